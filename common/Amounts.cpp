@@ -1,0 +1,108 @@
+#include "Amounts.h"
+
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace amb {
+
+namespace {
+constexpr int kSignificantDigits = 15;
+}
+
+double Amounts::round(double value, int decimals)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value == 0.0 ? 0.0 : value;
+
+    // d.dddddddddddddde+XX: the 15 significant digits a person would read.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, std::fabs(value));
+    char digits[kSignificantDigits + 1];
+    digits[0] = buffer[0];
+    std::memcpy(digits + 1, buffer + 2, kSignificantDigits - 1);
+    digits[kSignificantDigits] = '\0';
+    const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+
+    // How many of the significant digits stand before the rounding place.
+    const int keep = exponent + 1 + decimals;
+    if (keep >= kSignificantDigits) {
+        // Nothing to round at this precision: return the 15-digit value itself.
+        return std::strtod(buffer, nullptr) * (value < 0 ? -1.0 : 1.0);
+    }
+    if (keep < 0)
+        return 0.0;
+
+    long long kept = 0;
+    for (int i = 0; i < keep; ++i)
+        kept = kept * 10 + (digits[i] - '0');
+    if (digits[keep] >= '5')
+        ++kept;
+    if (kept == 0)
+        return 0.0;
+
+    char result[64];
+    std::snprintf(result, sizeof result, "%llde%d", kept, exponent + 1 - keep);
+    const double rounded = std::strtod(result, nullptr);
+    return value < 0 ? -rounded : rounded;
+}
+
+double Amounts::euroToLire(double euro, double rate, int lireDecimals)
+{
+    return round(euro * rate, lireDecimals);
+}
+
+double Amounts::lireToEuro(double lire, double rate, int euroDecimals)
+{
+    if (rate == 0.0)
+        return 0.0;
+    return round(lire / rate, euroDecimals);
+}
+
+QString Amounts::plainText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", kSignificantDigits, value);
+    QString text = QString::fromLatin1(buffer);
+    if (text.contains(QLatin1Char('e'))) {
+        // Very large or small: write it out in full, then trim.
+        std::snprintf(buffer, sizeof buffer, "%.*f", kSignificantDigits, value);
+        text = QString::fromLatin1(buffer);
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text;
+}
+
+QString Amounts::fixedText(double value, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double rounded = round(value, decimals);
+    return locale.toString(rounded == 0.0 ? 0.0 : rounded, 'f', qMax(0, decimals));
+}
+
+std::optional<double> Amounts::parse(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace amb

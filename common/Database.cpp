@@ -1,0 +1,307 @@
+#include "Database.h"
+
+#include "PasswordHash.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QStringView>
+#include <QUrl>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace amb {
+
+namespace {
+
+// Unicode-aware comparison without regard to letter case ("à" = "À").
+int compareWithoutCase(void *, int length1, const void *text1, int length2, const void *text2)
+{
+    const QStringView a(static_cast<const char16_t *>(text1), length1 / 2);
+    const QStringView b(static_cast<const char16_t *>(text2), length2 / 2);
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+QString uriFor(const QString &path, bool create)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    url.setQuery(create ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString describe(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+
+void removeConnection(const QString &name)
+{
+    {
+        QSqlDatabase database = QSqlDatabase::database(name, false);
+        if (database.isOpen())
+            database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void useRollbackJournal(const QSqlDatabase &database, const QString &alias)
+{
+    Sql::records(database, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(alias));
+}
+
+// Opening is lazy in SQLite: read the schema so that a damaged or foreign
+// file fails now.
+void readSchema(const QSqlDatabase &database, const QString &alias, const QString &path)
+{
+    try {
+        Sql::value(database, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias));
+    } catch (const DbError &error) {
+        throw DbError(QStringLiteral("%1: %2").arg(path, error.message()));
+    }
+}
+
+QSqlDatabase openConnection(const QString &name, const QString &path, bool create)
+{
+    if (!create && !QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("Archivio non trovato: %1").arg(path));
+    if (QSqlDatabase::contains(name))
+        removeConnection(name);
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    database.setDatabaseName(uriFor(path, create));
+    if (!database.open()) {
+        const QString message = describe(database.lastError());
+        database = QSqlDatabase();
+        removeConnection(name);
+        throw DbError(QStringLiteral("%1: %2").arg(path, message));
+    }
+    try {
+        Session::prepare(database);
+        readSchema(database, db::Local, path);
+        useRollbackJournal(database, db::Local);
+    } catch (...) {
+        database = QSqlDatabase();
+        removeConnection(name);
+        throw;
+    }
+    return database;
+}
+
+} // namespace
+
+DbError::DbError(const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+sqlite3 *Session::handle(const QSqlDatabase &database)
+{
+    const QVariant value = database.driver() ? database.driver()->handle() : QVariant();
+    if (!value.isValid() || qstrcmp(value.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(value.constData());
+}
+
+void Session::prepare(const QSqlDatabase &database)
+{
+    sqlite3 *connection = handle(database);
+    if (!connection)
+        throw DbError(QStringLiteral("Connessione al database non disponibile"));
+    sqlite3_create_collation(connection, db::kCollation, SQLITE_UTF16, nullptr, compareWithoutCase);
+    sqlite3_busy_timeout(connection, db::kBusyTimeoutMs);
+}
+
+QSqlDatabase Session::openFile(const QString &name, const QString &path, bool create)
+{
+    return openConnection(name, path, create);
+}
+
+QSqlDatabase Session::open(const QString &name, const QString &mainPath, const QList<Attachment> &others,
+                           const QString &password)
+{
+    QSqlDatabase database = openConnection(name, mainPath, false);
+    try {
+        checkPassword(database, db::Local, password);
+        for (const Attachment &attachment : others) {
+            if (!QFileInfo(attachment.path).isFile())
+                throw DbError(QStringLiteral("Archivio non trovato: %1").arg(attachment.path));
+            Sql::exec(database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(attachment.alias),
+                      {uriFor(attachment.path, false)});
+            readSchema(database, attachment.alias, attachment.path);
+            useRollbackJournal(database, attachment.alias);
+            checkPassword(database, attachment.alias, password);
+        }
+    } catch (...) {
+        database = QSqlDatabase();
+        removeConnection(name);
+        throw;
+    }
+    return database;
+}
+
+QSqlDatabase Session::openWorkstation(const QString &name, const QString &userPath, const QString &dataPath,
+                                      const QString &localPath, const QString &password)
+{
+    return open(name, localPath, {{db::User, userPath}, {db::Data, dataPath}}, password);
+}
+
+void Session::close(const QString &name)
+{
+    if (QSqlDatabase::contains(name))
+        removeConnection(name);
+}
+
+void Session::stampPassword(const QSqlDatabase &database, const QString &alias, const QString &password)
+{
+    const QString table = Sql::table(alias, db::SecurityTable);
+    Sql::exec(database, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, Hash TEXT NOT NULL)")
+                            .arg(table));
+    Sql::exec(database, QStringLiteral("DELETE FROM %1").arg(table));
+    Sql::exec(database, QStringLiteral("INSERT INTO %1 (id, Hash) VALUES (1, ?)").arg(table),
+              {PasswordHash::make(password)});
+}
+
+void Session::checkPassword(const QSqlDatabase &database, const QString &alias, const QString &password)
+{
+    QVariant stored;
+    try {
+        stored = Sql::value(database, QStringLiteral("SELECT Hash FROM %1 ORDER BY id")
+                                          .arg(Sql::table(alias, db::SecurityTable)));
+    } catch (const DbError &) {
+        throw DbError(QStringLiteral("Archivio non protetto o non riconosciuto"));
+    }
+    if (!PasswordHash::verify(password, stored.toString()))
+        throw DbError(QStringLiteral("Password non valida"));
+}
+
+QString ConnectString::build(const QString &password)
+{
+    return QStringLiteral(";PWD=") + password;
+}
+
+QString ConnectString::password(const QString &connect)
+{
+    const QStringList parts = connect.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part.startsWith(QLatin1String("PWD="), Qt::CaseInsensitive))
+            return part.mid(4);
+    }
+    return {};
+}
+
+Transaction::Transaction(const QSqlDatabase &database)
+    : m_database(database)
+{
+    sqlite3 *connection = Session::handle(database);
+    const bool insideAnother = connection && sqlite3_get_autocommit(connection) == 0;
+    if (insideAnother) {
+        m_savepoint = QStringLiteral("sp_") + QUuid::createUuid().toString(QUuid::Id128);
+        Sql::exec(database, QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else {
+        Sql::exec(database, QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (!m_finished)
+        rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_finished)
+        return;
+    if (m_savepoint.isEmpty())
+        Sql::exec(m_database, QStringLiteral("COMMIT"));
+    else
+        Sql::exec(m_database, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    m_finished = true;
+}
+
+void Transaction::rollback() noexcept
+{
+    m_finished = true;
+    try {
+        if (m_savepoint.isEmpty()) {
+            Sql::exec(m_database, QStringLiteral("ROLLBACK"));
+        } else {
+            Sql::exec(m_database, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+            Sql::exec(m_database, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        }
+    } catch (...) {
+        // A failed rollback leaves SQLite to undo the transaction itself.
+    }
+}
+
+QSqlQuery Sql::exec(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(describe(query.lastError()));
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throw DbError(describe(query.lastError()));
+    return query;
+}
+
+int Sql::change(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = exec(database, sql, values);
+    const int affected = query.numRowsAffected();
+    query.finish();
+    return affected;
+}
+
+QVariant Sql::value(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = exec(database, sql, values);
+    QVariant result;
+    if (query.next())
+        result = query.value(0);
+    query.finish();
+    return result;
+}
+
+QList<QSqlRecord> Sql::records(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = exec(database, sql, values);
+    QList<QSqlRecord> rows;
+    while (query.next())
+        rows.append(query.record());
+    if (query.lastError().isValid())
+        throw DbError(describe(query.lastError()));
+    query.finish();
+    return rows;
+}
+
+bool Sql::exists(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
+{
+    return value(database, sql, values).isValid();
+}
+
+QString Sql::table(const QString &alias, const QString &name)
+{
+    return alias + QLatin1Char('.') + name;
+}
+
+QStringList Sql::tables(const QSqlDatabase &database, const QString &alias)
+{
+    QStringList names;
+    const auto rows = records(database,
+                              QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' "
+                                             "AND name NOT LIKE 'sqlite_%' ORDER BY name")
+                                  .arg(alias));
+    for (const QSqlRecord &row : rows)
+        names << row.value(0).toString();
+    return names;
+}
+
+} // namespace amb

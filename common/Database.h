@@ -1,0 +1,140 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace amb {
+
+// Names under which the three databases are reached on a session's
+// connection. The workstation's own locdata.mdb is the main file: SQLite
+// commits a change that spans several files atomically only when the main
+// database is a real file.
+namespace db {
+inline const QString User = QStringLiteral("usr");
+inline const QString Data = QStringLiteral("data");
+inline const QString Local = QStringLiteral("main");
+
+// The collation every text key and every matched text column declares.
+inline constexpr const char *kCollation = "UNOCASE";
+// Table each database keeps the hash of the database password in.
+inline const QString SecurityTable = QStringLiteral("DbSecurity");
+// How long a statement waits for another workstation's write to finish.
+inline constexpr int kBusyTimeoutMs = 15000;
+} // namespace db
+
+// A failure of the database, with a message that can be shown to the user.
+class AMB_COMMON_EXPORT DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+struct Attachment
+{
+    QString alias;
+    QString path;
+};
+
+// Opening and preparing connections.
+class AMB_COMMON_EXPORT Session
+{
+public:
+    // Opens connection `name` with `mainPath` as its main database and attaches
+    // the others under their aliases. Each file must exist, really be a
+    // database and carry the hash of `password`; otherwise throws DbError and
+    // leaves no connection behind.
+    static QSqlDatabase open(const QString &name, const QString &mainPath,
+                             const QList<Attachment> &others, const QString &password);
+
+    // The usual connection of a workstation: locdata.mdb as main, user.mdb as
+    // "usr" and data.mdb as "data".
+    static QSqlDatabase openWorkstation(const QString &name, const QString &userPath,
+                                       const QString &dataPath, const QString &localPath,
+                                       const QString &password);
+
+    // Opens a database file with no password check, creating it when
+    // `create` is true (used to build databases).
+    static QSqlDatabase openFile(const QString &name, const QString &path, bool create);
+
+    static void close(const QString &name);
+
+    // Registers the collation, the busy timeout and the rollback journal on a
+    // connection that is open.
+    static void prepare(const QSqlDatabase &database);
+
+    // Stores the hash of `password` in database `alias` (replacing any).
+    static void stampPassword(const QSqlDatabase &database, const QString &alias, const QString &password);
+    // Throws DbError unless `alias` carries the hash of `password`.
+    static void checkPassword(const QSqlDatabase &database, const QString &alias, const QString &password);
+
+    static sqlite3 *handle(const QSqlDatabase &database);
+};
+
+// The connect text the programs hand around (";PWD=" and the password).
+class AMB_COMMON_EXPORT ConnectString
+{
+public:
+    static QString build(const QString &password);
+    static QString password(const QString &connect);
+};
+
+// One transaction around a change that belongs together. The outermost one
+// takes the write lock at once (BEGIN IMMEDIATE), so two workstations queue
+// instead of failing half way; one opened inside another is a savepoint and
+// belongs to the outer one. Rolls back unless committed.
+class AMB_COMMON_EXPORT Transaction
+{
+public:
+    explicit Transaction(const QSqlDatabase &database);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    bool isNested() const { return !m_savepoint.isEmpty(); }
+
+private:
+    void rollback() noexcept;
+
+    QSqlDatabase m_database;
+    QString m_savepoint;
+    bool m_finished = false;
+};
+
+// Short forms for bound-parameter SQL. Every value goes through a `?`; only
+// identifiers fixed in the program are pasted into the text. All of them
+// throw DbError on failure.
+class AMB_COMMON_EXPORT Sql
+{
+public:
+    // Runs a statement; the returned query is positioned before its first row.
+    static QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {});
+    // Runs a change and returns the number of rows it touched.
+    static int change(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {});
+    // First column of the first row; an invalid QVariant when there is no row.
+    static QVariant value(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {});
+    // Every row, read to the end.
+    static QList<QSqlRecord> records(const QSqlDatabase &database, const QString &sql,
+                                     const QVariantList &values = {});
+    static bool exists(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {});
+
+    // "alias.Table"
+    static QString table(const QString &alias, const QString &name);
+    // Names of the ordinary tables of database `alias`.
+    static QStringList tables(const QSqlDatabase &database, const QString &alias);
+};
+
+} // namespace amb

@@ -1,0 +1,59 @@
+#include "PasswordHash.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace amb {
+
+namespace {
+const QString kScheme = QStringLiteral("pbkdf2-sha256");
+constexpr int kKeyLength = 32;
+constexpr int kSaltLength = 16;
+
+QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
+                                              iterations, kKeyLength);
+}
+
+bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+} // namespace
+
+QString PasswordHash::make(const QString &password, int iterations)
+{
+    QByteArray salt(kSaltLength, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltLength / 4);
+    const QByteArray key = derive(password, salt, iterations);
+    return kScheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
+           + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(key.toBase64());
+}
+
+bool PasswordHash::isHash(const QString &stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    bool ok = false;
+    return parts.size() == 4 && parts[0] == kScheme && parts[1].toInt(&ok) > 0 && ok;
+}
+
+bool PasswordHash::verify(const QString &password, const QString &stored)
+{
+    if (!isHash(stored))
+        return false;
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    const int iterations = parts[1].toInt();
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
+    return equalInConstantTime(derive(password, salt, iterations), expected);
+}
+
+} // namespace amb

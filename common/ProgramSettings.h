@@ -1,0 +1,33 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+
+#include <QString>
+#include <optional>
+
+namespace amb {
+
+// The settings file an installation writes into the program folder
+// ("ambrivo.ini"). It holds what must not be built into the programs, such
+// as the database password.
+class AMB_COMMON_EXPORT ProgramSettings
+{
+public:
+    static constexpr const char *kFileName = "ambrivo.ini";
+
+    explicit ProgramSettings(const QString &programFolder);
+
+    QString filePath() const { return m_path; }
+
+    // No value when the file or the entry is missing.
+    std::optional<QString> databasePassword() const;
+    void setDatabasePassword(const QString &password);
+
+    QString value(const QString &key, const QString &fallback = QString()) const;
+    void setValue(const QString &key, const QString &value);
+
+private:
+    QString m_path;
+};
+
+} // namespace amb

@@ -1,0 +1,107 @@
+// Builds the databases an installation ships, and the demo set, from the SQL
+// files of the data folder.
+//
+//   ambrivo-mkdb <sql folder> <program folder> <demo folder> <password>
+//
+// Program folder: user2.mdb, data2.mdb, locdata2.mdb (tables and shipped rows).
+// Demo folder: user.mdb, data.mdb, locdata.mdb (the same plus the demo rows).
+
+#include "Database.h"
+#include "SqlScript.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+using namespace amb;
+
+namespace {
+
+struct Target
+{
+    QString name;              // user, data, locdata
+    QStringList schemaFolders; // under schema/
+};
+
+QStringList sqlFiles(const QDir &folder)
+{
+    QStringList files;
+    const auto entries = folder.entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &entry : entries)
+        files << entry.absoluteFilePath();
+    return files;
+}
+
+void runFile(const QSqlDatabase &database, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw DbError(QStringLiteral("cannot read %1").arg(path));
+    const QStringList statements = splitSqlScript(QString::fromUtf8(file.readAll()));
+    for (const QString &statement : statements) {
+        try {
+            Sql::exec(database, statement);
+        } catch (const DbError &error) {
+            throw DbError(QStringLiteral("%1: %2\n%3").arg(path, error.message(), statement));
+        }
+    }
+}
+
+void build(const QDir &sql, const Target &target, const QString &path, const QStringList &rowFolders,
+           const QString &password)
+{
+    QFile::remove(path);
+    const QString connection = QStringLiteral("build-") + target.name;
+    {
+        QSqlDatabase database = Session::openFile(connection, path, true);
+        Transaction transaction(database);
+        for (const QString &folder : target.schemaFolders) {
+            for (const QString &file : sqlFiles(QDir(sql.filePath(QStringLiteral("schema/") + folder))))
+                runFile(database, file);
+        }
+        for (const QString &folder : rowFolders) {
+            for (const QString &file : sqlFiles(QDir(sql.filePath(folder + QLatin1Char('/') + target.name))))
+                runFile(database, file);
+        }
+        Session::stampPassword(database, db::Local, password);
+        transaction.commit();
+    }
+    Session::close(connection);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5) {
+        QTextStream(stderr) << "usage: ambrivo-mkdb <sql folder> <program folder> <demo folder> <password>\n";
+        return 2;
+    }
+    const QDir sql(args[1]);
+    const QDir program(args[2]);
+    const QDir demo(args[3]);
+    const QString password = args[4];
+    QDir().mkpath(program.absolutePath());
+    QDir().mkpath(demo.absolutePath());
+
+    const QList<Target> targets = {
+        {QStringLiteral("user"), {QStringLiteral("user")}},
+        {QStringLiteral("data"), {QStringLiteral("data"), QStringLiteral("documents")}},
+        {QStringLiteral("locdata"), {QStringLiteral("locdata"), QStringLiteral("documents")}},
+    };
+    try {
+        for (const Target &target : targets) {
+            build(sql, target, program.filePath(target.name + QStringLiteral("2.mdb")), {QStringLiteral("shipped")},
+                  password);
+            build(sql, target, demo.filePath(target.name + QStringLiteral(".mdb")),
+                  {QStringLiteral("shipped"), QStringLiteral("demo")}, password);
+        }
+    } catch (const DbError &error) {
+        QTextStream(stderr) << "ambrivo-mkdb: " << error.message() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,85 @@
+-- Service invoices: header FATSETes, rows FATSERig, in data.mdb and, as the working
+-- copy, in locdata.mdb (same columns, same order).
+-- Document and row discounts and four expenses as on the sales invoice; no
+-- warehouse movement, transport or delivery date.
+
+-- Expenses 1..4: description, lire and euro amount, VAT code (Iva.Codice) and the
+-- weighted-VAT flag CalcPondN (1 = spread over the rows' VAT codes).
+CREATE TABLE FATSETes (
+    DataReg TEXT NOT NULL,
+    NumInt INTEGER NOT NULL,
+    Numero TEXT COLLATE UNOCASE,
+    idEsercizio TEXT COLLATE UNOCASE,
+    idCausaleDoc TEXT COLLATE UNOCASE,
+    idCliente INTEGER,
+    DSCli TEXT,
+    Indirizzo TEXT,
+    Localita TEXT,
+    Stato TEXT COLLATE UNOCASE,
+    PV TEXT COLLATE UNOCASE,
+    CAP TEXT COLLATE UNOCASE,
+    idListino INTEGER,
+    idAgente INTEGER,
+    PercSconto REAL,
+    idPagamento TEXT COLLATE UNOCASE,
+    idModPag TEXT COLLATE UNOCASE,
+    NoteDoc TEXT,
+    DSSpesa1 TEXT,
+    DSSpesa2 TEXT,
+    DSSpesa3 TEXT,
+    DSSpesa4 TEXT,
+    IMPSpesa1 REAL,
+    IMPSpesa2 REAL,
+    IMPSpesa3 REAL,
+    IMPSpesa4 REAL,
+    EURSpesa1 REAL,
+    EURSpesa2 REAL,
+    EURSpesa3 REAL,
+    EURSpesa4 REAL,
+    IVASpesa1 TEXT COLLATE UNOCASE,
+    IVASpesa2 TEXT COLLATE UNOCASE,
+    IVASpesa3 TEXT COLLATE UNOCASE,
+    IVASpesa4 TEXT COLLATE UNOCASE,
+    CalcPond1 INTEGER,
+    CalcPond2 INTEGER,
+    CalcPond3 INTEGER,
+    CalcPond4 INTEGER,
+    SpeseLire REAL,
+    SpeseEuro REAL,
+    ImponFATSELire REAL,
+    ImpostaFATSELire REAL,
+    TotFATSELire REAL,
+    ImponFATSElEURO REAL,
+    ImpostaFATSElEURO REAL,
+    TotFATSElEURO REAL,
+    PRIMARY KEY (DataReg, NumInt)
+);
+CREATE INDEX ix_FATSETes_idCliente ON FATSETes (idCliente);
+CREATE INDEX ix_FATSETes_Numero ON FATSETes (Numero);
+CREATE INDEX ix_FATSETes_idAgente ON FATSETes (idAgente);
+
+-- Rows: TipoRiga "N" (free text) or "S" (idArticolo = Servizi.id). TotScontiEuro is
+-- the row discount plus the document-discount share. Deposito is shown only.
+CREATE TABLE FATSERig (
+    DataReg TEXT NOT NULL,
+    NumInt INTEGER NOT NULL,
+    Riga INTEGER NOT NULL,
+    TipoRiga TEXT COLLATE UNOCASE,
+    idArticolo INTEGER,
+    Descrizione TEXT,
+    UM TEXT COLLATE UNOCASE,
+    Quantita REAL,
+    PUnitLit REAL,
+    PunitEURO REAL,
+    Sconto REAL,
+    CdIVA TEXT COLLATE UNOCASE,
+    ValoreLit REAL,
+    ValoreEURO REAL,
+    ImpostaLit REAL,
+    ImpostaEURO REAL,
+    TotRigaLit REAL,
+    TotRigaEURO REAL,
+    TotScontiEuro REAL,
+    Deposito TEXT COLLATE UNOCASE,
+    PRIMARY KEY (DataReg, NumInt, Riga)
+);

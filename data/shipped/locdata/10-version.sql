@@ -1,0 +1,1 @@
+INSERT INTO Versione (Versione) VALUES ('2026-12-01');
