@@ -10,6 +10,7 @@
 #include "SqlScript.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -38,7 +39,13 @@ void runFile(const QSqlDatabase &database, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw DbError(QStringLiteral("cannot read %1").arg(path));
-    const QStringList statements = splitSqlScript(QString::fromUtf8(file.readAll()));
+    // {{YEAR}} stands for the current year, so that an installation (and the
+    // demo) starts with a fiscal year that includes today.
+    QString text = QString::fromUtf8(file.readAll());
+    const int year = QDate::currentDate().year();
+    text.replace(QStringLiteral("{{YEAR}}"), QString::number(year));
+    text.replace(QStringLiteral("{{PREVIOUS_YEAR}}"), QString::number(year - 1));
+    const QStringList statements = splitSqlScript(text);
     for (const QString &statement : statements) {
         try {
             Sql::exec(database, statement);

@@ -190,7 +190,7 @@ CREATE TABLE PREVRig (
     PRIMARY KEY (DataReg, NumInt, Riga)
 );
 
--- Customer return notes: the customer, the delivery date and the two grand totals;
+-- Customer return notes: the customer, the delivery date and the two grand totals,
 -- rows without VAT code, discounts, taxable amount or VAT.
 CREATE TABLE RESOTes (
     DataReg TEXT NOT NULL,

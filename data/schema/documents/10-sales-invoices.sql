@@ -6,7 +6,7 @@
 -- Dates are ISO text: "yyyy-MM-dd". Amounts come in pairs: euro is entered and
 -- computed, lire (...Lire / ...Lit) is the conversion of its euro twin.
 
--- Header. Key DataReg + NumInt (internal number from the numbering registry);
+-- Header. Key DataReg + NumInt (internal number from the numbering registry).
 -- Numero is the printed number, free text, unique per fiscal year unless the user
 -- accepts a duplicate.
 -- MMDataReg + MMidCausaleDoc + MMNumInt name the linked warehouse movement

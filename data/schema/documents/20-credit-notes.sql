@@ -38,8 +38,8 @@ CREATE INDEX ix_FATNCTes_idCliente ON FATNCTes (idCliente);
 CREATE INDEX ix_FATNCTes_Numero ON FATNCTes (Numero);
 CREATE INDEX ix_FATNCTes_idAgente ON FATNCTes (idAgente);
 
--- Rows. Key DataReg + NumInt + Riga (1..n in data.mdb). TipoRiga "N", "A", "M";
--- notes composed from a sales invoice may also carry "D" and "S" rows.
+-- Rows. Key DataReg + NumInt + Riga (1..n in data.mdb). TipoRiga "N", "A" or "M",
+-- and notes composed from a sales invoice may also carry "D" and "S" rows.
 CREATE TABLE FATNCRig (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,

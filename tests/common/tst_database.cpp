@@ -1,0 +1,234 @@
+#include "Database.h"
+#include "PasswordHash.h"
+#include "ProgramSettings.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <thread>
+
+using namespace amb;
+
+namespace {
+const QString kPassword = QStringLiteral("abc");
+
+// Makes a database file protected by `password` with one table.
+void makeDatabase(const QString &path, const QString &password, const QString &table)
+{
+    {
+        QSqlDatabase database = Session::openFile(QStringLiteral("maker"), path, true);
+        Sql::exec(database, QStringLiteral("CREATE TABLE %1 (Codice TEXT COLLATE UNOCASE PRIMARY KEY, Valore INTEGER)")
+                                .arg(table));
+        Session::stampPassword(database, db::Local, password);
+    }
+    Session::close(QStringLiteral("maker"));
+}
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QSqlDatabase openAll(const QString &name, const QString &password = kPassword)
+    {
+        return Session::openWorkstation(name, path(QStringLiteral("user.mdb")), path(QStringLiteral("data.mdb")),
+                                        path(QStringLiteral("locdata.mdb")), password);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        for (const QString &name : {QStringLiteral("user.mdb"), QStringLiteral("data.mdb"), QStringLiteral("locdata.mdb")}) {
+            QFile::remove(path(name));
+            makeDatabase(path(name), kPassword, QStringLiteral("T"));
+        }
+    }
+
+    void cleanup()
+    {
+        Session::close(QStringLiteral("a"));
+        Session::close(QStringLiteral("b"));
+    }
+
+    void attachesTheThreeDatabasesUnderFixedNames()
+    {
+        QSqlDatabase database = openAll(QStringLiteral("a"));
+        Sql::exec(database, QStringLiteral("INSERT INTO usr.T VALUES ('U', 1)"));
+        Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES ('D', 2)"));
+        Sql::exec(database, QStringLiteral("INSERT INTO main.T VALUES ('L', 3)"));
+        QCOMPARE(Sql::value(database, QStringLiteral("SELECT Valore FROM usr.T")).toInt(), 1);
+        QCOMPARE(Sql::value(database, QStringLiteral("SELECT Valore FROM data.T")).toInt(), 2);
+        QCOMPARE(Sql::value(database, QStringLiteral("SELECT Valore FROM main.T")).toInt(), 3);
+        QCOMPARE(Sql::tables(database, db::Data), QStringList({QStringLiteral("DbSecurity"), QStringLiteral("T")}));
+        QCOMPARE(Sql::value(database, QStringLiteral("PRAGMA data.journal_mode")).toString(), QStringLiteral("delete"));
+    }
+
+    void collationIgnoresCaseAndAccentsCase()
+    {
+        QSqlDatabase database = openAll(QStringLiteral("a"));
+        Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES (?, 1)"), {QStringLiteral("MARIO")});
+        Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES (?, 2)"), {QStringLiteral("CITTÀ")});
+        Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES (?, 3)"), {QStringLiteral("O\"Neil's")});
+        const QString find = QStringLiteral("SELECT Valore FROM data.T WHERE Codice = ?");
+        QCOMPARE(Sql::value(database, find, {QStringLiteral("mario")}).toInt(), 1);
+        QCOMPARE(Sql::value(database, find, {QStringLiteral("città")}).toInt(), 2);
+        QCOMPARE(Sql::value(database, find, {QStringLiteral("o\"neil'S")}).toInt(), 3);
+        QVERIFY(!Sql::value(database, find, {QStringLiteral("citta")}).isValid());
+        // The key is unique without regard to case.
+        QVERIFY_THROWS_EXCEPTION(DbError, Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES ('Mario', 9)")));
+    }
+
+    void passwordIsChecked()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, openAll(QStringLiteral("a"), QStringLiteral("abd")));
+        QVERIFY_THROWS_EXCEPTION(DbError, openAll(QStringLiteral("a"), QString()));
+        QVERIFY(!QSqlDatabase::contains(QStringLiteral("a")));
+        // One database of the three with another password fails the whole open.
+        QFile::remove(path(QStringLiteral("data.mdb")));
+        makeDatabase(path(QStringLiteral("data.mdb")), QStringLiteral("xyz"), QStringLiteral("T"));
+        QVERIFY_THROWS_EXCEPTION(DbError, openAll(QStringLiteral("a")));
+        QVERIFY(!QSqlDatabase::contains(QStringLiteral("a")));
+    }
+
+    void passwordComesFromTheSettingsFile()
+    {
+        QTemporaryDir folder;
+        ProgramSettings settings(folder.path());
+        QVERIFY(!settings.databasePassword().has_value());
+        settings.setDatabasePassword(kPassword);
+        QCOMPARE(ProgramSettings(folder.path()).databasePassword().value_or(QString()), kPassword);
+        // Each database keeps only a salted hash of it.
+        QSqlDatabase database = openAll(QStringLiteral("a"));
+        const QString stored = Sql::value(database, QStringLiteral("SELECT Hash FROM usr.DbSecurity")).toString();
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(!stored.contains(kPassword));
+        QVERIFY(PasswordHash::verify(kPassword, stored));
+        QVERIFY(!PasswordHash::verify(kPassword.toUpper(), stored));
+    }
+
+    void damagedForeignOrMissingFilesFailAtOpen()
+    {
+        QFile damaged(path(QStringLiteral("data.mdb")));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(4096, 'x'));
+        damaged.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, openAll(QStringLiteral("a")));
+
+        // A real SQLite file that is not one of ours (no password hash).
+        QFile::remove(path(QStringLiteral("data.mdb")));
+        {
+            QSqlDatabase foreign = Session::openFile(QStringLiteral("b"), path(QStringLiteral("data.mdb")), true);
+            Sql::exec(foreign, QStringLiteral("CREATE TABLE X (a)"));
+        }
+        Session::close(QStringLiteral("b"));
+        QVERIFY_THROWS_EXCEPTION(DbError, openAll(QStringLiteral("a")));
+
+        // A missing file is reported, never created.
+        QFile::remove(path(QStringLiteral("data.mdb")));
+        QVERIFY_THROWS_EXCEPTION(DbError, openAll(QStringLiteral("a")));
+        QVERIFY(!QFile::exists(path(QStringLiteral("data.mdb"))));
+    }
+
+    void failedTransactionLeavesNothing()
+    {
+        QSqlDatabase database = openAll(QStringLiteral("a"));
+        try {
+            Transaction transaction(database);
+            Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES ('A', 1)"));
+            Sql::exec(database, QStringLiteral("INSERT INTO main.T VALUES ('A', 1)"));
+            Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES ('a', 2)")); // duplicate key
+            transaction.commit();
+            QFAIL("the duplicate key should have failed");
+        } catch (const DbError &) {
+        }
+        QCOMPARE(Sql::value(database, QStringLiteral("SELECT count(*) FROM data.T")).toInt(), 0);
+        QCOMPARE(Sql::value(database, QStringLiteral("SELECT count(*) FROM main.T")).toInt(), 0);
+    }
+
+    void innerTransactionBelongsToTheOuterOne()
+    {
+        QSqlDatabase database = openAll(QStringLiteral("a"));
+        {
+            Transaction outer(database);
+            Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES ('A', 1)"));
+            {
+                Transaction inner(database);
+                QVERIFY(inner.isNested());
+                Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES ('B', 2)"));
+                // not committed: only the inner part is undone
+            }
+            {
+                Transaction inner(database);
+                Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES ('C', 3)"));
+                inner.commit();
+            }
+            outer.commit();
+        }
+        QCOMPARE(Sql::value(database, QStringLiteral("SELECT group_concat(Codice, '') FROM "
+                                                     "(SELECT Codice FROM data.T ORDER BY Codice)"))
+                     .toString(),
+                 QStringLiteral("AC"));
+
+        // An inner commit does not survive the outer rollback.
+        {
+            Transaction outer(database);
+            Transaction inner(database);
+            Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES ('D', 4)"));
+            inner.commit();
+        }
+        QCOMPARE(Sql::value(database, QStringLiteral("SELECT count(*) FROM data.T")).toInt(), 2);
+    }
+
+    void secondWorkstationWaitsForTheWriter()
+    {
+        QSqlDatabase first = openAll(QStringLiteral("a"));
+        auto transaction = std::make_unique<Transaction>(first);
+        Sql::exec(first, QStringLiteral("INSERT INTO data.T VALUES ('FIRST', 1)"));
+
+        // The other workstation runs on its own thread with its own connection.
+        QString otherError;
+        qint64 waited = 0;
+        const QString locdata2 = path(QStringLiteral("locdata-b.mdb"));
+        QFile::remove(locdata2);
+        makeDatabase(locdata2, kPassword, QStringLiteral("T"));
+        std::thread other([&] {
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                QSqlDatabase second = Session::openWorkstation(QStringLiteral("b"), path(QStringLiteral("user.mdb")),
+                                                               path(QStringLiteral("data.mdb")), locdata2, kPassword);
+                Transaction write(second);
+                Sql::exec(second, QStringLiteral("INSERT INTO data.T VALUES ('SECOND', 2)"));
+                write.commit();
+            } catch (const DbError &error) {
+                otherError = error.message();
+            }
+            waited = timer.elapsed();
+            Session::close(QStringLiteral("b"));
+        });
+        QThread::msleep(400);
+        transaction->commit();
+        transaction.reset();
+        other.join();
+
+        QCOMPARE(otherError, QString());
+        QVERIFY2(waited >= 300, qPrintable(QString::number(waited)));
+        QCOMPARE(Sql::value(first, QStringLiteral("SELECT count(*) FROM data.T")).toInt(), 2);
+    }
+
+    void connectString()
+    {
+        QCOMPARE(ConnectString::build(QStringLiteral("abc")), QStringLiteral(";PWD=abc"));
+        QCOMPARE(ConnectString::password(QStringLiteral(";PWD=abc")), QStringLiteral("abc"));
+        QCOMPARE(ConnectString::password(QString()), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,68 @@
+#include "ProgramFixture.h"
+
+#include "Database.h"
+#include "ProgramSettings.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+void copyFolder(const QString &from, const QString &to, const QStringList &skip)
+{
+    QDir source(from);
+    QDir().mkpath(to);
+    const auto entries = source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (skip.contains(entry.fileName()))
+            continue;
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir())
+            copyFolder(entry.absoluteFilePath(), target, {});
+        else
+            QFile::copy(entry.absoluteFilePath(), target);
+    }
+}
+} // namespace
+
+QString ProgramFixture::builtProgramFolder()
+{
+    return QStringLiteral(AMB_TEST_PROGRAM_DIR);
+}
+
+QString ProgramFixture::builtDemoFolder()
+{
+    return QStringLiteral(AMB_TEST_DEMO_DIR);
+}
+
+ProgramFixture::ProgramFixture(Databases databases)
+{
+    const QStringList shipped = {QStringLiteral("user2.mdb"), QStringLiteral("data2.mdb"),
+                                 QStringLiteral("locdata2.mdb")};
+    copyFolder(builtProgramFolder(), folder(), databases == Databases::Shipped ? QStringList() : shipped);
+    if (databases == Databases::Demo)
+        copyFolder(builtDemoFolder(), folder(), {});
+}
+
+ProgramFixture::~ProgramFixture()
+{
+    for (const QString &name : m_connections)
+        amb::Session::close(name);
+}
+
+QString ProgramFixture::path(const QString &name) const
+{
+    return QDir(folder()).filePath(name);
+}
+
+QString ProgramFixture::password() const
+{
+    return amb::ProgramSettings(folder()).databasePassword().value_or(QString());
+}
+
+QSqlDatabase ProgramFixture::open(const QString &connectionName)
+{
+    m_connections << connectionName;
+    return amb::Session::openWorkstation(connectionName, path(QStringLiteral("user.mdb")),
+                                         path(QStringLiteral("data.mdb")), path(QStringLiteral("locdata.mdb")),
+                                         password());
+}
