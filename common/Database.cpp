@@ -3,6 +3,7 @@
 #include "PasswordHash.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringView>
@@ -290,6 +291,24 @@ bool Sql::exists(const QSqlDatabase &database, const QString &sql, const QVarian
 QString Sql::table(const QString &alias, const QString &name)
 {
     return alias + QLatin1Char('.') + name;
+}
+
+QString Sql::identifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw DbError(QStringLiteral("Nome non valido: %1").arg(name));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+bool Sql::hasColumn(const QSqlDatabase &database, const QString &alias, const QString &table, const QString &column)
+{
+    const auto rows = records(database, QStringLiteral("PRAGMA %1.table_info(%2)").arg(alias, identifier(table)));
+    for (const QSqlRecord &row : rows) {
+        if (row.value(QStringLiteral("name")).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 QStringList Sql::tables(const QSqlDatabase &database, const QString &alias)

@@ -133,6 +133,12 @@ public:
 
     // "alias.Table"
     static QString table(const QString &alias, const QString &name);
+    // A table or column name that comes from a caller, checked to be a plain
+    // name and quoted; throws DbError for anything else.
+    static QString identifier(const QString &name);
+    // Whether `table` of database `alias` has the column (letter case ignored).
+    static bool hasColumn(const QSqlDatabase &database, const QString &alias, const QString &table,
+                          const QString &column);
     // Names of the ordinary tables of database `alias`.
     static QStringList tables(const QSqlDatabase &database, const QString &alias);
 };

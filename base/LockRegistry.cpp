@@ -1,0 +1,124 @@
+#include "LockRegistry.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "Dates.h"
+
+#include <QFileInfo>
+
+namespace amb::base {
+
+namespace {
+const QString kUnused = QStringLiteral(":_:");
+const QString kRecordCondition = QStringLiteral(
+    "Tabella = ? AND Archivio = ? AND ValChiave1 = ? AND ValChiave2 = ? AND ValChiave3 = ?");
+} // namespace
+
+LockRegistry::LockRegistry(QSqlDatabase database, Holder self)
+    : m_database(std::move(database))
+    , m_self(std::move(self))
+{
+}
+
+QString LockRegistry::archiveName(const QString &databasePath)
+{
+    const QString path = databasePath.trimmed();
+    if (path.isEmpty() || path == kUnused)
+        return QStringLiteral("data");
+    // Workstations reach the shared folder by different paths: the file's own
+    // name tells the databases apart.
+    return QFileInfo(path).completeBaseName().toLower();
+}
+
+QString LockRegistry::normalizedKey(const LockKey &key)
+{
+    const QString value = key.value.trimmed();
+    if (value == kUnused)
+        return kUnused;
+    switch (key.type) {
+    case KeyType::Number: {
+        bool ok = false;
+        const qlonglong number = value.toLongLong(&ok);
+        return ok ? QString::number(number) : value;
+    }
+    case KeyType::Date: {
+        QDate date = Dates::fromDisplay(value);
+        if (!date.isValid())
+            date = Dates::fromIso(value);
+        return date.isValid() ? Dates::toIso(date) : value;
+    }
+    case KeyType::Text:
+        break;
+    }
+    return value;
+}
+
+QVariantList LockRegistry::recordValues(const LockRequest &request) const
+{
+    return {request.table, archiveName(request.databasePath), normalizedKey(request.keys[0]),
+            normalizedKey(request.keys[1]), normalizedKey(request.keys[2])};
+}
+
+std::optional<LockHolder> LockRegistry::otherHolder(const LockRequest &request) const
+{
+    const auto rows = Sql::records(m_database,
+                                   QStringLiteral("SELECT User, Postazione, Modulo, DescFrm, Ore FROM usr.Accessi "
+                                                  "WHERE %1 AND NOT (User = ? AND Postazione = ?) ORDER BY id LIMIT 1")
+                                       .arg(kRecordCondition),
+                                   recordValues(request) + QVariantList{m_self.user, m_self.workstation});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QSqlRecord &row = rows.first();
+    return LockHolder{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                      row.value(3).toString(), row.value(4).toString()};
+}
+
+bool LockRegistry::acquire(const LockRequest &request)
+{
+    Transaction transaction(m_database);
+    if (otherHolder(request))
+        return false;
+    if (request.mode == LockMode::Edit) {
+        const QVariantList record = recordValues(request);
+        const bool alreadyHeld = Sql::exists(
+            m_database,
+            QStringLiteral("SELECT 1 FROM usr.Accessi WHERE %1 AND User = ? AND Postazione = ?").arg(kRecordCondition),
+            record + QVariantList{m_self.user, m_self.workstation});
+        if (!alreadyHeld) {
+            Sql::exec(m_database,
+                      QStringLiteral("INSERT INTO usr.Accessi (User, Postazione, Modulo, DescFrm, Ore, Tabella, Archivio, "
+                                     "ValChiave1, ValChiave2, ValChiave3, CampoChiave1, CampoChiave2, CampoChiave3, "
+                                     "TipoChiave1, TipoChiave2, TipoChiave3) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      QVariantList{m_self.user, m_self.workstation, request.module, request.description,
+                                   Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}
+                          + record
+                          + QVariantList{request.keys[0].field, request.keys[1].field, request.keys[2].field,
+                                         int(request.keys[0].type), int(request.keys[1].type),
+                                         int(request.keys[2].type)});
+        }
+    }
+    transaction.commit();
+    return true;
+}
+
+void LockRegistry::release(const LockRequest &request)
+{
+    Transaction transaction(m_database);
+    Sql::exec(m_database,
+              QStringLiteral("DELETE FROM usr.Accessi WHERE %1 AND User = ? AND Postazione = ?").arg(kRecordCondition),
+              recordValues(request) + QVariantList{m_self.user, m_self.workstation});
+    transaction.commit();
+}
+
+void LockRegistry::registerSession(const QString &module, const QString &user, const QString &workstation)
+{
+    Transaction transaction(m_database);
+    Sql::exec(m_database,
+              QStringLiteral("INSERT INTO usr.Accessi (User, Postazione, Modulo, DescFrm, Ore) VALUES (?, ?, ?, ?, ?)"),
+              {user, workstation, module, QStringLiteral("Accesso al Programma"),
+               Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    transaction.commit();
+}
+
+} // namespace amb::base

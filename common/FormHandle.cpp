@@ -1,0 +1,43 @@
+#include "FormHandle.h"
+
+#include <QDialog>
+
+namespace amb {
+
+FormHandle::FormHandle(Factory factory, QObject *parent)
+    : QObject(parent)
+    , m_factory(std::move(factory))
+{
+}
+
+FormHandle::~FormHandle()
+{
+    delete m_window.data();
+}
+
+bool FormHandle::Show(int modal)
+{
+    if (!m_window) {
+        QWidget *window = m_factory ? m_factory() : nullptr;
+        if (!window)
+            return false;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_window = window;
+        Q_EMIT loaded(window);
+        if (!m_window) // closed itself while loading
+            return false;
+    }
+    if (modal == 1) {
+        if (auto *dialog = qobject_cast<QDialog *>(m_window.data())) {
+            dialog->exec();
+            return true;
+        }
+        m_window->setWindowModality(Qt::ApplicationModal);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    return true;
+}
+
+} // namespace amb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "BaseClass.h"
+#include "ProgramFixture.h"
+
+#include <QDate>
+#include <memory>
+
+// A base object on the demo databases of a temporary program folder, as the
+// shell sets it up at start-up, for one user on one workstation.
+inline std::unique_ptr<amb::base::BaseClass> makeBase(const ProgramFixture &folder, const QString &user,
+                                                      const QString &workstation)
+{
+    auto base = std::make_unique<amb::base::BaseClass>();
+    auto &values = base->values();
+    values.appTitle = QStringLiteral("Ambrivo V");
+    values.programFolder = folder.folder();
+    values.dataFolder = folder.folder() + QLatin1Char('/');
+    values.userDbPath = folder.path(QStringLiteral("user.mdb"));
+    values.dataDbPath = folder.path(QStringLiteral("data.mdb"));
+    values.localDbPath = folder.path(QStringLiteral("locdata.mdb"));
+    values.dbConnect = QStringLiteral(";PWD=") + folder.password();
+    values.userCode = user;
+    values.workstation = workstation;
+    values.fiscalYearCode = QString::number(QDate::currentDate().year());
+    values.baseCurrency = QStringLiteral("LIT");
+    values.baseDecimals = 0;
+    values.euroRate = 1936.27;
+    values.euroDecimals = 2;
+    values.warehousePresent = true;
+    return base;
+}

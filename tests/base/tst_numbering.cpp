@@ -1,0 +1,146 @@
+// Numbering of documents and movements across workstations.
+#include "BaseFixture.h"
+#include "Database.h"
+#include "Numbering.h"
+
+#include <QSet>
+#include <QtTest>
+#include <thread>
+
+using namespace amb;
+
+namespace {
+const QString kYear = QString::number(QDate::currentDate().year());
+
+NumberRequest invoiceNumber(bool commit)
+{
+    return {QStringLiteral("*"), QStringLiteral("FATVE"), kYear, 5, QString(), QStringLiteral("FATVETes"), commit};
+}
+} // namespace
+
+class TestNumbering : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_folder;
+
+private Q_SLOTS:
+    void init() { m_folder = std::make_unique<ProgramFixture>(); }
+    void cleanup() { m_folder.reset(); }
+
+    void readingDoesNotTakeTakingDoes()
+    {
+        auto base = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        // The demo holds invoices 1 and 2.
+        QCOMPARE(base->nextNumber(invoiceNumber(false)), 3);
+        QCOMPARE(base->nextNumber(invoiceNumber(false)), 3);
+        QCOMPARE(base->nextNumber(invoiceNumber(true)), 3);
+        QCOMPARE(base->nextNumber(invoiceNumber(true)), 4);
+        QCOMPARE(base->nextNumber(invoiceNumber(false)), 5);
+        QCOMPARE(Sql::value(base->database(), QStringLiteral("SELECT Progressivo FROM data.Numeratori WHERE idTipo = '*' "
+                                                             "AND idCodice = 'FATVE' AND idEsercizio = ?"),
+                            {kYear})
+                     .toInt(),
+                 4);
+    }
+
+    void aMissingRegisterIsCreated()
+    {
+        auto base = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        const NumberRequest request{QStringLiteral("*"), QStringLiteral("FATNC"), kYear, 8, QString(),
+                                    QStringLiteral("FATNCTes"), true};
+        QCOMPARE(base->nextNumber(request), 1);
+        const auto rows = Sql::records(base->database(),
+                                       QStringLiteral("SELECT \"Desc\", Progressivo, TabellaContr FROM data.Numeratori "
+                                                      "WHERE idCodice = 'FATNC' AND idEsercizio = ?"),
+                                       {kYear});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(0).toString(), QStringLiteral("Note di Credito"));
+        QCOMPARE(rows[0].value(1).toInt(), 1);
+        QCOMPARE(rows[0].value(2).toString(), QStringLiteral("FATNCTes"));
+    }
+
+    void neverANumberTheArchiveHolds()
+    {
+        auto base = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        // The register was set back below the stored invoices.
+        Sql::exec(base->database(), QStringLiteral("UPDATE data.Numeratori SET Progressivo = 0 WHERE idCodice = 'FATVE'"));
+        QCOMPARE(base->nextNumber(invoiceNumber(true)), 3);
+    }
+
+    void movementRegistersCountTheirOwnCausal()
+    {
+        auto base = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        const NumberRequest sale{QStringLiteral("M"), QStringLiteral("VEN"), kYear, 1, QStringLiteral("CauMag"),
+                                 QStringLiteral("MovMagaTes"), true};
+        const NumberRequest load{QStringLiteral("M"), QStringLiteral("CAR"), kYear, 1, QStringLiteral("CauMag"),
+                                 QStringLiteral("MovMagaTes"), true};
+        QCOMPARE(base->nextNumber(sale), 2);
+        QCOMPARE(base->nextNumber(load), 1);
+    }
+
+    void aRolledBackSaveConsumesNoNumber()
+    {
+        auto base = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        QSqlDatabase database = base->database();
+        {
+            Transaction save(database);
+            QCOMPARE(base->nextNumber(invoiceNumber(true)), 3);
+            // ... and the save fails before it commits.
+        }
+        QCOMPARE(base->nextNumber(invoiceNumber(true)), 3);
+    }
+
+    void refusesBadRequests()
+    {
+        auto base = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        NumberRequest hostile = invoiceNumber(true);
+        hostile.documentsTable = QStringLiteral("FATVETes; DROP TABLE Clienti");
+        QVERIFY_THROWS_EXCEPTION(DbError, base->nextNumber(hostile));
+        NumberRequest noYear = invoiceNumber(true);
+        noYear.fiscalYear.clear();
+        QVERIFY_THROWS_EXCEPTION(DbError, base->nextNumber(noYear));
+        // Past the 32-bit range there is no next number.
+        Sql::exec(base->database(),
+                  QStringLiteral("UPDATE data.Numeratori SET Progressivo = 2147483647 WHERE idCodice = 'FATVE'"));
+        QVERIFY_THROWS_EXCEPTION(DbError, base->nextNumber(invoiceNumber(true)));
+        QVERIFY(Sql::exists(base->database(), QStringLiteral("SELECT 1 FROM data.Clienti")));
+    }
+
+    void twoWorkstationsNeverGetTheSameNumber()
+    {
+        QList<qint32> numbers[2];
+        QString errors[2];
+        auto workstation = [&](int index) {
+            const QString connection = QStringLiteral("numbers-%1").arg(index);
+            try {
+                QSqlDatabase database = Session::openWorkstation(
+                    connection, m_folder->path(QStringLiteral("user.mdb")), m_folder->path(QStringLiteral("data.mdb")),
+                    m_folder->path(QStringLiteral("locdata.mdb")), m_folder->password());
+                base::Numbering numbering(database);
+                for (int i = 0; i < 40; ++i)
+                    numbers[index].append(numbering.next(invoiceNumber(true)));
+            } catch (const DbError &error) {
+                errors[index] = error.message();
+            }
+            Session::close(connection);
+        };
+        std::thread a(workstation, 0);
+        std::thread b(workstation, 1);
+        a.join();
+        b.join();
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        QSet<qint32> all;
+        for (const auto &list : numbers)
+            for (qint32 number : list)
+                all.insert(number);
+        QCOMPARE(all.size(), 80);
+        QCOMPARE(*std::min_element(all.cbegin(), all.cend()), 3);
+        QCOMPARE(*std::max_element(all.cbegin(), all.cend()), 82);
+    }
+};
+
+QTEST_MAIN(TestNumbering)
+#include "tst_numbering.moc"
