@@ -10,11 +10,21 @@
 #include "Numbering.h"
 #include "ReportJob.h"
 #include "StockBook.h"
+#include "ImagesForm.h"
+#include "LookupDialog.h"
+#include "PrintCurrencies.h"
+#include "RegistryForms.h"
+#include "SmallDialogs.h"
+#include "TableEditorForm.h"
 
 #include <QApplication>
 #include <QAtomicInt>
 #include <QGuiApplication>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -22,7 +32,6 @@ namespace amb::base {
 
 namespace {
 QAtomicInt connectionCounter;
-const QString kNotAvailable = QStringLiteral("Funzione non disponibile in questa versione del Modulo Base");
 } // namespace
 
 BaseClass::BaseClass()
@@ -132,12 +141,47 @@ void BaseClass::saveFormFields(QWidget *window, const QString &table, const QVar
     FormFields::save(database(), window, table, key);
 }
 
-void BaseClass::editLongText(QWidget *)
+void BaseClass::editLongText(QWidget *textBox)
 {
+    QString text;
+    auto *line = qobject_cast<QLineEdit *>(textBox);
+    auto *plain = qobject_cast<QPlainTextEdit *>(textBox);
+    auto *rich = qobject_cast<QTextEdit *>(textBox);
+    if (line)
+        text = line->text();
+    else if (plain)
+        text = plain->toPlainText();
+    else if (rich)
+        text = rich->toPlainText();
+    else
+        return;
+    LongTextDialog dialog(m_values.appTitle, text, textBox->window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (line)
+        line->setText(dialog.text());
+    else if (plain)
+        plain->setPlainText(dialog.text());
+    else
+        rich->setPlainText(dialog.text());
 }
 
-void BaseClass::showPicture(QLabel *, QLineEdit *, const QString &)
+void BaseClass::showPicture(QLabel *picture, QLineEdit *pathBox, const QString &path)
 {
+    // "::" shows the picture the box names; any other path goes into the box.
+    QString file = path;
+    if (path == QLatin1String("::"))
+        file = pathBox ? pathBox->text() : QString();
+    else if (pathBox)
+        pathBox->setText(path);
+    if (!picture)
+        return;
+    const QPixmap image = (file.trimmed().isEmpty() || file == QLatin1String("0")) ? QPixmap() : QPixmap(file);
+    if (image.isNull())
+        picture->clear();
+    else
+        picture->setPixmap(image.scaled(picture->size().expandedTo(QSize(16, 16)), Qt::KeepAspectRatio,
+                                        Qt::SmoothTransformation));
 }
 
 void BaseClass::browseFolder(QWidget *window, QLineEdit *target)
@@ -242,22 +286,63 @@ qint32 BaseClass::writeStockMovement(const StockMovementRequest &request)
 
 // --- look-ups and decoding -------------------------------------------------------------
 
-QString BaseClass::openLookup(int, const LookupFilter &)
+QString BaseClass::runLookup(const std::optional<LookupSource> &source, const LookupFilter &filter)
 {
     clearLookupResults();
-    return kNotAvailable;
+    if (!source)
+        return QStringLiteral("Tabella di Ricerca Non Prevista");
+    QList<QStringList> rows;
+    try {
+        rows = LookupCatalog::rows(database(), *source, filter);
+    } catch (const DbError &error) {
+        return error.message();
+    }
+    LookupDialog dialog(*source, rows, m_values.appTitle, m_mainForm);
+    prepareWindow(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.chosen();
+    for (int i = 0; i < 3; ++i) {
+        const int column = source->results[i];
+        if (column >= 0 && column < chosen.size())
+            m_lookup[i] = chosen[column];
+    }
+    return {};
 }
 
-void BaseClass::openCustomerLookup() { clearLookupResults(); }
-void BaseClass::openSupplierLookup() { clearLookupResults(); }
-void BaseClass::openArticleLookup() { clearLookupResults(); }
-void BaseClass::openAgentLookup() { clearLookupResults(); }
-void BaseClass::openPriceListLookup() { clearLookupResults(); }
-void BaseClass::openImageLookup() { clearLookupResults(); }
-void BaseClass::openMaterialLookup() { clearLookupResults(); }
-void BaseClass::openServiceLookup() { clearLookupResults(); }
-void BaseClass::openCarrierLookup() { clearLookupResults(); }
-void BaseClass::openBillOfMaterialsLookup() { clearLookupResults(); }
+void BaseClass::runRegistryLookup(const QString &kind)
+{
+    const QString error = runLookup(LookupCatalog::registry(kind), {});
+    if (!error.isEmpty())
+        ui::showMessage(error, m_values.appTitle, ui::Icon::Critical);
+}
+
+QString BaseClass::openLookup(int number, const LookupFilter &filter)
+{
+    return runLookup(LookupCatalog::numbered(number), filter);
+}
+
+void BaseClass::openCustomerLookup() { runRegistryLookup(QStringLiteral("clienti")); }
+void BaseClass::openSupplierLookup() { runRegistryLookup(QStringLiteral("fornitori")); }
+void BaseClass::openArticleLookup() { runRegistryLookup(QStringLiteral("articoli")); }
+void BaseClass::openAgentLookup() { runRegistryLookup(QStringLiteral("agenti")); }
+void BaseClass::openPriceListLookup() { runRegistryLookup(QStringLiteral("listini")); }
+void BaseClass::openMaterialLookup() { runRegistryLookup(QStringLiteral("materiali")); }
+void BaseClass::openServiceLookup() { runRegistryLookup(QStringLiteral("servizi")); }
+void BaseClass::openCarrierLookup() { runRegistryLookup(QStringLiteral("vettori")); }
+void BaseClass::openBillOfMaterialsLookup() { runRegistryLookup(QStringLiteral("distinta")); }
+
+void BaseClass::openImageLookup()
+{
+    clearLookupResults();
+    const QStringList pictures = ImagesForm::pictures(*this);
+    QStringList names;
+    for (const QString &path : pictures)
+        names << QFileInfo(path).fileName();
+    ListChoiceDialog dialog(m_values.appTitle, QStringLiteral("Scegliere l'Immagine:"), names, m_mainForm);
+    if (dialog.exec() == QDialog::Accepted && dialog.chosenRow() >= 0)
+        m_lookup[0] = pictures.at(dialog.chosenRow());
+}
 
 QString BaseClass::decodeCode(const QString &keyField, const QString &source, const QString &table,
                               const QString &fieldShown, bool textKey)
@@ -287,8 +372,24 @@ QString BaseClass::decodeCode(const QString &keyField, const QString &source, co
 PrintCurrency BaseClass::choosePrintCurrency()
 {
     clearLookupResults();
-    m_lookup[0] = QStringLiteral("Annulla");
-    return {QStringLiteral("Annulla"), 1.0, 2};
+    QList<CurrencyChoice> choices;
+    try {
+        choices = PrintCurrencies::list(database(), m_values);
+    } catch (const DbError &error) {
+        ui::showMessage(error.message(), m_values.appTitle, ui::Icon::Critical);
+    }
+    QStringList items;
+    for (const CurrencyChoice &choice : choices)
+        items << QStringLiteral("%1 - %2").arg(choice.name, choice.description);
+    ListChoiceDialog dialog(m_values.appTitle, QStringLiteral("Scegliere la Valuta di Stampa:"), items, m_mainForm);
+    if (choices.isEmpty() || dialog.exec() != QDialog::Accepted || dialog.chosenRow() < 0) {
+        m_lookup[0] = QStringLiteral("Annulla");
+        return {QStringLiteral("Annulla"), 1.0, 2};
+    }
+    const CurrencyChoice &choice = choices.at(dialog.chosenRow());
+    m_lookup[0] = choice.name;
+    m_lookup[1] = choice.resultText();
+    return {choice.name, choice.factor, choice.decimals};
 }
 
 void BaseClass::declareRecord(const QString &prefix, const QSqlRecord &record, ReportJob &job, bool asFields)
@@ -339,21 +440,61 @@ int BaseClass::declareDueDateVariables(const QString &, const QString &, qint64,
 
 // --- menu ------------------------------------------------------------------------------------
 
-QObject *BaseClass::registryForm(const QString &)
+QObject *BaseClass::registryForm(const QString &member)
 {
-    return nullptr;
+    QString name;
+    for (const QString &known : RegistryForms::members()) {
+        if (known.compare(member, Qt::CaseInsensitive) == 0)
+            name = known;
+    }
+    if (name.isEmpty())
+        return nullptr;
+    FormHandle *&handle = m_registryForms[name];
+    if (!handle) {
+        handle = new FormHandle([this, name] { return RegistryForms::create(this, name); }, this);
+        handle->setObjectName(name);
+    }
+    return handle;
 }
 
 QObject *BaseClass::tableEditorForm()
 {
-    return nullptr;
+    return m_tableEditor.data();
 }
 
 void BaseClass::setTableId(int tableId)
 {
     m_tableId = tableId;
     clearLookupResults();
-    m_lookup[0] = QStringLiteral("Annulla Apertura");
+    auto decline = [this](const QString &why) {
+        if (!why.isEmpty())
+            ui::showMessage(why, m_values.appTitle, ui::Icon::Information);
+        m_lookup[0] = QStringLiteral("Annulla Apertura");
+    };
+    if (tableId < 0 || tableId >= amb::base::TableEditorForm::kTableCount)
+        return decline(QString());
+    auto *editor = qobject_cast<amb::base::TableEditorForm *>(m_tableEditor.data());
+    const QString tag = QString::number(tableId);
+    // One table at a time: another table waits until the one in edit is saved or abandoned.
+    if (editor && editor->tag() != tag && editor->editor().isEditing())
+        return decline(QStringLiteral("Attenzione: la Tabella %1 è in Modifica.\nSalvare o Annullare le Modifiche prima "
+                                      "di Aprire un'Altra Tabella.")
+                           .arg(editor->windowTitle()));
+    if (editor && editor->tag() == tag)
+        return;
+    const bool created = !editor;
+    if (created) {
+        editor = new amb::base::TableEditorForm(this);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        m_tableEditor = editor;
+    }
+    try {
+        editor->setupFor(tableId, m_tableName, m_tableLayoutIndex);
+    } catch (const DbError &error) {
+        if (created)
+            delete editor;
+        return decline(error.message());
+    }
 }
 
 } // namespace amb::base

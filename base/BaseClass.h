@@ -1,6 +1,8 @@
 #pragma once
 
+#include "FormHandle.h"
 #include "IBase.h"
+#include "LookupCatalog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -165,6 +167,10 @@ public:
 
 private:
     void clearLookupResults();
+    // Shows a look-up and puts the chosen row's results in LookupResult 1-3;
+    // "" when it was shown, else why not.
+    QString runLookup(const std::optional<LookupSource> &source, const LookupFilter &filter);
+    void runRegistryLookup(const QString &kind);
     void declareRecord(const QString &prefix, const QSqlRecord &record, ReportJob &job, bool asFields);
 
     Values m_values;
@@ -179,6 +185,8 @@ private:
     int m_tableLayoutIndex = 0;
     int m_tableEditorFlag = 0;
     int m_tableId = -1;
+    QMap<QString, FormHandle *> m_registryForms;
+    QPointer<QWidget> m_tableEditor;
 };
 
 } // namespace amb::base

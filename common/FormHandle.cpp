@@ -1,6 +1,7 @@
 #include "FormHandle.h"
 
 #include <QDialog>
+#include <QEventLoop>
 
 namespace amb {
 
@@ -32,7 +33,14 @@ bool FormHandle::Show(int modal)
             dialog->exec();
             return true;
         }
+        // Any other window: shown modal, and the call waits until it is closed.
         m_window->setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        connect(m_window.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+        m_window->show();
+        m_window->raise();
+        loop.exec();
+        return true;
     }
     m_window->show();
     m_window->raise();

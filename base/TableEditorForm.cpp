@@ -1,0 +1,92 @@
+#include "TableEditorForm.h"
+
+#include "Database.h"
+#include "FormSpecBuilder.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+
+namespace amb::base {
+
+namespace {
+// Tables the editor serves, by TableId.
+const char *const kCaptions[TableEditorForm::kTableCount] = {
+    "Tabella Zone", "Tabella Unità di Misura", "Tabella Tipi di Pagamento", "Tabella Attività",
+    "Tabella Settori Merceologici", "Tabella Codici ed Aliquote I.V.A.", "Gestione Accessi", "Causali Documenti",
+    "Categoria Clienti", "Esercizi Azienda", "Tabella Valute", "Coordinate Bancarie", "Depositi",
+    "Categoria Articoli", "Categoria Fornitori", "Categoria Agenti", "Categoria Materiali", "Categoria Servizi",
+};
+constexpr int kPasswordTable = 6;
+constexpr int kCurrencyTable = 10;
+} // namespace
+
+TableEditorForm::TableEditorForm(IBase *base)
+    : RecordForm(base, FormSpec{})
+{
+    setObjectName(QStringLiteral("TableEditorForm"));
+    m_currencyLabel = new QLabel(this);
+    m_currencyLabel->setObjectName(QStringLiteral("lblValuta"));
+    m_currencyLabel->hide();
+    layout()->addWidget(m_currencyLabel);
+    resize(640, 560);
+}
+
+QString TableEditorForm::layoutName(int layoutIndex)
+{
+    switch (layoutIndex) {
+    case 0:
+        return QStringLiteral("base");
+    case 2:
+        return QStringLiteral("tipopag");
+    case 5:
+        return QStringLiteral("iva");
+    case 6:
+        return QStringLiteral("password");
+    case 9:
+        return QStringLiteral("esercizio");
+    case 10:
+        return QStringLiteral("valute");
+    case 11:
+        return QStringLiteral("banche");
+    case 12:
+        return QStringLiteral("depositi");
+    default:
+        return {};
+    }
+}
+
+void TableEditorForm::setupFor(int tableId, const QString &table, int layoutIndex)
+{
+    if (tableId < 0 || tableId >= kTableCount)
+        throw DbError(QStringLiteral("Tabella non prevista: %1").arg(tableId));
+    const bool users = tableId == kPasswordTable;
+    const QString caption = QString::fromUtf8(kCaptions[tableId]);
+    FormSpec spec = FormSpecBuilder::fromTable(base()->database(), users ? db::User : db::Data, table, caption);
+    spec.lockModule = QStringLiteral("MODULO BASE");
+    if (users) {
+        for (FieldSpec &field : spec.fields) {
+            if (field.column.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
+                field.kind = FieldSpec::Kind::Password;
+                field.inGrid = false;
+            } else if (field.column.compare(QLatin1String("Codice"), Qt::CaseInsensitive) == 0) {
+                field.caption = QStringLiteral("Utente");
+            } else if (field.column.compare(QLatin1String("Tipo"), Qt::CaseInsensitive) == 0) {
+                field.caption = QStringLiteral("Tipo (A = Amministratore)");
+                field.maxLength = 1;
+            }
+        }
+    }
+    setSpec(spec);
+    const QString layout = layoutName(layoutIndex);
+    if (!layout.isEmpty())
+        setGridLayout(GridLayout::load(QDir(base()->values().programFolder).filePath(QStringLiteral("Layout.grx")), layout));
+    m_currencyLabel->setVisible(tableId == kCurrencyTable);
+    if (tableId == kCurrencyTable)
+        m_currencyLabel->setText(QStringLiteral("Valuta / ") + base()->values().baseCurrency);
+    setWindowTitle(base()->values().appTitle + QStringLiteral(" : ") + caption);
+    m_tag = QString::number(tableId);
+    m_helpContext = kHelpContextBase + tableId;
+}
+
+} // namespace amb::base

@@ -1,0 +1,499 @@
+#include "RecordEditor.h"
+
+#include "Amounts.h"
+#include "Database.h"
+#include "Dates.h"
+#include "PasswordHash.h"
+
+namespace amb {
+
+namespace {
+const QString kSecondPassword = QStringLiteral("#2");
+
+QString qualified(const FormSpec &spec, const QString &table)
+{
+    return spec.alias + QLatin1Char('.') + Sql::identifier(table);
+}
+
+QString columnList(const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << Sql::identifier(column);
+    return quoted.join(QStringLiteral(", "));
+}
+
+QString conditionOn(const QStringList &columns)
+{
+    QStringList parts;
+    for (const QString &column : columns)
+        parts << Sql::identifier(column) + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" AND "));
+}
+} // namespace
+
+const FieldSpec *FormSpec::field(const QString &column) const
+{
+    for (const FieldSpec &field : fields) {
+        if (field.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &field;
+    }
+    return nullptr;
+}
+
+QStringList FormSpec::keyColumns() const
+{
+    QStringList keys;
+    for (const FieldSpec &field : fields) {
+        if (field.key)
+            keys << field.column;
+    }
+    return keys;
+}
+
+RecordEditor::RecordEditor(IBase *base, FormSpec spec)
+    : m_base(base)
+    , m_spec(std::move(spec))
+{
+}
+
+RecordEditor::~RecordEditor()
+{
+    if (isEditing())
+        cancel();
+}
+
+void RecordEditor::setState(State state)
+{
+    const bool wasEditing = isEditing();
+    m_state = state;
+    const bool editing = isEditing();
+    if (editing != wasEditing && m_base)
+        m_base->setEditingFormsCount(m_base->editingFormsCount() + (editing ? 1 : -1));
+}
+
+void RecordEditor::reload()
+{
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(qualified(m_spec, m_spec.table));
+    QVariantList values;
+    if (!m_spec.condition.isEmpty()) {
+        QStringList columns;
+        for (const auto &pair : m_spec.condition) {
+            columns << pair.first;
+            values << pair.second;
+        }
+        sql += QStringLiteral(" WHERE ") + conditionOn(columns);
+    }
+    const QStringList order = m_spec.orderBy.isEmpty() ? m_spec.keyColumns() : QStringList{m_spec.orderBy};
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + columnList(order);
+    const QVariantMap previous = m_current >= 0 ? keyOf(currentRecord()) : QVariantMap();
+    m_records = Sql::records(m_base->database(), sql, values);
+    m_current = m_records.isEmpty() ? -1 : 0;
+    if (!previous.isEmpty())
+        findKey(previous);
+}
+
+bool RecordEditor::setCurrentIndex(int index)
+{
+    if (isEditing() || index < 0 || index >= m_records.size())
+        return false;
+    m_current = index;
+    return true;
+}
+
+QSqlRecord RecordEditor::record(int index) const
+{
+    return index >= 0 && index < m_records.size() ? m_records.at(index) : QSqlRecord();
+}
+
+QSqlRecord RecordEditor::currentRecord() const
+{
+    return record(m_current);
+}
+
+QVariantMap RecordEditor::keyOf(const QSqlRecord &record) const
+{
+    QVariantMap key;
+    for (const QString &column : m_spec.keyColumns())
+        key.insert(column, record.value(column));
+    return key;
+}
+
+bool RecordEditor::findKey(const QVariantMap &key)
+{
+    for (int i = 0; i < m_records.size(); ++i) {
+        bool same = true;
+        for (auto it = key.cbegin(); it != key.cend() && same; ++it) {
+            const QVariant value = m_records.at(i).value(it.key());
+            same = value.toString().compare(it.value().toString(), Qt::CaseInsensitive) == 0;
+        }
+        if (same) {
+            m_current = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString RecordEditor::textOf(const FieldSpec &field, const QVariant &value)
+{
+    if (value.isNull() || !value.isValid() || field.kind == FieldSpec::Kind::Password)
+        return {};
+    switch (field.kind) {
+    case FieldSpec::Kind::Date:
+        return Dates::toDisplay(Dates::fromDb(value));
+    case FieldSpec::Kind::Number:
+        return Amounts::plainText(value.toDouble());
+    case FieldSpec::Kind::Integer:
+        return QString::number(value.toLongLong());
+    case FieldSpec::Kind::Flag:
+        return value.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case FieldSpec::Kind::Text:
+    case FieldSpec::Kind::Password:
+        break;
+    }
+    return value.toString();
+}
+
+RecordEditor::Typed RecordEditor::currentTexts() const
+{
+    Typed texts;
+    const QSqlRecord current = currentRecord();
+    for (const FieldSpec &field : m_spec.fields)
+        texts.insert(field.column, current.isEmpty() ? QString() : textOf(field, current.value(field.column)));
+    return texts;
+}
+
+RecordEditor::Rows RecordEditor::currentRows() const
+{
+    Rows rows;
+    if (!m_spec.rows || m_current < 0)
+        return rows;
+    const RowsSpec &spec = *m_spec.rows;
+    const QSqlRecord parent = currentRecord();
+    QVariantList values;
+    for (const QString &column : parentLinkColumns(spec))
+        values << parent.value(column);
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2")
+                      .arg(qualified(m_spec, spec.table), conditionOn(spec.linkColumns));
+    if (!spec.lineColumn.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + Sql::identifier(spec.lineColumn);
+    const auto records = Sql::records(m_base->database(), sql, values);
+    for (const QSqlRecord &record : records) {
+        Typed row;
+        for (const FieldSpec &field : spec.fields)
+            row.insert(field.column, textOf(field, record.value(field.column)));
+        rows.append(row);
+    }
+    return rows;
+}
+
+LockRequest RecordEditor::lockRequest(LockMode mode) const
+{
+    LockRequest request;
+    request.mode = mode;
+    request.module = m_spec.lockModule;
+    request.description = m_spec.lockDescription.isEmpty() ? m_spec.caption : m_spec.lockDescription;
+    request.table = m_spec.table;
+    const QSqlRecord current = currentRecord();
+    const QStringList keys = m_spec.keyColumns();
+    for (int i = 0; i < keys.size() && i < 3; ++i) {
+        const FieldSpec *field = m_spec.field(keys[i]);
+        const KeyType type = field->kind == FieldSpec::Kind::Date ? KeyType::Date
+                             : (field->kind == FieldSpec::Kind::Integer || field->kind == FieldSpec::Kind::Number)
+                                 ? KeyType::Number
+                                 : KeyType::Text;
+        request.keys[i] = {current.value(keys[i]).toString(), keys[i], type};
+    }
+    if (m_spec.alias == db::User)
+        request.databasePath = m_base->values().userDbPath;
+    return request;
+}
+
+bool RecordEditor::beginEdit()
+{
+    if (isEditing() || m_current < 0)
+        return false;
+    if (!m_base->lockRecord(lockRequest(LockMode::Edit)))
+        return false;
+    m_locked = true;
+    setState(State::Edit);
+    return true;
+}
+
+RecordEditor::Typed RecordEditor::beginNew()
+{
+    Typed values;
+    for (const FieldSpec &field : m_spec.fields)
+        values.insert(field.column, field.kind == FieldSpec::Kind::Flag ? QStringLiteral("0") : QString());
+    if (m_newHook)
+        m_newHook(values);
+    if (!isEditing())
+        setState(State::New);
+    return values;
+}
+
+void RecordEditor::cancel()
+{
+    if (m_locked) {
+        m_base->lockRecord(lockRequest(LockMode::Release));
+        m_locked = false;
+    }
+    setState(State::Browse);
+}
+
+QVariant RecordEditor::storedValue(const FieldSpec &field, const QString &text, QString *message) const
+{
+    const QString trimmed = text.trimmed();
+    switch (field.kind) {
+    case FieldSpec::Kind::Text:
+        if (field.maxLength > 0 && text.size() > field.maxLength) {
+            *message = QStringLiteral("Testo Troppo Lungo : %1 (massimo %2 caratteri)")
+                           .arg(field.caption)
+                           .arg(field.maxLength);
+            return {};
+        }
+        return trimmed.isEmpty() ? QVariant() : QVariant(text);
+    case FieldSpec::Kind::Integer: {
+        if (trimmed.isEmpty())
+            return {};
+        bool ok = false;
+        const qlonglong number = trimmed.toLongLong(&ok);
+        if (!ok)
+            *message = QStringLiteral("Valore Numerico Errato : %1").arg(field.caption);
+        return ok ? QVariant(number) : QVariant();
+    }
+    case FieldSpec::Kind::Number: {
+        if (trimmed.isEmpty())
+            return {};
+        const auto number = Amounts::parse(trimmed);
+        if (!number)
+            *message = QStringLiteral("Valore Numerico Errato : %1").arg(field.caption);
+        return number ? QVariant(*number) : QVariant();
+    }
+    case FieldSpec::Kind::Date: {
+        bool ok = false;
+        const QDate date = Dates::fromMasked(text, &ok);
+        if (!ok)
+            *message = QStringLiteral("Data Errata : %1").arg(field.caption);
+        return ok ? Dates::toDb(date) : QVariant();
+    }
+    case FieldSpec::Kind::Flag:
+        return (trimmed == QLatin1String("1") || trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) ? 1 : 0;
+    case FieldSpec::Kind::Password:
+        break;
+    }
+    return {};
+}
+
+bool RecordEditor::convert(const QList<FieldSpec> &fields, const Typed &typed, bool isNew, QVariantMap *values,
+                           QString *message, QString *column) const
+{
+    for (const FieldSpec &field : fields) {
+        if (field.autoKey || field.readOnly)
+            continue;
+        if (!isNew && field.key)
+            continue; // a stored record keeps its key
+        *column = field.column;
+        if (field.kind == FieldSpec::Kind::Password) {
+            const QString first = typed.value(field.column);
+            const QString second = typed.value(field.column + kSecondPassword);
+            if (first != second) {
+                *message = QStringLiteral("Le Password Digitate non Coincidono");
+                return false;
+            }
+            // Left empty on a stored record: the password stays as it is.
+            if (first.isEmpty() && !isNew)
+                continue;
+            values->insert(field.column, first.isEmpty() ? QVariant() : QVariant(PasswordHash::make(first)));
+            continue;
+        }
+        QString error;
+        const QVariant value = storedValue(field, typed.value(field.column), &error);
+        if (!error.isEmpty()) {
+            *message = error;
+            return false;
+        }
+        if (field.required && value.isNull()) {
+            *message = QStringLiteral("Campo Obbligatorio : %1").arg(field.caption);
+            return false;
+        }
+        values->insert(field.column, value);
+    }
+    column->clear();
+    return true;
+}
+
+bool RecordEditor::save(const Typed &typed, const Rows &rows, QString *message, QString *column)
+{
+    message->clear();
+    column->clear();
+    if (!isEditing())
+        return false;
+    const bool isNew = m_state == State::New;
+    QVariantMap values;
+    if (!convert(m_spec.fields, typed, isNew, &values, message, column))
+        return false;
+    QList<QVariantMap> rowValues;
+    if (m_spec.rows) {
+        for (int i = 0; i < rows.size(); ++i) {
+            QVariantMap row;
+            QString rowColumn;
+            if (!convert(m_spec.rows->fields, rows.at(i), true, &row, message, &rowColumn)) {
+                *column = QStringLiteral("%1:%2").arg(i).arg(rowColumn);
+                *message = QStringLiteral("Riga %1 - %2").arg(i + 1).arg(*message);
+                return false;
+            }
+            rowValues.append(row);
+        }
+    }
+
+    QSqlDatabase database = m_base->database();
+    const QVariantMap oldKey = isNew ? QVariantMap() : keyOf(currentRecord());
+    try {
+        Transaction transaction(database);
+        if (m_saveHook)
+            m_saveHook(m_state, values, rowValues);
+
+        // A unique value, or a new key, that another record already has.
+        auto taken = [&](const QStringList &columns) {
+            QVariantList params;
+            for (const QString &name : columns)
+                params << values.value(name);
+            QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(qualified(m_spec, m_spec.table), conditionOn(columns));
+            if (!isNew) {
+                sql += QStringLiteral(" AND NOT (%1)").arg(conditionOn(oldKey.keys()));
+                params += oldKey.values();
+            }
+            return Sql::exists(database, sql, params);
+        };
+        for (const FieldSpec &field : m_spec.fields) {
+            if (!field.unique || values.value(field.column).isNull())
+                continue;
+            if (taken({field.column})) {
+                *column = field.column;
+                *message = QStringLiteral("%1 Già Esistente").arg(field.caption);
+                return false;
+            }
+        }
+        if (isNew) {
+            QStringList keyColumns;
+            QStringList captions;
+            for (const FieldSpec &field : m_spec.fields) {
+                if (field.key && !field.autoKey) {
+                    keyColumns << field.column;
+                    captions << field.caption;
+                }
+            }
+            if (!keyColumns.isEmpty() && taken(keyColumns)) {
+                *column = keyColumns.first();
+                *message = QStringLiteral("%1 Già Esistente").arg(captions.join(QStringLiteral(" / ")));
+                return false;
+            }
+        }
+
+        QVariantMap key = oldKey;
+        if (isNew) {
+            Sql::exec(database,
+                      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(qualified(m_spec, m_spec.table), columnList(values.keys()),
+                               QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                      values.values());
+            for (const FieldSpec &field : m_spec.fields) {
+                if (!field.key)
+                    continue;
+                key.insert(field.column, field.autoKey ? Sql::value(database, QStringLiteral("SELECT last_insert_rowid()"))
+                                                       : values.value(field.column));
+            }
+        } else if (!values.isEmpty()) {
+            QStringList assignments;
+            for (const QString &name : values.keys())
+                assignments << Sql::identifier(name) + QStringLiteral(" = ?");
+            const int changed = Sql::change(database,
+                                            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                                .arg(qualified(m_spec, m_spec.table),
+                                                     assignments.join(QStringLiteral(", ")), conditionOn(oldKey.keys())),
+                                            values.values() + oldKey.values());
+            if (changed == 0)
+                throw DbError(QStringLiteral("Il record non esiste più: è stato eliminato da un altro utente"));
+        }
+
+        if (m_spec.rows) {
+            const RowsSpec &rowsSpec = *m_spec.rows;
+            QVariantList link;
+            for (const QString &parentColumn : parentLinkColumns(rowsSpec))
+                link << (values.contains(parentColumn) ? values.value(parentColumn) : key.value(parentColumn));
+            Sql::exec(database,
+                      QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified(m_spec, rowsSpec.table),
+                                                                    conditionOn(rowsSpec.linkColumns)),
+                      link);
+            int line = 0;
+            for (QVariantMap row : rowValues) {
+                for (int i = 0; i < rowsSpec.linkColumns.size(); ++i)
+                    row.insert(rowsSpec.linkColumns[i], link[i]);
+                if (!rowsSpec.lineColumn.isEmpty())
+                    row.insert(rowsSpec.lineColumn, ++line);
+                Sql::exec(database,
+                          QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(qualified(m_spec, rowsSpec.table), columnList(row.keys()),
+                                   QStringList(row.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                          row.values());
+            }
+        }
+        transaction.commit();
+
+        if (m_locked) {
+            m_base->lockRecord(lockRequest(LockMode::Release));
+            m_locked = false;
+        }
+        setState(State::Browse);
+        reload();
+        QVariantMap found;
+        for (auto it = key.cbegin(); it != key.cend(); ++it)
+            found.insert(it.key(), values.contains(it.key()) ? values.value(it.key()) : it.value());
+        findKey(found);
+        return true;
+    } catch (const DbError &error) {
+        *message = error.message();
+        return false;
+    }
+}
+
+bool RecordEditor::remove(QString *message)
+{
+    message->clear();
+    if (isEditing() || m_current < 0)
+        return false;
+    if (!m_base->lockRecord(lockRequest(LockMode::Delete)))
+        return false;
+    const QVariantMap key = keyOf(currentRecord());
+    try {
+        QSqlDatabase database = m_base->database();
+        Transaction transaction(database);
+        if (m_spec.rows) {
+            QVariantList link;
+            for (const QString &parentColumn : parentLinkColumns(*m_spec.rows))
+                link << currentRecord().value(parentColumn);
+            Sql::exec(database,
+                      QStringLiteral("DELETE FROM %1 WHERE %2")
+                          .arg(qualified(m_spec, m_spec.rows->table), conditionOn(m_spec.rows->linkColumns)),
+                      link);
+        }
+        Sql::exec(database,
+                  QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified(m_spec, m_spec.table), conditionOn(key.keys())),
+                  key.values());
+        transaction.commit();
+        const int previous = m_current;
+        m_current = -1;
+        reload();
+        if (!m_records.isEmpty())
+            m_current = qMin(previous, int(m_records.size()) - 1);
+        return true;
+    } catch (const DbError &error) {
+        *message = error.message();
+        return false;
+    }
+}
+
+} // namespace amb

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+#include "IBase.h"
+
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+namespace amb {
+
+// One column as a record form shows and checks it.
+struct FieldSpec
+{
+    enum class Kind { Text, Integer, Number, Date, Flag, Password };
+
+    QString column;
+    QString caption;
+    Kind kind = Kind::Text;
+    bool required = false;
+    bool key = false;       // part of the table's key
+    bool autoKey = false;   // numbered by the database (id): never typed
+    bool unique = false;    // no two records with the same value
+    bool readOnly = false;  // shown, never typed (filled by the program)
+    bool inGrid = true;     // shown in the list
+    int maxLength = 0;      // 0: no limit
+};
+
+// The rows that belong to a record (price-list rows, document rows): the
+// child table shares the parent's key columns and numbers its rows.
+struct RowsSpec
+{
+    QString table;
+    QStringList linkColumns;  // the row's columns that tie it to its record
+    QStringList parentColumns; // the record's columns they hold (the same names when empty)
+    QString lineColumn;       // "Riga", renumbered 1..n at save; "" when none
+    QList<FieldSpec> fields;  // the row's own columns
+};
+
+// What a record form edits: one table of one database (alias "usr" or
+// "data"), its columns, order, a fixed condition and the lock texts.
+struct FormSpec
+{
+    QString alias = QStringLiteral("data");
+    QString table;
+    QString caption;
+    QList<FieldSpec> fields;
+    QString orderBy;
+    QList<QPair<QString, QVariant>> condition; // column = value, all must hold
+    QString lockModule = QStringLiteral("MODULO BASE");
+    QString lockDescription;
+    bool allowNew = true;
+    bool allowDelete = true;
+    std::optional<RowsSpec> rows;
+
+    const FieldSpec *field(const QString &column) const;
+    QStringList keyColumns() const;
+};
+
+inline QStringList parentLinkColumns(const RowsSpec &rows)
+{
+    return rows.parentColumns.isEmpty() ? rows.linkColumns : rows.parentColumns;
+}
+
+// The record-form logic without its window: the records of a table, a
+// browse / edit / new state, the lock and the editing counter, checks of
+// what was typed, and saving in one transaction.
+class AMB_COMMON_EXPORT RecordEditor
+{
+public:
+    enum class State { Browse, Edit, New };
+
+    // Typed values: column -> text as shown in its box. For a password
+    // column, the two texts typed are passed as "<column>" and "<column>#2".
+    using Typed = QMap<QString, QString>;
+    using Rows = QList<Typed>;
+
+    // Hooks of the forms that need more than the columns: defaults of a new
+    // record, and the last word before a save (numbering, totals). The save
+    // hook runs inside the save's transaction and may change the values.
+    using NewHook = std::function<void(Typed &values)>;
+    using SaveHook = std::function<void(State state, QVariantMap &values, QList<QVariantMap> &rows)>;
+
+    RecordEditor(IBase *base, FormSpec spec);
+    ~RecordEditor();
+
+    const FormSpec &spec() const { return m_spec; }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state != State::Browse; }
+
+    void setNewHook(NewHook hook) { m_newHook = std::move(hook); }
+    void setSaveHook(SaveHook hook) { m_saveHook = std::move(hook); }
+
+    // The records, read fully. Throws DbError.
+    void reload();
+    int count() const { return int(m_records.size()); }
+    int currentIndex() const { return m_current; }
+    bool setCurrentIndex(int index);
+    QSqlRecord record(int index) const;
+    QSqlRecord currentRecord() const;
+    // The current record's values as shown (dates dd/MM/yyyy, numbers plain,
+    // passwords never).
+    Typed currentTexts() const;
+    Rows currentRows() const;
+    static QString textOf(const FieldSpec &field, const QVariant &value);
+    // Finds a record by its key values; true when found and made current.
+    bool findKey(const QVariantMap &key);
+
+    // Takes the lock and enters edit; false (with the holder told) when refused.
+    bool beginEdit();
+    // Enters new with the defaults of the new-record hook.
+    Typed beginNew();
+    // Leaves edit or new without saving, releasing the lock.
+    void cancel();
+
+    // Checks and stores the typed values (and rows); on failure the state is
+    // unchanged, nothing is stored, and the message and the failing column
+    // (a row's as "<row>:<column>") say why.
+    bool save(const Typed &typed, const Rows &rows, QString *message, QString *column);
+
+    // Deletes the current record (and its rows) under a delete lock test;
+    // the caller has already asked the user.
+    bool remove(QString *message);
+
+    LockRequest lockRequest(LockMode mode) const;
+
+private:
+    QVariant storedValue(const FieldSpec &field, const QString &text, QString *message) const;
+    bool convert(const QList<FieldSpec> &fields, const Typed &typed, bool isNew, QVariantMap *values,
+                 QString *message, QString *column) const;
+    QVariantMap keyOf(const QSqlRecord &record) const;
+    void setState(State state);
+
+    IBase *m_base;
+    FormSpec m_spec;
+    QList<QSqlRecord> m_records;
+    int m_current = -1;
+    State m_state = State::Browse;
+    bool m_locked = false;
+    NewHook m_newHook;
+    SaveHook m_saveHook;
+};
+
+} // namespace amb

@@ -1,0 +1,439 @@
+// The base module's windows: look-ups, the code-table editor, the registry
+// windows and the sibling modules' document windows, driven as a user would.
+#include "BaseFixture.h"
+#include "Database.h"
+#include "LookupDialog.h"
+#include "ModalDriver.h"
+#include "ModuleLoader.h"
+#include "PasswordHash.h"
+#include "PrintCurrencies.h"
+#include "RegistryForms.h"
+#include "RecordForm.h"
+#include "ScriptedDialogs.h"
+#include "SiblingModules.h"
+#include "TableEditorForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace amb;
+
+namespace {
+const QString kYear = QString::number(QDate::currentDate().year());
+
+void type(RecordForm &form, const QString &column, const QString &text)
+{
+    auto *box = qobject_cast<QLineEdit *>(form.field(column));
+    QVERIFY2(box, qPrintable(column));
+    box->setText(text);
+}
+
+void click(RecordForm &form, const QString &key)
+{
+    QAction *action = form.action(key);
+    QVERIFY2(action && action->isEnabled(), qPrintable(key));
+    action->trigger();
+}
+
+void pressEnterIn(QWidget *dialog, const QString &search)
+{
+    auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("tRicerca"));
+    box->setText(search);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+int count(IBase &base, const QString &sql, const QVariantList &values = {})
+{
+    return Sql::value(base.database(), sql, values).toInt();
+}
+} // namespace
+
+class TestWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_folder;
+    std::unique_ptr<base::BaseClass> m_base;
+    ScriptedDialogs *m_dialogs = nullptr;
+
+    base::TableEditorForm *openTable(int tableId, const QString &table, int layoutIndex)
+    {
+        m_base->setTableName(table);
+        m_base->setTableLayoutIndex(layoutIndex);
+        m_base->setTableEditorFlag(1);
+        m_base->setTableId(tableId);
+        return qobject_cast<base::TableEditorForm *>(m_base->tableEditorForm());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+
+    void init()
+    {
+        m_folder = std::make_unique<ProgramFixture>();
+        m_base = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        m_dialogs = ScriptedDialogs::install();
+    }
+
+    void cleanup()
+    {
+        delete m_base->tableEditorForm();
+        m_base.reset();
+        m_folder.reset();
+    }
+
+    void lookupChosenAndCancelled()
+    {
+        // Searching narrows the list; Enter chooses.
+        onNextModal([](QWidget *dialog) {
+            auto *lookup = qobject_cast<base::LookupDialog *>(dialog);
+            QVERIFY(lookup);
+            pressEnterIn(dialog, QStringLiteral("scarico solo"));
+        });
+        QCOMPARE(m_base->openLookup(lookup::WarehouseCausals), QString());
+        QCOMPARE(m_base->lookupResult(1), QStringLiteral("SCA"));
+
+        // Esc leaves nothing chosen.
+        onNextModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        QCOMPARE(m_base->openLookup(lookup::WarehouseCausals), QString());
+        QCOMPARE(m_base->lookupResult(1), QString());
+
+        // A registry look-up gives the record's id.
+        onNextModal([](QWidget *dialog) { pressEnterIn(dialog, QStringLiteral("C003")); });
+        m_base->openCustomerLookup();
+        QCOMPARE(m_base->lookupResult(1), QStringLiteral("3"));
+
+        // A price-list look-up gives the item and its euro price.
+        onNextModal([](QWidget *dialog) {
+            auto *lookup = qobject_cast<base::LookupDialog *>(dialog);
+            QVERIFY(lookup->visibleRows() > 0);
+            QTest::keyClick(dialog->findChild<QLineEdit *>(QStringLiteral("tRicerca")), Qt::Key_Return);
+        });
+        LookupFilter byList;
+        byList.equals.append({QStringLiteral("Codice"), 1});
+        QCOMPARE(m_base->openLookup(lookup::ArticlePrices, byList), QString());
+        QVERIFY(!m_base->lookupResult(1).isEmpty());
+        QVERIFY(!m_base->lookupResult(2).isEmpty());
+
+        // A filter the look-up does not take is an error, not a query.
+        LookupFilter hostile;
+        hostile.equals.append({QStringLiteral("1=1; DROP TABLE Zone; --"), 1});
+        QVERIFY(!m_base->openLookup(lookup::Zones, hostile).isEmpty());
+        QVERIFY(!m_base->openLookup(99).isEmpty());
+    }
+
+    void tableEditorOpenedTwiceAndOnAnotherTable()
+    {
+        base::TableEditorForm *editor = openTable(0, QStringLiteral("zone"), 0);
+        QVERIFY(editor);
+        QCOMPARE(m_base->lookupResult(1), QString());
+        QCOMPARE(editor->tag(), QStringLiteral("0"));
+        QCOMPARE(editor->editor().spec().table, QStringLiteral("zone"));
+        const int zones = editor->editor().count();
+        QVERIFY(zones > 0);
+        editor->show();
+
+        // The same table again: the same window, as it was.
+        editor->editor().setCurrentIndex(zones - 1);
+        QCOMPARE(openTable(0, QStringLiteral("zone"), 0), editor);
+        QCOMPARE(editor->editor().currentIndex(), zones - 1);
+
+        // Another table: the same window, set up anew, with its layout.
+        QCOMPARE(openTable(10, QStringLiteral("Valute"), 10), editor);
+        QCOMPARE(editor->tag(), QStringLiteral("10"));
+        auto *label = editor->findChild<QLabel *>(QStringLiteral("lblValuta"));
+        QVERIFY(label && label->isVisibleTo(editor));
+        QCOMPARE(label->text(), QStringLiteral("Valuta / LIT"));
+        QCOMPARE(editor->findChild<QTableView *>(QStringLiteral("TDBGTabella"))->model()->columnCount(), 4);
+
+        // While one table is in edit, another does not open.
+        click(*editor, QStringLiteral("BModifica"));
+        openTable(1, QStringLiteral("um"), 0);
+        QCOMPARE(m_base->lookupResult(1), QStringLiteral("Annulla Apertura"));
+        QCOMPARE(editor->tag(), QStringLiteral("10"));
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        click(*editor, QStringLiteral("BAnnulla"));
+
+        // An unknown table is declined.
+        openTable(42, QStringLiteral("zone"), 0);
+        QCOMPARE(m_base->lookupResult(1), QStringLiteral("Annulla Apertura"));
+    }
+
+    void passwordsAreNeverShownAndStoredHashed()
+    {
+        // A stored password, even a legacy clear one, never reaches a box.
+        Sql::exec(m_base->database(), QStringLiteral("UPDATE usr.Password SET Password = 'segreta' WHERE Codice = 'ADMIN'"));
+        base::TableEditorForm *editor = openTable(6, QStringLiteral("password"), 6);
+        QVERIFY(editor);
+        QVERIFY(editor->editor().findKey({{QStringLiteral("Codice"), QStringLiteral("ADMIN")}}));
+        editor->refresh();
+        editor->editor().findKey({{QStringLiteral("Codice"), QStringLiteral("ADMIN")}});
+        click(*editor, QStringLiteral("BPrimo"));
+        for (QLineEdit *box : editor->findChildren<QLineEdit *>())
+            QVERIFY2(!box->text().contains(QLatin1String("segreta")), qPrintable(box->objectName()));
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("TDBGTabella"));
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                QVERIFY(!grid->model()->index(r, c).data().toString().contains(QLatin1String("segreta")));
+
+        // A new user: the password typed twice, stored as a hash.
+        click(*editor, QStringLiteral("BNuovo"));
+        type(*editor, QStringLiteral("Codice"), QStringLiteral("LUCA"));
+        type(*editor, QStringLiteral("Password"), QStringLiteral("pippo"));
+        type(*editor, QStringLiteral("Password#2"), QStringLiteral("pipo"));
+        click(*editor, QStringLiteral("BSalva"));
+        QCOMPARE(editor->statusText(), QStringLiteral("Le Password Digitate non Coincidono"));
+        QCOMPARE(count(*m_base, QStringLiteral("SELECT count(*) FROM usr.Password WHERE Codice = 'LUCA'")), 0);
+        type(*editor, QStringLiteral("Password#2"), QStringLiteral("pippo"));
+        click(*editor, QStringLiteral("BSalva"));
+        QCOMPARE(editor->statusText(), QString());
+        const QString stored = Sql::value(m_base->database(),
+                                          QStringLiteral("SELECT Password FROM usr.Password WHERE Codice = 'LUCA'"))
+                                   .toString();
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(PasswordHash::verify(QStringLiteral("pippo"), stored));
+
+        // Editing the user without typing a password keeps it.
+        QVERIFY(editor->editor().findKey({{QStringLiteral("Codice"), QStringLiteral("LUCA")}}));
+        click(*editor, QStringLiteral("BModifica"));
+        QVERIFY(qobject_cast<QLineEdit *>(editor->field(QStringLiteral("Password")))->text().isEmpty());
+        type(*editor, QStringLiteral("Tipo"), QStringLiteral("A"));
+        click(*editor, QStringLiteral("BSalva"));
+        QCOMPARE(Sql::value(m_base->database(), QStringLiteral("SELECT Password FROM usr.Password WHERE Codice = 'LUCA'"))
+                     .toString(),
+                 stored);
+    }
+
+    void aRecordInEditElsewhereCannotBeModified()
+    {
+        auto other = makeBase(*m_folder, QStringLiteral("MARIO"), QStringLiteral("PC2"));
+        std::unique_ptr<QWidget> mine(base::RegistryForms::create(m_base.get(), QStringLiteral("CustomersForm")));
+        std::unique_ptr<QWidget> theirs(base::RegistryForms::create(other.get(), QStringLiteral("CustomersForm")));
+        auto *first = qobject_cast<RecordForm *>(mine.get());
+        auto *second = qobject_cast<RecordForm *>(theirs.get());
+        QVERIFY(first && second);
+        click(*first, QStringLiteral("BModifica"));
+        QVERIFY(first->editor().isEditing());
+        QCOMPARE(m_base->editingFormsCount(), 1);
+        click(*second, QStringLiteral("BModifica"));
+        QVERIFY(!second->editor().isEditing());
+        QCOMPARE(m_dialogs->last().text, QStringLiteral("Dato in Modifica da Altro Utente.\nUtente : ADMIN\nPostazione : PC1"));
+        QCOMPARE(other->editingFormsCount(), 0);
+
+        // Closing in edit asks; No keeps the window, Yes releases the record.
+        m_dialogs->answer(ui::Button::No);
+        QVERIFY(!first->close());
+        m_dialogs->answer(ui::Button::Yes);
+        QVERIFY(first->close());
+        QCOMPARE(m_base->editingFormsCount(), 0);
+        click(*second, QStringLiteral("BModifica"));
+        QVERIFY(second->editor().isEditing());
+        click(*second, QStringLiteral("BAnnulla"));
+    }
+
+    void badInputGetsAMessageAndStoresNothing_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text in a number") << "CustomersForm" << "Sconto" << "dieci" << "Valore Numerico Errato : Sconto %";
+        QTest::newRow("duplicate code") << "CustomersForm" << "Codice" << "c001" << "Codice Già Esistente";
+        QTest::newRow("empty code") << "ArticlesForm" << "Codice" << "" << "Campo Obbligatorio : Codice";
+        QTest::newRow("text in a price") << "ArticlesForm" << "PrezzoVenEuro" << "12,5,0"
+                                         << "Valore Numerico Errato : Prezzo Vendita Euro";
+        QTest::newRow("quote in a name is fine, duplicate code is not")
+            << "SuppliersForm" << "Codice" << "F001" << "Codice Già Esistente";
+    }
+
+    void badInputGetsAMessageAndStoresNothing()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        std::unique_ptr<QWidget> window(base::RegistryForms::create(m_base.get(), member));
+        auto *form = qobject_cast<RecordForm *>(window.get());
+        QVERIFY(form);
+        const QString table = form->editor().spec().table;
+        const int before = count(*m_base, QStringLiteral("SELECT count(*) FROM data.%1").arg(table));
+        click(*form, QStringLiteral("BNuovo"));
+        type(*form, QStringLiteral("Codice"), QStringLiteral("NUOVO1"));
+        if (form->field(QStringLiteral("Denominazione")))
+            type(*form, QStringLiteral("Denominazione"), QStringLiteral("L'Impresa \"Nuova\""));
+        type(*form, column, text);
+        click(*form, QStringLiteral("BSalva"));
+        QCOMPARE(form->statusText(), message);
+        QVERIFY(form->editor().isEditing());
+        QCOMPARE(count(*m_base, QStringLiteral("SELECT count(*) FROM data.%1").arg(table)), before);
+        QCOMPARE(m_base->editingFormsCount(), 1);
+        click(*form, QStringLiteral("BAnnulla"));
+        QCOMPARE(m_base->editingFormsCount(), 0);
+    }
+
+    void codeTableDuplicateAndDateChecks()
+    {
+        base::TableEditorForm *editor = openTable(9, QStringLiteral("esercizio"), 9);
+        click(*editor, QStringLiteral("BNuovo"));
+        type(*editor, QStringLiteral("Codice"), kYear);
+        type(*editor, QStringLiteral("DTIn"), QStringLiteral("01/01/") + kYear);
+        click(*editor, QStringLiteral("BSalva"));
+        QCOMPARE(editor->statusText(), QStringLiteral("Codice Già Esistente"));
+        type(*editor, QStringLiteral("Codice"), QStringLiteral("2030"));
+        type(*editor, QStringLiteral("DTIn"), QStringLiteral("31/02/2030"));
+        click(*editor, QStringLiteral("BSalva"));
+        QCOMPARE(editor->statusText(), QStringLiteral("Data Errata : Inizio Esercizio"));
+        type(*editor, QStringLiteral("DTIn"), QStringLiteral("01/01/2030"));
+        type(*editor, QStringLiteral("DTFi"), QStringLiteral("31/12/2030"));
+        click(*editor, QStringLiteral("BSalva"));
+        QCOMPARE(editor->statusText(), QString());
+        QCOMPARE(Sql::value(m_base->database(), QStringLiteral("SELECT DTIn FROM data.Esercizio WHERE Codice = '2030'")).toString(),
+                 QStringLiteral("2030-01-01"));
+
+        // Deleting asks first; No keeps the record.
+        QVERIFY(editor->editor().findKey({{QStringLiteral("Codice"), QStringLiteral("2030")}}));
+        m_dialogs->answer(ui::Button::No);
+        click(*editor, QStringLiteral("BElimina"));
+        QCOMPARE(count(*m_base, QStringLiteral("SELECT count(*) FROM data.Esercizio WHERE Codice = '2030'")), 1);
+        m_dialogs->answer(ui::Button::Yes);
+        click(*editor, QStringLiteral("BElimina"));
+        QCOMPARE(m_dialogs->last().text, QStringLiteral("Sicuro di Voler Eliminare il Dato ? "));
+        QCOMPARE(count(*m_base, QStringLiteral("SELECT count(*) FROM data.Esercizio WHERE Codice = '2030'")), 0);
+    }
+
+    void priceListWithItsRows()
+    {
+        std::unique_ptr<QWidget> window(base::RegistryForms::create(m_base.get(), QStringLiteral("PriceListsForm")));
+        auto *form = qobject_cast<RecordForm *>(window.get());
+        QVERIFY(form);
+        click(*form, QStringLiteral("BNuovo"));
+        type(*form, QStringLiteral("Codice"), QStringLiteral("PROMO"));
+        type(*form, QStringLiteral("Desc"), QStringLiteral("Promozione"));
+        auto *rows = form->findChild<QTableWidget *>(QStringLiteral("GridRighe"));
+        QVERIFY(rows);
+        rows->setRowCount(2);
+        const QStringList first{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1,5")};
+        const QStringList second{QStringLiteral("M"), QStringLiteral("2"), QStringLiteral("abc")};
+        for (int c = 0; c < 3; ++c) {
+            rows->setItem(0, c, new QTableWidgetItem(first[c]));
+            rows->setItem(1, c, new QTableWidgetItem(second[c]));
+        }
+        click(*form, QStringLiteral("BSalva"));
+        QCOMPARE(form->statusText(), QStringLiteral("Riga 2 - Valore Numerico Errato : Prezzo Euro"));
+        rows->item(1, 2)->setText(QStringLiteral("0,75"));
+        click(*form, QStringLiteral("BSalva"));
+        QCOMPARE(form->statusText(), QString());
+        const int id = Sql::value(m_base->database(), QStringLiteral("SELECT id FROM data.Listini WHERE Codice = 'PROMO'")).toInt();
+        QCOMPARE(count(*m_base, QStringLiteral("SELECT count(*) FROM data.ListiniRighe WHERE Codice = ?"), {id}), 2);
+        QCOMPARE(Sql::value(m_base->database(),
+                            QStringLiteral("SELECT PrezzoEuro FROM data.ListiniRighe WHERE Codice = ? AND TipoArt = 'M'"), {id})
+                     .toDouble(),
+                 0.75);
+    }
+
+    void printCurrencyChoice()
+    {
+        const auto choices = base::PrintCurrencies::list(m_base->database(), m_base->values());
+        QVERIFY(choices.size() >= 2);
+        QCOMPARE(choices[0].name, QStringLiteral("EURO"));
+        QCOMPARE(choices[0].resultText(), QStringLiteral("1;2"));
+        QCOMPARE(choices[1].name, QStringLiteral("LIT"));
+        QCOMPARE(choices[1].resultText(), QStringLiteral("1936,27;0"));
+
+        onNextModal([](QWidget *dialog) {
+            auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstScelta"));
+            list->setCurrentRow(1);
+            Q_EMIT list->itemActivated(list->currentItem());
+        });
+        QCOMPARE(m_base->choosePrintCurrency().name, QStringLiteral("LIT"));
+        QCOMPARE(m_base->lookupResult(1), QStringLiteral("LIT"));
+        QCOMPARE(m_base->lookupResult(2), QStringLiteral("1936,27;0"));
+
+        onNextModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        QVERIFY(m_base->choosePrintCurrency().cancelled());
+        QCOMPARE(m_base->lookupResult(1), QStringLiteral("Annulla"));
+    }
+
+    void deliveryNoteEnteredInTheWarehouseModule()
+    {
+        siblings::WarehouseModule warehouse;
+        warehouse.setObjBase(m_base.get());
+        auto *handle = qobject_cast<FormHandle *>(warehouse.objddt());
+        QVERIFY(handle->Show());
+        auto *form = qobject_cast<RecordForm *>(handle->window());
+        QVERIFY(form);
+        click(*form, QStringLiteral("BNuovo"));
+        QCOMPARE(qobject_cast<QLineEdit *>(form->field(QStringLiteral("DataReg")))->text(),
+                 QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        type(*form, QStringLiteral("idCliente"), QStringLiteral("1"));
+        type(*form, QStringLiteral("DSCli"), QStringLiteral("Elettroimpianti Brambilla"));
+        auto *rows = form->findChild<QTableWidget *>(QStringLiteral("GridRighe"));
+        rows->setRowCount(1);
+        // Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitEuro, Sconto
+        const QStringList row{QStringLiteral("DEP"), QStringLiteral("A"), QStringLiteral("6"), QStringLiteral("Trapano"),
+                              QStringLiteral("PZ"),  QStringLiteral("22"), QStringLiteral("2"), QStringLiteral("10,005"),
+                              QStringLiteral("10")};
+        for (int c = 0; c < row.size(); ++c)
+            rows->setItem(0, c, new QTableWidgetItem(row[c]));
+        click(*form, QStringLiteral("BSalva"));
+        QCOMPARE(form->statusText(), QString());
+        // Delivery notes 1-3 are in the demo: this one is 4.
+        const auto stored = Sql::records(m_base->database(),
+                                         QStringLiteral("SELECT NumInt, Numero, idEsercizio, ImponDDTlEURO, ImpostaDDTlEURO, "
+                                                        "TotDDTlEURO, TotDDTLire FROM data.DDTTes WHERE NumInt = 4"));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].value(1).toInt(), 4);
+        QCOMPARE(stored[0].value(2).toString(), kYear);
+        QCOMPARE(stored[0].value(3).toDouble(), 18.01); // 20.01 less 10%
+        QCOMPARE(stored[0].value(4).toDouble(), 3.96);
+        QCOMPARE(stored[0].value(5).toDouble(), 21.97);
+        QCOMPARE(stored[0].value(6).toDouble(), 42540.0); // 21,97 x 1936,27
+        QCOMPARE(count(*m_base, QStringLiteral("SELECT count(*) FROM data.DDTRig WHERE NumInt = 4 AND Riga = 1")), 1);
+        form->close();
+    }
+
+    void warehouseMovementBooksAndRebooksStock()
+    {
+        siblings::WarehouseModule warehouse;
+        warehouse.setObjBase(m_base.get());
+        auto *handle = qobject_cast<FormHandle *>(warehouse.objmovmaga());
+        QVERIFY(handle->Show());
+        auto *form = qobject_cast<RecordForm *>(handle->window());
+        auto stock = [this] {
+            return Sql::value(m_base->database(), QStringLiteral("SELECT Quantita FROM data.Giacenze WHERE idArticolo = 1 "
+                                                                 "AND TipoRiga = 'A' AND Deposito = 'DEP' AND idEsercizio = ?"),
+                              {kYear})
+                .toDouble();
+        };
+        const double before = stock();
+        click(*form, QStringLiteral("BNuovo"));
+        type(*form, QStringLiteral("idCausaleDoc"), QStringLiteral("CAR"));
+        auto *rows = form->findChild<QTableWidget *>(QStringLiteral("GridRighe"));
+        rows->setRowCount(1);
+        // Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitEuro
+        const QStringList row{QStringLiteral("DEP"), QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("MT"),
+                              QStringLiteral("100"), QStringLiteral("0,5")};
+        for (int c = 0; c < row.size(); ++c)
+            rows->setItem(0, c, new QTableWidgetItem(row[c]));
+        click(*form, QStringLiteral("BSalva"));
+        QCOMPARE(form->statusText(), QString());
+        QCOMPARE(stock(), before + 100);
+
+        click(*form, QStringLiteral("BModifica"));
+        rows->item(0, 4)->setText(QStringLiteral("40"));
+        click(*form, QStringLiteral("BSalva"));
+        QCOMPARE(form->statusText(), QString());
+        QCOMPARE(stock(), before + 40);
+        form->close();
+    }
+};
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
