@@ -1,0 +1,45 @@
+#include "DataSourceFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace amb::shell {
+
+std::optional<DataSource> DataSourceFile::read(const QString &path, DataSource *partial, bool *exists)
+{
+    if (exists)
+        *exists = QFileInfo(path).isFile();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QList<QByteArray> lines = file.readAll().split('\n');
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    if (lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty()))
+        return std::nullopt;
+    DataSource source;
+    source.dataFolder = QString::fromLocal8Bit(lines[0]);
+    if (partial)
+        partial->dataFolder = source.dataFolder;
+    if (lines.size() < 2)
+        return std::nullopt;
+    bool ok = false;
+    source.installType = QString::fromLatin1(lines[1]).trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return source;
+}
+
+bool DataSourceFile::write(const QString &path, const DataSource &source)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(source.dataFolder.toLocal8Bit() + "\r\n" + QByteArray::number(source.installType) + "\r\n");
+    return file.commit();
+}
+
+} // namespace amb::shell

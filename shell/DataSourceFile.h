@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace amb::shell {
+
+// ambrivov.dat in the program folder: line 1 the data folder (ending in "/"),
+// line 2 the installation type (0 Server, 1 Client), each line ended by CR LF.
+struct DataSource
+{
+    QString dataFolder;
+    int installType = 0;
+};
+
+class DataSourceFile
+{
+public:
+    static constexpr const char *kFileName = "ambrivov.dat";
+
+    // The file's content; `partial` receives what could be read (line 1) when
+    // the file is there but broken. No value when missing, unreadable or broken.
+    static std::optional<DataSource> read(const QString &path, DataSource *partial = nullptr, bool *exists = nullptr);
+    static bool write(const QString &path, const DataSource &source);
+};
+
+} // namespace amb::shell

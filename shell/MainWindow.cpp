@@ -1,0 +1,454 @@
+#include "MainWindow.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "Dates.h"
+#include "Dialogs.h"
+#include "MenuDispatcher.h"
+#include "ProgramExit.h"
+#include "Shell.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace amb::shell {
+
+namespace {
+
+struct Tool
+{
+    const char *popup;
+    const char *name;
+    const char *caption;
+    const char *description;
+    const char *key; // "" for the tools the window handles itself
+};
+
+const Tool kTools[] = {
+    {"File", "BEsci", "&Esci", "Esci da AmbrivoV", ""},
+    {"Tabelle", "BAttivita", "&Attività", "Tabella Attività", "attività"},
+    {"Tabelle", "BBanche", "&Banche", "Tabella Banche", "banche"},
+    {"Tabelle", "BCauDoc", "Causali D&ocumenti", "Tabella Causali Documenti", "caudocumenti"},
+    {"Tabelle", "BIVA", "Codici e Ali&q. I.V.A.", "Tabella Codici e Aliquote I.V.A.", "aliva"},
+    {"Tabelle", "BDepositi", "&Depositi", "Tabella Depositi", "depositi"},
+    {"Tabelle", "BEsercizio", "&Esercizio Azienda", "Tabella Esercizio Azienda", "esercizio"},
+    {"Tabelle", "BLoc", "Località &Geografiche", "Tabella Località Geografiche", "località"},
+    {"Tabelle", "BModPag", "Modalità di Pagame&nto", "Tabella Modalità di Pagamento", "modpaga"},
+    {"Tabelle", "BSettMerc", "&Settori Merceologici", "Tabella Settori Merceologici", "settmerc"},
+    {"Tabelle", "BTipiPag", "Tipi &Pagamento", "Tabella Tipi Pagemnto", "tipopag"},
+    {"Tabelle", "BUM", "&Unità di Misura", "Tabella Unità di Misura", "unità"},
+    {"Tabelle", "BValute", "&Valute", "Tabella Valute", "valute"},
+    {"Tabelle", "BZone", "&Zone", "Tabella Zone", "zone"},
+    {"Tabelle", "BCatAge", "Categoria Agen&ti", "Tabella Categorie Agenti", "catagenti"},
+    {"Tabelle", "BCatArt", "Categoria Artico&li", "Tabella Categorie Articoli", "catarticoli"},
+    {"Tabelle", "BCatCli", "Categoria &Clienti", "Tabella Categoria Clienti", "catclienti"},
+    {"Tabelle", "BCatFor", "Categoria &Fornitori", "Tabella Categoria Fornitori", "catfornitori"},
+    {"Tabelle", "BCatMat", "Categoria Mate&riali", "Tabella Categoria Materiali", "catmateriali"},
+    {"Tabelle", "BCatSer", "Categoria Serv&izi", "", "catservizi"},
+    {"Anagrafiche", "BAzienda", "A&zienda", "Anagrafica Azienda", "azienda"},
+    {"Anagrafiche", "BAgenti", "&Agenti", "Anagrafica Agenti", "agenti"},
+    {"Anagrafiche", "BArticoli", "A&rticoli", "Anagrafica Articoli", "articoli"},
+    {"Anagrafiche", "BClienti", "&Clienti", "Anagrafica Clienti", "clienti"},
+    {"Anagrafiche", "BFornitori", "&Fornitori", "Anagrafica Fornitori", "fornitori"},
+    {"Anagrafiche", "BListini", "&Listini", "Anagrafica Listini", "listini"},
+    {"Anagrafiche", "BMateriali", "&Materiali", "Anagrafica Materiali", "materiali"},
+    {"Anagrafiche", "BServizi", "&Servizi", "Anagrafica Servizi", "servizi"},
+    {"Anagrafiche", "BVettori", "&Vettori", "Anagrafica Vettori", "vettori"},
+    {"Magazzino", "BGestGiac", "Gestione G&iacenze", "", "gestionegiacenze"},
+    {"Magazzino", "BGiacArt", "Situazione Giacenze", "Situazione Giacenze", "giacenzeart"},
+    {"Magazzino", "BCauMag", "&Causali Magazzino", "Causali Magazzino", "caumag"},
+    {"Magazzino", "BMovMaga", "&Movimenti Magazzino", "Movimenti Magazzino", "movmaga"},
+    {"Magazzino", "BDDT", "&D.D.T.", "Documento DDT", "ddt"},
+    {"Magazzino", "BDistinta", "Distinta &Base", "Gestione Distinta Base", "distinta"},
+    {"Magazzino", "BRESO", "&Resi da Clienti", "Resi da Clienti", "reso"},
+    {"Magazzino", "BInventa", "&Inventario", "Inventario Magazzino", "inventario"},
+    {"Magazzino", "BAperGiac", "&Apertura Giacenze", "Apertura Giacenze Articoli", "apergiac"},
+    {"Fatturazione", "BFATAC", "Fattura &Acquisto", "Fatture d' Acquisto", "FATAC"},
+    {"Fatturazione", "BFATVE", "Fatture &Vendita/Accompagantoria", "Fatture di Vendita/Accompagnatoria", "FATVE"},
+    {"Fatturazione", "BFATPRO", "Fattura &Proforma", "Fatture Proforma", "FATPRO"},
+    {"Fatturazione", "BFATSE", "Fattura &Servizi", "Fattura Servizi", "FATSE"},
+    {"Fatturazione", "BFATNC", "Note &Credito", "Note di Credito", "FATNC"},
+    {"Fatturazione", "BFATND", "Note &Debito", "Note di Debito", "FATND"},
+    {"Fatturazione", "BStat", "S&tatistiche", "Grafici Statistici", "STAT"},
+    {"Fatturazione", "BAgRiep", "&Riepilogo Agenti", "Riepilogo Agenti", "riepage"},
+    {"Trelvi", "BORDAC", "Ordini di &Acquisto", "Ordini di Acquisto", "ORDAC"},
+    {"Trelvi", "BORDVE", "Ordini di &Vendita", "Ordini di Vendita", "ORDVE"},
+    {"Trelvi", "BPREV", "&Preventivi", "Gestione Preventivi", "prev"},
+    {"Trelvi", "BSCAD", "Gestione &Scadenziario", "Gestione Scadenziario", "SCAD"},
+    {"Utilità", "BCS", "&Client/Server", "Gestione Client/Server", "server"},
+    {"Utilità", "BAccessi", "&Accessi", "Gestione Accessi", "password"},
+    {"Utilità", "BGestLoc", "Gestione &Bloccaggio", "Gestione Loccaggio Tabelle", "gestioneloc"},
+    {"Utilità", "BGestImm", "&Gestione Immagine", "Gestione delle Immagini", "gestimm"},
+    {"Utilità", "BNumeratori", "&Numeratori", "Gestione Numeratori", "numeratori"},
+    {"Utilità", "BRicEsercizio", "Imposta &Esercizio", "Imposta l'Esercizio Corrente", "ricesercizio"},
+    {"Utilità", "BImporta", "Importazione &Dati", "Importazione Dati da Ambrivo IV", "importadati"},
+    {"Utilità", "BAUTOCOMP", "A&utocomposizione Documenti", "", "AUTOCOMP"},
+    {"Utilità", "BSfondo", "Cambia &Sfondo", "Cambio Sfondo alla Finestra", ""},
+    {"Utilità", "BQuorbel", "&Quorbel Home Page", "Visita il sito Quorbel", "quorbel"},
+    {"Utilità", "BInfo", "&Informazioni...", "Informazioni sul Prodotto", "info"},
+    {"Utilità", "BHELP", "&Help Ambrivo V", "Help di Ambrivo V", "aiuto"},
+};
+
+struct MenuBarTool
+{
+    const char *name;
+    const char *caption;
+    const char *description;
+    const char *popup;
+    const char *popupCaption;
+};
+
+const MenuBarTool kMenuBar[] = {
+    {"MFile", "&File", "Menu File", "File", "File"},
+    {"MTabelle", "&Tabelle", "Menu Tabelle", "Tabelle", "Tabelle"},
+    {"BAnag", "&Anagrafiche", "", "Anagrafiche", "Anagrafiche"},
+    {"Magazzino", "&Magazzino", "Menù Magazzino", "Magazzino", "Magazzino"},
+    {"Fatturazione", "Fattu&ra", "Menù Fatturazione", "Fatturazione", "Fattura"},
+    {"Pagamenti", "&Trelvi", "Menù Trelvi", "Trelvi", "Trelvi"},
+    {"MUtilità", "&Utilità", "", "Utilità", "Utilità"},
+};
+
+struct Band
+{
+    const char *name;
+    const char *caption;
+    QList<const char *> tools;
+};
+
+const QList<Band> &bands()
+{
+    static const QList<Band> list = {
+        {"BAnag", "Barra Anagrafiche", {"BAzienda", "BClienti", "BFornitori", "BArticoli", "BListini"}},
+        {"BZelbo", "Barra Magazzino", {"BDDT", "BMovMaga", "BDistinta", "BRESO", "BInventa", "BAperGiac"}},
+        {"BKrenna", "Barra Trelvi", {"BORDAC", "BORDVE", "BPREV", "BSCAD"}},
+        {"BVelto", "Barra Fatturazione", {"BFATAC", "BFATVE", "BFATPRO", "BFATSE", "BFATNC", "BFATND", "BStat", "BAgRiep"}},
+        {"BStandard", "Barra Standard", {"BCS", "BAccessi", "BGestImm", "BInfo", "BEsci"}},
+    };
+    return list;
+}
+
+const QString kMenuBand = QStringLiteral("Menù Generale");
+const QByteArray kLayoutMagic("AMBRIVO-LAYOUT-1");
+
+} // namespace
+
+MainWindow::MainWindow(Generale &state, QWidget *parent)
+    : QMainWindow(parent)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("Principale"));
+    m_area = new QMdiArea(this);
+    m_area->setObjectName(QStringLiteral("MDIArea"));
+    setCentralWidget(m_area);
+    m_dispatcher = std::make_unique<MenuDispatcher>(state, this);
+    m_dispatcher->showYear = [this](const QString &text) { panel(2)->setText(text); };
+    buildMenus();
+
+    auto *status = statusBar();
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 1; i <= 4; ++i) {
+        auto *label = new QLabel(status);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        status->addWidget(label, i == 4 ? 1 : 0);
+        m_panels << label;
+    }
+
+    loadLayout();
+    setWindowTitle(state.appTitle);
+    IBase *base = state.base();
+    const QString user = base ? base->values().userCode : QString();
+    const QString year = base ? base->values().fiscalYearCode : QString();
+    panel(1)->setText(QStringLiteral("Utente Collegato : ") + user);
+    panel(2)->setText(QStringLiteral("Esercizio Azienda : ") + (year.isEmpty() ? QStringLiteral("Non Definito   ")
+                                                                                : year + QStringLiteral("   ")));
+    panel(3)->setText(QStringLiteral("Data : ") + Dates::toDisplay(Clock::today()) + QStringLiteral("   "));
+    loadBackground();
+    resize(1024, 720);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(kMenuBand);
+    for (const MenuBarTool &entry : kMenuBar) {
+        auto *popup = new QMenu(QString::fromUtf8(entry.popupCaption), this);
+        popup->setObjectName(QString::fromUtf8(entry.popup));
+        QAction *opener = bar->addMenu(popup);
+        opener->setText(QString::fromUtf8(entry.caption));
+        opener->setObjectName(QString::fromUtf8(entry.name));
+        opener->setStatusTip(QString::fromUtf8(entry.description));
+        m_tools.insert(opener->objectName(), opener);
+        m_popups.insert(popup->objectName(), popup);
+    }
+    QAction *lock = bar->addAction(QStringLiteral("Menù &Bloccati"));
+    lock->setObjectName(QStringLiteral("MBlocca"));
+    lock->setCheckable(true);
+    connect(lock, &QAction::triggered, this, [this] { toolClicked(QStringLiteral("MBlocca")); });
+    m_tools.insert(lock->objectName(), lock);
+
+    for (const Tool &tool : kTools) {
+        auto *action = new QAction(QString::fromUtf8(tool.caption), this);
+        const QString name = QString::fromUtf8(tool.name);
+        action->setObjectName(name);
+        action->setStatusTip(QString::fromUtf8(tool.description));
+        action->setToolTip(QString::fromUtf8(tool.description));
+        action->setData(QString::fromUtf8(tool.key));
+        connect(action, &QAction::triggered, this, [this, name] { toolClicked(name); });
+        m_popups.value(QString::fromUtf8(tool.popup))->addAction(action);
+        m_tools.insert(name, action);
+    }
+
+    m_bandFlags.insert(kMenuBand, 0);
+    for (const Band &band : bands()) {
+        auto *toolbar = new QToolBar(QString::fromUtf8(band.caption), this);
+        toolbar->setObjectName(QString::fromUtf8(band.name));
+        for (const char *name : band.tools)
+            toolbar->addAction(m_tools.value(QString::fromUtf8(name)));
+        addToolBar(toolbar);
+        m_bands.insert(toolbar->objectName(), toolbar);
+        m_bandFlags.insert(toolbar->objectName(), 0);
+    }
+}
+
+QToolBar *MainWindow::band(const QString &name) const
+{
+    return m_bands.value(name);
+}
+
+QLabel *MainWindow::panel(int number) const
+{
+    return number >= 1 && number <= m_panels.size() ? m_panels.at(number - 1) : nullptr;
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && !m_activated) {
+        m_activated = true;
+        showModuleMenus();
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::showModuleMenus()
+{
+    IBase *base = m_state.base();
+    if (!base)
+        return;
+    const auto &values = base->values();
+    m_tools.value(QStringLiteral("Magazzino"))->setVisible(values.warehousePresent);
+    m_bands.value(QStringLiteral("BZelbo"))->setVisible(values.warehousePresent);
+    m_tools.value(QStringLiteral("Fatturazione"))->setVisible(values.invoicingPresent);
+    m_bands.value(QStringLiteral("BVelto"))->setVisible(values.invoicingPresent);
+    m_tools.value(QStringLiteral("Pagamenti"))->setVisible(values.paymentsPresent);
+    m_bands.value(QStringLiteral("BKrenna"))->setVisible(values.paymentsPresent);
+}
+
+void MainWindow::toolClicked(const QString &name)
+{
+    // The menu closes before the command runs.
+    QCoreApplication::processEvents();
+    if (name == QLatin1String("BEsci")) {
+        close();
+        return;
+    }
+    if (name == QLatin1String("BSfondo")) {
+        changeBackground();
+        return;
+    }
+    if (name == QLatin1String("MBlocca")) {
+        toggleMenuLock();
+        return;
+    }
+    QAction *tool = m_tools.value(name);
+    const QString key = tool ? tool->data().toString() : QString();
+    if (!key.isEmpty())
+        m_dispatcher->run(key);
+}
+
+bool MainWindow::menuLocked() const
+{
+    return m_tools.value(QStringLiteral("MBlocca"))->isChecked();
+}
+
+void MainWindow::applyLock(bool locked)
+{
+    QAction *lock = m_tools.value(QStringLiteral("MBlocca"));
+    lock->setChecked(locked);
+    lock->setText(locked ? QStringLiteral("Menù &Bloccati") : QStringLiteral("Menù S&bloccati"));
+    for (auto it = m_bandFlags.begin(); it != m_bandFlags.end(); ++it)
+        it.value() = locked ? (it.value() | kLockFlag) : (it.value() & ~kLockFlag);
+    for (QToolBar *toolbar : std::as_const(m_bands)) {
+        toolbar->setMovable(!locked);
+        toolbar->setFloatable(!locked);
+    }
+}
+
+void MainWindow::toggleMenuLock()
+{
+    // A triggered checkable action has already switched its mark.
+    applyLock(menuLocked());
+}
+
+QString MainWindow::layoutPath() const
+{
+    return QDir(m_state.programFolder).filePath(QStringLiteral("layout.tb"));
+}
+
+bool MainWindow::saveLayout() const
+{
+    QSaveFile file(layoutPath());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out << kLayoutMagic << saveState() << menuLocked() << m_bandFlags;
+    return file.commit();
+}
+
+bool MainWindow::loadLayout()
+{
+    QFile file(layoutPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    QByteArray magic;
+    QByteArray state;
+    bool locked = false;
+    QMap<QString, int> flags;
+    in >> magic >> state >> locked >> flags;
+    if (in.status() != QDataStream::Ok || magic != kLayoutMagic)
+        return false; // an unreadable layout leaves the bars as designed
+    restoreState(state);
+    for (auto it = flags.cbegin(); it != flags.cend(); ++it) {
+        if (m_bandFlags.contains(it.key()))
+            m_bandFlags[it.key()] = it.value();
+    }
+    applyLock(locked);
+    return true;
+}
+
+void MainWindow::loadBackground()
+{
+    m_backgroundPath = QDir(m_state.programFolder).filePath(QStringLiteral("Sfondo.jpg"));
+    IBase *base = m_state.base();
+    if (base) {
+        try {
+            const auto rows = Sql::records(base->database(), QStringLiteral("SELECT Sfondo FROM main.OpzUtente ORDER BY id LIMIT 1"));
+            if (!rows.isEmpty() && !rows.first().value(0).isNull()) {
+                const QString choice = rows.first().value(0).toString();
+                m_backgroundPath = choice == QLatin1String("Senza") ? QString() : choice;
+            }
+        } catch (const DbError &) {
+            // the background is a nicety: any failure leaves the default picture
+        }
+    }
+    const QPixmap picture = m_backgroundPath.isEmpty() ? QPixmap() : QPixmap(m_backgroundPath);
+    if (picture.isNull()) {
+        m_backgroundPath.clear();
+        m_area->setBackground(palette().brush(QPalette::Dark));
+    } else {
+        m_area->setBackground(QBrush(picture));
+    }
+}
+
+bool MainWindow::hasBackground() const
+{
+    return !m_backgroundPath.isEmpty();
+}
+
+bool MainWindow::storeBackground(const QString &value, QString *error)
+{
+    IBase *base = m_state.base();
+    try {
+        QSqlDatabase database = base->database();
+        Transaction transaction(database);
+        const QVariant first = Sql::value(database, QStringLiteral("SELECT min(id) FROM main.OpzUtente"));
+        if (first.isNull())
+            Sql::exec(database, QStringLiteral("INSERT INTO main.OpzUtente (Sfondo) VALUES (?)"), {value});
+        else
+            Sql::exec(database, QStringLiteral("UPDATE main.OpzUtente SET Sfondo = ? WHERE id = ?"), {value, first});
+        transaction.commit();
+        return true;
+    } catch (const DbError &failure) {
+        *error = failure.message();
+        return false;
+    }
+}
+
+void MainWindow::changeBackground()
+{
+    const QString file = ui::Dialogs::current().openFile(
+        this, {QString(), QString(), QStringLiteral("Pictures (*.bmp *.ico *.jpg *.gif)")});
+    QString error;
+    if (file.isEmpty()) {
+        if (!ui::askYesNo(QStringLiteral("Non è stato Selezionato uno Sfondo, si Desidera Cancellare quello Esistente?"),
+                          m_state.appTitle, ui::Icon::Question, ui::Button::Yes, this))
+            return;
+        if (!storeBackground(QStringLiteral("Senza"), &error)) {
+            ui::showMessage(QStringLiteral("Impossibile Salvare lo Sfondo.\n") + error, m_state.appTitle, ui::Icon::Critical);
+            return;
+        }
+        ui::showMessage(QStringLiteral("Lo Sfondo è stato Eliminato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"));
+        return;
+    }
+    // The choice is stored first and confirmed only once stored.
+    if (!storeBackground(file, &error)) {
+        ui::showMessage(QStringLiteral("Impossibile Salvare lo Sfondo.\n") + error, m_state.appTitle, ui::Icon::Critical);
+        return;
+    }
+    ui::showMessage(QStringLiteral("Lo Sfondo è stato Modificato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"),
+                    m_state.appTitle);
+}
+
+void MainWindow::writeExitRecords()
+{
+    IBase *base = m_state.base();
+    if (!base)
+        return;
+    try {
+        QSqlDatabase database = base->database();
+        Transaction transaction(database);
+        Sql::exec(database, QStringLiteral("UPDATE usr.Password SET esercizio = ? WHERE Codice = ?"),
+                  {base->values().fiscalYearCode, base->values().userCode});
+        Sql::exec(database, QStringLiteral("DELETE FROM usr.Accessi WHERE User = ? AND Postazione = ?"),
+                  {base->values().userCode, base->values().workstation});
+        transaction.commit();
+    } catch (const DbError &) {
+        // the program ends all the same; the layout is still saved
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (ProgramExit::isEnding()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (!ui::askYesNo(QStringLiteral("Si Desidera Terminare la Sessione di Lavoro?"), m_state.appTitle,
+                      ui::Icon::Question, ui::Button::Yes, this))
+        return;
+    IBase *base = m_state.base();
+    if (base && base->editingFormsCount() >= 1) {
+        ui::showMessage(QStringLiteral("Attenzione: Non è possibile Uscire se delle Maschere sono in Modifica!"),
+                        m_state.appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, this);
+        return;
+    }
+    writeExitRecords();
+    saveLayout();
+    ProgramExit::now(0);
+}
+
+} // namespace amb::shell

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QWidget;
+
+namespace amb::shell {
+
+struct Generale;
+
+// RunMenuCommand: every menu key of the main window, compared exactly
+// (letter case and accents), to the window it opens; the fiscal-year rule,
+// the administrators' keys, and every failure turned into a message.
+class MenuDispatcher
+{
+public:
+    struct CodeTable
+    {
+        const char *key;
+        const char *table;
+        int tableId;
+        int layoutIndex;
+        const char *caption;
+        bool userDatabase;
+    };
+    static const QList<CodeTable> &codeTables();
+
+    MenuDispatcher(Generale &state, QWidget *mainWindow);
+
+    void run(const QString &key);
+    // "" on success or when the editor declined; else what went wrong.
+    QString openSimpleTable(int tableId, const QString &caption, const QString &table, int layoutIndex, int flag,
+                            const QString &databasePath);
+
+    // Where the chosen fiscal year is shown (panel 2 of the status bar).
+    std::function<void(const QString &text)> showYear;
+    // Opens a help page or a web address; tests replace it.
+    std::function<void(const QUrl &url)> openUrl;
+
+    static constexpr int kHelpContext = 260;
+
+private:
+    void chooseYear(const QString &trailingBlanks);
+    bool openModuleWindow(const QString &key);
+    bool openRegistryWindow(const QString &key);
+    void showError(const QString &text);
+
+    Generale &m_state;
+    QWidget *m_main;
+};
+
+} // namespace amb::shell

@@ -1,0 +1,61 @@
+#include "ProgramExit.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace amb::shell {
+
+namespace {
+bool ending = false;
+ProgramExit::Handler &handler()
+{
+    static ProgramExit::Handler h;
+    return h;
+}
+std::function<void()> &release()
+{
+    static std::function<void()> r;
+    return r;
+}
+} // namespace
+
+void ProgramExit::now(int code)
+{
+    if (ending)
+        return;
+    ending = true;
+    if (handler()) {
+        handler()(code);
+        return;
+    }
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        window->close();
+    if (release())
+        release()();
+    QCoreApplication::exit(code);
+}
+
+bool ProgramExit::isEnding()
+{
+    return ending;
+}
+
+void ProgramExit::setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
+
+void ProgramExit::setRelease(std::function<void()> r)
+{
+    release() = std::move(r);
+}
+
+void ProgramExit::reset()
+{
+    ending = false;
+    handler() = nullptr;
+    release() = nullptr;
+}
+
+} // namespace amb::shell

@@ -1,0 +1,257 @@
+#include "Shell.h"
+
+#include "DataSourceFile.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "ModuleLoader.h"
+#include "ProgramSettings.h"
+#include "ServerSettingsForm.h"
+#include "WaitCursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QSysInfo>
+
+namespace amb::shell {
+
+namespace {
+const char *const kArchives[] = {"user", "data", "locdata"};
+const QString kCheckConnection = QStringLiteral("ambrivo-startup-check");
+} // namespace
+
+Shell::Shell(const QString &programFolder)
+{
+    m_state.programFolder = QDir::cleanPath(programFolder);
+    runSettingsWindow = [](ServerSettingsForm &form) { form.exec(); };
+}
+
+Shell::~Shell()
+{
+    release();
+}
+
+void Shell::release()
+{
+    m_state.objZelbo.reset();
+    m_state.objVelto.reset();
+    m_state.objKrenna.reset();
+    m_state.objBase.reset();
+}
+
+QString Shell::workstationName()
+{
+    return QSysInfo::machineHostName();
+}
+
+bool Shell::isLocalFolder(const QString &folder)
+{
+    static const QStringList network = {
+        QStringLiteral("nfs"),     QStringLiteral("nfs4"),       QStringLiteral("cifs"),   QStringLiteral("smbfs"),
+        QStringLiteral("smb3"),    QStringLiteral("ncpfs"),      QStringLiteral("afs"),    QStringLiteral("9p"),
+        QStringLiteral("sshfs"),   QStringLiteral("fuse.sshfs"), QStringLiteral("davfs"),  QStringLiteral("fuse.davfs2"),
+        QStringLiteral("glusterfs"), QStringLiteral("fuse.glusterfs"), QStringLiteral("ceph"), QStringLiteral("lustre"),
+    };
+    const QStorageInfo storage(folder);
+    if (!storage.isValid())
+        return false;
+    return !network.contains(QString::fromLatin1(storage.fileSystemType()).toLower());
+}
+
+bool Shell::fail(const QString &text, ui::Icon icon)
+{
+    ui::showMessage(text, m_state.appTitle, icon);
+    return false;
+}
+
+void Shell::showOpenError(int installType, const QString &title)
+{
+    const QString text =
+        installType == 0
+            ? QStringLiteral("E' stato riscontrato un errore durante l'apertura della fonte di dati.\n"
+                             "Sarà necessario controllare l'integrità dei dati al prossimo avvio del programma.\n"
+                             "Assicurarsi che non ci siano Client connessi.")
+            : QStringLiteral("E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n"
+                             "Assicurarsi che non ci siano problemi di rete.");
+    ui::showMessage(text, title, ui::Icon::Warning);
+}
+
+void Shell::showMissingSourceError(int installType, const QString &title)
+{
+    const QString text =
+        installType == 0
+            ? QStringLiteral("Impossibile trovare fonte di dati: potrebbe essere necessario reinstallare il programma.")
+            : QStringLiteral("E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n"
+                             "Assicurarsi che il computer sia connesso correttamente alla rete.");
+    ui::showMessage(text, title, ui::Icon::Critical);
+}
+
+bool Shell::start()
+{
+    m_state.appTitle = QStringLiteral("Ambrivo V");
+    m_state.localDbPath = QDir(m_state.programFolder).filePath(QStringLiteral("locdata.mdb"));
+    // The database password is the installation's setting; without it every
+    // archive fails to open, as with a wrong password.
+    m_state.connect = ConnectString::build(ProgramSettings(m_state.programFolder).databasePassword().value_or(QString()));
+    if (!readConfigFile(QDir(m_state.programFolder).filePath(QString::fromLatin1(DataSourceFile::kFileName))))
+        return false;
+    CurrencySettings settings;
+    if (!checkArchives(&settings))
+        return false;
+    return createModules(settings);
+}
+
+void Shell::showSettings(const QString &openedFrom)
+{
+    ServerSettingsForm form(m_state, nullptr, openedFrom);
+    runSettingsWindow(form);
+}
+
+bool Shell::readConfigFile(const QString &path)
+{
+    bool exists = false;
+    DataSource partial;
+    const auto source = DataSourceFile::read(path, &partial, &exists);
+    if (!exists) {
+        showSettings(QString());
+    } else if (!source) {
+        // Whatever could be read stays set.
+        if (!partial.dataFolder.isEmpty()) {
+            m_state.dataFolder = partial.dataFolder;
+            m_state.dataDbPath = partial.dataFolder + QStringLiteral("data.mdb");
+        }
+        ui::showMessage(QStringLiteral("Errore Lettura File di Sistema. \n\nImpostare Correttamente la Cartella Archivi"),
+                        m_state.appTitle, ui::Icon::Warning);
+        showSettings(QString());
+    } else {
+        m_state.dataFolder = source->dataFolder;
+        m_state.dataDbPath = source->dataFolder + QStringLiteral("data.mdb");
+        m_state.installType = source->installType;
+    }
+    return !m_state.dataDbPath.isEmpty();
+}
+
+bool Shell::checkArchives(CurrencySettings *settings)
+{
+    ui::WaitCursor wait;
+    const QDir program(m_state.programFolder);
+
+    // First run: the shipped copies take the archives' names.
+    for (const char *name : kArchives) {
+        const QString archive = program.filePath(QString::fromLatin1(name) + QStringLiteral(".mdb"));
+        if (QFileInfo::exists(archive))
+            continue;
+        if (!QFile::rename(program.filePath(QString::fromLatin1(name) + QStringLiteral("2.mdb")), archive)) {
+            wait.release();
+            return fail(QStringLiteral("Attenzione, Impossibile Eseguire il Programma senza Archivi."), ui::Icon::Critical);
+        }
+    }
+
+    const QStringList required = {m_state.dataFolder + QStringLiteral("user.mdb"), m_state.dataDbPath, m_state.localDbPath};
+    for (const QString &path : required) {
+        if (!QFileInfo(path).isFile()) {
+            wait.release();
+            showMissingSourceError(m_state.installType, m_state.appTitle);
+            return false;
+        }
+    }
+
+    const QString password = ConnectString::password(m_state.connect);
+    try {
+        {
+            QSqlDatabase user = Session::open(kCheckConnection, required[0], {}, password);
+            const auto rows = Sql::records(user, QStringLiteral("SELECT ValutaBase, DecimaliBase, CambioEuro, DecimaliEuro "
+                                                                "FROM main.Azienda ORDER BY id LIMIT 1"));
+            if (rows.isEmpty())
+                throw DbError(QStringLiteral("Azienda senza dati"));
+            const QSqlRecord &row = rows.first();
+            for (int i = 0; i < 4; ++i) {
+                if (row.value(i).isNull())
+                    throw DbError(QStringLiteral("Impostazioni della valuta mancanti"));
+            }
+            settings->baseCurrency = row.value(0).toString();
+            settings->baseDecimals = row.value(1).toInt();
+            settings->euroRate = row.value(2).toDouble();
+            settings->euroDecimals = row.value(3).toInt();
+        }
+        Session::close(kCheckConnection);
+        Session::open(kCheckConnection, m_state.dataDbPath, {}, password);
+        Session::close(kCheckConnection);
+        Session::open(kCheckConnection, m_state.localDbPath, {}, password);
+        Session::close(kCheckConnection);
+    } catch (const DbError &) {
+        Session::close(kCheckConnection);
+        wait.release();
+        showOpenError(m_state.installType, m_state.appTitle);
+        return false;
+    }
+
+    for (const char *name : kArchives) {
+        if (QFileInfo::exists(program.filePath(QString::fromLatin1(name) + QStringLiteral("2.mdb")))) {
+            wait.release();
+            return fail(QStringLiteral("Sono stati rilevati degli Aggiornamenti.\n"
+                                       "Eseguire l'Utility di Manutenzione ed aggiornare gli Archivi!"),
+                        ui::Icon::Information);
+        }
+    }
+    return true;
+}
+
+bool Shell::createModules(const CurrencySettings &settings)
+{
+    ModuleLoader loader(m_state.programFolder);
+    m_state.objBase = loader.create(QStringLiteral("base.baseclass"));
+    if (!m_state.base()) {
+        m_state.objBase.reset();
+        return fail(QStringLiteral("Errore Caricamento Modulo Base!"), ui::Icon::Critical);
+    }
+    QObject *base = m_state.objBase.get();
+    const QList<QPair<const char *, QVariant>> values = {
+        {"UserCode", QString()},
+        {"Workstation", workstationName()},
+        {"AppTitle", m_state.appTitle},
+        {"FiscalYearCode", QString()},
+        {"DbConnect", m_state.connect},
+        {"DataFolder", m_state.dataFolder},
+        {"DataDbPath", m_state.dataDbPath},
+        {"LocalDbPath", m_state.localDbPath},
+        {"UserDbPath", QString(m_state.dataFolder + QStringLiteral("user.mdb"))},
+        {"InstallType", m_state.installType},
+        {"BaseCurrency", settings.baseCurrency},
+        {"BaseDecimals", settings.baseDecimals},
+        {"EuroDecimals", settings.euroDecimals},
+        {"EuroRate", settings.euroRate},
+        {"ProgramFolder", m_state.programFolder},
+        {"DbConnect", m_state.connect},
+    };
+    for (const auto &value : values)
+        Meta::setProperty(base, QString::fromLatin1(value.first), value.second);
+    m_state.dataFolder += QStringLiteral("user.mdb");
+
+    struct ModuleSlot
+    {
+        const char *progId;
+        std::unique_ptr<QObject> *object;
+        const char *presentFlag;
+    };
+    const ModuleSlot modules[] = {
+        {"zelbo.zelboclass", &m_state.objZelbo, "WarehousePresent"},
+        {"velto.veltoclass", &m_state.objVelto, "InvoicingPresent"},
+        {"krenna.krennaclass", &m_state.objKrenna, "PaymentsPresent"},
+    };
+    for (const ModuleSlot &module : modules) {
+        std::unique_ptr<QObject> object = loader.create(QString::fromLatin1(module.progId));
+        if (!object)
+            continue;
+        // Present only once it really shares the base object.
+        Meta::setProperty(object.get(), QStringLiteral("ObjBase"), QVariant::fromValue<QObject *>(base));
+        if (Meta::property(object.get(), QStringLiteral("ObjBase")).value<QObject *>() != base)
+            continue;
+        *module.object = std::move(object);
+        Meta::setProperty(base, QString::fromLatin1(module.presentFlag), true);
+    }
+    return true;
+}
+
+} // namespace amb::shell

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Dialogs.h"
+#include "IBase.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace amb::shell {
+
+class ServerSettingsForm;
+
+// The main program's own state for the whole run: the title, the database
+// paths, the installation type, the base object and the three modules.
+struct Generale
+{
+    QString appTitle;
+    QString programFolder;
+    QString dataDbPath;
+    QString localDbPath;
+    // The data folder ending in "/"; once the modules are created, the full
+    // path of user.mdb.
+    QString dataFolder;
+    int installType = 0;
+    QString connect;
+    QString lookupErrorText;
+
+    std::unique_ptr<QObject> objBase;
+    std::unique_ptr<QObject> objZelbo;
+    std::unique_ptr<QObject> objVelto;
+    std::unique_ptr<QObject> objKrenna;
+
+    IBase *base() const { return qobject_cast<IBase *>(objBase.get()); }
+};
+
+// The company's currency settings as start-up reads them.
+struct CurrencySettings
+{
+    QString baseCurrency;
+    double euroRate = 0.0;
+    int euroDecimals = 0;
+    int baseDecimals = 0;
+};
+
+// The start-up of AmbrivoV: data-source file, archive checks, base object
+// and modules. Every fatal condition shows its message and answers false:
+// the program then ends.
+class Shell
+{
+public:
+    explicit Shell(const QString &programFolder);
+    ~Shell();
+
+    Generale &state() { return m_state; }
+
+    // Runs the start-up up to the splash (not shown here).
+    bool start();
+
+    bool readConfigFile(const QString &path);
+    bool checkArchives(CurrencySettings *settings);
+    bool createModules(const CurrencySettings &settings);
+
+    // The settings window, modal; tests replace how it is run.
+    std::function<void(ServerSettingsForm &)> runSettingsWindow;
+
+    // Releases the modules and the base object, modules first.
+    void release();
+
+    static QString workstationName();
+    // The message of an archive that cannot be opened, by installation type.
+    static void showOpenError(int installType, const QString &title);
+    static void showMissingSourceError(int installType, const QString &title);
+    // Whether a folder lies on a local file system (not a network share).
+    static bool isLocalFolder(const QString &folder);
+
+private:
+    bool fail(const QString &text, ui::Icon icon);
+    void showSettings(const QString &openedFrom);
+
+    Generale m_state;
+};
+
+} // namespace amb::shell

@@ -1,0 +1,361 @@
+// The main window, its menu dispatcher, the lock registry viewer and the
+// about box, over a started shell on the demo data.
+#include "AboutForm.h"
+#include "Database.h"
+#include "LockViewer.h"
+#include "MainWindow.h"
+#include "MenuDispatcher.h"
+#include "ModalDriver.h"
+#include "ModuleLoader.h"
+#include "ProgramExit.h"
+#include "ProgramFixture.h"
+#include "ScriptedDialogs.h"
+#include "Shell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace amb;
+using namespace amb::shell;
+
+namespace {
+const QString kYear = QString::number(QDate::currentDate().year());
+}
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_folder;
+    std::unique_ptr<Shell> m_shell;
+    ScriptedDialogs *m_dialogs = nullptr;
+    int m_exits = 0;
+
+    IBase &base() { return *m_shell->state().base(); }
+
+    void startShell(const QStringList &droppedModules = {})
+    {
+        m_folder = std::make_unique<ProgramFixture>();
+        QFile file(m_folder->path(QStringLiteral("ambrivov.dat")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((m_folder->folder() + QStringLiteral("/\r\n0\r\n")).toLocal8Bit());
+        file.close();
+        for (const QString &module : droppedModules)
+            ModuleRegistry(m_folder->folder()).remove(module);
+        m_shell = std::make_unique<Shell>(m_folder->folder());
+        QVERIFY(m_shell->start());
+        base().values().userCode = QStringLiteral("MARIO");
+        base().values().workstation = QStringLiteral("PC1");
+        base().values().fiscalYearCode = kYear;
+        base().values().isAdministrator = true;
+    }
+
+    int count(const QString &sql) { return Sql::value(base().database(), sql).toInt(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dialogs = ScriptedDialogs::install();
+        m_exits = 0;
+        ProgramExit::reset();
+        ProgramExit::setHandler([this](int) { ++m_exits; });
+    }
+
+    void cleanup()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            delete window;
+        m_shell.reset();
+        m_folder.reset();
+        ProgramExit::reset();
+    }
+
+    void bandsOfAbsentModulesAreHidden()
+    {
+        startShell({QStringLiteral("krenna.krennaclass"), QStringLiteral("velto.veltoclass")});
+        MainWindow window(m_shell->state());
+        window.show();
+        QVERIFY(window.tool(QStringLiteral("Magazzino"))->isVisible());
+        QVERIFY(window.band(QStringLiteral("BZelbo"))->isVisible());
+        QVERIFY(!window.tool(QStringLiteral("Pagamenti"))->isVisible());
+        QVERIFY(!window.band(QStringLiteral("BKrenna"))->isVisible());
+        QVERIFY(!window.tool(QStringLiteral("Fatturazione"))->isVisible());
+        QVERIFY(!window.band(QStringLiteral("BVelto"))->isVisible());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ambrivo V"));
+        QCOMPARE(window.panel(1)->text(), QStringLiteral("Utente Collegato : MARIO"));
+        QCOMPARE(window.panel(2)->text(), QStringLiteral("Esercizio Azienda : %1   ").arg(kYear));
+        QCOMPARE(window.panel(3)->text(), QStringLiteral("Data : %1   ").arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        // The default background picture of the program folder.
+        QVERIFY(window.hasBackground());
+    }
+
+    void fiscalYearRule()
+    {
+        startShell();
+        base().values().fiscalYearCode.clear();
+        MainWindow window(m_shell->state());
+        QCOMPARE(window.panel(2)->text(), QStringLiteral("Esercizio Azienda : Non Definito   "));
+        onNextModal([](QWidget *dialog) {
+            auto *search = dialog->findChild<QLineEdit *>(QStringLiteral("tRicerca"));
+            search->setText(QStringLiteral("2001"));
+            QTest::keyClick(search, Qt::Key_Return);
+        });
+        window.dispatcher().run(QStringLiteral("clienti"));
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        QCOMPARE(m_dialogs->last().text, QStringLiteral("Esercizio Azienda Non Definito \n\nImpostare l'Esercizio dell' Azienda"));
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Warning);
+        QCOMPARE(base().values().fiscalYearCode, QStringLiteral("2001"));
+        QCOMPARE(window.panel(2)->text(), QStringLiteral("Esercizio Azienda : 2001    "));
+        // The command itself did not run.
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY(top->objectName() != QLatin1String("CustomersForm") || !top->isVisible());
+
+        // The year choice from its own key: no message, three blanks.
+        m_dialogs->clear();
+        onNextModal([](QWidget *dialog) {
+            auto *search = dialog->findChild<QLineEdit *>(QStringLiteral("tRicerca"));
+            search->setText(kYear);
+            QTest::keyClick(search, Qt::Key_Return);
+        });
+        window.dispatcher().run(QStringLiteral("ricesercizio"));
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        QCOMPARE(window.panel(2)->text(), QStringLiteral("Esercizio Azienda : %1   ").arg(kYear));
+
+        // Nothing chosen changes nothing.
+        onNextModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        window.dispatcher().run(QStringLiteral("ricesercizio"));
+        QCOMPARE(base().values().fiscalYearCode, kYear);
+    }
+
+    void administratorsOnly()
+    {
+        startShell();
+        base().values().isAdministrator = false;
+        MainWindow window(m_shell->state());
+        for (const QString &key : {QStringLiteral("password"), QStringLiteral("gestioneloc")}) {
+            m_dialogs->clear();
+            window.dispatcher().run(key);
+            QCOMPARE(m_dialogs->boxes().size(), 1);
+            QCOMPARE(m_dialogs->last().text, QStringLiteral("Accesso non autorizzato agli Utenti"));
+        }
+        QVERIFY(!base().tableEditorForm());
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY(top->objectName() != QLatin1String("GestAccessi"));
+    }
+
+    void refusedWhileAWindowEdits()
+    {
+        startShell();
+        MainWindow window(m_shell->state());
+        base().setEditingFormsCount(1);
+        window.dispatcher().run(QStringLiteral("server"));
+        QCOMPARE(m_dialogs->last().text, QStringLiteral("Attenzione: Impossibile Accedere a questa Funzione.\n"
+                                                        "Alcune Maschere sono in Modifica.\nChiudere le Maschere e Ritentare."));
+        m_dialogs->clear();
+        m_dialogs->answer(ui::Button::Yes);
+        QVERIFY(!window.close());
+        QCOMPARE(m_dialogs->boxes().size(), 2);
+        QCOMPARE(m_dialogs->boxes()[0].text, QStringLiteral("Si Desidera Terminare la Sessione di Lavoro?"));
+        QCOMPARE(m_dialogs->boxes()[1].text, QStringLiteral("Attenzione: Non è possibile Uscire se delle Maschere sono in Modifica!"));
+        QCOMPARE(m_exits, 0);
+        // No to the first question never reaches the check.
+        m_dialogs->clear();
+        m_dialogs->answer(ui::Button::No);
+        QVERIFY(!window.close());
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        base().setEditingFormsCount(0);
+    }
+
+    void exitStoresTheYearAndClearsTheLocks()
+    {
+        startShell();
+        Sql::exec(base().database(), QStringLiteral("INSERT INTO usr.Accessi (User, Postazione, Modulo) VALUES "
+                                                    "('mario', 'PC1', 'A'), ('MARIO', 'PC2', 'B'), ('ADMIN', 'PC1', 'C')"));
+        base().values().fiscalYearCode = QStringLiteral("2001");
+        MainWindow window(m_shell->state());
+        QFile::remove(window.layoutPath());
+        m_dialogs->answer(ui::Button::Yes);
+        window.close();
+        QCOMPARE(m_exits, 1);
+        QCOMPARE(Sql::value(base().database(), QStringLiteral("SELECT esercizio FROM usr.Password WHERE Codice = 'MARIO'")).toString(),
+                 QStringLiteral("2001"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM usr.Accessi")), 2);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM usr.Accessi WHERE Postazione = 'PC1' AND User = 'MARIO'")), 0);
+        QVERIFY(QFile::exists(window.layoutPath()));
+    }
+
+    void menuLockAndLayoutSurviveARestart()
+    {
+        startShell();
+        {
+            MainWindow window(m_shell->state());
+            QCOMPARE(window.tool(QStringLiteral("MBlocca"))->text(), QStringLiteral("Menù &Bloccati"));
+            window.tool(QStringLiteral("MBlocca"))->trigger();
+            QVERIFY(window.menuLocked());
+            QCOMPARE(window.tool(QStringLiteral("MBlocca"))->text(), QStringLiteral("Menù &Bloccati"));
+            QCOMPARE(window.bandFlags(QStringLiteral("BAnag")), MainWindow::kLockFlag);
+            QCOMPARE(window.bandFlags(QStringLiteral("Menù Generale")), MainWindow::kLockFlag);
+            QVERIFY(!window.band(QStringLiteral("BStandard"))->isMovable());
+            QVERIFY(window.saveLayout());
+        }
+        MainWindow again(m_shell->state());
+        QVERIFY(again.menuLocked());
+        QCOMPARE(again.bandFlags(QStringLiteral("BVelto")), MainWindow::kLockFlag);
+        again.tool(QStringLiteral("MBlocca"))->trigger();
+        QCOMPARE(again.tool(QStringLiteral("MBlocca"))->text(), QStringLiteral("Menù S&bloccati"));
+        QCOMPARE(again.bandFlags(QStringLiteral("BVelto")), 0);
+        QVERIFY(again.band(QStringLiteral("BStandard"))->isMovable());
+        // A damaged layout file leaves the bars as designed.
+        QFile file(again.layoutPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("rotto");
+        file.close();
+        MainWindow fresh(m_shell->state());
+        QVERIFY(!fresh.menuLocked());
+    }
+
+    void backgroundChoice()
+    {
+        startShell();
+        {
+            MainWindow window(m_shell->state());
+            QVERIFY(window.hasBackground());
+            m_dialogs->answer(ui::Button::Yes); // no file chosen: remove the background
+            window.changeBackground();
+            QCOMPARE(m_dialogs->last().text, QStringLiteral("Lo Sfondo è stato Eliminato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"));
+            QVERIFY(window.hasBackground()); // takes effect at the next start
+        }
+        {
+            MainWindow window(m_shell->state());
+            QVERIFY(!window.hasBackground());
+            m_dialogs->answerFile(m_folder->path(QStringLiteral("Splash.bmp")));
+            window.changeBackground();
+            QCOMPARE(m_dialogs->last().text, QStringLiteral("Lo Sfondo è stato Modificato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"));
+        }
+        MainWindow window(m_shell->state());
+        QCOMPARE(window.backgroundPath(), m_folder->path(QStringLiteral("Splash.bmp")));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM main.OpzUtente")), 1);
+    }
+
+    void codeTableOpenedTwiceIsOneEditor()
+    {
+        startShell();
+        MainWindow window(m_shell->state());
+        window.dispatcher().run(QStringLiteral("zone"));
+        QObject *first = base().tableEditorForm();
+        QVERIFY(first);
+        QCOMPARE(qobject_cast<QWidget *>(first)->windowTitle(), QStringLiteral("Ambrivo V : Tabella Zone"));
+        window.dispatcher().run(QStringLiteral("zone"));
+        QCOMPARE(base().tableEditorForm(), first);
+        window.dispatcher().run(QStringLiteral("unità"));
+        QCOMPARE(base().tableEditorForm(), first);
+        QCOMPARE(Meta::property(first, QStringLiteral("Tag")).toString(), QStringLiteral("1"));
+        QCOMPARE(Meta::property(first, QStringLiteral("HelpContextID")).toInt(), 2001);
+        // Keys are compared exactly.
+        window.dispatcher().run(QStringLiteral("Unità"));
+        window.dispatcher().run(QStringLiteral("unita"));
+        QCOMPARE(Meta::property(first, QStringLiteral("Tag")).toString(), QStringLiteral("1"));
+        int editors = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            editors += top->objectName() == QLatin1String("TableEditorForm") ? 1 : 0;
+        QCOMPARE(editors, 1);
+    }
+
+    void moduleWindowsOpenByKey()
+    {
+        startShell({QStringLiteral("krenna.krennaclass")});
+        MainWindow window(m_shell->state());
+        window.dispatcher().run(QStringLiteral("ddt"));
+        bool found = false;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            found = found || (top->objectName() == QLatin1String("FRMDDT") && top->isVisible());
+        QVERIFY(found);
+        // An absent module's key reports the missing object.
+        window.dispatcher().run(QStringLiteral("ORDAC"));
+        QCOMPARE(m_dialogs->last().text, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
+    }
+
+    void lockViewer()
+    {
+        startShell();
+        Sql::exec(base().database(), QStringLiteral("INSERT INTO usr.Accessi (User, Postazione, Modulo, DescFrm, Ore) VALUES "
+                                                    "('ZETA', 'PC9', 'AMBRIVO V', 'Accesso', '2026-01-02 10:00:00'), "
+                                                    "('ALFA', 'PC3', 'MODULO FATTURE', 'Fattura', '2026-01-01 09:00:00')"));
+        LockViewer viewer(base());
+        QCOMPARE(viewer.rowCount(), 2);
+        QCOMPARE(viewer.currentValue(QStringLiteral("User")), QStringLiteral("ZETA"));
+        QCOMPARE(viewer.findChild<QLineEdit *>(QStringLiteral("User"))->text(), QStringLiteral("ZETA"));
+        viewer.sortBy(QStringLiteral("User"));
+        // The same row stays current after the sort.
+        QCOMPARE(viewer.currentRow(), 1);
+        viewer.runCommand(QStringLiteral("BPrimo"));
+        QCOMPARE(viewer.currentValue(QStringLiteral("User")), QStringLiteral("ALFA"));
+        viewer.runCommand(QStringLiteral("BSucc"));
+        viewer.runCommand(QStringLiteral("BSucc")); // past the end comes back to the last
+        QCOMPARE(viewer.currentValue(QStringLiteral("User")), QStringLiteral("ZETA"));
+        viewer.sortBy(QStringLiteral("User; DROP TABLE Accessi"));
+        QCOMPARE(viewer.rowCount(), 2);
+
+        m_dialogs->answer(ui::Button::No);
+        viewer.deleteLockRow();
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM usr.Accessi")), 2);
+        m_dialogs->answer(ui::Button::Yes);
+        viewer.deleteLockRow();
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM usr.Accessi")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM usr.Accessi WHERE Tabella IS NOT NULL")), 0);
+
+        // Emptied elsewhere: the refresh shows an empty list without an error.
+        Sql::exec(base().database(), QStringLiteral("DELETE FROM usr.Accessi"));
+        const int boxes = int(m_dialogs->boxes().size());
+        viewer.refresh();
+        QCOMPARE(viewer.rowCount(), 0);
+        QCOMPARE(int(m_dialogs->boxes().size()), boxes);
+        QVERIFY(!viewer.action(QStringLiteral("BElimina"))->isEnabled());
+        QVERIFY(viewer.action(QStringLiteral("BNuovo"))->isEnabled());
+        QVERIFY(viewer.findChild<QLineEdit *>(QStringLiteral("User"))->text().isEmpty());
+        viewer.refresh();
+        QCOMPARE(viewer.rowCount(), 0);
+    }
+
+    void aboutBoxEdition_data()
+    {
+        QTest::addColumn<QVariant>("edition");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole number") << QVariant(7) << "7";
+        QTest::newRow("half goes to even, up") << QVariant(7.5) << "8";
+        QTest::newRow("half goes to even, down") << QVariant(6.5) << "6";
+        QTest::newRow("date") << QVariant(QStringLiteral("2026-12-01")) << "46357";
+        QTest::newRow("date and time") << QVariant(QStringLiteral("2000-01-01 12:00:00")) << "36526";
+        QTest::newRow("number as text") << QVariant(QStringLiteral("12")) << "12";
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("too large") << QVariant(1e12) << "";
+        QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << "";
+    }
+
+    void aboutBoxEdition()
+    {
+        QFETCH(QVariant, edition);
+        QFETCH(QString, shown);
+        QCOMPARE(AboutForm::editionNumber(edition), shown);
+    }
+
+    void aboutBoxReadsTheArchives()
+    {
+        startShell();
+        AboutForm about(base());
+        about.show();
+        QCOMPARE(about.windowTitle(), QStringLiteral("Ambrivo V : About"));
+        QCOMPARE(about.findChild<QLabel *>(QStringLiteral("Version"))->text(), QStringLiteral("Versione Numero : 46357"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,344 @@
+// Start-up of AmbrivoV over temporary program folders: the data-source file,
+// the archive checks, the base object and the modules, and the login.
+#include "DataSourceFile.h"
+#include "Database.h"
+#include "LoginForm.h"
+#include "ModuleLoader.h"
+#include "PasswordHash.h"
+#include "ProgramExit.h"
+#include "ProgramFixture.h"
+#include "ProgramSettings.h"
+#include "ScriptedDialogs.h"
+#include "ServerSettingsForm.h"
+#include "Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace amb;
+using namespace amb::shell;
+
+namespace {
+
+const QString kOpenErrorServer = QStringLiteral(
+    "E' stato riscontrato un errore durante l'apertura della fonte di dati.\n"
+    "Sarà necessario controllare l'integrità dei dati al prossimo avvio del programma.\n"
+    "Assicurarsi che non ci siano Client connessi.");
+
+void writeDataSource(const ProgramFixture &folder, const QByteArray &content)
+{
+    QFile file(folder.path(QStringLiteral("ambrivov.dat")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+void serverDataSource(const ProgramFixture &folder)
+{
+    writeDataSource(folder, (folder.folder() + QStringLiteral("/\r\n0\r\n")).toLocal8Bit());
+}
+
+void dropModule(const ProgramFixture &folder, const QString &progId)
+{
+    QVERIFY(ModuleRegistry(folder.folder()).remove(progId));
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScriptedDialogs *m_dialogs = nullptr;
+    int m_exits = 0;
+
+    QString lastText() const { return m_dialogs->boxes().isEmpty() ? QString() : m_dialogs->last().text; }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dialogs = ScriptedDialogs::install();
+        m_exits = 0;
+        ProgramExit::reset();
+        ProgramExit::setHandler([this](int) { ++m_exits; });
+    }
+
+    void cleanup() { ProgramExit::reset(); }
+
+    void firstRunOfAServerWithTheShippedCopies()
+    {
+        ProgramFixture folder(ProgramFixture::Databases::Shipped);
+        serverDataSource(folder);
+        Shell shell(folder.folder());
+        QVERIFY(shell.start());
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        for (const char *name : {"user", "data", "locdata"}) {
+            QVERIFY(QFile::exists(folder.path(QString::fromLatin1(name) + QStringLiteral(".mdb"))));
+            QVERIFY(!QFile::exists(folder.path(QString::fromLatin1(name) + QStringLiteral("2.mdb"))));
+        }
+        IBase *base = shell.state().base();
+        QVERIFY(base);
+        QCOMPARE(base->values().appTitle, QStringLiteral("Ambrivo V"));
+        QCOMPARE(base->values().baseCurrency, QStringLiteral("LIT"));
+        QCOMPARE(base->values().euroRate, 1936.27);
+        QCOMPARE(base->values().euroDecimals, 2);
+        QCOMPARE(base->values().baseDecimals, 0);
+        QCOMPARE(base->values().dataDbPath, folder.folder() + QStringLiteral("/data.mdb"));
+        QCOMPARE(base->values().userDbPath, folder.folder() + QStringLiteral("/user.mdb"));
+        QCOMPARE(base->values().programFolder, folder.folder());
+        QCOMPARE(base->values().userCode, QString());
+        QCOMPARE(shell.state().dataFolder, folder.folder() + QStringLiteral("/user.mdb"));
+        QVERIFY(base->values().warehousePresent);
+        QVERIFY(base->values().paymentsPresent);
+        QCOMPARE(Meta::property(shell.state().objZelbo.get(), QStringLiteral("ObjBase")).value<QObject *>(),
+                 shell.state().objBase.get());
+    }
+
+    void failuresThatEndTheProgram_data()
+    {
+        QTest::addColumn<int>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no archives") << 0 << "Attenzione, Impossibile Eseguire il Programma senza Archivi.";
+        QTest::newRow("update copy waiting")
+            << 1 << "Sono stati rilevati degli Aggiornamenti.\nEseguire l'Utility di Manutenzione ed aggiornare gli Archivi!";
+        QTest::newRow("client without its server data")
+            << 2 << "E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n"
+                    "Assicurarsi che il computer sia connesso correttamente alla rete.";
+        QTest::newRow("company without a row") << 3 << kOpenErrorServer;
+        QTest::newRow("currency without a value") << 4 << kOpenErrorServer;
+        QTest::newRow("wrong database password") << 5 << kOpenErrorServer;
+        QTest::newRow("damaged archive") << 6 << kOpenErrorServer;
+        QTest::newRow("base module missing") << 7 << "Errore Caricamento Modulo Base!";
+    }
+
+    void failuresThatEndTheProgram()
+    {
+        QFETCH(int, setup);
+        QFETCH(QString, message);
+        ProgramFixture folder(setup == 0 ? ProgramFixture::Databases::None : ProgramFixture::Databases::Demo);
+        serverDataSource(folder);
+        switch (setup) {
+        case 1:
+            QFile::copy(ProgramFixture::builtProgramFolder() + QStringLiteral("/data2.mdb"), folder.path(QStringLiteral("data2.mdb")));
+            break;
+        case 2: {
+            QTemporaryDir server;
+            writeDataSource(folder, (server.path() + QStringLiteral("/elsewhere/\r\n1\r\n")).toLocal8Bit());
+            break;
+        }
+        case 3:
+        case 4: {
+            {
+                QSqlDatabase user = Session::open(QStringLiteral("edit"), folder.path(QStringLiteral("user.mdb")), {},
+                                                  folder.password());
+                Sql::exec(user, setup == 3 ? QStringLiteral("DELETE FROM main.Azienda")
+                                           : QStringLiteral("UPDATE main.Azienda SET CambioEuro = NULL"));
+            }
+            Session::close(QStringLiteral("edit"));
+            break;
+        }
+        case 5:
+            ProgramSettings(folder.folder()).setDatabasePassword(QStringLiteral("sbagliata"));
+            break;
+        case 6: {
+            QFile file(folder.path(QStringLiteral("data.mdb")));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(2048, 'x'));
+            break;
+        }
+        case 7:
+            dropModule(folder, QStringLiteral("base.baseclass"));
+            break;
+        }
+        Shell shell(folder.folder());
+        QVERIFY(!shell.start());
+        QCOMPARE(lastText(), message);
+        QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
+    }
+
+    void aMissingSiblingModuleIsAbsent()
+    {
+        ProgramFixture folder;
+        serverDataSource(folder);
+        dropModule(folder, QStringLiteral("krenna.krennaclass"));
+        Shell shell(folder.folder());
+        QVERIFY(shell.start());
+        QVERIFY(shell.state().base()->values().warehousePresent);
+        QVERIFY(!shell.state().base()->values().paymentsPresent);
+        QVERIFY(!shell.state().objKrenna);
+    }
+
+    void unreadableDataSourceFile()
+    {
+        ProgramFixture folder;
+        writeDataSource(folder, (folder.folder() + QStringLiteral("/\r\nServer\r\n")).toLocal8Bit());
+        Shell shell(folder.folder());
+        bool settingsShown = false;
+        shell.runSettingsWindow = [&](ServerSettingsForm &form) {
+            settingsShown = true;
+            form.cancel(); // line 1 was read: the window just closes
+        };
+        QVERIFY(shell.start());
+        QVERIFY(settingsShown);
+        QCOMPARE(m_dialogs->boxes().first().text,
+                 QStringLiteral("Errore Lettura File di Sistema. \n\nImpostare Correttamente la Cartella Archivi"));
+        QCOMPARE(shell.state().installType, 0);
+        QCOMPARE(m_exits, 0);
+    }
+
+    void firstStartWritesTheDataSourceFile()
+    {
+        ProgramFixture folder;
+        Shell shell(folder.folder());
+        shell.runSettingsWindow = [](ServerSettingsForm &form) {
+            QVERIFY(form.okEnabled());
+            form.confirm();
+        };
+        QVERIFY(shell.start());
+        QFile file(folder.path(QStringLiteral("ambrivov.dat")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), (folder.folder() + QStringLiteral("/\r\n0\r\n")).toLocal8Bit());
+    }
+
+    void cancellingWithoutADataSourceEnds()
+    {
+        ProgramFixture folder;
+        Shell shell(folder.folder());
+        shell.runSettingsWindow = [](ServerSettingsForm &form) { form.cancel(); };
+        QVERIFY(!shell.start());
+        QCOMPARE(lastText(), QStringLiteral("Non è possibile iniziare a lavorare senza aver impostato una fonte di dati."));
+        QCOMPARE(m_exits, 1);
+    }
+
+    void aClientNeedsAServersFolder()
+    {
+        ProgramFixture folder;
+        Generale state;
+        state.appTitle = QStringLiteral("Ambrivo V");
+        state.programFolder = folder.folder();
+        ServerSettingsForm form(state);
+        form.chooseClient();
+        QTemporaryDir empty;
+        form.setFolder(empty.path());
+        QVERIFY(!form.okEnabled());
+        QTemporaryDir server;
+        DataSourceFile::write(QDir(server.path()).filePath(QStringLiteral("ambrivov.dat")), {server.path() + QStringLiteral("/"), 0});
+        form.setFolder(server.path());
+        QVERIFY(form.okEnabled());
+        form.confirm();
+        QCOMPARE(state.installType, 1);
+        QCOMPARE(state.dataFolder, server.path() + QStringLiteral("/"));
+        const auto written = DataSourceFile::read(folder.path(QStringLiteral("ambrivov.dat")));
+        QVERIFY(written);
+        QCOMPARE(written->installType, 1);
+    }
+
+    void dataSourceFileReadsLfAndCrLf()
+    {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("ambrivov.dat"));
+        for (const QByteArray &content : {QByteArray("/dati/\n1\n"), QByteArray("/dati/\r\n1\r\n"), QByteArray("/dati/\r\n1")}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+            file.close();
+            const auto source = DataSourceFile::read(path);
+            QVERIFY(source);
+            QCOMPARE(source->dataFolder, QStringLiteral("/dati/"));
+            QCOMPARE(source->installType, 1);
+        }
+    }
+
+    void login()
+    {
+        ProgramFixture folder;
+        serverDataSource(folder);
+        Shell shell(folder.folder());
+        QVERIFY(shell.start());
+        IBase &base = *shell.state().base();
+        base.values().workstation = QStringLiteral("PC1");
+        QSqlDatabase users = Session::open(QStringLiteral("users"), shell.state().dataFolder, {}, folder.password());
+        Sql::exec(users, QStringLiteral("INSERT INTO main.Password (Codice, Password, esercizio, Tipo) VALUES "
+                                        "('LUCA', ?, '2001', 'a'), ('O\"BRIEN', NULL, NULL, 'A')"),
+                  {PasswordHash::make(QStringLiteral("Segreta"))});
+        Sql::exec(users, QStringLiteral("UPDATE main.Password SET Password = 'vecchia' WHERE Codice = 'MARIO'"));
+        // Old locks: Luca's on this workstation and on another, and someone else's.
+        Sql::exec(users, QStringLiteral("INSERT INTO main.Accessi (User, Postazione, Modulo) VALUES "
+                                        "('LUCA', 'PC1', 'X'), ('LUCA', 'PC2', 'X'), ('MARIO', 'PC1', 'X')"));
+
+        using R = LoginCheck::Result;
+        QCOMPARE(LoginCheck::check(users, base, QStringLiteral("NESSUNO"), QString(), QStringLiteral("PC1")), R::UnknownUser);
+        QCOMPARE(LoginCheck::check(users, base, QStringLiteral("luca"), QStringLiteral("segreta"), QStringLiteral("PC1")),
+                 R::WrongPassword);
+        QCOMPARE(base.values().userCode, QString());
+
+        QCOMPARE(LoginCheck::check(users, base, QStringLiteral("luca"), QStringLiteral("Segreta"), QStringLiteral("PC1")),
+                 R::Accepted);
+        QCOMPARE(base.values().userCode, QStringLiteral("luca"));
+        QCOMPARE(base.values().fiscalYearCode, QStringLiteral("2001"));
+        QVERIFY(!base.values().isAdministrator); // "a" is not "A"
+        const auto locks = Sql::records(users, QStringLiteral("SELECT User, Postazione, Modulo FROM main.Accessi ORDER BY id"));
+        QCOMPARE(locks.size(), 3);
+        QCOMPARE(locks[0].value(1).toString(), QStringLiteral("PC2"));
+        QCOMPARE(locks[1].value(0).toString(), QStringLiteral("MARIO"));
+        QCOMPARE(locks[2].value(0).toString(), QStringLiteral("luca"));
+        QCOMPARE(locks[2].value(2).toString(), QStringLiteral("AMBRIVO V"));
+
+        // An empty stored password takes an empty password; a quote in a name is just a name.
+        QCOMPARE(LoginCheck::check(users, base, QStringLiteral("O\"Brien"), QString(), QStringLiteral("PC1")), R::Accepted);
+        QVERIFY(base.values().isAdministrator);
+        QCOMPARE(LoginCheck::check(users, base, QStringLiteral("x\" OR \"1\"=\"1"), QString(), QStringLiteral("PC1")),
+                 R::UnknownUser);
+
+        // A password kept in the clear by an older edition is accepted once and hashed.
+        QCOMPARE(LoginCheck::check(users, base, QStringLiteral("MARIO"), QStringLiteral("vecchia"), QStringLiteral("PC1")),
+                 R::Accepted);
+        const QString stored = Sql::value(users, QStringLiteral("SELECT Password FROM main.Password WHERE Codice = 'MARIO'")).toString();
+        QVERIFY(PasswordHash::verify(QStringLiteral("vecchia"), stored));
+        QCOMPARE(LoginCheck::check(users, base, QStringLiteral("MARIO"), QStringLiteral("Vecchia"), QStringLiteral("PC1")),
+                 R::WrongPassword);
+        users = QSqlDatabase();
+        Session::close(QStringLiteral("users"));
+    }
+
+    void loginWindowOpensTheMainWindow()
+    {
+        ProgramFixture folder;
+        serverDataSource(folder);
+        Shell shell(folder.folder());
+        QVERIFY(shell.start());
+        QWidget *opened = nullptr;
+        auto *login = new LoginForm(shell.state(), [&opened]() -> QWidget * {
+            opened = new QWidget;
+            return opened;
+        });
+        login->show();
+        login->findChild<QLineEdit *>(QStringLiteral("Nome"))->setText(QStringLiteral("admin"));
+        login->findChild<QLineEdit *>(QStringLiteral("Password"))->setText(QStringLiteral("x"));
+        login->findChild<QPushButton *>(QStringLiteral("BTNOK"))->click();
+        QCOMPARE(lastText(), QStringLiteral("Password Errata"));
+        QVERIFY(!opened);
+        login->findChild<QLineEdit *>(QStringLiteral("Password"))->clear();
+        QPointer<LoginForm> guard(login);
+        login->findChild<QPushButton *>(QStringLiteral("BTNOK"))->click();
+        QVERIFY(opened);
+        QCOMPARE(shell.state().base()->mainForm(), opened);
+        QVERIFY(Meta::property(shell.state().objZelbo.get(), QStringLiteral("MDIhwnd")).toLongLong() != 0);
+        QTRY_VERIFY(guard.isNull());
+        delete opened;
+    }
+
+    void loginCaption()
+    {
+        Generale state;
+        state.appTitle = QStringLiteral("Ambrivo V");
+        LoginForm login(state, nullptr);
+        QCOMPARE(login.windowTitle(), QStringLiteral("Ambrivo V :  Accesso Utente"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
