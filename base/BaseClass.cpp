@@ -41,6 +41,10 @@ BaseClass::BaseClass()
 
 BaseClass::~BaseClass()
 {
+    // The windows call the base object as they close: they go first.
+    qDeleteAll(m_registryForms);
+    m_registryForms.clear();
+    delete m_tableEditor.data();
     closeDatabase();
 }
 

@@ -31,6 +31,8 @@ void ProgramExit::now(int code)
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows)
         window->close();
+    // Windows closed above are deleted now, while the base object they call still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (release())
         release()();
     QCoreApplication::exit(code);
