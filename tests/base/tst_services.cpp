@@ -2,6 +2,7 @@
 // and the sibling modules' members, reached as the programs reach them.
 #include "BaseFixture.h"
 #include "Database.h"
+#include "ReportJob.h"
 #include "ModuleLoader.h"
 #include "SiblingModules.h"
 
@@ -200,6 +201,36 @@ private Q_SLOTS:
         siblings::PaymentsModule payments;
         for (const char *member : {"objordprev", "objORDAC", "objORDVE", "objSCAD"})
             QVERIFY2(Meta::property(&payments, QString::fromLatin1(member).toLower()).value<QObject *>(), member);
+    }
+
+    void dueDateVariablesOfAStoredInvoice()
+    {
+        struct Recorder : ReportJob
+        {
+            QMap<QString, QVariant> variables;
+            int defineVariable(const QString &name, const QVariant &value) override
+            {
+                variables.insert(name, value);
+                return 0;
+            }
+            int defineField(const QString &, const QVariant &) override { return 0; }
+            int printTableLine() override { return 0; }
+        } job;
+        // Invoice 2 of the demo: 659,81 euro in three instalments at 30/60/90 days, end of month.
+        const QString year = QString::number(QDate::currentDate().year());
+        m_base->declareDueDateVariables(QStringLiteral("FV"), QStringLiteral("10/02/") + year, 2, job);
+        QCOMPARE(job.variables.value(QStringLiteral("Scadenze.Rate")).toString(), QStringLiteral("3"));
+        const QDate base(year.toInt(), 2, 10);
+        QCOMPARE(job.variables.value(QStringLiteral("Scadenze.Data1")).toString(),
+                 base.addDays(30).addDays(base.addDays(30).daysInMonth() - base.addDays(30).day()).toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(job.variables.value(QStringLiteral("Scadenze.Importo1")).toString(), QStringLiteral("219,94"));
+        QCOMPARE(job.variables.value(QStringLiteral("Scadenze.Importo3")).toString(), QStringLiteral("219,93"));
+        QCOMPARE(job.variables.value(QStringLiteral("Scadenze.Data4")).toString(), QString());
+
+        // An unknown document declares empty due dates.
+        Recorder none;
+        m_base->declareDueDateVariables(QStringLiteral("FV"), QStringLiteral("01/01/1990"), 99, none);
+        QCOMPARE(none.variables.value(QStringLiteral("Scadenze.Rate")).toString(), QStringLiteral("0"));
     }
 
     void modulesLoadByProgId()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -70,8 +71,14 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            delete window;
+        // Windows owned by others (menus, dialogs) go with their owners.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->parentWidget())
+                windows << window;
+        }
+        for (const QPointer<QWidget> &window : windows)
+            delete window.data();
         m_shell.reset();
         m_folder.reset();
         ProgramExit::reset();

@@ -1,0 +1,263 @@
+#include "DesignDocument.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace amb::report {
+
+namespace {
+
+double snap(double value)
+{
+    return std::round(value / DesignDocument::kGrid) * DesignDocument::kGrid;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DesignDocument", text);
+}
+
+} // namespace
+
+DesignDocument::DesignDocument(const ReportProject &project, const Definitions &variables, const Definitions &fields)
+    : m_project(project)
+    , m_variables(variables)
+    , m_fields(fields)
+{
+}
+
+QList<DesignItem> DesignDocument::items() const
+{
+    QList<DesignItem> list{{DesignItem::Page, -1}};
+    for (int i = 0; i < m_project.texts.size(); ++i)
+        list.append({DesignItem::Text, i});
+    if (m_project.table) {
+        list.append({DesignItem::Table, -1});
+        for (int i = 0; i < m_project.table->columns.size(); ++i)
+            list.append({DesignItem::Column, i});
+    }
+    return list;
+}
+
+bool DesignDocument::isValid(const DesignItem &item) const
+{
+    switch (item.kind) {
+    case DesignItem::Page:
+        return true;
+    case DesignItem::Text:
+        return item.index >= 0 && item.index < m_project.texts.size();
+    case DesignItem::Table:
+        return m_project.table.has_value();
+    case DesignItem::Column:
+        return m_project.table && item.index >= 0 && item.index < m_project.table->columns.size();
+    }
+    return false;
+}
+
+QString DesignDocument::label(const DesignItem &item) const
+{
+    if (!isValid(item))
+        return {};
+    switch (item.kind) {
+    case DesignItem::Page:
+        return tr("Pagina");
+    case DesignItem::Text: {
+        const TextObject &text = m_project.texts[item.index];
+        const QString name = text.name.isEmpty() ? text.content.left(30) : text.name;
+        return tr("Testo: %1").arg(name);
+    }
+    case DesignItem::Table:
+        return tr("Tabella: %1").arg(m_project.table->name);
+    case DesignItem::Column:
+        return QStringLiteral("    ") + tr("Colonna: %1").arg(m_project.table->columns[item.index].title);
+    }
+    return {};
+}
+
+DesignItem DesignDocument::addText(const QString &content)
+{
+    TextObject text;
+    text.name = tr("Testo %1").arg(m_project.texts.size() + 1);
+    text.content = content.isEmpty() ? tr("Nuovo testo") : content;
+    // Each new text a little lower than the last, so they do not hide one another.
+    const double step = 10.0 * (m_project.texts.size() % 20);
+    text.rect = QRectF(20, 20 + step, 80, 8);
+    m_project.texts.append(text);
+    m_modified = true;
+    return {DesignItem::Text, int(m_project.texts.size()) - 1};
+}
+
+DesignItem DesignDocument::addTable()
+{
+    if (!m_project.table) {
+        TableObject table;
+        const QSizeF page = m_project.pageSize();
+        table.rect = QRectF(15, 80, page.width() - 30, qMax(kMinSize, page.height() - 120));
+        m_project.table = table;
+        m_modified = true;
+    }
+    return {DesignItem::Table, -1};
+}
+
+DesignItem DesignDocument::addColumn(const QString &title, const QString &content)
+{
+    addTable();
+    TableColumn column;
+    column.title = title.isEmpty() ? tr("Colonna %1").arg(m_project.table->columns.size() + 1) : title;
+    column.content = content;
+    m_project.table->columns.append(column);
+    m_modified = true;
+    return {DesignItem::Column, int(m_project.table->columns.size()) - 1};
+}
+
+DesignItem DesignDocument::remove(const DesignItem &item)
+{
+    if (!isValid(item))
+        return {};
+    switch (item.kind) {
+    case DesignItem::Page:
+        return item;
+    case DesignItem::Text:
+        m_project.texts.removeAt(item.index);
+        break;
+    case DesignItem::Table:
+        m_project.table.reset();
+        break;
+    case DesignItem::Column:
+        m_project.table->columns.removeAt(item.index);
+        m_modified = true;
+        return m_project.table->columns.isEmpty()
+                   ? DesignItem{DesignItem::Table, -1}
+                   : DesignItem{DesignItem::Column, qMin(item.index, int(m_project.table->columns.size()) - 1)};
+    }
+    m_modified = true;
+    return {};
+}
+
+QRectF DesignDocument::rect(const DesignItem &item) const
+{
+    if (!isValid(item))
+        return {};
+    switch (item.kind) {
+    case DesignItem::Page:
+        return {QPointF(0, 0), m_project.pageSize()};
+    case DesignItem::Text:
+        return m_project.texts[item.index].rect;
+    case DesignItem::Table:
+        return m_project.table->rect;
+    case DesignItem::Column: {
+        const TableObject &table = *m_project.table;
+        double left = table.rect.left();
+        for (int i = 0; i < item.index; ++i)
+            left += table.columns[i].width;
+        return {left, table.rect.top(), table.columns[item.index].width, table.rect.height()};
+    }
+    }
+    return {};
+}
+
+void DesignDocument::setRect(const DesignItem &item, const QRectF &wanted)
+{
+    if (!isValid(item) || item.kind == DesignItem::Page)
+        return;
+    const QSizeF page = m_project.pageSize();
+    if (item.kind == DesignItem::Column) {
+        const double width = qBound(kMinSize, snap(wanted.width()), page.width());
+        m_project.table->columns[item.index].width = width;
+        m_modified = true;
+        return;
+    }
+    const double width = qBound(kMinSize, snap(wanted.width()), page.width());
+    const double height = qBound(kMinSize, snap(wanted.height()), page.height());
+    const double left = qBound(0.0, snap(wanted.left()), page.width() - width);
+    const double top = qBound(0.0, snap(wanted.top()), page.height() - height);
+    const QRectF placed(left, top, width, height);
+    QRectF &target = item.kind == DesignItem::Text ? m_project.texts[item.index].rect : m_project.table->rect;
+    if (target != placed) {
+        target = placed;
+        m_modified = true;
+    }
+}
+
+DesignItem DesignDocument::hitTest(const QPointF &point, double handle, bool *onHandle) const
+{
+    const auto handleHit = [&](const QRectF &rect) {
+        return qAbs(point.x() - rect.right()) <= handle && qAbs(point.y() - rect.bottom()) <= handle;
+    };
+    const auto within = [&](const QRectF &rect) {
+        return rect.adjusted(-handle, -handle, handle, handle).contains(point);
+    };
+    if (onHandle)
+        *onHandle = false;
+    for (int i = int(m_project.texts.size()) - 1; i >= 0; --i) {
+        const QRectF &rect = m_project.texts[i].rect;
+        if (within(rect)) {
+            if (onHandle)
+                *onHandle = handleHit(rect);
+            return {DesignItem::Text, i};
+        }
+    }
+    if (m_project.table && within(m_project.table->rect)) {
+        if (handleHit(m_project.table->rect)) {
+            if (onHandle)
+                *onHandle = true;
+            return {DesignItem::Table, -1};
+        }
+        for (int i = 0; i < m_project.table->columns.size(); ++i) {
+            if (rect({DesignItem::Column, i}).contains(point))
+                return {DesignItem::Column, i};
+        }
+        return {DesignItem::Table, -1};
+    }
+    return {DesignItem::Page, -1};
+}
+
+QString *DesignDocument::content(const DesignItem &item)
+{
+    if (!isValid(item))
+        return nullptr;
+    if (item.kind == DesignItem::Text)
+        return &m_project.texts[item.index].content;
+    if (item.kind == DesignItem::Column)
+        return &m_project.table->columns[item.index].content;
+    return nullptr;
+}
+
+void DesignDocument::insertReference(const DesignItem &item, const QString &name, int position)
+{
+    QString *text = content(item);
+    if (!text || name.isEmpty())
+        return;
+    const QString reference = QLatin1Char('{') + name + QLatin1Char('}');
+    if (position < 0 || position > text->size())
+        position = int(text->size());
+    text->insert(position, reference);
+    m_modified = true;
+}
+
+QStringList DesignDocument::unknownNames() const
+{
+    QStringList contents;
+    for (const TextObject &text : m_project.texts)
+        contents << text.content;
+    if (m_project.table) {
+        for (const TableColumn &column : m_project.table->columns)
+            contents << column.title << column.content;
+    }
+    QStringList unknown;
+    for (const QString &content : contents) {
+        for (const QString &name : contentNames(content)) {
+            const bool builtIn = name == QLatin1String(kPageNumberName) || name == QLatin1String(kPageCountName);
+            if (!builtIn && !m_variables.find(name) && !m_fields.find(name) && !unknown.contains(name))
+                unknown << name;
+        }
+    }
+    return unknown;
+}
+
+ReportDocument DesignDocument::sample(int lines) const
+{
+    return ReportLayoutEngine::layout(m_project, m_variables, QList<Definitions>(qMax(0, lines), m_fields));
+}
+
+} // namespace amb::report

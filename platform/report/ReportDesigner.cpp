@@ -1,0 +1,644 @@
+#include "ReportDesigner.h"
+
+#include "Dialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace amb::report {
+
+namespace {
+
+// Screen pixels within which the sizing corner of an object is caught.
+constexpr double kHandlePixels = 6.0;
+// Lines of the fields the full preview of the designer shows, enough to break pages.
+constexpr int kPreviewLines = 60;
+
+enum Page { PagePage, PageText, PageTable, PageColumn };
+
+// A new widget under the name tests and style sheets find it by.
+template<typename Widget>
+Widget *named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QComboBox *combo(const char *name, const QList<std::pair<QString, int>> &entries)
+{
+    auto *box = named(new QComboBox, name);
+    for (const auto &[text, value] : entries)
+        box->addItem(text, value);
+    return box;
+}
+
+void setComboValue(QComboBox *box, int value)
+{
+    box->setCurrentIndex(qMax(0, box->findData(value)));
+}
+
+QList<std::pair<QString, int>> alignments()
+{
+    return {{ReportDesigner::tr("Sinistra"), int(Align::Left)},
+            {ReportDesigner::tr("Centro"), int(Align::Center)},
+            {ReportDesigner::tr("Destra"), int(Align::Right)}};
+}
+
+QDoubleSpinBox *millimetreBox(const char *name)
+{
+    auto *box = named(new QDoubleSpinBox, name);
+    box->setRange(0.0, 2000.0);
+    box->setDecimals(1);
+    box->setSingleStep(DesignDocument::kGrid);
+    box->setSuffix(QStringLiteral(" mm"));
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+// The last part of a dotted name, as a column's title.
+QString shortName(const QString &name)
+{
+    return name.section(QLatin1Char('.'), -1);
+}
+
+} // namespace
+
+// --- font editor ---------------------------------------------------------------------------
+
+FontEditor::FontEditor(const QString &name, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    m_family = new QFontComboBox(this);
+    m_family->setObjectName(name + QStringLiteral("Famiglia"));
+    m_size = new QDoubleSpinBox(this);
+    m_size->setObjectName(name + QStringLiteral("Dimensione"));
+    m_size->setRange(2.0, 200.0);
+    m_size->setDecimals(1);
+    m_size->setKeyboardTracking(false);
+    m_bold = new QCheckBox(tr("Grassetto"), this);
+    m_bold->setObjectName(name + QStringLiteral("Grassetto"));
+    m_italic = new QCheckBox(tr("Corsivo"), this);
+    m_italic->setObjectName(name + QStringLiteral("Corsivo"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_family, 1);
+    layout->addWidget(m_size);
+    layout->addWidget(m_bold);
+    layout->addWidget(m_italic);
+    connect(m_family, &QFontComboBox::currentFontChanged, this, &FontEditor::changed);
+    connect(m_size, &QDoubleSpinBox::valueChanged, this, &FontEditor::changed);
+    connect(m_bold, &QCheckBox::toggled, this, &FontEditor::changed);
+    connect(m_italic, &QCheckBox::toggled, this, &FontEditor::changed);
+}
+
+void FontEditor::setFont(const FontSpec &font)
+{
+    const QSignalBlocker blockFamily(m_family), blockSize(m_size), blockBold(m_bold), blockItalic(m_italic);
+    m_family->setCurrentFont(QFont(font.family));
+    // A family the system lacks is kept as the project names it.
+    m_family->setEditText(font.family);
+    m_size->setValue(font.size);
+    m_bold->setChecked(font.bold);
+    m_italic->setChecked(font.italic);
+}
+
+FontSpec FontEditor::font() const
+{
+    FontSpec spec;
+    spec.family = m_family->currentText().trimmed().isEmpty() ? spec.family : m_family->currentText().trimmed();
+    spec.size = m_size->value();
+    spec.bold = m_bold->isChecked();
+    spec.italic = m_italic->isChecked();
+    return spec;
+}
+
+// --- canvas --------------------------------------------------------------------------------
+
+DesignCanvas::DesignCanvas(DesignDocument *document, QWidget *parent)
+    : PageView(parent)
+    , m_document(document)
+{
+    setObjectName(QStringLiteral("canvas"));
+    setMouseTracking(true);
+    refresh();
+}
+
+void DesignCanvas::refresh()
+{
+    m_sample = m_document->sample();
+    setPage(m_sample.pages.isEmpty() ? nullptr : &m_sample.pages.constFirst(), m_document->project().pageSize(),
+            m_zoom);
+}
+
+void DesignCanvas::setSelection(const DesignItem &item)
+{
+    m_selection = item;
+    update();
+}
+
+void DesignCanvas::setZoom(double zoom)
+{
+    m_zoom = qBound(0.25, zoom, 4.0);
+    refresh();
+}
+
+QPointF DesignCanvas::toWidget(const QPointF &mm) const
+{
+    return mm * dotsPerMm() + QPointF(paperOrigin());
+}
+
+QPointF DesignCanvas::toPaper(const QPointF &pos) const
+{
+    return (pos - QPointF(paperOrigin())) / dotsPerMm();
+}
+
+void DesignCanvas::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    bool onHandle = false;
+    m_pressed = toPaper(event->position());
+    const DesignItem item = m_document->hitTest(m_pressed, kHandlePixels / dotsPerMm(), &onHandle);
+    m_selection = item;
+    m_startRect = m_document->rect(item);
+    m_drag = item.kind == DesignItem::Page ? Drag::None : onHandle ? Drag::Resize : Drag::Move;
+    // A column is only sized; moving it moves the table.
+    if (item.kind == DesignItem::Column && m_drag == Drag::Move)
+        m_drag = Drag::None;
+    Q_EMIT picked(item.kind, item.index);
+    update();
+}
+
+void DesignCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == Drag::None) {
+        bool onHandle = false;
+        m_document->hitTest(toPaper(event->position()), kHandlePixels / dotsPerMm(), &onHandle);
+        setCursor(onHandle ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
+        return;
+    }
+    const QPointF delta = toPaper(event->position()) - m_pressed;
+    QRectF rect = m_startRect;
+    if (m_drag == Drag::Move)
+        rect.translate(delta);
+    else
+        rect.setSize(rect.size() + QSizeF(delta.x(), delta.y()));
+    m_document->setRect(m_selection, rect);
+    refresh();
+    Q_EMIT moved();
+}
+
+void DesignCanvas::mouseReleaseEvent(QMouseEvent *)
+{
+    m_drag = Drag::None;
+}
+
+void DesignCanvas::paintOver(QPainter &painter)
+{
+    const double scale = dotsPerMm();
+    const auto outline = [&](const QRectF &mm) {
+        return QRectF(mm.topLeft() * scale, mm.size() * scale);
+    };
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(120, 120, 200), 1, Qt::DashLine));
+    for (const DesignItem &item : m_document->items()) {
+        if (item.kind == DesignItem::Text || item.kind == DesignItem::Table || item.kind == DesignItem::Column)
+            painter.drawRect(outline(m_document->rect(item)));
+    }
+    if (m_selection.kind == DesignItem::Page || !m_document->isValid(m_selection))
+        return;
+    const QRectF selected = outline(m_document->rect(m_selection));
+    painter.setPen(QPen(QColor(0, 90, 220), 2));
+    painter.drawRect(selected);
+    painter.fillRect(QRectF(selected.bottomRight() - QPointF(kHandlePixels, kHandlePixels),
+                            QSizeF(2 * kHandlePixels, 2 * kHandlePixels)),
+                     QColor(0, 90, 220));
+}
+
+// --- the designer window -------------------------------------------------------------------
+
+ReportDesigner::ReportDesigner(const DesignerRequest &request, QWidget *parent)
+    : QDialog(parent)
+    , m_document(request.project, request.variables, request.fields)
+    , m_path(request.path)
+    , m_title(request.title.isEmpty() ? tr("Modifica Stampa") : request.title)
+{
+    setObjectName(QStringLiteral("ReportDesigner"));
+    setSizeGripEnabled(true);
+    resize(1400, 950);
+    buildUi();
+    fillObjectList();
+    select({DesignItem::Page, -1});
+    updateTitle();
+}
+
+void ReportDesigner::buildUi()
+{
+    auto *toolbar = new QToolBar(this);
+    const auto add = [&](const QString &text, const char *name, auto slot) {
+        QAction *action = toolbar->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    add(tr("Salva"), "actSalva", [this] { save(); });
+    add(tr("Anteprima"), "actAnteprima", [this] {
+        ReportDocument document = ReportLayoutEngine::layout(
+            m_document.project(), m_document.variables(), QList<Definitions>(kPreviewLines, m_document.fields()),
+            QFileInfo(m_path).fileName());
+        ReportUi::current().preview(this, document);
+    });
+    toolbar->addSeparator();
+    add(tr("Nuovo testo"), "actNuovoTesto", [this] { addItem(m_document.addText()); });
+    add(tr("Nuova tabella"), "actNuovaTabella", [this] { addItem(m_document.addTable()); });
+    add(tr("Nuova colonna"), "actNuovaColonna", [this] { addItem(m_document.addColumn()); });
+    add(tr("Elimina"), "actElimina", [this] {
+        if (m_selection.kind == DesignItem::Page)
+            return;
+        const DesignItem next = m_document.remove(m_selection);
+        fillObjectList();
+        select(next);
+        afterChange(false);
+    });
+    toolbar->addSeparator();
+    add(tr("Ingrandisci"), "actIngrandisci", [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); });
+    add(tr("Riduci"), "actRiduci", [this] { m_canvas->setZoom(m_canvas->zoom() / 1.25); });
+    toolbar->addSeparator();
+    add(tr("Chiudi"), "actChiudi", [this] { reject(); });
+
+    // Left: the objects.
+    m_objects = named(new QListWidget, "objectList");
+    connect(m_objects, &QListWidget::currentRowChanged, this, [this](int row) {
+        const auto items = m_document.items();
+        if (!m_loading && row >= 0 && row < items.size())
+            select(items[row]);
+    });
+
+    // Centre: the page.
+    m_canvas = new DesignCanvas(&m_document);
+    connect(m_canvas, &DesignCanvas::picked, this,
+            [this](int kind, int index) { select({DesignItem::Kind(kind), index}); });
+    connect(m_canvas, &DesignCanvas::moved, this, [this] {
+        loadProperties();
+        updateTitle();
+    });
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(m_canvas);
+    scroll->setAlignment(Qt::AlignHCenter);
+    scroll->setBackgroundRole(QPalette::Dark);
+
+    // Right: position, properties, values.
+    m_x = millimetreBox("geoX");
+    m_y = millimetreBox("geoY");
+    m_width = millimetreBox("geoLarghezza");
+    m_height = millimetreBox("geoAltezza");
+    auto *geometry = new QFormLayout;
+    geometry->addRow(tr("Sinistra"), m_x);
+    geometry->addRow(tr("Alto"), m_y);
+    geometry->addRow(tr("Larghezza"), m_width);
+    geometry->addRow(tr("Altezza"), m_height);
+    for (QDoubleSpinBox *box : {m_x, m_y, m_width, m_height})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &ReportDesigner::applyProperties);
+
+    m_stack = named(new QStackedWidget, "properties");
+
+    auto *pagePanel = new QWidget;
+    auto *pageForm = new QFormLayout(pagePanel);
+    m_description = named(new QLineEdit, "pageDescrizione");
+    m_paper = combo("pageFoglio", {{QStringLiteral("A4"), QPageSize::A4},
+                                   {QStringLiteral("A3"), QPageSize::A3},
+                                   {QStringLiteral("A5"), QPageSize::A5},
+                                   {QStringLiteral("Letter"), QPageSize::Letter},
+                                   {QStringLiteral("Legal"), QPageSize::Legal}});
+    m_orientation = combo("pageOrientamento",
+                          {{tr("Verticale"), QPageLayout::Portrait}, {tr("Orizzontale"), QPageLayout::Landscape}});
+    pageForm->addRow(tr("Descrizione"), m_description);
+    pageForm->addRow(tr("Foglio"), m_paper);
+    pageForm->addRow(tr("Orientamento"), m_orientation);
+
+    auto *textPanel = new QWidget;
+    auto *textForm = new QFormLayout(textPanel);
+    m_textName = named(new QLineEdit, "txtNome");
+    m_textPages = combo("txtPagine", {{tr("Tutte le pagine"), int(PageSet::All)},
+                                      {tr("Solo la prima pagina"), int(PageSet::First)},
+                                      {tr("Solo l'ultima pagina"), int(PageSet::Last)},
+                                      {tr("La prima e l'ultima pagina"), int(PageSet::FirstAndLast)}});
+    m_textAlign = combo("txtAllineamento", alignments());
+    m_textFrame = named(new QCheckBox(tr("Cornice")), "txtCornice");
+    m_textFont = new FontEditor(QStringLiteral("txtCarattere"));
+    m_textContent = named(new QPlainTextEdit, "txtContenuto");
+    textForm->addRow(tr("Nome"), m_textName);
+    textForm->addRow(tr("Pagine"), m_textPages);
+    textForm->addRow(tr("Allineamento"), m_textAlign);
+    textForm->addRow(QString(), m_textFrame);
+    textForm->addRow(tr("Carattere"), m_textFont);
+    textForm->addRow(tr("Contenuto"), m_textContent);
+
+    auto *tablePanel = new QWidget;
+    auto *tableForm = new QFormLayout(tablePanel);
+    m_tableName = named(new QLineEdit, "tabNome");
+    m_tableGrid = named(new QCheckBox(tr("Bordi delle celle")), "tabBordi");
+    m_tableFont = new FontEditor(QStringLiteral("tabCarattere"));
+    m_headingFont = new FontEditor(QStringLiteral("tabCarattereTitoli"));
+    tableForm->addRow(tr("Nome"), m_tableName);
+    tableForm->addRow(QString(), m_tableGrid);
+    tableForm->addRow(tr("Carattere righe"), m_tableFont);
+    tableForm->addRow(tr("Carattere titoli"), m_headingFont);
+
+    auto *columnPanel = new QWidget;
+    auto *columnForm = new QFormLayout(columnPanel);
+    m_columnTitle = named(new QLineEdit, "colTitolo");
+    m_columnAlign = combo("colAllineamento", alignments());
+    m_columnContent = named(new QLineEdit, "colContenuto");
+    columnForm->addRow(tr("Titolo"), m_columnTitle);
+    columnForm->addRow(tr("Allineamento"), m_columnAlign);
+    columnForm->addRow(tr("Contenuto"), m_columnContent);
+
+    m_stack->insertWidget(PagePage, pagePanel);
+    m_stack->insertWidget(PageText, textPanel);
+    m_stack->insertWidget(PageTable, tablePanel);
+    m_stack->insertWidget(PageColumn, columnPanel);
+
+    for (QLineEdit *edit : {m_description, m_textName, m_tableName, m_columnTitle, m_columnContent})
+        connect(edit, &QLineEdit::textChanged, this, &ReportDesigner::applyProperties);
+    for (QComboBox *box : {m_paper, m_orientation, m_textPages, m_textAlign, m_columnAlign})
+        connect(box, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyProperties);
+    for (QCheckBox *box : {m_textFrame, m_tableGrid})
+        connect(box, &QCheckBox::toggled, this, &ReportDesigner::applyProperties);
+    for (FontEditor *editor : {m_textFont, m_tableFont, m_headingFont})
+        connect(editor, &FontEditor::changed, this, &ReportDesigner::applyProperties);
+    connect(m_textContent, &QPlainTextEdit::textChanged, this, &ReportDesigner::applyProperties);
+
+    m_definitions = named(new QTreeWidget, "definitionList");
+    m_definitions->setHeaderLabels({tr("Nome"), tr("Valore attuale")});
+    m_definitions->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    const auto fillGroup = [this](const QString &title, const Definitions &definitions) {
+        auto *group = new QTreeWidgetItem(m_definitions, {title});
+        for (const Definitions::Entry &entry : definitions.entries())
+            new QTreeWidgetItem(group, {entry.name, entry.value});
+        group->setExpanded(true);
+    };
+    fillGroup(tr("Variabili"), m_document.variables());
+    fillGroup(tr("Campi"), m_document.fields());
+    connect(m_definitions, &QTreeWidget::itemDoubleClicked, this, &ReportDesigner::insertDefinition);
+    auto *insert = new QPushButton(tr("Inserisci"));
+    insert->setObjectName(QStringLiteral("BInserisci"));
+    connect(insert, &QPushButton::clicked, this, &ReportDesigner::insertDefinition);
+    m_warnings = named(new QLabel, "lblAvvisi");
+    m_warnings->setWordWrap(true);
+
+    auto *right = new QWidget;
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->addLayout(geometry);
+    rightLayout->addWidget(m_stack);
+    rightLayout->addWidget(new QLabel(tr("Variabili e campi definiti")));
+    rightLayout->addWidget(m_definitions, 1);
+    rightLayout->addWidget(insert, 0, Qt::AlignRight);
+    rightLayout->addWidget(m_warnings);
+
+    auto *splitter = new QSplitter;
+    splitter->addWidget(m_objects);
+    splitter->addWidget(scroll);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 750, 430});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(toolbar);
+    layout->addWidget(splitter, 1);
+}
+
+void ReportDesigner::fillObjectList()
+{
+    m_loading = true;
+    m_objects->clear();
+    for (const DesignItem &item : m_document.items())
+        m_objects->addItem(m_document.label(item));
+    m_objects->setCurrentRow(int(m_document.items().indexOf(m_selection)));
+    m_loading = false;
+}
+
+void ReportDesigner::select(const DesignItem &item)
+{
+    m_selection = m_document.isValid(item) ? item : DesignItem{};
+    m_canvas->setSelection(m_selection);
+    m_loading = true;
+    m_objects->setCurrentRow(int(m_document.items().indexOf(m_selection)));
+    m_loading = false;
+    loadProperties();
+}
+
+void ReportDesigner::loadGeometry()
+{
+    const bool loading = m_loading;
+    m_loading = true;
+    const QRectF rect = m_document.rect(m_selection);
+    const bool placed = m_selection.kind == DesignItem::Text || m_selection.kind == DesignItem::Table;
+    m_x->setValue(rect.left());
+    m_y->setValue(rect.top());
+    m_width->setValue(rect.width());
+    m_height->setValue(rect.height());
+    m_x->setEnabled(placed);
+    m_y->setEnabled(placed);
+    m_height->setEnabled(placed);
+    m_width->setEnabled(placed || m_selection.kind == DesignItem::Column);
+    m_loading = loading;
+}
+
+void ReportDesigner::loadProperties()
+{
+    m_loading = true;
+    loadGeometry();
+    const ReportProject &project = m_document.project();
+
+    switch (m_selection.kind) {
+    case DesignItem::Page:
+        m_stack->setCurrentIndex(PagePage);
+        m_description->setText(project.description);
+        setComboValue(m_paper, project.paper);
+        setComboValue(m_orientation, project.orientation);
+        break;
+    case DesignItem::Text: {
+        const TextObject &text = project.texts[m_selection.index];
+        m_stack->setCurrentIndex(PageText);
+        m_textName->setText(text.name);
+        setComboValue(m_textPages, int(text.pages));
+        setComboValue(m_textAlign, int(text.align));
+        m_textFrame->setChecked(text.frame);
+        m_textFont->setFont(text.font);
+        if (m_textContent->toPlainText() != text.content)
+            m_textContent->setPlainText(text.content);
+        break;
+    }
+    case DesignItem::Table:
+        m_stack->setCurrentIndex(PageTable);
+        m_tableName->setText(project.table->name);
+        m_tableGrid->setChecked(project.table->grid);
+        m_tableFont->setFont(project.table->font);
+        m_headingFont->setFont(project.table->headingFont);
+        break;
+    case DesignItem::Column: {
+        const TableColumn &column = project.table->columns[m_selection.index];
+        m_stack->setCurrentIndex(PageColumn);
+        m_columnTitle->setText(column.title);
+        setComboValue(m_columnAlign, int(column.align));
+        if (m_columnContent->text() != column.content)
+            m_columnContent->setText(column.content);
+        break;
+    }
+    }
+    m_loading = false;
+}
+
+void ReportDesigner::applyProperties()
+{
+    if (m_loading || !m_document.isValid(m_selection))
+        return;
+    ReportProject &project = m_document.edit();
+    bool relist = false;
+    switch (m_selection.kind) {
+    case DesignItem::Page:
+        project.description = m_description->text();
+        project.paper = QPageSize::PageSizeId(m_paper->currentData().toInt());
+        project.orientation = QPageLayout::Orientation(m_orientation->currentData().toInt());
+        break;
+    case DesignItem::Text: {
+        TextObject &text = project.texts[m_selection.index];
+        relist = text.name != m_textName->text();
+        text.name = m_textName->text();
+        text.pages = PageSet(m_textPages->currentData().toInt());
+        text.align = Align(m_textAlign->currentData().toInt());
+        text.frame = m_textFrame->isChecked();
+        text.font = m_textFont->font();
+        text.content = m_textContent->toPlainText();
+        break;
+    }
+    case DesignItem::Table:
+        relist = project.table->name != m_tableName->text();
+        project.table->name = m_tableName->text();
+        project.table->grid = m_tableGrid->isChecked();
+        project.table->font = m_tableFont->font();
+        project.table->headingFont = m_headingFont->font();
+        break;
+    case DesignItem::Column: {
+        TableColumn &column = project.table->columns[m_selection.index];
+        relist = column.title != m_columnTitle->text();
+        column.title = m_columnTitle->text();
+        column.align = Align(m_columnAlign->currentData().toInt());
+        column.content = m_columnContent->text();
+        break;
+    }
+    }
+    if (m_selection.kind != DesignItem::Page) {
+        m_document.setRect(m_selection, QRectF(m_x->value(), m_y->value(), m_width->value(), m_height->value()));
+        loadGeometry();
+    }
+    m_document.touch();
+    afterChange(relist);
+}
+
+void ReportDesigner::afterChange(bool relist)
+{
+    if (relist)
+        fillObjectList();
+    m_canvas->refresh();
+    const QStringList unknown = m_document.unknownNames();
+    m_warnings->setText(unknown.isEmpty() ? QString() : tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", "))));
+    updateTitle();
+}
+
+void ReportDesigner::addItem(const DesignItem &item)
+{
+    fillObjectList();
+    select(item);
+    afterChange(false);
+}
+
+void ReportDesigner::insertDefinition()
+{
+    const QTreeWidgetItem *current = m_definitions->currentItem();
+    if (!current || !current->parent())
+        return;
+    const QString name = current->text(0);
+    switch (m_selection.kind) {
+    case DesignItem::Page:
+        // A new text showing the value.
+        addItem(m_document.addText(QLatin1Char('{') + name + QLatin1Char('}')));
+        return;
+    case DesignItem::Table:
+        // A new column showing the value.
+        addItem(m_document.addColumn(shortName(name), QLatin1Char('{') + name + QLatin1Char('}')));
+        return;
+    case DesignItem::Text: {
+        const int position = m_textContent->textCursor().position();
+        m_document.insertReference(m_selection, name, position);
+        loadProperties();
+        QTextCursor cursor = m_textContent->textCursor();
+        cursor.setPosition(qMin(position + int(name.size()) + 2, int(m_textContent->toPlainText().size())));
+        m_textContent->setTextCursor(cursor);
+        break;
+    }
+    case DesignItem::Column: {
+        const int position = m_columnContent->cursorPosition();
+        m_document.insertReference(m_selection, name, position);
+        loadProperties();
+        m_columnContent->setCursorPosition(position + int(name.size()) + 2);
+        break;
+    }
+    }
+    afterChange(false);
+}
+
+void ReportDesigner::updateTitle()
+{
+    setWindowTitle(QStringLiteral("%1 - %2%3").arg(m_title, QFileInfo(m_path).fileName(),
+                                                   m_document.isModified() ? QStringLiteral(" *") : QString()));
+}
+
+bool ReportDesigner::save()
+{
+    const QFileInfo info(m_path);
+    QString error;
+    if (!ReportFolder(info.absolutePath()).save(m_document.project(), info.fileName(), &error)) {
+        ui::showMessage(error, m_title, ui::Icon::Critical, ui::Button::Ok, ui::Button::Ok, this);
+        return false;
+    }
+    m_document.setModified(false);
+    updateTitle();
+    return true;
+}
+
+void ReportDesigner::reject()
+{
+    if (m_document.isModified()) {
+        const ui::Button answer = ui::showMessage(
+            tr("Il progetto di stampa \"%1\" è stato modificato.\nSalvare le modifiche?").arg(QFileInfo(m_path).fileName()),
+            m_title, ui::Icon::Question, ui::Button::Yes | ui::Button::No | ui::Button::Cancel, ui::Button::Yes, this);
+        if (answer == ui::Button::Cancel || (answer == ui::Button::Yes && !save()))
+            return;
+    }
+    QDialog::reject();
+}
+
+} // namespace amb::report

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "DesignDocument.h"
+#include "ReportPreview.h"
+#include "ReportUi.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QStackedWidget;
+class QTreeWidget;
+
+namespace amb::report {
+
+// Family, size, bold and italic of one font of an object.
+class AMB_REPORT_EXPORT FontEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FontEditor(const QString &name, QWidget *parent = nullptr);
+
+    void setFont(const FontSpec &font);
+    FontSpec font() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QFontComboBox *m_family = nullptr;
+    QDoubleSpinBox *m_size = nullptr;
+    QCheckBox *m_bold = nullptr;
+    QCheckBox *m_italic = nullptr;
+};
+
+// The page as it prints with the values defined now, with the objects'
+// outlines over it; objects are picked, moved and sized with the mouse.
+class AMB_REPORT_EXPORT DesignCanvas : public PageView
+{
+    Q_OBJECT
+
+public:
+    DesignCanvas(DesignDocument *document, QWidget *parent = nullptr);
+
+    void setSelection(const DesignItem &item);
+    DesignItem selection() const { return m_selection; }
+    void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
+    // Lays the sample out again after a change.
+    void refresh();
+    const ReportDocument &sample() const { return m_sample; }
+
+    // Widget position of a point of the paper, and back.
+    QPointF toWidget(const QPointF &mm) const;
+    QPointF toPaper(const QPointF &pos) const;
+
+Q_SIGNALS:
+    void picked(int kind, int index);
+    void moved();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintOver(QPainter &painter) override;
+
+private:
+    enum class Drag { None, Move, Resize };
+
+    DesignDocument *m_document;
+    ReportDocument m_sample;
+    DesignItem m_selection;
+    double m_zoom = 1.0;
+    Drag m_drag = Drag::None;
+    QPointF m_pressed;
+    QRectF m_startRect;
+};
+
+// The layout designer: the project's objects, their properties, the values
+// defined by the caller to choose from, and the page as it prints.
+class AMB_REPORT_EXPORT ReportDesigner : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ReportDesigner(const DesignerRequest &request, QWidget *parent = nullptr);
+
+    DesignDocument &document() { return m_document; }
+    DesignCanvas *canvas() const { return m_canvas; }
+    QString path() const { return m_path; }
+    DesignItem selection() const { return m_selection; }
+    void select(const DesignItem &item);
+
+public Q_SLOTS:
+    // Writes the project file atomically; a failure gets a message.
+    bool save();
+    // Puts a reference to the value chosen in the list of definitions where
+    // it fits the selection (see the .cpp).
+    void insertDefinition();
+    void reject() override;
+
+private:
+    void buildUi();
+    void fillObjectList();
+    void loadProperties();
+    void loadGeometry();
+    void applyProperties();
+    void afterChange(bool relist);
+    void updateTitle();
+    void addItem(const DesignItem &item);
+
+    DesignDocument m_document;
+    QString m_path;
+    QString m_title;
+    DesignItem m_selection;
+    bool m_loading = false;
+
+    QListWidget *m_objects = nullptr;
+    DesignCanvas *m_canvas = nullptr;
+    QTreeWidget *m_definitions = nullptr;
+    QLabel *m_warnings = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QDoubleSpinBox *m_x = nullptr;
+    QDoubleSpinBox *m_y = nullptr;
+    QDoubleSpinBox *m_width = nullptr;
+    QDoubleSpinBox *m_height = nullptr;
+    // page
+    QLineEdit *m_description = nullptr;
+    QComboBox *m_paper = nullptr;
+    QComboBox *m_orientation = nullptr;
+    // text
+    QLineEdit *m_textName = nullptr;
+    QComboBox *m_textPages = nullptr;
+    QComboBox *m_textAlign = nullptr;
+    QCheckBox *m_textFrame = nullptr;
+    FontEditor *m_textFont = nullptr;
+    QPlainTextEdit *m_textContent = nullptr;
+    // table
+    QLineEdit *m_tableName = nullptr;
+    QCheckBox *m_tableGrid = nullptr;
+    FontEditor *m_tableFont = nullptr;
+    FontEditor *m_headingFont = nullptr;
+    // column
+    QLineEdit *m_columnTitle = nullptr;
+    QComboBox *m_columnAlign = nullptr;
+    QLineEdit *m_columnContent = nullptr;
+};
+
+} // namespace amb::report

@@ -1,0 +1,523 @@
+#include "ReportLayout.h"
+
+#include "Amounts.h"
+#include "Dates.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLocale>
+#include <algorithm>
+
+namespace amb::report {
+
+namespace {
+
+// Stands for the number of pages until the last page is known.
+const QChar kPageCountMark(0xE000);
+
+// Cell padding, in millimetres.
+constexpr double kCellPadX = 1.0;
+constexpr double kCellPadY = 0.6;
+constexpr double kFramePad = 1.0;
+constexpr double kEpsilon = 0.001;
+// The longest text a content gives, however many values it repeats.
+constexpr qsizetype kMaxContentLength = 100000;
+
+// Text is measured on a 1200 dpi device, where glyph advances scale evenly,
+// and converted to millimetres.
+class Measure
+{
+public:
+    static constexpr double kDpi = 1200.0;
+
+    Measure()
+        : m_device(1, 1, QImage::Format_Mono)
+    {
+        const int dotsPerMetre = qRound(kDpi / 0.0254);
+        m_device.setDotsPerMeterX(dotsPerMetre);
+        m_device.setDotsPerMeterY(dotsPerMetre);
+    }
+
+    const QFontMetricsF &metrics(const FontSpec &font)
+    {
+        const QString key = font.family + QLatin1Char('|') + QString::number(font.size) + QLatin1Char('|')
+                            + QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-');
+        auto it = m_metrics.find(key);
+        if (it == m_metrics.end())
+            it = m_metrics.insert(key, QFontMetricsF(font.toFont(), &m_device));
+        return *it;
+    }
+
+    double lineHeight(const FontSpec &font) { return toMm(metrics(font).height()); }
+
+    // Breaks a text into the lines that fit a width: at blanks where it can,
+    // inside a word that is wider than the whole width. Stops after
+    // `maxLines`, and never measures more characters than could fit on a
+    // line, so a long text costs no more than the lines it shows.
+    QStringList wrap(const QString &text, const FontSpec &font, double widthMm, int maxLines)
+    {
+        const QFontMetricsF &fm = metrics(font);
+        const double width = qMax(0.0, widthMm) * kDpi / 25.4;
+        // No character is narrower than a tenth of the line height.
+        const qsizetype most = qsizetype(width / qMax(1e-6, 0.1 * fm.height())) + 1;
+        const auto fits = [&](const QString &piece) {
+            return piece.size() <= most && fm.horizontalAdvance(piece) <= width;
+        };
+        // How many leading characters of a piece fit (at least one).
+        const auto fitting = [&](const QString &piece) {
+            qsizetype low = 1, high = qMin(piece.size(), most);
+            while (low < high) {
+                const qsizetype middle = (low + high + 1) / 2;
+                if (fm.horizontalAdvance(piece.left(middle)) <= width)
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            if (low < piece.size() && piece.at(low - 1).isHighSurrogate())
+                low = low > 1 ? low - 1 : low + 1;
+            return low;
+        };
+
+        QStringList result;
+        const QStringList paragraphs = text.split(QLatin1Char('\n'));
+        for (const QString &paragraph : paragraphs) {
+            if (result.size() >= maxLines)
+                break;
+            if (paragraph.isEmpty() || fits(paragraph)) {
+                result << paragraph;
+                continue;
+            }
+            QString line;
+            const QStringList words = paragraph.split(QLatin1Char(' '));
+            for (QString word : words) {
+                const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+                if (fits(candidate)) {
+                    line = candidate;
+                    continue;
+                }
+                if (!line.isEmpty())
+                    result << line;
+                while (word.size() > 1 && result.size() < maxLines && !fits(word)) {
+                    const qsizetype fit = fitting(word);
+                    result << word.left(fit);
+                    word = word.mid(fit);
+                }
+                if (result.size() >= maxLines)
+                    return result.mid(0, maxLines);
+                line = word;
+            }
+            result << line;
+        }
+        return result.mid(0, maxLines);
+    }
+
+    // How many lines of a font a height holds (at least one).
+    int linesIn(double heightMm, const FontSpec &font) { return qMax(1, int((heightMm + kEpsilon) / lineHeight(font))); }
+
+private:
+    static double toMm(double pixels) { return pixels * 25.4 / kDpi; }
+
+    QImage m_device;
+    QHash<QString, QFontMetricsF> m_metrics;
+};
+
+} // namespace
+
+// --- definitions and contents -----------------------------------------------------------
+
+void Definitions::define(const QString &name, const QString &value)
+{
+    const auto it = m_index.constFind(name);
+    if (it != m_index.constEnd()) {
+        m_entries[*it].value = value;
+        return;
+    }
+    m_index.insert(name, m_entries.size());
+    m_entries.append({name, value});
+}
+
+void Definitions::clear()
+{
+    m_entries.clear();
+    m_index.clear();
+}
+
+const QString *Definitions::find(const QString &name) const
+{
+    const auto it = m_index.constFind(name);
+    return it == m_index.constEnd() ? nullptr : &m_entries.at(*it).value;
+}
+
+QString Definitions::text(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Amounts::plainText(value.toDouble());
+    case QMetaType::QDate:
+        return Dates::toDisplay(value.toDate());
+    default:
+        return value.toString();
+    }
+}
+
+QString expandContent(const QString &content, const Lookup &lookup)
+{
+    QString out;
+    out.reserve(content.size());
+    const qsizetype size = content.size();
+    for (qsizetype i = 0; i < size && out.size() < kMaxContentLength; ++i) {
+        const QChar c = content.at(i);
+        if (c == QLatin1Char('{')) {
+            if (i + 1 < size && content.at(i + 1) == QLatin1Char('{')) {
+                out += c;
+                ++i;
+                continue;
+            }
+            const qsizetype close = content.indexOf(QLatin1Char('}'), i + 1);
+            if (close < 0) {
+                out += QStringView(content).mid(i);
+                break;
+            }
+            const QString inside = content.mid(i + 1, close - i - 1);
+            const qsizetype bar = inside.lastIndexOf(QLatin1Char('|'));
+            const QString name = (bar < 0 ? inside : inside.left(bar)).trimmed();
+            if (const QString *value = lookup(name))
+                out += bar < 0 ? *value : formatValue(*value, inside.mid(bar + 1).trimmed());
+            i = close;
+        } else if (c == QLatin1Char('}') && i + 1 < size && content.at(i + 1) == QLatin1Char('}')) {
+            out += c;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    out.truncate(kMaxContentLength);
+    return out;
+}
+
+QString formatValue(const QString &value, const QString &format)
+{
+    if (format.size() == 1 && format.at(0).isDigit()) {
+        const int decimals = format.at(0).digitValue();
+        std::optional<double> number = Amounts::parse(value);
+        if (!number) {
+            bool ok = false;
+            const double plain = value.trimmed().toDouble(&ok);
+            if (!ok)
+                return value;
+            number = plain;
+        }
+        return QLocale().toString(Amounts::round(*number, decimals), 'f', decimals);
+    }
+    if (format.compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+        const QDate date = Dates::fromIso(value.left(10));
+        return date.isValid() ? Dates::toDisplay(date) : value;
+    }
+    return value;
+}
+
+QStringList contentNames(const QString &content)
+{
+    QStringList names;
+    expandContent(content, [&names](const QString &name) -> const QString * {
+        names << name;
+        return nullptr;
+    });
+    return names;
+}
+
+QString ReportPage::plainText() const
+{
+    QList<const PlacedText *> sorted;
+    for (const PlacedText &text : texts)
+        sorted << &text;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const PlacedText *a, const PlacedText *b) {
+        if (qAbs(a->rect.top() - b->rect.top()) > kEpsilon)
+            return a->rect.top() < b->rect.top();
+        return a->rect.left() < b->rect.left();
+    });
+    QStringList lines;
+    for (const PlacedText *text : sorted)
+        lines << text->text;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// --- the layout -------------------------------------------------------------------------
+
+struct ReportLayoutEngine::Private
+{
+    ReportProject project;
+    Measure measure;
+    QList<ReportPage> pages;
+    bool pageOpen = false;
+    bool finished = false;
+    double cursor = 0.0;
+
+    Lookup lookup(const Definitions &first, const Definitions &second, int pageNumber)
+    {
+        return [&first, &second, pageNumber, page = QString::number(pageNumber),
+                mark = QString(kPageCountMark)](const QString &name) -> const QString * {
+            if (name == QLatin1String(kPageNumberName))
+                return &page;
+            if (name == QLatin1String(kPageCountName))
+                return &mark;
+            if (const QString *value = first.find(name))
+                return value;
+            return second.find(name);
+        };
+    }
+
+    void placeLines(ReportPage &page, const QStringList &lines, const QRectF &box, const FontSpec &font, Align align)
+    {
+        const double height = measure.lineHeight(font);
+        double y = box.top();
+        for (const QString &line : lines) {
+            if (y > box.top() && y + height > box.bottom() + kEpsilon)
+                break;
+            if (!line.isEmpty())
+                page.texts.append({QRectF(box.left(), y, box.width(), height), line, font, align});
+            y += height;
+        }
+    }
+
+    void placeText(ReportPage &page, const TextObject &object, const Definitions &variables, const Definitions &fields)
+    {
+        const QString text = expandContent(object.content, lookup(variables, fields, page.number));
+        const QRectF box = object.frame ? object.rect.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2)
+                                        : object.rect;
+        placeLines(page, measure.wrap(text, object.font, box.width(), measure.linesIn(box.height(), object.font)), box,
+                   object.font, object.align);
+        if (object.frame)
+            page.frames.append(object.rect);
+    }
+
+    // One row of the table: the cells' wrapped lines and the row's height.
+    struct Row
+    {
+        QList<QStringList> cells;
+        double height = 0.0;
+    };
+
+    Row row(const QStringList &texts, const FontSpec &font)
+    {
+        const TableObject &table = *project.table;
+        Row result;
+        int most = 1;
+        // A line never grows beyond the table's height.
+        const int maxLines = measure.linesIn(table.rect.height(), font);
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            result.cells << measure.wrap(texts.value(i), font, table.columns[i].width - 2 * kCellPadX, maxLines);
+            most = qMax(most, int(result.cells.last().size()));
+        }
+        result.height = most * measure.lineHeight(font) + 2 * kCellPadY;
+        return result;
+    }
+
+    void placeRow(ReportPage &page, const Row &row, const FontSpec &font, double bottom)
+    {
+        const TableObject &table = *project.table;
+        const double height = qMin(row.height, qMax(0.0, bottom - cursor));
+        double x = table.rect.left();
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            const TableColumn &column = table.columns[i];
+            const QRectF cell(x, cursor, column.width, height);
+            placeLines(page, row.cells[i], cell.adjusted(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY), font,
+                       column.align);
+            if (table.grid)
+                page.frames.append(cell);
+            x += column.width;
+        }
+        cursor += height;
+    }
+
+    double tableWidth() const
+    {
+        double width = 0.0;
+        for (const TableColumn &column : project.table->columns)
+            width += column.width;
+        return width;
+    }
+
+    void placeHeadings(ReportPage &page, const Definitions &variables, const Definitions &fields)
+    {
+        const TableObject &table = *project.table;
+        QStringList titles;
+        const Lookup values = lookup(variables, fields, page.number);
+        for (const TableColumn &column : table.columns)
+            titles << expandContent(column.title, values);
+        placeRow(page, row(titles, table.headingFont), table.headingFont, table.rect.bottom());
+        if (!table.grid)
+            page.rules.append(QLineF(table.rect.left(), cursor, table.rect.left() + tableWidth(), cursor));
+        page.headings = true;
+    }
+
+    static bool showsOn(PageSet pages, int number, bool last)
+    {
+        switch (pages) {
+        case PageSet::All:
+            return true;
+        case PageSet::First:
+            return number == 1;
+        case PageSet::Last:
+            return last;
+        case PageSet::FirstAndLast:
+            return number == 1 || last;
+        }
+        return false;
+    }
+
+    // Where the table must end on the last page so that the last page's
+    // objects placed over it keep their room.
+    double lastPageLimit() const
+    {
+        const TableObject &table = *project.table;
+        double limit = table.rect.bottom();
+        for (const TextObject &object : project.texts) {
+            if (object.pages != PageSet::Last && object.pages != PageSet::FirstAndLast)
+                continue;
+            const bool across = object.rect.left() < table.rect.right() && object.rect.right() > table.rect.left();
+            if (across && object.rect.top() > table.rect.top() && object.rect.top() < limit)
+                limit = object.rect.top();
+        }
+        return limit;
+    }
+};
+
+ReportLayoutEngine::ReportLayoutEngine(const ReportProject &project)
+    : d(std::make_unique<Private>())
+{
+    d->project = project;
+    if (d->project.table && d->project.table->columns.isEmpty())
+        d->project.table.reset();
+}
+
+ReportLayoutEngine::~ReportLayoutEngine() = default;
+
+void ReportLayoutEngine::newPage(const Definitions &variables, const Definitions &fields)
+{
+    ReportPage page;
+    page.number = int(d->pages.size()) + 1;
+    for (const TextObject &object : d->project.texts) {
+        if (object.pages == PageSet::All || (page.number == 1 && object.pages != PageSet::Last))
+            d->placeText(page, object, variables, fields);
+    }
+    d->pages.append(page);
+    d->pageOpen = true;
+    d->cursor = d->project.table ? d->project.table->rect.top() : 0.0;
+}
+
+bool ReportLayoutEngine::hasPage() const
+{
+    return d->pageOpen;
+}
+
+bool ReportLayoutEngine::pageHasLines() const
+{
+    return d->pageOpen && !d->pages.last().lines.isEmpty();
+}
+
+void ReportLayoutEngine::addLine(const Definitions &variables, const Definitions &fields)
+{
+    if (d->finished)
+        return;
+    if (!d->pageOpen)
+        newPage(variables, fields);
+    if (!d->project.table)
+        return;
+    const TableObject &table = *d->project.table;
+    QStringList cells;
+    const Lookup values = d->lookup(fields, variables, d->pages.last().number);
+    for (const TableColumn &column : table.columns)
+        cells << expandContent(column.content, values);
+    Private::Row line = d->row(cells, table.font);
+
+    if (!d->pages.last().headings)
+        d->placeHeadings(d->pages.last(), variables, fields);
+    if (d->cursor + line.height > table.rect.bottom() + kEpsilon && pageHasLines()) {
+        newPage(variables, fields);
+        d->placeHeadings(d->pages.last(), variables, fields);
+        // Page numbers in the cells follow the new page.
+        cells.clear();
+        const Lookup moved = d->lookup(fields, variables, d->pages.last().number);
+        for (const TableColumn &column : table.columns)
+            cells << expandContent(column.content, moved);
+        line = d->row(cells, table.font);
+    }
+    d->placeRow(d->pages.last(), line, table.font, table.rect.bottom());
+    d->pages.last().lines.append(cells);
+}
+
+bool ReportLayoutEngine::finish(const Definitions &variables, const Definitions &fields)
+{
+    if (d->finished)
+        return true;
+    if (!d->pageOpen)
+        newPage(variables, fields);
+    if (d->project.table && pageHasLines() && d->cursor > d->lastPageLimit() + kEpsilon) {
+        newPage(variables, fields);
+        return false;
+    }
+    ReportPage &page = d->pages.last();
+    for (const TextObject &object : d->project.texts) {
+        const bool placedAlready = page.number == 1 && object.pages == PageSet::FirstAndLast;
+        if ((object.pages == PageSet::Last || object.pages == PageSet::FirstAndLast) && !placedAlready)
+            d->placeText(page, object, variables, fields);
+    }
+    d->finished = true;
+    return true;
+}
+
+bool ReportLayoutEngine::isFinished() const
+{
+    return d->finished;
+}
+
+int ReportLayoutEngine::pageCount() const
+{
+    return int(d->pages.size());
+}
+
+const QList<ReportPage> &ReportLayoutEngine::pages() const
+{
+    return d->pages;
+}
+
+ReportDocument ReportLayoutEngine::takeDocument(const QString &title)
+{
+    ReportDocument document;
+    document.title = title;
+    document.paper = d->project.paper;
+    document.orientation = d->project.orientation;
+    document.pageSize = d->project.pageSize();
+    const QString count = QString::number(d->pages.size());
+    for (ReportPage &page : d->pages) {
+        for (PlacedText &text : page.texts)
+            text.text.replace(kPageCountMark, count);
+        for (QStringList &line : page.lines)
+            line.replaceInStrings(kPageCountMark, count);
+    }
+    document.pages = std::move(d->pages);
+    d->pages.clear();
+    d->pageOpen = false;
+    return document;
+}
+
+ReportDocument ReportLayoutEngine::layout(const ReportProject &project, const Definitions &variables,
+                                          const QList<Definitions> &lines, const QString &title)
+{
+    ReportLayoutEngine engine(project);
+    const Definitions none;
+    engine.newPage(variables, lines.isEmpty() ? none : lines.first());
+    for (const Definitions &fields : lines)
+        engine.addLine(variables, fields);
+    const Definitions &last = lines.isEmpty() ? none : lines.last();
+    // The second call always succeeds: the first one left an empty page.
+    if (!engine.finish(variables, last))
+        engine.finish(variables, last);
+    return engine.takeDocument(title);
+}
+
+} // namespace amb::report

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "ReportProject.h"
+
+#include <QHash>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace amb::report {
+
+// Named values handed to a report, kept in the order they were first defined.
+class AMB_REPORT_EXPORT Definitions
+{
+public:
+    struct Entry
+    {
+        QString name;
+        QString value;
+    };
+
+    // Defines or redefines a value (a redefinition keeps the first place).
+    void define(const QString &name, const QString &value);
+    void clear();
+    const QString *find(const QString &name) const;
+    const QList<Entry> &entries() const { return m_entries; }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+
+    // How a record value becomes the text a report shows: numbers in the
+    // workstation's plain number form, nothing for a null value.
+    static QString text(const QVariant &value);
+
+private:
+    QList<Entry> m_entries;
+    QHash<QString, qsizetype> m_index;
+};
+
+// The page number and the number of pages, shown as {Pagina} and {Pagine}.
+inline constexpr const char *kPageNumberName = "Pagina";
+inline constexpr const char *kPageCountName = "Pagine";
+
+// Fills a content: "{Name}" shows the named value (nothing when it is not
+// defined), "{Name|2}" a number with two decimals and thousands grouping
+// ("1.234,50"; any count 0 to 9), "{Name|data}" an ISO date as dd/MM/yyyy;
+// "{{" and "}}" are braces. `lookup` answers a name, null when unknown.
+using Lookup = std::function<const QString *(const QString &name)>;
+AMB_REPORT_EXPORT QString expandContent(const QString &content, const Lookup &lookup);
+AMB_REPORT_EXPORT QString formatValue(const QString &value, const QString &format);
+// The names a content refers to, in order.
+AMB_REPORT_EXPORT QStringList contentNames(const QString &content);
+
+// What a laid-out page holds, in millimetres from the paper's corner.
+struct AMB_REPORT_EXPORT PlacedText
+{
+    QRectF rect;
+    QString text;
+    FontSpec font;
+    Align align = Align::Left;
+};
+
+struct AMB_REPORT_EXPORT ReportPage
+{
+    int number = 0;
+    QList<PlacedText> texts;
+    QList<QLineF> rules;
+    QList<QRectF> frames;
+    // The cells of each table line printed on this page, in order.
+    QList<QStringList> lines;
+    bool headings = false;
+
+    // All the page's texts joined in reading order, one per line (for checks).
+    QString plainText() const;
+};
+
+struct AMB_REPORT_EXPORT ReportDocument
+{
+    QString title;
+    QSizeF pageSize;  // mm
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QList<ReportPage> pages;
+};
+
+// Lays out one report: the page objects, the table lines with their page
+// breaks (the column headings repeat on every page that carries the table)
+// and the objects of the last page. It knows nothing of printers.
+class AMB_REPORT_EXPORT ReportLayoutEngine
+{
+public:
+    explicit ReportLayoutEngine(const ReportProject &project);
+    ~ReportLayoutEngine();
+    ReportLayoutEngine(const ReportLayoutEngine &) = delete;
+    ReportLayoutEngine &operator=(const ReportLayoutEngine &) = delete;
+
+    // Opens a new page and places its objects (every page, first page).
+    void newPage(const Definitions &variables, const Definitions &fields);
+    bool hasPage() const;
+    // Whether the open page already carries table lines.
+    bool pageHasLines() const;
+
+    // Places a table line from the fields; opens a new page first when the
+    // line does not fit in what is left of the table on this one.
+    void addLine(const Definitions &variables, const Definitions &fields);
+
+    // Ends the table: places the objects of the last page. False when they
+    // need room the table lines already take: then a new page was opened and
+    // the caller calls again.
+    bool finish(const Definitions &variables, const Definitions &fields);
+    bool isFinished() const;
+
+    int pageCount() const;
+    // The pages laid out so far; takeDocument() fills in {Pagine} and hands them over.
+    const QList<ReportPage> &pages() const;
+    ReportDocument takeDocument(const QString &title);
+
+    // Lays out a whole report at once: the page objects and one table line
+    // for each set of fields, then the last page.
+    static ReportDocument layout(const ReportProject &project, const Definitions &variables,
+                                 const QList<Definitions> &lines, const QString &title = QString());
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace amb::report

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "ReportExport.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+namespace amb::report {
+
+// A report project: what is printed where on the page. Positions and sizes are
+// in millimetres from the paper's top left corner; font sizes in points.
+//
+// The project file is a text file of sections and "key = value" lines:
+//
+//   # comment
+//   [Progetto]
+//   Formato = 1
+//   Foglio = A4                       (A3, A4, A5, Letter, Legal)
+//   Orientamento = verticale          (verticale, orizzontale)
+//   [Testo]                           (any number of them, drawn in file order)
+//   Nome = Intestazione
+//   Posizione = 15; 10; 120; 8        (left; top; width; height)
+//   Pagine = tutte                    (tutte, prima, ultima, prima e ultima)
+//   Carattere = DejaVu Sans; 12; grassetto
+//   Allineamento = sinistra           (sinistra, centro, destra)
+//   Cornice = no
+//   Contenuto = Fattura n. {FATVETes.Numero} del {FATVETes.DataReg|data}
+//   [Tabella]                         (at most one)
+//   Posizione = 15; 60; 180; 200
+//   Carattere = DejaVu Sans; 9
+//   CarattereTitoli = DejaVu Sans; 9; grassetto
+//   Bordi = si
+//   [Colonna]                         (the table's columns, left to right)
+//   Titolo = Descrizione
+//   Larghezza = 80
+//   Allineamento = sinistra
+//   Contenuto = {FATVERig.Descrizione}
+//
+// In a value "\n" is a new line and "\\" a backslash. A content shows the
+// variables and fields it names between braces (see ReportLayout.h).
+
+enum class Align { Left, Center, Right };
+enum class PageSet { All, First, Last, FirstAndLast };
+
+struct AMB_REPORT_EXPORT FontSpec
+{
+    QString family = QStringLiteral("DejaVu Sans");
+    double size = 9.0;
+    bool bold = false;
+    bool italic = false;
+
+    QFont toFont() const;
+    bool operator==(const FontSpec &) const = default;
+};
+
+struct AMB_REPORT_EXPORT TextObject
+{
+    QString name;
+    QRectF rect;
+    PageSet pages = PageSet::All;
+    FontSpec font;
+    Align align = Align::Left;
+    bool frame = false;
+    QString content;
+
+    bool operator==(const TextObject &) const = default;
+};
+
+struct AMB_REPORT_EXPORT TableColumn
+{
+    QString title;
+    QString content;
+    double width = 30.0;
+    Align align = Align::Left;
+
+    bool operator==(const TableColumn &) const = default;
+};
+
+struct AMB_REPORT_EXPORT TableObject
+{
+    QString name = QStringLiteral("Tabella");
+    QRectF rect;
+    FontSpec font;
+    FontSpec headingFont = {QStringLiteral("DejaVu Sans"), 9.0, true, false};
+    bool grid = true;
+    QList<TableColumn> columns;
+
+    bool operator==(const TableObject &) const = default;
+};
+
+struct AMB_REPORT_EXPORT ReportProject
+{
+    QString description;
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QList<TextObject> texts;
+    std::optional<TableObject> table;
+
+    // The paper in millimetres, turned as the orientation says.
+    QSizeF pageSize() const;
+
+    // Reads a project file's contents. A file that is not a project, or holds a
+    // bad line, gives no project and a message naming the line.
+    static std::optional<ReportProject> parse(const QByteArray &data, QString *error);
+    QByteArray serialize() const;
+
+    bool operator==(const ReportProject &) const = default;
+};
+
+// The report folder of the program: projects are found there by name without
+// regard to letter case, and nothing outside it is ever read or written.
+class AMB_REPORT_EXPORT ReportFolder
+{
+public:
+    explicit ReportFolder(const QString &folder);
+
+    // <program folder>/report.
+    static QString defaultFolder();
+
+    QString folder() const { return m_folder; }
+
+    // The full path for a project given by name or by a path in this folder:
+    // the existing file whatever the case of its name, otherwise the path a new
+    // project of that name gets. Empty, with a message, for a name with folder
+    // parts, a path elsewhere or a file that leads out of the folder.
+    QString resolve(const QString &nameOrPath, QString *error) const;
+
+    // Reads and parses an existing project; a message when it is missing,
+    // unreadable or not a valid project.
+    std::optional<ReportProject> load(const QString &nameOrPath, QString *error) const;
+
+    // Writes the project atomically (the old file stays whole if writing fails).
+    bool save(const ReportProject &project, const QString &nameOrPath, QString *error) const;
+
+    // The largest project file that is read.
+    static constexpr qint64 kMaxFileSize = 1024 * 1024;
+
+private:
+    QString m_folder;
+};
+
+} // namespace amb::report

@@ -1,0 +1,135 @@
+#include "ReportRenderer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace amb::report {
+
+namespace {
+
+constexpr double kRuleWidth = 0.2;  // mm
+
+Qt::Alignment toQt(Align align)
+{
+    switch (align) {
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+QRectF scaled(const QRectF &rect, double factor)
+{
+    return {rect.left() * factor, rect.top() * factor, rect.width() * factor, rect.height() * factor};
+}
+
+} // namespace
+
+void ReportRenderer::drawPage(QPainter &painter, const ReportPage &page, double dotsPerMm)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QPen pen(Qt::black);
+    pen.setWidthF(kRuleWidth * dotsPerMm);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const QRectF &frame : page.frames)
+        painter.drawRect(scaled(frame, dotsPerMm));
+    for (const QLineF &rule : page.rules)
+        painter.drawLine(QLineF(rule.p1() * dotsPerMm, rule.p2() * dotsPerMm));
+
+    // Font sizes are points: on a device whose own resolution differs from
+    // the drawing scale (a zoomed screen) they are scaled with it.
+    const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    const double fontScale = dotsPerMm * 25.4 / qMax(1, deviceDpi);
+    const FontSpec *current = nullptr;
+    for (const PlacedText &text : page.texts) {
+        if (!current || !(*current == text.font)) {
+            QFont font = text.font.toFont();
+            font.setPointSizeF(text.font.size * fontScale);
+            painter.setFont(font);
+            current = &text.font;
+        }
+        painter.drawText(scaled(text.rect, dotsPerMm), int(toQt(text.align) | Qt::AlignVCenter) | Qt::TextDontClip,
+                         text.text);
+    }
+    painter.restore();
+}
+
+void ReportRenderer::preparePrinter(QPrinter &printer, QPageSize::PageSizeId paper,
+                                    QPageLayout::Orientation orientation, const QString &title)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(paper));
+    printer.setPageOrientation(orientation);
+    printer.setDocName(title);
+}
+
+bool ReportRenderer::paint(const ReportDocument &document, QPagedPaintDevice &device, int from, int to)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const double dotsPerMm = device.logicalDpiX() / 25.4;
+    bool first = true;
+    for (const ReportPage &page : document.pages) {
+        if ((from > 0 && page.number < from) || (to > 0 && page.number > to))
+            continue;
+        if (!first)
+            device.newPage();
+        first = false;
+        drawPage(painter, page, dotsPerMm);
+    }
+    return painter.end();
+}
+
+bool ReportRenderer::print(const ReportDocument &document, QPrinter &printer, QString *error)
+{
+    preparePrinter(printer, document.paper, document.orientation, document.title);
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    if (paint(document, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0))
+        return true;
+    if (error)
+        *error = QCoreApplication::translate("ReportRenderer", "Impossibile stampare sulla stampante \"%1\".")
+                     .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName());
+    return false;
+}
+
+bool ReportRenderer::writePdf(const ReportDocument &document, const QString &path, QString *error)
+{
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("Ambrivo V"));
+    writer.setTitle(document.title);
+    writer.setPageLayout(QPageLayout(QPageSize(document.paper), document.orientation, QMarginsF()));
+    if (paint(document, writer, 0, 0))
+        return true;
+    if (error)
+        *error = QCoreApplication::translate("ReportRenderer", "Impossibile scrivere il file \"%1\".")
+                     .arg(QFileInfo(path).fileName());
+    return false;
+}
+
+QImage ReportRenderer::pageImage(const ReportDocument &document, int index, double dpi)
+{
+    const double dotsPerMm = dpi / 25.4;
+    QImage image((document.pageSize * dotsPerMm).toSize(), QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    if (index >= 0 && index < document.pages.size()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawPage(painter, document.pages[index], dotsPerMm);
+    }
+    return image;
+}
+
+} // namespace amb::report

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "ReportProgress.h"
+#include "ReportProject.h"
+#include "ReportUi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+// The engine's windows for tests: the preview and the designer are recorded
+// instead of shown, and the progress box aborts when told to.
+class ScriptedReportUi : public amb::report::ReportUi
+{
+public:
+    // The progress box's abort button is pressed once this many lines are printed.
+    int abortAtLine = -1;
+    QList<amb::report::ReportDocument> previews;
+    QList<amb::report::DesignerRequest> designers;
+    int progressBoxes = 0;
+
+    static ScriptedReportUi *install()
+    {
+        auto ui = std::make_unique<ScriptedReportUi>();
+        ScriptedReportUi *raw = ui.get();
+        amb::report::ReportUi::install(std::move(ui));
+        return raw;
+    }
+
+    std::unique_ptr<amb::report::ReportProgress> progress(QWidget *, const QString &) override
+    {
+        ++progressBoxes;
+        return std::make_unique<Progress>(abortAtLine);
+    }
+    void preview(QWidget *, const amb::report::ReportDocument &document) override { previews.append(document); }
+    void designer(QWidget *, const amb::report::DesignerRequest &request) override { designers.append(request); }
+
+private:
+    class Progress : public amb::report::ReportProgress
+    {
+    public:
+        explicit Progress(int abortAt)
+            : m_abortAt(abortAt)
+        {
+        }
+        void update(int, int lines) override { m_aborted = m_aborted || (m_abortAt >= 0 && lines >= m_abortAt); }
+        bool aborted() const override { return m_aborted; }
+
+    private:
+        int m_abortAt;
+        bool m_aborted = false;
+    };
+};
+
+// A report folder of its own.
+class ReportFolderFixture
+{
+public:
+    QString folder() const { return m_dir.path(); }
+    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+
+    void write(const QString &name, const QByteArray &contents) const
+    {
+        QFile file(path(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(contents);
+    }
+    void write(const QString &name, const amb::report::ReportProject &project) const
+    {
+        write(name, project.serialize());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// An invoice: a header on every page, the customer on the first, the total
+// on the last (over the bottom of the table), page numbers in the footer, and
+// a table of three columns with room for about 20 lines a page.
+inline amb::report::ReportProject invoiceProject()
+{
+    using namespace amb::report;
+    ReportProject project;
+    project.description = QStringLiteral("Fattura di prova");
+    TextObject header;
+    header.name = QStringLiteral("Intestazione");
+    header.rect = QRectF(15, 10, 120, 8);
+    header.font.size = 12;
+    header.content = QStringLiteral("Fattura n. {Doc.Numero}");
+    TextObject customer;
+    customer.name = QStringLiteral("Cliente");
+    customer.rect = QRectF(110, 25, 85, 15);
+    customer.pages = PageSet::First;
+    customer.frame = true;
+    customer.content = QStringLiteral("Spett.le {Cliente.Nome}");
+    TextObject total;
+    total.name = QStringLiteral("Totale");
+    total.rect = QRectF(125, 160, 70, 8);
+    total.pages = PageSet::Last;
+    total.align = Align::Right;
+    total.content = QStringLiteral("Totale {Doc.Totale|2}");
+    TextObject footer;
+    footer.name = QStringLiteral("Piede");
+    footer.rect = QRectF(15, 280, 180, 6);
+    footer.align = Align::Center;
+    footer.content = QStringLiteral("Pagina {Pagina} di {Pagine}");
+    project.texts = {header, customer, total, footer};
+
+    TableObject table;
+    table.rect = QRectF(15, 50, 180, 120);
+    table.columns = {{QStringLiteral("Codice"), QStringLiteral("{Riga.Codice}"), 30, Align::Left},
+                     {QStringLiteral("Descrizione"), QStringLiteral("{Riga.Descrizione}"), 110, Align::Left},
+                     {QStringLiteral("Importo"), QStringLiteral("{Riga.Importo|2}"), 40, Align::Right}};
+    project.table = table;
+    return project;
+}
+
+// Pages in a PDF file.
+inline int pdfPageCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray data = file.readAll();
+    if (!data.startsWith("%PDF-"))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    return int(QString::fromLatin1(data).count(page));
+}

@@ -1,0 +1,382 @@
+// The layout designer: its editing rules, its window, and the preview window.
+#include "DesignDocument.h"
+#include "ReportDesigner.h"
+#include "ReportPreview.h"
+#include "ReportTestSupport.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace amb::report;
+using amb::ui::Button;
+
+namespace {
+
+const DesignItem kPage{DesignItem::Page, -1};
+const DesignItem kTable{DesignItem::Table, -1};
+DesignItem text(int index)
+{
+    return {DesignItem::Text, index};
+}
+DesignItem column(int index)
+{
+    return {DesignItem::Column, index};
+}
+
+Definitions variables()
+{
+    Definitions values;
+    values.define(QStringLiteral("Doc.Numero"), QStringLiteral("7"));
+    values.define(QStringLiteral("Doc.Totale"), QStringLiteral("1234,5"));
+    return values;
+}
+
+Definitions fields()
+{
+    Definitions values;
+    values.define(QStringLiteral("Riga.Codice"), QStringLiteral("R001"));
+    values.define(QStringLiteral("Riga.Importo"), QStringLiteral("12,5"));
+    return values;
+}
+
+void trigger(QWidget *window, const char *action)
+{
+    QAction *found = window->findChild<QAction *>(QString::fromLatin1(action));
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(amb::report::DesignItem)
+
+class TestReportDesigner : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ReportFolderFixture> m_folder;
+    ScriptedDialogs *m_dialogs = nullptr;
+    ScriptedReportUi *m_ui = nullptr;
+
+    std::unique_ptr<ReportDesigner> openDesigner()
+    {
+        DesignerRequest request;
+        request.title = QStringLiteral("Modifica Stampa");
+        request.path = m_folder->path(QStringLiteral("Fattura.lst"));
+        request.project = invoiceProject();
+        request.variables = variables();
+        request.fields = fields();
+        auto designer = std::make_unique<ReportDesigner>(request);
+        designer->resize(1400, 1000);
+        designer->show();
+        return designer;
+    }
+
+    ReportProject savedProject() const
+    {
+        QString error;
+        return ReportFolder(m_folder->folder()).load(QStringLiteral("Fattura.lst"), &error).value_or(ReportProject());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+
+    void init()
+    {
+        m_folder = std::make_unique<ReportFolderFixture>();
+        m_folder->write(QStringLiteral("Fattura.lst"), invoiceProject());
+        m_dialogs = ScriptedDialogs::install();
+        m_ui = ScriptedReportUi::install();
+    }
+
+    void cleanup()
+    {
+        ReportUi::install(nullptr);
+        amb::ui::Dialogs::install(nullptr);
+    }
+
+    // --- editing rules ------------------------------------------------------------------
+
+    void thePointerFindsTheTopmostObject_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<DesignItem>("item");
+        QTest::addColumn<bool>("handle");
+        QTest::newRow("header") << QPointF(20, 12) << text(0) << false;
+        QTest::newRow("header's corner") << QPointF(135, 18) << text(0) << true;
+        QTest::newRow("customer") << QPointF(150, 30) << text(1) << false;
+        QTest::newRow("total over the table") << QPointF(150, 163) << text(2) << false;
+        QTest::newRow("first column") << QPointF(20, 100) << column(0) << false;
+        QTest::newRow("last column") << QPointF(190, 100) << column(2) << false;
+        QTest::newRow("table's corner") << QPointF(195, 170) << kTable << true;
+        QTest::newRow("empty paper") << QPointF(100, 200) << kPage << false;
+    }
+
+    void thePointerFindsTheTopmostObject()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(DesignItem, item);
+        QFETCH(bool, handle);
+        const DesignDocument document(invoiceProject(), {}, {});
+        bool onHandle = false;
+        QCOMPARE(document.hitTest(point, 1.0, &onHandle), item);
+        QCOMPARE(onHandle, handle);
+    }
+
+    void objectsStayOnThePaperAndOnTheGrid_data()
+    {
+        QTest::addColumn<DesignItem>("item");
+        QTest::addColumn<QRectF>("wanted");
+        QTest::addColumn<QRectF>("placed");
+        QTest::newRow("snapped") << text(0) << QRectF(12.3, 7.74, 50.1, 8.2) << QRectF(12.5, 7.5, 50, 8);
+        QTest::newRow("off the left") << text(0) << QRectF(-30, 5, 50, 8) << QRectF(0, 5, 50, 8);
+        QTest::newRow("off the right") << text(0) << QRectF(190, 5, 50, 8) << QRectF(160, 5, 50, 8);
+        QTest::newRow("off the bottom") << kTable << QRectF(15, 250, 180, 100) << QRectF(15, 197, 180, 100);
+        QTest::newRow("too small") << text(0) << QRectF(10, 10, 0.4, -3) << QRectF(10, 10, 2, 2);
+        QTest::newRow("wider than the paper") << text(0) << QRectF(10, 10, 500, 8) << QRectF(0, 10, 210, 8);
+    }
+
+    void objectsStayOnThePaperAndOnTheGrid()
+    {
+        QFETCH(DesignItem, item);
+        QFETCH(QRectF, wanted);
+        QFETCH(QRectF, placed);
+        DesignDocument document(invoiceProject(), {}, {});
+        document.setRect(item, wanted);
+        QCOMPARE(document.rect(item), placed);
+        QVERIFY(document.isModified());
+    }
+
+    void aColumnIsOnlySized()
+    {
+        DesignDocument document(invoiceProject(), {}, {});
+        document.setRect(column(1), QRectF(0, 0, 80.2, 5));
+        QCOMPARE(document.project().table->columns[1].width, 80.0);
+        QCOMPARE(document.rect(column(2)).left(), 15.0 + 30.0 + 80.0);
+        QCOMPARE(document.project().table->rect, invoiceProject().table->rect);
+    }
+
+    void referencesAndUnknownNames()
+    {
+        DesignDocument document(invoiceProject(), variables(), fields());
+        // The invoice shows a customer name this print does not define.
+        QCOMPARE(document.unknownNames(), (QStringList{"Cliente.Nome", "Riga.Descrizione"}));
+        document.insertReference(text(0), QStringLiteral("Doc.Totale"), 0);
+        document.insertReference(column(1), QStringLiteral("Riga.Codice"));
+        QCOMPARE(document.project().texts[0].content, QStringLiteral("{Doc.Totale}Fattura n. {Doc.Numero}"));
+        QCOMPARE(document.project().table->columns[1].content, QStringLiteral("{Riga.Descrizione}{Riga.Codice}"));
+        document.insertReference(kTable, QStringLiteral("Riga.Codice"));
+        QCOMPARE(document.project(), [] {
+            ReportProject expected = invoiceProject();
+            expected.texts[0].content.prepend(QStringLiteral("{Doc.Totale}"));
+            expected.table->columns[1].content.append(QStringLiteral("{Riga.Codice}"));
+            return expected;
+        }());
+    }
+
+    void removingPicksTheNeighbour()
+    {
+        DesignDocument document(invoiceProject(), {}, {});
+        QCOMPARE(document.remove(column(2)), column(1));
+        QCOMPARE(document.remove(column(0)), column(0));
+        QCOMPARE(document.remove(column(0)), kTable);
+        QCOMPARE(document.remove(kTable), DesignItem());
+        QVERIFY(!document.project().table);
+        QCOMPARE(document.remove(kPage), kPage);
+        QCOMPARE(document.items().size(), 1 + 4);
+    }
+
+    // --- the window ---------------------------------------------------------------------
+
+    void itShowsTheObjectsAndTheDefinedValues()
+    {
+        const auto designer = openDesigner();
+        QCOMPARE(designer->windowTitle(), QStringLiteral("Modifica Stampa - Fattura.lst"));
+        auto *objects = designer->findChild<QListWidget *>(QStringLiteral("objectList"));
+        QCOMPARE(objects->count(), 1 + 4 + 1 + 3);
+        QCOMPARE(objects->item(1)->text(), QStringLiteral("Testo: Intestazione"));
+        auto *tree = designer->findChild<QTreeWidget *>(QStringLiteral("definitionList"));
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->child(1)->text(0), QStringLiteral("Doc.Totale"));
+        QCOMPARE(tree->topLevelItem(0)->child(1)->text(1), QStringLiteral("1234,5"));
+        QCOMPARE(tree->topLevelItem(1)->childCount(), 2);
+        // The page shows the values defined now.
+        QVERIFY(designer->canvas()->sample().pages.first().plainText().contains(QStringLiteral("Fattura n. 7")));
+    }
+
+    void objectsMoveAndSizeWithTheMouse()
+    {
+        const auto designer = openDesigner();
+        DesignCanvas *canvas = designer->canvas();
+        const auto at = [canvas](double x, double y) { return canvas->toWidget(QPointF(x, y)).toPoint(); };
+
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at(20, 12));
+        QCOMPARE(designer->selection(), text(0));
+        QTest::mouseMove(canvas, at(30, 12));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(30, 12));
+        const QRectF moved = designer->document().project().texts[0].rect;
+        QVERIFY2(qAbs(moved.left() - 25) <= 0.5 && qAbs(moved.top() - 10) <= 0.5, qPrintable(QString::number(moved.left())));
+        QCOMPARE(moved.size(), QSizeF(120, 8));
+        // The property boxes follow.
+        QCOMPARE(designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoX"))->value(), moved.left());
+
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at(moved.right(), moved.bottom()));
+        QTest::mouseMove(canvas, at(moved.right() - 20, moved.bottom() + 6));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(moved.right() - 20, moved.bottom() + 6));
+        const QRectF sized = designer->document().project().texts[0].rect;
+        QCOMPARE(sized.topLeft(), moved.topLeft());
+        QVERIFY(qAbs(sized.width() - 100) <= 0.5 && qAbs(sized.height() - 14) <= 0.5);
+        QVERIFY(designer->windowTitle().endsWith(QLatin1String(" *")));
+    }
+
+    void propertiesChangeTheObjectAndThePageAtOnce()
+    {
+        const auto designer = openDesigner();
+        designer->select(text(0));
+        designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoX"))->setValue(40);
+        designer->findChild<QDoubleSpinBox *>(QStringLiteral("txtCarattereDimensione"))->setValue(16);
+        designer->findChild<QPlainTextEdit *>(QStringLiteral("txtContenuto"))->setPlainText(QStringLiteral("Totale {Doc.Totale|2}"));
+        const TextObject &header = designer->document().project().texts[0];
+        QCOMPARE(header.rect.left(), 40.0);
+        QCOMPARE(header.font.size, 16.0);
+        const ReportPage &page = designer->canvas()->sample().pages.first();
+        const auto shown = std::find_if(page.texts.cbegin(), page.texts.cend(), [](const PlacedText &placed) {
+            return placed.text == QLatin1String("Totale 1.234,50") && placed.rect.left() == 40.0;
+        });
+        QVERIFY(shown != page.texts.cend());
+        QCOMPARE(shown->font.size, 16.0);
+
+        // A column's width; its position and height are the table's.
+        designer->select(column(0));
+        QVERIFY(!designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoX"))->isEnabled());
+        designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoLarghezza"))->setValue(45);
+        QCOMPARE(designer->document().project().table->columns[0].width, 45.0);
+    }
+
+    void definedValuesGoWhereTheSelectionIs()
+    {
+        const auto designer = openDesigner();
+        auto *tree = designer->findChild<QTreeWidget *>(QStringLiteral("definitionList"));
+        auto *insert = designer->findChild<QPushButton *>(QStringLiteral("BInserisci"));
+
+        // On the table: a new column showing the field.
+        designer->select(kTable);
+        tree->setCurrentItem(tree->topLevelItem(1)->child(1));
+        insert->click();
+        const TableColumn &added = designer->document().project().table->columns.last();
+        QCOMPARE(added.title, QStringLiteral("Importo"));
+        QCOMPARE(added.content, QStringLiteral("{Riga.Importo}"));
+        QCOMPARE(designer->selection(), column(3));
+
+        // In a text: at the cursor.
+        designer->select(text(0));
+        auto *content = designer->findChild<QPlainTextEdit *>(QStringLiteral("txtContenuto"));
+        QTextCursor cursor = content->textCursor();
+        cursor.setPosition(0);
+        content->setTextCursor(cursor);
+        tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+        insert->click();
+        QCOMPARE(designer->document().project().texts[0].content, QStringLiteral("{Doc.Totale}Fattura n. {Doc.Numero}"));
+
+        // On the page: a new text.
+        designer->select(kPage);
+        insert->click();
+        QCOMPARE(designer->document().project().texts.last().content, QStringLiteral("{Doc.Totale}"));
+        QCOMPARE(designer->selection(), text(4));
+    }
+
+    void savingWritesTheProjectFile()
+    {
+        const auto designer = openDesigner();
+        designer->select(text(3));
+        designer->findChild<QLineEdit *>(QStringLiteral("txtNome"))->setText(QStringLiteral("Piede"));
+        designer->document().setRect(text(3), QRectF(15, 285, 180, 6));
+        trigger(designer.get(), "actSalva");
+        QCOMPARE(savedProject(), designer->document().project());
+        QCOMPARE(savedProject().texts[3].rect, QRectF(15, 285, 180, 6));
+        QCOMPARE(designer->windowTitle(), QStringLiteral("Modifica Stampa - Fattura.lst"));
+        QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files), QStringList{QStringLiteral("Fattura.lst")});
+    }
+
+    void closingAsksAboutChanges_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("yes") << int(Button::Yes) << true << true;
+        QTest::newRow("no") << int(Button::No) << true << false;
+        QTest::newRow("cancel") << int(Button::Cancel) << false << false;
+    }
+
+    void closingAsksAboutChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        const auto designer = openDesigner();
+        trigger(designer.get(), "actNuovoTesto");
+        m_dialogs->answer(Button(answer));
+        trigger(designer.get(), "actChiudi");
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList{QStringLiteral("Il progetto di stampa \"Fattura.lst\" è stato modificato.\nSalvare le modifiche?")});
+        QCOMPARE(m_dialogs->last().title, QStringLiteral("Modifica Stampa"));
+        QCOMPARE(designer->isVisible(), !closed);
+        QCOMPARE(savedProject().texts.size(), saved ? 5 : 4);
+    }
+
+    void closingUnchangedAsksNothing()
+    {
+        const auto designer = openDesigner();
+        trigger(designer.get(), "actChiudi");
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        QVERIFY(!designer->isVisible());
+    }
+
+    void itsPreviewBreaksPages()
+    {
+        const auto designer = openDesigner();
+        trigger(designer.get(), "actAnteprima");
+        QCOMPARE(m_ui->previews.size(), 1);
+        const ReportDocument &preview = m_ui->previews.first();
+        QVERIFY(preview.pages.size() >= 3);
+        QVERIFY(preview.pages.last().plainText().contains(QStringLiteral("Totale 1.234,50")));
+    }
+
+    // --- the preview window ---------------------------------------------------------------
+
+    void thePreviewPagesAndSavesAsPdf()
+    {
+        QList<Definitions> lines(60, fields());
+        const ReportDocument document = ReportLayoutEngine::layout(invoiceProject(), variables(), lines, QStringLiteral("Prova"));
+        QVERIFY(document.pages.size() >= 3);
+        ReportPreview preview(document);
+        preview.show();
+        auto *label = preview.findChild<QLabel *>(QStringLiteral("lblPagina"));
+        QCOMPARE(label->text().trimmed(), QStringLiteral("Pagina 1 di %1").arg(document.pages.size()));
+        trigger(&preview, "actSuccessiva");
+        QCOMPARE(preview.currentPage(), 1);
+        trigger(&preview, "actUltima");
+        trigger(&preview, "actSuccessiva");
+        QCOMPARE(preview.currentPage(), int(document.pages.size()) - 1);
+        trigger(&preview, "actIngrandisci");
+        QVERIFY(preview.zoom() > 1.0);
+
+        QVERIFY(!preview.savePdf());  // cancelled
+        m_dialogs->answerFile(m_folder->path(QStringLiteral("anteprima")));
+        trigger(&preview, "actSalvaPdf");
+        QCOMPARE(pdfPageCount(m_folder->path(QStringLiteral("anteprima.pdf"))), int(document.pages.size()));
+        QVERIFY(m_dialogs->boxes().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReportDesigner)
+#include "tst_reportdesigner.moc"

@@ -1,0 +1,272 @@
+// Laying a report out on pages: contents, page objects, table lines and page breaks.
+#include "ReportLayout.h"
+#include "ReportTestSupport.h"
+
+#include <QLocale>
+#include <QtTest>
+
+using namespace amb::report;
+
+namespace {
+
+Definitions invoiceVariables()
+{
+    Definitions variables;
+    variables.define(QStringLiteral("Doc.Numero"), QStringLiteral("7"));
+    variables.define(QStringLiteral("Doc.Totale"), QStringLiteral("1234,5"));
+    variables.define(QStringLiteral("Cliente.Nome"), QStringLiteral("Rossi S.p.A."));
+    return variables;
+}
+
+QList<Definitions> invoiceLines(int count)
+{
+    QList<Definitions> lines;
+    for (int i = 1; i <= count; ++i) {
+        Definitions fields;
+        fields.define(QStringLiteral("Riga.Codice"), QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')));
+        fields.define(QStringLiteral("Riga.Descrizione"), QStringLiteral("Articolo %1").arg(i));
+        fields.define(QStringLiteral("Riga.Importo"), QString::number(i) + QStringLiteral(",5"));
+        lines << fields;
+    }
+    return lines;
+}
+
+// How many lines of the invoice fill a page whose table has no last-page object under it.
+int linesPerPage()
+{
+    const ReportDocument document = ReportLayoutEngine::layout(invoiceProject(), invoiceVariables(), invoiceLines(100));
+    return int(document.pages.first().lines.size());
+}
+
+QStringList textsOf(const ReportPage &page)
+{
+    QStringList texts;
+    for (const PlacedText &text : page.texts)
+        texts << text.text;
+    return texts;
+}
+
+} // namespace
+
+class TestReportLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+
+    void contentsShowTheirValues_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "Fattura n. {Doc.Numero}" << "Fattura n. 7";
+        QTest::newRow("blanks in braces") << "{ Doc.Numero }" << "7";
+        QTest::newRow("name with blanks") << "{FATTURE_VE.Testata.Descrizione Vettore 1}" << "Vettori Uniti";
+        QTest::newRow("two decimals, grouped") << "{Doc.Totale|2}" << "1.234,50";
+        QTest::newRow("no decimals") << "{Doc.Totale|0}" << "1.235";
+        QTest::newRow("half away from zero") << "{Doc.Negativo|2}" << "-0,01";
+        QTest::newRow("not a number") << "{Cliente.Nome|2}" << "Rossi";
+        QTest::newRow("date") << "{Doc.Data|data}" << "05/03/2024";
+        QTest::newRow("date already shown") << "{Doc.Mostrata|data}" << "05/03/2024";
+        QTest::newRow("unknown format") << "{Doc.Numero|xyz}" << "7";
+        QTest::newRow("undefined") << "[{Manca}]" << "[]";
+        QTest::newRow("braces") << "{{Doc.Numero}}" << "{Doc.Numero}";
+        QTest::newRow("unclosed") << "a {Doc.Numero" << "a {Doc.Numero";
+    }
+
+    void contentsShowTheirValues()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, shown);
+        Definitions values;
+        values.define(QStringLiteral("Doc.Numero"), QStringLiteral("7"));
+        values.define(QStringLiteral("Doc.Totale"), QStringLiteral("1234,5"));
+        values.define(QStringLiteral("Doc.Negativo"), QStringLiteral("-0,005"));
+        values.define(QStringLiteral("Doc.Data"), QStringLiteral("2024-03-05"));
+        values.define(QStringLiteral("Doc.Mostrata"), QStringLiteral("05/03/2024"));
+        values.define(QStringLiteral("Cliente.Nome"), QStringLiteral("Rossi"));
+        values.define(QStringLiteral("FATTURE_VE.Testata.Descrizione Vettore 1"), QStringLiteral("Vettori Uniti"));
+        QCOMPARE(expandContent(content, [&values](const QString &name) { return values.find(name); }), shown);
+    }
+
+    void recordValuesBecomeText()
+    {
+        QCOMPARE(Definitions::text(QVariant(1234.5)), QStringLiteral("1234,5"));
+        QCOMPARE(Definitions::text(QVariant(0.1 + 0.2)), QStringLiteral("0,3"));
+        QCOMPARE(Definitions::text(QVariant(42)), QStringLiteral("42"));
+        QCOMPARE(Definitions::text(QVariant(QMetaType(QMetaType::Double))), QString());
+        QCOMPARE(Definitions::text(QVariant(QDate(2024, 3, 5))), QStringLiteral("05/03/2024"));
+        QCOMPARE(Definitions::text(QVariant(QStringLiteral("2024-03-05"))), QStringLiteral("2024-03-05"));
+
+        Definitions definitions;
+        definitions.define(QStringLiteral("B"), QStringLiteral("1"));
+        definitions.define(QStringLiteral("A"), QStringLiteral("2"));
+        definitions.define(QStringLiteral("B"), QStringLiteral("3"));
+        QCOMPARE(definitions.entries().size(), 2);
+        QCOMPARE(definitions.entries().first().name, QStringLiteral("B"));
+        QCOMPARE(*definitions.find(QStringLiteral("B")), QStringLiteral("3"));
+    }
+
+    void aLongTableGoesOnOnNewPagesUnderItsHeadings()
+    {
+        const int perPage = linesPerPage();
+        QVERIFY(perPage > 10);
+        const int count = 2 * perPage + perPage / 2;
+        const ReportDocument document = ReportLayoutEngine::layout(invoiceProject(), invoiceVariables(), invoiceLines(count));
+
+        QCOMPARE(document.pages.size(), 3);
+        QStringList codes;
+        for (const ReportPage &page : document.pages) {
+            QVERIFY(page.headings);
+            QVERIFY(!page.lines.isEmpty());
+            const QStringList texts = textsOf(page);
+            // The headings stand at the top of the table on every page.
+            for (const QString &title : {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Importo")})
+                QCOMPARE(texts.count(title), 1);
+            const auto heading = std::find_if(page.texts.cbegin(), page.texts.cend(),
+                                              [](const PlacedText &text) { return text.text == QLatin1String("Codice"); });
+            QVERIFY(heading->rect.top() < 52.0);
+            QVERIFY(heading->font.bold);
+            // Page objects: the header everywhere, the customer on the first
+            // page, the total on the last, the page numbers in the footer.
+            QVERIFY(texts.contains(QStringLiteral("Fattura n. 7")));
+            QCOMPARE(texts.contains(QStringLiteral("Spett.le Rossi S.p.A.")), page.number == 1);
+            QCOMPARE(texts.contains(QStringLiteral("Totale 1.234,50")), page.number == 3);
+            QVERIFY(texts.contains(QStringLiteral("Pagina %1 di 3").arg(page.number)));
+            // Nothing of the table runs below it.
+            for (const PlacedText &text : page.texts) {
+                if (text.rect.top() >= 50.0 && text.rect.top() < 170.0)
+                    QVERIFY(text.rect.bottom() <= 170.0 + 0.001);
+            }
+            for (const QStringList &line : page.lines)
+                codes << line.first();
+        }
+        // Every line once, in order, carried over from page to page.
+        QCOMPARE(codes.size(), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(codes[i], QStringLiteral("R%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+        QCOMPARE(document.pages[0].lines.size(), perPage);
+        QCOMPARE(document.pages[2].lines.last(),
+                 (QStringList{QStringLiteral("R%1").arg(count, 3, 10, QLatin1Char('0')), QStringLiteral("Articolo %1").arg(count),
+                              QStringLiteral("%1,50").arg(count)}));
+    }
+
+    void theLastPageObjectsTakeANewPageWhenTheTableFillsTheirPlace()
+    {
+        const int perPage = linesPerPage();
+        ReportLayoutEngine layout(invoiceProject());
+        const Definitions variables = invoiceVariables();
+        const QList<Definitions> lines = invoiceLines(2 * perPage);
+        layout.newPage(variables, {});
+        for (const Definitions &fields : lines)
+            layout.addLine(variables, fields);
+        QCOMPARE(layout.pageCount(), 2);
+
+        // The second page is full down to the table's bottom, where the total goes.
+        QVERIFY(!layout.finish(variables, lines.last()));
+        QCOMPARE(layout.pageCount(), 3);
+        QVERIFY(layout.finish(variables, lines.last()));
+        QVERIFY(layout.isFinished());
+
+        const ReportDocument document = layout.takeDocument(QStringLiteral("Fattura"));
+        const ReportPage &last = document.pages.last();
+        QVERIFY(last.lines.isEmpty());
+        QVERIFY(!last.headings);
+        QVERIFY(textsOf(last).contains(QStringLiteral("Totale 1.234,50")));
+        QVERIFY(textsOf(last).contains(QStringLiteral("Pagina 3 di 3")));
+        QVERIFY(!textsOf(document.pages[1]).contains(QStringLiteral("Totale 1.234,50")));
+    }
+
+    void aShortTableLeavesRoomForTheTotal()
+    {
+        ReportLayoutEngine layout(invoiceProject());
+        layout.newPage(invoiceVariables(), {});
+        for (const Definitions &fields : invoiceLines(3))
+            layout.addLine(invoiceVariables(), fields);
+        QVERIFY(layout.finish(invoiceVariables(), {}));
+        QCOMPARE(layout.pageCount(), 1);
+        // Without a table line, the page objects and the total still print.
+        const ReportDocument empty = ReportLayoutEngine::layout(invoiceProject(), invoiceVariables(), {});
+        QCOMPARE(empty.pages.size(), 1);
+        QVERIFY(!empty.pages[0].headings);
+        QVERIFY(textsOf(empty.pages[0]).contains(QStringLiteral("Totale 1.234,50")));
+    }
+
+    void longCellsWrapAndTheLineGrows()
+    {
+        ReportProject project = invoiceProject();
+        project.table->columns[1].width = 40;
+        Definitions fields;
+        const QString description = QStringLiteral("Una descrizione molto lunga che non entra in una riga sola della colonna");
+        const QString word = QStringLiteral("Precipitevolissimevolmenteprecipitevolissimevolmente");
+        fields.define(QStringLiteral("Riga.Codice"), QStringLiteral("A"));
+        fields.define(QStringLiteral("Riga.Descrizione"), description + QLatin1Char('\n') + word);
+        Definitions next;
+        next.define(QStringLiteral("Riga.Codice"), QStringLiteral("B"));
+        const ReportDocument document = ReportLayoutEngine::layout(project, {}, {fields, next});
+
+        const ReportPage &page = document.pages.first();
+        QStringList pieces;
+        QList<double> tops;
+        double codeA = 0, codeB = 0;
+        for (const PlacedText &text : page.texts) {
+            if (text.rect.left() > 45.0 && text.rect.left() < 50.0 && text.rect.top() > 55.0) {
+                pieces << text.text;
+                tops << text.rect.top();
+            }
+            if (text.text == QLatin1String("A"))
+                codeA = text.rect.top();
+            if (text.text == QLatin1String("B"))
+                codeB = text.rect.top();
+            QVERIFY(text.rect.right() <= 195.001);
+        }
+        QVERIFY(pieces.size() >= 4);
+        // Words stay whole where they can; a word wider than the column breaks without losing letters.
+        QVERIFY(pieces.join(QLatin1Char(' ')).startsWith(description));
+        QVERIFY(pieces.join(QString()).endsWith(word));
+        // The next line starts below the whole cell.
+        const double lineHeight = tops[1] - tops[0];
+        QVERIFY(lineHeight > 2.0);
+        QVERIFY(codeB - codeA >= pieces.size() * lineHeight - 0.001);
+    }
+
+    void aLineTallerThanThePageDoesNotStopTheReport()
+    {
+        Definitions tall;
+        tall.define(QStringLiteral("Riga.Codice"), QStringLiteral("X"));
+        tall.define(QStringLiteral("Riga.Descrizione"), QStringLiteral("riga\n").repeated(200));
+        Definitions after;
+        after.define(QStringLiteral("Riga.Codice"), QStringLiteral("Y"));
+        const ReportDocument document = ReportLayoutEngine::layout(invoiceProject(), {}, {tall, after});
+        QVERIFY(document.pages.size() >= 2);
+        QCOMPARE(document.pages[0].lines.size(), 1);
+        for (const PlacedText &text : document.pages[0].texts) {
+            if (text.text == QLatin1String("riga"))
+                QVERIFY(text.rect.bottom() <= 170.001);
+        }
+        QCOMPARE(document.pages[1].lines.first().first(), QStringLiteral("Y"));
+    }
+
+    void aHostileProjectStaysCheap()
+    {
+        // A hair-thin column with an endless word, and a text repeating a long value thousands of times.
+        ReportProject project = invoiceProject();
+        project.table->columns[0].width = 0.1;
+        project.table->columns[0].content = QString(19000, QLatin1Char('W'));
+        project.texts[0].content = QStringLiteral("{Doc.Lungo}").repeated(1500);
+        Definitions variables;
+        variables.define(QStringLiteral("Doc.Lungo"), QString(5000, QLatin1Char('x')));
+
+        QElapsedTimer timer;
+        timer.start();
+        const ReportDocument document = ReportLayoutEngine::layout(project, variables, QList<Definitions>(20));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        int placed = 0;
+        for (const ReportPage &page : document.pages)
+            placed += int(page.texts.size());
+        QVERIFY(placed < 5000);
+    }
+};
+
+QTEST_MAIN(TestReportLayout)
+#include "tst_reportlayout.moc"

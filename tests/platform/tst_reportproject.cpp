@@ -1,0 +1,210 @@
+// Report project files: the text format, and finding them in the report folder.
+#include "ProgramFixture.h"
+#include "ReportTestSupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace amb::report;
+
+namespace {
+const QByteArray kHead = "[Progetto]\nFormato = 1\n";
+} // namespace
+
+class TestReportProject : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writtenProjectReadsBackTheSame()
+    {
+        ReportProject project = invoiceProject();
+        project.paper = QPageSize::A5;
+        project.orientation = QPageLayout::Landscape;
+        // Values that need escaping or are easy to lose.
+        project.texts[0].content = QStringLiteral("Riga 1\nRiga 2 con \\ e = e ; e # e {A.B|data} e {{graffe}}");
+        project.texts[0].font = {QStringLiteral("DejaVu Serif"), 10.5, true, true};
+        project.texts[1].rect = QRectF(12.25, 0, 0.5, 1999.5);
+        project.table->grid = false;
+        project.table->columns[1].title = QStringLiteral("Quantità àèìòù €");
+
+        QString error;
+        const auto read = ReportProject::parse(project.serialize(), &error);
+        QVERIFY2(read, qPrintable(error));
+        QCOMPARE(*read, project);
+        // Written twice, the same text: the designer's saves do not drift.
+        QCOMPARE(read->serialize(), project.serialize());
+    }
+
+    void handWrittenFileIsRead()
+    {
+        const QByteArray text = "\xEF\xBB\xBF# prova\r\n[progetto]\r\nformato=1\r\nfoglio = a4\r\n\r\n[Testo]\r\n"
+                                "Posizione = 10,5; 20; 30; 5\r\nPagine = PRIMA E ULTIMA\r\nCarattere = ; 12\r\n"
+                                "Cornice = sì\r\n";
+        QString error;
+        const auto project = ReportProject::parse(text, &error);
+        QVERIFY2(project, qPrintable(error));
+        QCOMPARE(project->texts.size(), 1);
+        QCOMPARE(project->texts[0].rect, QRectF(10.5, 20, 30, 5));
+        QCOMPARE(project->texts[0].pages, PageSet::FirstAndLast);
+        QCOMPARE(project->texts[0].font.family, FontSpec().family);
+        QCOMPARE(project->texts[0].font.size, 12.0);
+        QVERIFY(project->texts[0].frame);
+        QVERIFY(!project->table);
+    }
+
+    void badFilesAreRefusedWithTheirLine_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("empty") << QByteArray() << "non contiene la sezione [Progetto]";
+        QTest::newRow("binary") << QByteArray("LL\x00\x01\x02", 5) << "non è un file di testo";
+        QTest::newRow("not utf-8") << QByteArray(kHead + "[Testo]\nNome = \xE0\xE8\n") << "UTF-8";
+        QTest::newRow("other file") << QByteArray("[Testo]\nPosizione = 1; 1; 1; 1\n") << "riga 1: il file non comincia";
+        QTest::newRow("no format") << QByteArray("[Progetto]\nFoglio = A4\n") << "riga 1: manca la chiave Formato";
+        QTest::newRow("later format") << QByteArray("[Progetto]\nFormato = 2\n") << "riga 2: formato 2 non supportato";
+        QTest::newRow("unknown section") << QByteArray(kHead + "[Immagine]\n") << "riga 3: sezione sconosciuta [Immagine]";
+        QTest::newRow("unknown key") << QByteArray(kHead + "[Testo]\nPosizione = 1; 1; 1; 1\nColore = rosso\n")
+                                     << "riga 5: chiave sconosciuta \"colore\"";
+        QTest::newRow("line without key") << QByteArray(kHead + "[Testo]\nsolo testo\n")
+                                          << "riga 4: riga senza \"chiave = valore\"";
+        QTest::newRow("unclosed section") << QByteArray(kHead + "[Testo\n") << "riga 3: sezione senza";
+        QTest::newRow("three measures") << QByteArray(kHead + "[Testo]\nPosizione = 1; 2; 3\n") << "riga 4: la posizione vuole";
+        QTest::newRow("not a number") << QByteArray(kHead + "[Testo]\nPosizione = 1; due; 3; 4\n")
+                                      << "riga 4: misura non valida \"due\"";
+        QTest::newRow("negative") << QByteArray(kHead + "[Testo]\nPosizione = -1; 2; 3; 4\n") << "riga 4: misura non valida";
+        QTest::newRow("zero width") << QByteArray(kHead + "[Testo]\nPosizione = 1; 2; 0; 4\n") << "riga 4: misura non valida";
+        QTest::newRow("far away") << QByteArray(kHead + "[Testo]\nPosizione = 1e308; 2; 3; 4\n") << "riga 4: misura non valida";
+        QTest::newRow("nan") << QByteArray(kHead + "[Testo]\nPosizione = nan; 2; 3; 4\n") << "riga 4: misura non valida";
+        QTest::newRow("huge font") << QByteArray(kHead + "[Testo]\nCarattere = Sans; 5000\n")
+                                   << "riga 4: dimensione del carattere non valida";
+        QTest::newRow("bad style") << QByteArray(kHead + "[Testo]\nCarattere = Sans; 9; sottolineato\n")
+                                   << "riga 4: stile del carattere sconosciuto";
+        QTest::newRow("bad word") << QByteArray(kHead + "[Testo]\nPagine = alcune\n") << "riga 4: valore \"alcune\" non ammesso";
+        QTest::newRow("text without place") << QByteArray(kHead + "[Testo]\nContenuto = x\n[Testo]\nPosizione = 1; 1; 1; 1\n")
+                                            << "riga 3: manca la chiave Posizione";
+        QTest::newRow("last text without place") << QByteArray(kHead + "[Testo]\nContenuto = x\n")
+                                                 << "riga 3: manca la chiave Posizione";
+        QTest::newRow("column first") << QByteArray(kHead + "[Colonna]\n") << "riga 3: una colonna deve seguire";
+        QTest::newRow("two tables") << QByteArray(kHead + "[Tabella]\nPosizione = 1; 1; 1; 1\n[Tabella]\n")
+                                    << "riga 5: un progetto ha una sola tabella";
+        QTest::newRow("two project sections") << QByteArray(kHead + "[Progetto]\n") << "riga 3: la sezione [Progetto] è ripetuta";
+        QTest::newRow("endless line") << QByteArray(kHead + "[Testo]\nContenuto = " + QByteArray(30000, 'x') + "\n")
+                                      << "riga 4: riga troppo lunga";
+        QTest::newRow("too big") << QByteArray(kHead + QByteArray(2 * 1024 * 1024, '#')) << "troppo grande";
+
+        QByteArray many = kHead;
+        for (int i = 0; i < 501; ++i)
+            many += "[Testo]\nPosizione = 1; 1; 1; 1\n";
+        QTest::newRow("too many texts") << many << "troppi oggetti di testo";
+    }
+
+    void badFilesAreRefusedWithTheirLine()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        QString error;
+        QVERIFY(!ReportProject::parse(text, &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+
+    void projectsAreFoundWhateverTheCase()
+    {
+        ReportFolderFixture folder;
+        folder.write(QStringLiteral("NotaDe.lst"), invoiceProject());
+        const ReportFolder reports(folder.folder());
+        QString error;
+        for (const QString &name : {QStringLiteral("NotaDe.lst"), QStringLiteral("NotaDE.lst"), QStringLiteral("notade.LST"),
+                                    folder.path(QStringLiteral("NOTADE.lst"))}) {
+            QCOMPARE(reports.resolve(name, &error), folder.path(QStringLiteral("NotaDe.lst")));
+            QVERIFY(reports.load(name, &error));
+        }
+        // Saving under another case writes the one existing file.
+        QVERIFY(reports.save(ReportProject(), QStringLiteral("NOTADE.LST"), &error));
+        QCOMPARE(QDir(folder.folder()).entryList(QDir::Files), QStringList{QStringLiteral("NotaDe.lst")});
+        QVERIFY(reports.load(QStringLiteral("notade.lst"), &error)->texts.isEmpty());
+        // Where both spellings exist, the exact one is taken.
+        folder.write(QStringLiteral("NotaDE.lst"), invoiceProject());
+        QCOMPARE(reports.resolve(QStringLiteral("NotaDE.lst"), &error), folder.path(QStringLiteral("NotaDE.lst")));
+    }
+
+    void nothingOutsideTheReportFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "../FatVe.lst";
+        QTest::newRow("parent, backslashes") << "..\\FatVe.lst";
+        QTest::newRow("sub-folder") << "sotto/FatVe.lst";
+        QTest::newRow("absolute") << "/etc/passwd";
+        QTest::newRow("dot-dot") << "..";
+        QTest::newRow("empty") << "";
+        QTest::newRow("folder only") << "report/";
+        QTest::newRow("control character") << QStringLiteral("Fat\nVe.lst");
+        QTest::newRow("escaping link") << "Fuori.lst";
+    }
+
+    void nothingOutsideTheReportFolder()
+    {
+        QFETCH(QString, name);
+        ReportFolderFixture outside;
+        outside.write(QStringLiteral("Fuori.lst"), invoiceProject());
+        ReportFolderFixture folder;
+        QVERIFY(QFile::link(outside.path(QStringLiteral("Fuori.lst")), folder.path(QStringLiteral("Fuori.lst"))));
+        const ReportFolder reports(folder.folder());
+
+        QString error;
+        QVERIFY(reports.resolve(name, &error).isEmpty());
+        QVERIFY(error.contains(QStringLiteral("progetto di stampa")));
+        QVERIFY(!reports.load(name, &error));
+        QVERIFY(!reports.save(invoiceProject(), name, &error));
+        QCOMPARE(QFile(outside.path(QStringLiteral("Fuori.lst"))).size(), qint64(invoiceProject().serialize().size()));
+    }
+
+    void missingAndBadFilesGetAClearMessage()
+    {
+        ReportFolderFixture folder;
+        folder.write(QStringLiteral("Rotto.lst"), kHead + "[Testo]\nPosizione = 1; 1\n");
+        const ReportFolder reports(folder.folder());
+        QString error;
+        QVERIFY(!reports.load(QStringLiteral("FatVe.lst"), &error));
+        QCOMPARE(error, QStringLiteral("Il progetto di stampa \"FatVe.lst\" non è stato trovato nella cartella dei report."));
+        QVERIFY(!reports.load(QStringLiteral("rotto.lst"), &error));
+        QCOMPARE(error, QStringLiteral("Il progetto di stampa \"Rotto.lst\" non è valido (riga 4: la posizione vuole quattro "
+                                       "misure (sinistra; alto; larghezza; altezza))."));
+    }
+
+    void savingReplacesTheFileWhole()
+    {
+        ReportFolderFixture folder;
+        const ReportFolder reports(folder.folder());
+        QString error;
+        QVERIFY(reports.save(invoiceProject(), QStringLiteral("Fattura.lst"), &error));
+        QCOMPARE(*reports.load(QStringLiteral("Fattura.lst"), &error), invoiceProject());
+        // No temporary file is left next to it.
+        QCOMPARE(QDir(folder.folder()).entryList(QDir::Files), QStringList{QStringLiteral("Fattura.lst")});
+
+        // A folder that cannot be written keeps the old file as it was.
+        QFile::setPermissions(folder.folder(), QFile::ReadOwner | QFile::ExeOwner);
+        ReportProject changed = invoiceProject();
+        changed.texts.clear();
+        const bool saved = reports.save(changed, QStringLiteral("Fattura.lst"), &error);
+        QFile::setPermissions(folder.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (saved)
+            QSKIP("running with rights that ignore folder permissions");
+        QVERIFY(error.startsWith(QStringLiteral("Impossibile salvare il progetto di stampa \"Fattura.lst\"")));
+        QCOMPARE(*reports.load(QStringLiteral("Fattura.lst"), &error), invoiceProject());
+    }
+
+    void theInstalledSampleIsAValidProject()
+    {
+        const ReportFolder reports(QDir(ProgramFixture::builtProgramFolder()).filePath(QStringLiteral("report")));
+        QString error;
+        const auto project = reports.load(QStringLiteral("PROVA.LST"), &error);
+        QVERIFY2(project, qPrintable(error));
+        QVERIFY(project->table);
+        QCOMPARE(project->table->columns.size(), 4);
+    }
+};
+
+QTEST_MAIN(TestReportProject)
+#include "tst_reportproject.moc"
