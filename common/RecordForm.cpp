@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Dialogs.h"
 #include "KeyFilter.h"
+#include "ProgramState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -537,7 +538,7 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
 
 void RecordForm::closeEvent(QCloseEvent *event)
 {
-    if (m_editor->isEditing()) {
+    if (m_editor->isEditing() && !ProgramState::isEnding()) {
         const QString title = m_base ? m_base->values().appTitle : QString();
         if (!ui::askYesNo(QStringLiteral("I Dati Sono Stati Modificati.\n\nSi Desidera Uscire Perdendo le Modifiche?"),
                           title, ui::Icon::Question, ui::Button::No, this)) {

@@ -1,12 +1,13 @@
 #include "ProgramExit.h"
 
+#include "ProgramState.h"
+
 #include <QApplication>
 #include <QWidget>
 
 namespace amb::shell {
 
 namespace {
-bool ending = false;
 ProgramExit::Handler &handler()
 {
     static ProgramExit::Handler h;
@@ -21,9 +22,9 @@ std::function<void()> &release()
 
 void ProgramExit::now(int code)
 {
-    if (ending)
+    if (ProgramState::isEnding())
         return;
-    ending = true;
+    ProgramState::setEnding(true);
     if (handler()) {
         handler()(code);
         return;
@@ -40,7 +41,7 @@ void ProgramExit::now(int code)
 
 bool ProgramExit::isEnding()
 {
-    return ending;
+    return ProgramState::isEnding();
 }
 
 void ProgramExit::setHandler(Handler h)
@@ -55,7 +56,7 @@ void ProgramExit::setRelease(std::function<void()> r)
 
 void ProgramExit::reset()
 {
-    ending = false;
+    ProgramState::setEnding(false);
     handler() = nullptr;
     release() = nullptr;
 }

@@ -1,0 +1,71 @@
+#include "DocumentSearch.h"
+
+#include "Database.h"
+#include "Dates.h"
+
+namespace amb::invoicing {
+
+DocumentSearch::DocumentSearch(QSqlDatabase database, const KindProfile &profile)
+    : m_database(std::move(database))
+    , m_profile(profile)
+{
+}
+
+SearchCheck DocumentSearch::validate(const SearchCriteria &criteria, const KindProfile &profile)
+{
+    const QString wrongDate = QStringLiteral("Errore : Data Richiesta Errata");
+    const QDate from = Dates::fromDisplay(criteria.from.trimmed());
+    if (!from.isValid())
+        return {SearchCheck::Field::From, wrongDate};
+    const QDate to = Dates::fromDisplay(criteria.to.trimmed());
+    if (!to.isValid())
+        return {SearchCheck::Field::To, wrongDate};
+    if (from > to)
+        return {SearchCheck::Field::From, QStringLiteral("Errore : Data Inizio Richiesta > Data Fine Richiesta")};
+    if (!criteria.partyCode.isEmpty() && criteria.partyName.isEmpty())
+        return {SearchCheck::Field::PartyCode, profile.searchError};
+    return {};
+}
+
+QString DocumentSearch::defaultFrom(const QDate &today)
+{
+    return QStringLiteral("01/%1/%2").arg(today.month(), 2, 10, QLatin1Char('0')).arg(today.year());
+}
+
+QString DocumentSearch::defaultTo(const QDate &today)
+{
+    return QStringLiteral("31/12/%1").arg(today.year());
+}
+
+QList<QSqlRecord> DocumentSearch::run(const SearchCriteria &criteria) const
+{
+    const KindProfile &p = m_profile;
+    QString sql = QStringLiteral("SELECT T.DataReg, T.NumInt, T.Numero, T.idCausaleDoc, P.Codice, P.Denominazione, "
+                                 "T.%1, T.%2 FROM %3 AS T LEFT JOIN %4 AS P ON T.%5 = P.id "
+                                 "WHERE T.DataReg >= ? AND T.DataReg <= ?")
+                      .arg(Sql::identifier(p.searchLireTotal), Sql::identifier(p.searchEuroTotal),
+                           Sql::table(db::Data, p.headerTable), Sql::table(db::Data, p.partyRegistry),
+                           Sql::identifier(p.partyKeyField));
+    QVariantList values{Dates::toIso(Dates::fromDisplay(criteria.from.trimmed())),
+                        Dates::toIso(Dates::fromDisplay(criteria.to.trimmed()))};
+    if (!criteria.partyCode.isEmpty()) {
+        sql += QStringLiteral(" AND P.Codice = ?");
+        values << criteria.partyCode;
+    }
+    sql += QStringLiteral(" ORDER BY T.DataReg, T.NumInt");
+    return Sql::records(m_database, sql, values);
+}
+
+std::optional<DocumentSearch::Party> DocumentSearch::partyByCode(const QString &code) const
+{
+    const auto rows = Sql::records(m_database,
+                                   QStringLiteral("SELECT id, Codice, Denominazione FROM %1 WHERE Codice = ? LIMIT 1")
+                                       .arg(Sql::table(db::Data, m_profile.partyRegistry)),
+                                   {code});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QSqlRecord &row = rows.first();
+    return Party{row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()};
+}
+
+} // namespace amb::invoicing

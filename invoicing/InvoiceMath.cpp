@@ -1,0 +1,149 @@
+#include "InvoiceMath.h"
+
+#include "Amounts.h"
+
+namespace amb::invoicing {
+
+namespace {
+double round2(double value)
+{
+    return Amounts::round(value, 2);
+}
+} // namespace
+
+RowAmounts computeRowAmounts(const RowInput &input)
+{
+    RowAmounts amounts;
+    amounts.gross = round2(input.quantity * input.unitPriceEuro);
+    amounts.rowDiscount = input.rowDiscountPercent > 0 ? round2(input.rowDiscountPercent * amounts.gross / 100.0) : 0.0;
+    amounts.net = amounts.gross - amounts.rowDiscount;
+    amounts.documentDiscount =
+        input.documentDiscountPercent > 0 ? round2(input.documentDiscountPercent * amounts.net / 100.0) : 0.0;
+    amounts.discounts = amounts.rowDiscount + amounts.documentDiscount;
+    amounts.taxable = round2(amounts.net - amounts.documentDiscount);
+    amounts.vat = input.vatPercent ? Amounts::round(*input.vatPercent * amounts.taxable / 100.0, 3) : 0.0;
+    amounts.total = round2(amounts.taxable + amounts.vat);
+    return amounts;
+}
+
+std::optional<double> Expense::euro() const
+{
+    return Amounts::parse(euroText);
+}
+
+bool Expense::inUse() const
+{
+    return euroText != QLatin1String("0") || !vatCode.isEmpty() || !description.isEmpty();
+}
+
+double expensesTotal(const QList<Expense> &expenses, const VatRateLookup &vatRate)
+{
+    double total = 0.0;
+    for (const Expense &expense : expenses) {
+        const auto euro = expense.euro();
+        if (expense.description.isEmpty() || !euro || *euro <= 0)
+            continue;
+        double part = *euro;
+        if (!expense.vatCode.isEmpty() && !expense.vatDescription.isEmpty()) {
+            if (const auto rate = vatRate(expense.vatCode))
+                part += round2(*euro * *rate / 100.0);
+        }
+        total += part;
+    }
+    return total;
+}
+
+std::optional<ExpenseError> validateExpenses(const QList<Expense> &expenses, bool rowsHaveVat)
+{
+    bool weighted = false;
+    for (int i = 0; i < expenses.size(); ++i) {
+        const Expense &expense = expenses[i];
+        if (!expense.inUse())
+            continue;
+        const QString n = QString::number(i + 1);
+        if (expense.description.isEmpty())
+            return ExpenseError{QStringLiteral("Errore : Descrizione Spesa non Inserita"), QStringLiteral("DSSpesa") + n};
+        const auto euro = expense.euro();
+        if (!euro || *euro <= 0)
+            return ExpenseError{QStringLiteral("Errore : Importo Spesa Errato"), QStringLiteral("EURSpesa") + n};
+        if (!expense.vatCode.isEmpty() && expense.vatDescription.isEmpty())
+            return ExpenseError{QStringLiteral("Errore : Codice IVA Errata"), QStringLiteral("IVASpesa") + n};
+        if (expense.weighted && !expense.vatCode.isEmpty())
+            return ExpenseError{QStringLiteral("Codice IVA Errata per Calcolo Ponderato"), QStringLiteral("IVASpesa") + n};
+        if (!expense.weighted && expense.vatCode.isEmpty())
+            return ExpenseError{QStringLiteral("Codice IVA non Iserita"), QStringLiteral("IVASpesa") + n};
+        weighted = weighted || expense.weighted;
+    }
+    if (weighted && !rowsHaveVat)
+        return ExpenseError{QStringLiteral("E' Stato Richiesto il Calcolo Ponderato senza Righe Dett. con IVA"),
+                            QStringLiteral("DSSpesa1")};
+    return std::nullopt;
+}
+
+DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
+                             double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate,
+                             const std::optional<PrintScale> &print)
+{
+    // In a print currency every amount is scaled, the expenses as well as the
+    // rows, and rounded to that currency's decimals.
+    auto scaled = [&print](double value) {
+        return print ? Amounts::round(value * print->factor, print->decimals) : value;
+    };
+    auto rounded = [&print](double value) { return Amounts::round(value, print ? print->decimals : 2); };
+    auto amountOf = [&](const Expense &expense) { return scaled(expense.euro().value_or(0.0)); };
+
+    double weighted = 0.0;
+    for (const Expense &expense : expenses) {
+        if (!expense.description.isEmpty() && expense.weighted)
+            weighted += amountOf(expense);
+    }
+    const double rowSum = scaled(rowValuesSum);
+    const double factor = weighted > 0 && rowSum > 0 ? weighted / rowSum : 1.0;
+    QList<bool> placed(expenses.size(), false);
+    auto placeable = [](const Expense &expense) {
+        return !expense.description.isEmpty() && !expense.vatCode.isEmpty() && !expense.vatDescription.isEmpty()
+               && expense.euro().has_value();
+    };
+
+    DocumentTotals totals;
+    double shares = 0.0;
+    for (int i = 0; i < rowGroups.size(); ++i) {
+        const VatGroup &group = rowGroups[i];
+        VatSlot slot{group.code, group.description, scaled(group.taxable), print ? scaled(group.vat) : round2(group.vat)};
+        const double percent = group.percent.value_or(0.0);
+        if (weighted > 0) {
+            const bool last = i + 1 == rowGroups.size();
+            const double share = last ? weighted - shares : rounded(slot.taxable * factor);
+            if (!last)
+                shares += share;
+            slot.taxable += share;
+            slot.vat = rounded(slot.taxable * percent / 100.0);
+        }
+        for (int e = 0; e < expenses.size(); ++e) {
+            if (!placeable(expenses[e]) || expenses[e].vatCode != slot.code)
+                continue;
+            slot.taxable += amountOf(expenses[e]);
+            slot.vat = rounded(slot.taxable * percent / 100.0);
+            placed[e] = true;
+        }
+        totals.slots.append(slot);
+    }
+    for (int e = 0; e < expenses.size(); ++e) {
+        const Expense &expense = expenses[e];
+        if (placed[e] || !placeable(expense))
+            continue;
+        const double amount = amountOf(expense);
+        totals.slots.append({expense.vatCode, expense.vatDescription, amount,
+                             rounded(amount * vatRate(expense.vatCode).value_or(0.0) / 100.0)});
+    }
+    for (const VatSlot &slot : totals.slots) {
+        totals.taxable += slot.taxable;
+        totals.vat += slot.vat;
+    }
+    totals.taxable += scaled(untaxedTaxable);
+    totals.vat += scaled(untaxedVat);
+    totals.total = totals.vat + totals.taxable;
+    return totals;
+}
+
+} // namespace amb::invoicing

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace amb::invoicing {
+
+// The arithmetic of an invoice, without its window: a row's amounts, the
+// expenses, the VAT summary and the document totals, all in euro.
+
+struct RowInput
+{
+    double quantity = 0.0;
+    double unitPriceEuro = 0.0;
+    double rowDiscountPercent = 0.0;
+    double documentDiscountPercent = 0.0;
+    std::optional<double> vatPercent; // no VAT code, or a code not found: no VAT
+};
+
+struct RowAmounts
+{
+    double gross = 0.0;
+    double rowDiscount = 0.0;
+    double net = 0.0;
+    double documentDiscount = 0.0;
+    double discounts = 0.0; // TotScontiEuro
+    double taxable = 0.0;   // ValoreEuro, 2 decimals
+    double vat = 0.0;       // ImpostaEuro, 3 decimals
+    double total = 0.0;     // TotRigaEuro, 2 decimals
+};
+
+RowAmounts computeRowAmounts(const RowInput &input);
+
+// One of the four expenses as its boxes show it.
+struct Expense
+{
+    QString description;
+    QString euroText;
+    QString vatCode;
+    QString vatDescription; // the decoded description of the code, "" when not found
+    bool weighted = false;
+
+    // The euro amount when its text is a number.
+    std::optional<double> euro() const;
+    bool inUse() const;
+};
+
+// Looks up a VAT code's percentage; nothing when the code is unknown.
+using VatRateLookup = std::function<std::optional<double>(const QString &code)>;
+
+// The expenses total with VAT: each expense with a description and a
+// positive amount counts its amount, plus its own VAT when its code is known.
+double expensesTotal(const QList<Expense> &expenses, const VatRateLookup &vatRate);
+
+struct ExpenseError
+{
+    QString message;
+    QString box; // the box that gets the focus
+};
+
+// The check of the expenses at save; `rowsHaveVat` tells whether any row of
+// the document carries a VAT code (a weighted expense needs one).
+std::optional<ExpenseError> validateExpenses(const QList<Expense> &expenses, bool rowsHaveVat);
+
+// The rows of one VAT code, summed.
+struct VatGroup
+{
+    QString code;
+    QString description;
+    std::optional<double> percent;
+    double taxable = 0.0; // sum of ValoreEuro
+    double vat = 0.0;     // sum of ImpostaEuro
+};
+
+struct VatSlot
+{
+    QString code;
+    QString description;
+    double taxable = 0.0;
+    double vat = 0.0;
+};
+
+// Amounts from the rows scaled to a print currency: x * factor rounded to decimals.
+struct PrintScale
+{
+    double factor = 1.0;
+    int decimals = 2;
+};
+
+struct DocumentTotals
+{
+    QList<VatSlot> slots; // every VAT group of the document, in order
+    double taxable = 0.0;
+    double vat = 0.0;
+    double total = 0.0;
+};
+
+// The VAT summary and the totals. `rowGroups` are the rows with a VAT code,
+// grouped; `rowValuesSum` sums ValoreEuro over all rows; `untaxedTaxable`
+// and `untaxedVat` sum the rows without a VAT code. Weighted expenses are
+// spread over the groups in proportion to their taxable amounts (the last
+// group takes the remainder, so the shares add up exactly); a plain expense
+// joins the group of its code or takes a slot of its own. With a print
+// scale every amount, rows and expenses alike, is in the print currency.
+DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
+                             double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate,
+                             const std::optional<PrintScale> &print = std::nullopt);
+
+} // namespace amb::invoicing

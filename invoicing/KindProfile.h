@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace amb::invoicing {
+
+// The six kinds of document the invoicing module edits.
+enum class DocKind { FATVE, FATNC, FATND, FATPRO, FATSE, FATAC };
+
+enum class PartyLookup { Customer, Supplier };
+enum class TotalsProcedure { ComputeTotals, SumRowTotals };
+
+// One entry of the row-type list ("Tipo"): the list text and the TipoRiga letter.
+struct RowType
+{
+    QString text;
+    QChar letter;
+};
+
+// A page of the editor's tab control and the panel it holds.
+struct PageSpec
+{
+    QString caption;
+    QString panel;
+};
+
+// A code field: the visible code box, the name shown beside it and the
+// hidden id box.
+struct PartyControls
+{
+    QString code;
+    QString name;
+    QString id;
+};
+
+// An item of the drop-down menu of the toolbar's print button.
+struct PrintMenuEntry
+{
+    enum class Action { Preview, Print, Layout };
+    QString caption; // "-" marks a separator
+    QString key;
+    QString confirmation;
+    Action action = Action::Preview;
+    QString project;
+};
+
+struct KindFeatures
+{
+    bool discounts = false;           // header tSconto, row tScontoRiga
+    bool priceList = false;           // tListino
+    bool deliveryDate = false;        // tDtCons
+    bool agent = false;               // tAgente
+    bool vatExemptionRefusal = false; // rows refused for a VAT-exempt customer
+    bool stockQuestion = false;       // availability question on rows
+    bool transportPage = false;
+    bool expensesPage = false;
+    bool ddtImport = false;           // rows button BDDT
+    bool warehouseMovement = false;   // frame FRMMag
+    bool rowDiscountTotalField = false; // report field "Totale Sconto Riga"
+};
+
+// The values that tell the six document editors apart. Every editor step
+// that depends on the kind reads it from here; the profiles are fixed in the
+// program.
+struct KindProfile
+{
+    // identity
+    DocKind kind = DocKind::FATVE;
+    QString stem;     // also the prefix of the two tables
+    QString window;   // object name of the editor window
+    QString member;   // VeltoClass member
+    QString menuKey;  // the shell's menu key
+
+    // tables (the same names in the archive and in the working copy)
+    QString headerTable;
+    QString rowsTable;
+
+    QString captionSuffix; // after AppTitle
+
+    // counterparty
+    QString partyRegistry;   // "Clienti" / "Fornitori"
+    QString partyKeyField;   // header column with the registry id
+    QString partyNameColumn; // header column the name is copied into
+    PartyControls headerParty;
+    PartyControls searchParty;
+    PartyLookup partyLookup = PartyLookup::Customer;
+    QString searchError;
+    QString partyKind;    // CounterpartyKind given at print: "C" / "F"
+    QString partyCaption; // search grid column of the code
+
+    // search page
+    QString searchLireTotal;
+    QString searchEuroTotal;
+    QString searchDateCaption;
+    QString searchTotalCaption;
+
+    // header totals: taxable, VAT, total
+    QStringList euroTotals;
+    QStringList lireTotals;
+
+    // numbering
+    QString numberingStem;
+    int docKindCode = 0;
+    QString numberingTable;
+
+    // lock texts
+    QString lockModule;
+    QString lockDescription;
+
+    // pages of TabDoc in order, and the panels handed to SetupPanel
+    QList<PageSpec> pages;
+    QStringList setupPanels;
+    // where the payment frame (FRMPagam) and the movement frame (FRMMag) sit
+    QString paymentPanel;
+    QString warehousePanel; // "" when the kind has no movement
+
+    // rows
+    QList<RowType> rowTypes;
+    QStringList newRowPriceFields; // unit, euro price, VAT code of the item
+    QString newRowPriceRegistry;   // "" = the registry of the row type
+
+    KindFeatures features;
+
+    // warehouse ('\0' where the kind has no movement)
+    QChar refusedCausalSign;
+    QChar stockSignAtCreation;
+    QChar stockSignAtDeletion;
+    QString movementNotePrefix;
+    bool hideWarehouseAtActivation = false;
+
+    TotalsProcedure totals = TotalsProcedure::SumRowTotals;
+
+    // copy, printing
+    QString copyText; // before the date in the copy question
+    QStringList reportProjects;
+    QStringList layoutProjects; // as the layout designer opens them
+    QString reportPrefix;
+    QString printKindCode; // "" = no due-date variables
+    QString previewConfirmation;
+    QList<PrintMenuEntry> printMenu;
+    QStringList headerQueryJoins;
+
+    // Index of the page that holds `panel`; -1 when the kind has none.
+    int pageOf(const QString &panel) const;
+    bool hasPanel(const QString &panel) const { return pageOf(panel) >= 0; }
+    // The document panels (every page but the search page).
+    QStringList documentPanels() const;
+    // The list text of a row type letter ("" for an unknown letter).
+    QString rowTypeText(QChar letter) const;
+
+    static const KindProfile &of(DocKind kind);
+    // By stem, window, member or menu key, letter case ignored; null when none.
+    static const KindProfile *find(const QString &name);
+    static const QList<KindProfile> &all();
+
+    // How the rows grid shows a row type ("Distinta B." for "D").
+    static QString rowTypeGridText(const QString &letter);
+};
+
+} // namespace amb::invoicing

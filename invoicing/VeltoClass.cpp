@@ -1,0 +1,115 @@
+#include "VeltoClass.h"
+
+#include "DocumentEditor.h"
+#include "KindProfile.h"
+
+#include <QList>
+#include <array>
+
+namespace amb::invoicing {
+
+namespace {
+
+// What the module keeps for as long as it is loaded: the base object every
+// window works with, and the class objects alive (they all show it as ObjBase).
+QPointer<QObject> g_base;
+QList<VeltoClass *> g_objects;
+std::weak_ptr<VeltoWindows> g_windows;
+
+IBase *moduleBase()
+{
+    return qobject_cast<IBase *>(g_base.data());
+}
+
+// A document editor of one kind on the module's base object; none when the
+// base object is not set or the databases cannot be reached.
+FormHandle::Factory editorOf(DocKind kind)
+{
+    return [kind]() -> QWidget * {
+        IBase *base = moduleBase();
+        if (!base)
+            return nullptr;
+        auto *editor = new DocumentEditor(base, KindProfile::of(kind));
+        if (!editor->isUsable()) {
+            delete editor;
+            return nullptr;
+        }
+        return editor;
+    };
+}
+
+} // namespace
+
+const QStringList &VeltoClass::memberNames()
+{
+    static const QStringList names = {QStringLiteral("objFATAC"), QStringLiteral("objFATVE"), QStringLiteral("objFATPRO"),
+                                      QStringLiteral("objFATSE"), QStringLiteral("objFATNC"), QStringLiteral("objFATND"),
+                                      QStringLiteral("objGRAF"),  QStringLiteral("objRIEPAGE")};
+    return names;
+}
+
+// The module-wide window objects, one per member, in interface order. The
+// statistics and the agent summary have no window yet: their objects open
+// nothing.
+class VeltoWindows
+{
+public:
+    VeltoWindows()
+    {
+        const std::array<FormHandle::Factory, 8> factories = {
+            editorOf(DocKind::FATAC), editorOf(DocKind::FATVE), editorOf(DocKind::FATPRO), editorOf(DocKind::FATSE),
+            editorOf(DocKind::FATNC), editorOf(DocKind::FATND), FormHandle::Factory(),     FormHandle::Factory(),
+        };
+        for (int i = 0; i < 8; ++i) {
+            m_handles[i] = new FormHandle(factories[i]);
+            m_handles[i]->setObjectName(VeltoClass::memberNames().at(i));
+        }
+    }
+    ~VeltoWindows()
+    {
+        for (FormHandle *handle : m_handles)
+            delete handle;
+    }
+    VeltoWindows(const VeltoWindows &) = delete;
+    VeltoWindows &operator=(const VeltoWindows &) = delete;
+
+    FormHandle *handle(int index) const { return m_handles[index]; }
+
+    static std::shared_ptr<VeltoWindows> shared()
+    {
+        std::shared_ptr<VeltoWindows> windows = g_windows.lock();
+        if (!windows) {
+            windows = std::make_shared<VeltoWindows>();
+            g_windows = windows;
+        }
+        return windows;
+    }
+
+private:
+    std::array<FormHandle *, 8> m_handles{};
+};
+
+VeltoClass::VeltoClass()
+    : m_windows(VeltoWindows::shared())
+{
+    for (int i = 0; i < 8; ++i)
+        m_members[i] = m_windows->handle(i);
+    g_objects.append(this);
+    ModuleObject::setObjBase(g_base);
+}
+
+VeltoClass::~VeltoClass()
+{
+    g_objects.removeAll(this);
+}
+
+void VeltoClass::setObjBase(QObject *base)
+{
+    if (base && !qobject_cast<IBase *>(base))
+        return;
+    g_base = base;
+    for (VeltoClass *object : std::as_const(g_objects))
+        object->ModuleObject::setObjBase(base);
+}
+
+} // namespace amb::invoicing

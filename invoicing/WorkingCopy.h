@@ -1,0 +1,83 @@
+#pragma once
+
+#include "KindProfile.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace amb::invoicing {
+
+// The workstation's working copy of one document kind: the header table and
+// the rows table of locdata.mdb ("main"), holding no document or the one
+// document the editor shows or edits. The editor works on a buffer of the
+// header and of one row, as a bound form works on its records: a pending
+// addition or change is kept here until it is stored or cancelled.
+class WorkingCopy
+{
+public:
+    enum class EditMode { None, Edit, Add };
+
+    WorkingCopy(QSqlDatabase database, const KindProfile &profile);
+
+    const KindProfile &profile() const { return m_profile; }
+    QSqlDatabase database() const { return m_database; }
+
+    // Columns of the two tables, in table order.
+    QStringList headerColumns() const;
+    QStringList rowColumns() const;
+
+    // Reads the header and the rows again (rows in Riga order); a pending
+    // edit is dropped.
+    void refresh();
+    // Empties both tables (one transaction) and refreshes.
+    void clear();
+
+    // --- header -----------------------------------------------------------------
+    bool hasHeader() const { return m_hasHeader; }
+    // The stored header, or the record being added or changed.
+    const QSqlRecord &header() const { return m_header; }
+    EditMode headerMode() const { return m_headerMode; }
+    void addHeader();
+    void editHeader();
+    void cancelHeader();
+    void setHeaderValue(const QString &column, const QVariant &value);
+    // An empty record with the header's columns.
+    QSqlRecord emptyHeader() const;
+
+    // --- rows -------------------------------------------------------------------
+    const QList<QSqlRecord> &rows() const { return m_rows; }
+    int rowCount() const { return int(m_rows.size()); }
+    int currentRow() const { return m_currentRow; }
+    void setCurrentRow(int row);
+    // The current row, or the one being added or changed.
+    QSqlRecord row() const;
+    EditMode rowMode() const { return m_rowMode; }
+    void addRow(int riga);
+    void editRow();
+    void cancelRow();
+    void setRowValue(const QString &column, const QVariant &value);
+    // Stores the pending row (new or changed) and makes it current. Throws DbError.
+    void storeRow();
+    // Deletes the current row from the working copy. Throws DbError.
+    void deleteCurrentRow();
+
+    bool hasPendingEdit() const { return m_headerMode != EditMode::None || m_rowMode != EditMode::None; }
+
+private:
+    void refreshRows();
+    QSqlRecord emptyRecord(const QString &table) const;
+
+    QSqlDatabase m_database;
+    const KindProfile &m_profile;
+    bool m_hasHeader = false;
+    QSqlRecord m_header;
+    EditMode m_headerMode = EditMode::None;
+    QList<QSqlRecord> m_rows; // each with its rowid as "WcRowId"
+    int m_currentRow = -1;
+    QSqlRecord m_rowBuffer;
+    EditMode m_rowMode = EditMode::None;
+};
+
+} // namespace amb::invoicing

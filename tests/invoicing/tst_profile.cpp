@@ -1,0 +1,88 @@
+// The kind profiles against the databases they name: every table and column
+// a profile names exists in the archive and in the working copy.
+#include "InvoicingFixture.h"
+#include "KindProfile.h"
+
+using namespace amb;
+using namespace amb::invoicing;
+using namespace invtest;
+
+class TestProfile : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoWorkstation m_demo;
+
+private Q_SLOTS:
+    void initTestCase() { m_demo.open(); }
+    void cleanupTestCase() { m_demo.close(); }
+
+    void namedColumnsExistInBothDatabases_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (const KindProfile &profile : KindProfile::all())
+            QTest::newRow(qPrintable(profile.stem)) << int(profile.kind);
+    }
+
+    void namedColumnsExistInBothDatabases()
+    {
+        QFETCH(int, kind);
+        const KindProfile &profile = KindProfile::of(DocKind(kind));
+        QCOMPARE(int(profile.kind), kind);
+        QStringList header = {profile.partyKeyField, profile.partyNameColumn, profile.searchLireTotal,
+                              profile.searchEuroTotal, QStringLiteral("DataReg"), QStringLiteral("NumInt"),
+                              QStringLiteral("Numero"), QStringLiteral("idEsercizio")};
+        header += profile.euroTotals;
+        header += profile.lireTotals;
+        if (profile.features.warehouseMovement)
+            header += {QStringLiteral("MMDataReg"), QStringLiteral("MMidCausaleDoc"), QStringLiteral("MMNumInt")};
+        if (profile.features.discounts)
+            header += QStringLiteral("PercSconto");
+        if (profile.features.agent)
+            header += QStringLiteral("idAgente");
+        if (profile.features.deliveryDate)
+            header += QStringLiteral("DtCons");
+        if (profile.features.priceList)
+            header += QStringLiteral("idListino");
+        if (profile.features.expensesPage)
+            header += {QStringLiteral("EURSpesa4"), QStringLiteral("CalcPond4"), QStringLiteral("SpeseEuro")};
+        for (const QString &alias : {db::Data, db::Local}) {
+            for (const QString &column : std::as_const(header))
+                QVERIFY2(Sql::hasColumn(m_demo.base->database(), alias, profile.headerTable, column),
+                         qPrintable(alias + QLatin1Char('.') + profile.headerTable + QLatin1Char('.') + column));
+            QVERIFY(Sql::hasColumn(m_demo.base->database(), alias, profile.rowsTable, QStringLiteral("Riga")));
+        }
+        QVERIFY(Sql::hasColumn(m_demo.base->database(), db::Data, profile.partyRegistry, QStringLiteral("Codice")));
+        QCOMPARE(profile.numberingTable, profile.headerTable);
+    }
+
+    void pagesAndPanelsHangTogether()
+    {
+        for (const KindProfile &profile : KindProfile::all()) {
+            QCOMPARE(profile.pages.first().panel, QStringLiteral("PanRicerca"));
+            QCOMPARE(profile.pageOf(QStringLiteral("PanTestata")), 1);
+            QCOMPARE(profile.pageOf(QStringLiteral("PanDettaglio")), 2);
+            for (const QString &panel : profile.setupPanels)
+                QVERIFY2(profile.hasPanel(panel), qPrintable(profile.stem + panel));
+            QVERIFY(profile.hasPanel(profile.paymentPanel));
+            QCOMPARE(profile.features.warehouseMovement, !profile.warehousePanel.isEmpty());
+            QCOMPARE(profile.features.transportPage, profile.hasPanel(QStringLiteral("PanTras")));
+            QCOMPARE(profile.features.expensesPage, profile.hasPanel(QStringLiteral("PanSpesa")));
+            QCOMPARE(profile.features.warehouseMovement, !profile.movementNotePrefix.isEmpty());
+            QCOMPARE(profile.rowTypes.first().letter, QLatin1Char('N'));
+            QVERIFY(!profile.reportProjects.isEmpty());
+            QCOMPARE(profile.layoutProjects.size(), profile.reportProjects.size());
+            // Each name the shell or the class uses finds the kind, in any letter case.
+            for (const QString &name : {profile.member.toLower(), profile.window.toUpper(), profile.menuKey})
+                QCOMPARE(KindProfile::find(name), &profile);
+        }
+        QCOMPARE(KindProfile::find(QStringLiteral("objGRAF")), nullptr);
+        // The sales invoice's expenses are page 4, the service invoice's page 3.
+        QCOMPARE(KindProfile::of(DocKind::FATVE).pageOf(QStringLiteral("PanSpesa")), 4);
+        QCOMPARE(KindProfile::of(DocKind::FATSE).pageOf(QStringLiteral("PanSpesa")), 3);
+    }
+};
+
+QTEST_MAIN(TestProfile)
+#include "tst_profile.moc"

@@ -1,0 +1,314 @@
+// Loading, saving, copying and deleting documents between the archive and
+// the working copy, without the window.
+#include "DocumentStore.h"
+#include "InvoicingFixture.h"
+#include "WorkingCopy.h"
+
+using namespace amb;
+using namespace amb::invoicing;
+using namespace invtest;
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoWorkstation m_demo;
+    std::unique_ptr<WorkingCopy> m_copy;
+    std::unique_ptr<DocumentStore> m_store;
+
+    const KindProfile &sales() const { return KindProfile::of(DocKind::FATVE); }
+
+    QSqlRecord header(const QString &dataReg, const QString &numero)
+    {
+        QSqlRecord record = m_copy->emptyHeader();
+        record.setValue(QStringLiteral("DataReg"), dataReg);
+        record.setValue(QStringLiteral("NumInt"), 0);
+        record.setValue(QStringLiteral("Numero"), numero);
+        record.setValue(QStringLiteral("idEsercizio"), QString::number(year()));
+        record.setValue(QStringLiteral("idCliente"), 3);
+        return record;
+    }
+
+    void addRow(int riga, const QString &description)
+    {
+        m_copy->addRow(riga);
+        m_copy->setRowValue(QStringLiteral("TipoRiga"), QStringLiteral("N"));
+        m_copy->setRowValue(QStringLiteral("Descrizione"), description);
+        m_copy->setRowValue(QStringLiteral("DataReg"), iso(1, 1));
+        m_copy->setRowValue(QStringLiteral("NumInt"), 99);
+        m_copy->storeRow();
+    }
+
+    int progressivo()
+    {
+        return count(*m_demo.base, QStringLiteral("SELECT Progressivo FROM data.Numeratori WHERE idTipo = '*' "
+                                             "AND idCodice = 'FATVE' AND idEsercizio = ?"),
+                     {QString::number(year())});
+    }
+
+    int storedHeaders() { return count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATVETes")); }
+
+    DocumentStore::SaveRequest newDocument()
+    {
+        DocumentStore::SaveRequest request;
+        request.isNew = true;
+        request.header = header(iso(3, 3), QStringLiteral("N/3"));
+        return request;
+    }
+
+    DocumentStore::SaveRequest editedInvoice2()
+    {
+        m_store->load({QDate(year(), 2, 10), 2});
+        m_copy->editHeader();
+        m_copy->setHeaderValue(QStringLiteral("Numero"), QStringLiteral("2/A"));
+        DocumentStore::SaveRequest request;
+        request.isNew = false;
+        request.storedKey = {QDate(year(), 2, 10), 2};
+        request.header = m_copy->header();
+        return request;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_demo.open();
+        m_copy = std::make_unique<WorkingCopy>(m_demo.base->database(), sales());
+        m_store = std::make_unique<DocumentStore>(*m_demo.base, *m_copy);
+        m_copy->clear();
+    }
+
+    void cleanup()
+    {
+        m_store.reset();
+        m_copy.reset();
+        m_demo.close();
+    }
+
+    void loadAndSaveNameTheirColumns()
+    {
+        // A working copy whose rows table lists its columns in another order:
+        // a copy by position would put descriptions into the depot and so on.
+        Sql::exec(m_demo.base->database(), QStringLiteral("DROP TABLE main.FATVERig"));
+        Sql::exec(m_demo.base->database(),
+                  QStringLiteral("CREATE TABLE main.FATVERig (Descrizione TEXT, TotRigaEuro REAL, Riga INTEGER NOT NULL, "
+                                 "TipoRiga TEXT, NumInt INTEGER NOT NULL, DataReg TEXT NOT NULL, Deposito TEXT, "
+                                 "idArticolo INTEGER, UM TEXT, CdIva TEXT, Quantita REAL, PUnitLit REAL, PUnitEuro REAL, "
+                                 "Sconto REAL, TotScontiLit REAL, TotScontiEuro REAL, ValoreLit REAL, ValoreEuro REAL, "
+                                 "ImpostaLit REAL, ImpostaEuro REAL, TotRigaLit REAL, "
+                                 "PRIMARY KEY (DataReg, NumInt, Riga))"));
+        const auto loaded = m_store->load({QDate(year(), 1, 20), 1});
+        QVERIFY(loaded.headerAdded && loaded.rowsAdded);
+        QCOMPARE(m_copy->rowCount(), 6);
+        const QSqlRecord third = m_copy->rows().at(2);
+        QCOMPARE(third.value(QStringLiteral("Riga")).toInt(), 3);
+        QCOMPARE(third.value(QStringLiteral("TipoRiga")).toString(), QStringLiteral("D"));
+        QCOMPARE(third.value(QStringLiteral("Descrizione")).toString(), QStringLiteral("Quadro elettrico 12 moduli completo"));
+        QCOMPARE(third.value(QStringLiteral("TotRigaEuro")).toDouble(), 115.9);
+        QCOMPARE(m_copy->header().value(QStringLiteral("DSCli")).toString(),
+                 QStringLiteral("Elettroimpianti Brambilla S.n.c."));
+
+        // And back: the stored rows keep their values in their columns.
+        m_copy->editHeader();
+        DocumentStore::SaveRequest request;
+        request.isNew = false;
+        request.storedKey = {QDate(year(), 1, 20), 1};
+        request.header = m_copy->header();
+        QVERIFY(m_store->save(request).ok);
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT Descrizione FROM data.FATVERig WHERE NumInt = 1 AND Riga = 3")).toString(),
+                 QStringLiteral("Quadro elettrico 12 moduli completo"));
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT TotRigaEuro FROM data.FATVERig WHERE NumInt = 1 AND Riga = 3")).toDouble(),
+                 115.9);
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT Deposito FROM data.FATVERig WHERE NumInt = 1 AND Riga = 3")).toString(),
+                 QStringLiteral("DEP"));
+    }
+
+    void missingHeaderOrRowsAreReported()
+    {
+        // A stored header without rows.
+        Sql::exec(m_demo.base->database(),
+                  QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCliente) VALUES (?, 50, '50', 1)"),
+                  {iso(2, 11)});
+        auto loaded = m_store->load({QDate(year(), 2, 11), 50});
+        QVERIFY(loaded.headerAdded);
+        QVERIFY(!loaded.rowsAdded);
+        QVERIFY(m_copy->hasHeader());
+        QCOMPARE(m_copy->rowCount(), 0);
+
+        // Copying it stops and leaves the working copy empty.
+        QCOMPARE(m_store->copy({QDate(year(), 2, 11), 50}), DocumentStore::CopyResult::NoRows);
+        QVERIFY(!m_copy->hasHeader());
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM main.FATVETes")), 0);
+
+        // A document that is not stored at all.
+        m_store->load({QDate(year(), 1, 20), 1});
+        loaded = m_store->load({QDate(year(), 5, 5), 77});
+        QVERIFY(!loaded.headerAdded && !loaded.rowsAdded);
+        QVERIFY(!m_copy->hasHeader());
+        QCOMPARE(m_copy->rowCount(), 0);
+        QCOMPARE(m_store->copy({QDate(year(), 5, 5), 77}), DocumentStore::CopyResult::NoHeader);
+
+        // A good copy keeps the source's rows and keys until the save.
+        QCOMPARE(m_store->copy({QDate(year(), 2, 10), 2}), DocumentStore::CopyResult::Copied);
+        QCOMPARE(m_copy->rowCount(), 4);
+        QCOMPARE(m_copy->rows().first().value(QStringLiteral("NumInt")).toInt(), 2);
+    }
+
+    void newDocumentTakesItsNumberAndRowsAreRenumberedInRigaOrder()
+    {
+        QCOMPARE(m_store->nextNumber(false), 3);
+        QCOMPARE(progressivo(), 2);
+        // Rows added out of order and with gaps, under another document's key.
+        addRow(7, QStringLiteral("terza"));
+        addRow(2, QStringLiteral("prima"));
+        addRow(5, QStringLiteral("seconda"));
+
+        const auto saved = m_store->save(newDocument());
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QCOMPARE(saved.number, 3);
+        QCOMPARE(progressivo(), 3);
+        QCOMPARE(m_store->nextNumber(false), 4);
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT Numero FROM data.FATVETes WHERE DataReg = ? AND NumInt = 3"), {iso(3, 3)})
+                     .toString(),
+                 QStringLiteral("N/3"));
+        QCOMPARE(storedRows(*m_demo.base, QStringLiteral("FATVERig"), iso(3, 3), 3),
+                 QStringList({QStringLiteral("1:prima"), QStringLiteral("2:seconda"), QStringLiteral("3:terza")}));
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATVERig WHERE NumInt = 99")), 0);
+    }
+
+    void editedDocumentReplacesItsStoredVersion()
+    {
+        DocumentStore::SaveRequest request = editedInvoice2();
+        m_copy->setCurrentRow(1);
+        m_copy->deleteCurrentRow();
+        const auto saved = m_store->save(request);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QCOMPARE(saved.number, 2);
+        QCOMPARE(progressivo(), 2);
+        QCOMPARE(storedHeaders(), 2);
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT Numero FROM data.FATVETes WHERE NumInt = 2")).toString(),
+                 QStringLiteral("2/A"));
+        const QStringList rows = storedRows(*m_demo.base, QStringLiteral("FATVERig"), iso(2, 10), 2);
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(rows.at(1).startsWith(QLatin1String("2:Presa bipasso")));
+    }
+
+    void failedSaveWritesNothing_data()
+    {
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new, rows refused") << true << "rows" << "Errore in Scrittura Dati (Righe)\narchivio bloccato";
+        QTest::newRow("edited, rows refused") << false << "rows" << "Errore in Scrittura Dati (Righe)\narchivio bloccato";
+        QTest::newRow("new, movement refused") << true << "movement" << "movimento rifiutato";
+        QTest::newRow("edited, header refused") << false << "header" << "Errore in Scrittura Dati (Testata)";
+    }
+
+    void failedSaveWritesNothing()
+    {
+        QFETCH(bool, isNew);
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+
+        DocumentStore::SaveRequest request;
+        if (isNew) {
+            addRow(1, QStringLiteral("una riga"));
+            request = newDocument();
+        } else {
+            request = editedInvoice2();
+        }
+        const int headersBefore = count(*m_demo.base, QStringLiteral("SELECT count(*) FROM main.FATVETes"));
+        const int rowsBefore = m_copy->rowCount();
+
+        int movementsSeen = 0;
+        request.writeMovement = [&](const DocumentStore::SaveContext &context) -> qint32 {
+            ++movementsSeen;
+            // The movement is written in the same transaction as the document.
+            Sql::exec(m_demo.base->database(),
+                      QStringLiteral("INSERT INTO data.MovMagaTes (DataReg, idCausaleDoc, NumInt) VALUES (?, 'VEN', 90)"),
+                      {context.header.value(QStringLiteral("DataReg"))});
+            if (failure == QLatin1String("movement"))
+                throw DbError(QStringLiteral("movimento rifiutato"));
+            return 90;
+        };
+        if (failure == QLatin1String("rows"))
+            breakRowInserts(*m_demo.base);
+        if (failure == QLatin1String("header"))
+            Sql::exec(m_demo.base->database(), QStringLiteral("CREATE TRIGGER data.fail_rows BEFORE INSERT ON FATVETes "
+                                                         "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+
+        const auto saved = m_store->save(request);
+        QVERIFY(!saved.ok);
+        QVERIFY2(saved.message.startsWith(message), qPrintable(saved.message));
+        QCOMPARE(movementsSeen, 1);
+
+        // The archive as it was: the stored version, the numbering, no movement.
+        QCOMPARE(storedHeaders(), 2);
+        QCOMPARE(progressivo(), 2);
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT Numero FROM data.FATVETes WHERE NumInt = 2")).toString(),
+                 QStringLiteral("2"));
+        QCOMPARE(storedRows(*m_demo.base, QStringLiteral("FATVERig"), iso(2, 10), 2).size(), 4);
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NumInt = 90")), 0);
+        // The working copy as it was.
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM main.FATVETes")), headersBefore);
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM main.FATVERig")), rowsBefore);
+
+        // Once the archive takes writes again, the same save goes through.
+        repairRowInserts(*m_demo.base);
+        request.writeMovement = {};
+        QVERIFY(m_store->save(request).ok);
+    }
+
+    void movementNumberIsStoredWithTheDocument()
+    {
+        addRow(1, QStringLiteral("riga"));
+        DocumentStore::SaveRequest request = newDocument();
+        qint32 seenNumber = 0;
+        request.writeMovement = [&](const DocumentStore::SaveContext &context) -> qint32 {
+            seenNumber = context.number;
+            return 12;
+        };
+        const auto saved = m_store->save(request);
+        QVERIFY(saved.ok);
+        QCOMPARE(seenNumber, 3);
+        QCOMPARE(saved.movementNumber, 12);
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT MMNumInt FROM data.FATVETes WHERE NumInt = 3")).toInt(), 12);
+    }
+
+    void deleteRemovesDocumentAndMovementTogether()
+    {
+        const DocumentKey first{QDate(year(), 1, 20), 1};
+        auto deleteMovement = [this] {
+            Sql::exec(m_demo.base->database(), QStringLiteral("DELETE FROM data.MovMagaTes WHERE NumInt = 1"));
+        };
+        // A movement that cannot be removed keeps the document too.
+        QVERIFY_THROWS_EXCEPTION(DbError, m_store->deleteDocument(first, [&] {
+            deleteMovement();
+            throw DbError(QStringLiteral("giacenze bloccate"));
+        }));
+        QCOMPARE(storedHeaders(), 2);
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NumInt = 1")), 1);
+
+        m_store->deleteDocument(first, deleteMovement);
+        QCOMPARE(storedHeaders(), 1);
+        QCOMPARE(storedRows(*m_demo.base, QStringLiteral("FATVERig"), iso(1, 20), 1).size(), 0);
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NumInt = 1")), 0);
+        // Deleting what is no longer stored deletes nothing.
+        m_store->deleteDocument(first);
+        QCOMPARE(storedHeaders(), 1);
+    }
+
+    void movementLinkIsFoundOnlyWhenStored()
+    {
+        m_store->load({QDate(year(), 1, 20), 1});
+        QVERIFY(DocumentStore::hasMovementLink(m_copy->header()));
+        QVERIFY(m_store->movementExists(m_copy->header()));
+        Sql::exec(m_demo.base->database(), QStringLiteral("DELETE FROM data.MovMagaTes WHERE NumInt = 1"));
+        QVERIFY(!m_store->movementExists(m_copy->header()));
+        m_store->load({QDate(year(), 2, 10), 2});
+        QVERIFY(!DocumentStore::hasMovementLink(m_copy->header()));
+    }
+};
+
+QTEST_MAIN(TestStore)
+#include "tst_store.moc"
