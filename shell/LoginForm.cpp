@@ -99,7 +99,6 @@ LoginForm::LoginForm(Generale &state, std::function<QWidget *()> openMain, QWidg
     if (IBase *base = state.base()) {
         for (QLineEdit *box : {m_name, m_password})
             KeyFilter::install(box, [base](int key, bool) { return base->filterTextKey(key); });
-        base->prepareWindow(this);
     }
 }
 
@@ -127,6 +126,16 @@ bool LoginForm::openUsers()
 void LoginForm::closeUsers()
 {
     Session::close(m_connection);
+}
+
+void LoginForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Placed once its size is known.
+    if (!m_prepared && m_state.base()) {
+        m_prepared = true;
+        m_state.base()->prepareWindow(this);
+    }
 }
 
 bool LoginForm::event(QEvent *event)

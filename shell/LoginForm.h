@@ -45,6 +45,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -57,6 +58,7 @@ private:
     QString m_connection;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_password = nullptr;
+    bool m_prepared = false;
 };
 
 } // namespace amb::shell
