@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "EditorPages.h"
 #include "KeyFilter.h"
+#include "KindSteps.h"
 #include "RecordModel.h"
 #include "WaitCursor.h"
 
@@ -125,6 +126,7 @@ DocumentEditor::DocumentEditor(IBase *base, const KindProfile &profile, QWidget 
         return;
     }
     load();
+    installKindSteps(*this);
 }
 
 DocumentEditor::~DocumentEditor()
@@ -913,6 +915,16 @@ void DocumentEditor::headerControlsToRecord(QSqlRecord &header) const
     }
 }
 
+QLineEdit *DocumentEditor::rowControlsToRecord()
+{
+    QSqlRecord row = m_workingCopy->row();
+    if (QLineEdit *wrong = m_rowBinder.collect(row))
+        return wrong;
+    for (int i = 0; i < row.count(); ++i)
+        m_workingCopy->setRowValue(row.fieldName(i), row.value(i));
+    return nullptr;
+}
+
 void DocumentEditor::showRowType()
 {
     const QSqlRecord row = m_workingCopy->row();
@@ -943,6 +955,10 @@ void DocumentEditor::runRowCommand(const QString &key)
             rowToolbarIdle();
             if (m_workingCopy->rowCount() > 0)
                 showRowType();
+        } else if (key == QLatin1String("BSalva") && m_steps.saveRow) {
+            m_steps.saveRow();
+        } else if (key == QLatin1String("BElimina") && m_steps.deleteRow) {
+            m_steps.deleteRow();
         } else if (m_steps.rowCommand) {
             m_steps.rowCommand(key);
         }

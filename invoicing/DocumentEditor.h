@@ -6,6 +6,7 @@
 #include "FieldBinder.h"
 #include "IBase.h"
 #include "KindProfile.h"
+#include "SalesTotals.h"
 #include "WorkingCopy.h"
 
 #include <QMap>
@@ -65,10 +66,18 @@ public:
         std::function<void(int destination, bool askSetup)> printDocument;
         // An item of the print button's menu.
         std::function<void(const PrintMenuEntry &entry)> printMenu;
-        // The rows toolbar's BSalva, BElimina and BDDT.
+        // The rows toolbar's BSalva and BElimina: store the row being entered,
+        // delete the current row.
+        std::function<void()> saveRow;
+        std::function<void()> deleteRow;
+        // The rows toolbar's other buttons (BDDT), and BSalva and BElimina
+        // when the two above are not set.
         std::function<void(const QString &key)> rowCommand;
         // Shows the item code of the current row (after the row type is set).
         std::function<void()> showRowItem;
+        // The expense and VAT-summary variables of a print in the print
+        // currency's scale, in declaration order.
+        std::function<QList<ReportVariable>(const PrintScale &scale)> printVariables;
     };
 
     DocumentEditor(IBase *base, const KindProfile &profile, QWidget *parent = nullptr);
@@ -93,6 +102,19 @@ public:
     QString reportProject() const { return m_reportProject; }
     void setReportProject(const QString &project) { m_reportProject = project; }
     int currentPage() const { return m_page; }
+    // The current customer is exempt from VAT (set when its code is looked up).
+    bool customerExempt() const { return m_customerExempt; }
+    void setCustomerExempt(bool exempt) { m_customerExempt = exempt; }
+    // The warehouse causal's sign and type as the header check last read them.
+    QString warehouseCausalSign() const { return m_warehouseCausalSign; }
+    QString warehouseCausalType() const { return m_warehouseCausalType; }
+    void setWarehouseCausal(const QString &sign, const QString &type)
+    {
+        m_warehouseCausalSign = sign;
+        m_warehouseCausalType = type;
+    }
+    // The message boxes' title.
+    QString title() const;
 
     WorkingCopy &workingCopy() { return *m_workingCopy; }
     DocumentStore &store() { return *m_store; }
@@ -127,6 +149,10 @@ public:
     void showRowType();
     void headerRecordToControls();
     void headerControlsToRecord(QSqlRecord &header) const;
+    // Writes the row boxes into the row being added or changed. Returns the
+    // first box whose text does not fit its column (nothing is written
+    // then), null when every box was written.
+    QLineEdit *rowControlsToRecord();
     // Shows the working copy on the pages: the header boxes (unless the
     // header is being added or changed) and the rows.
     void showWorkingCopy();
@@ -167,7 +193,6 @@ private:
     std::optional<DocumentKey> searchKey() const;
     LockRequest lockRequest(LockMode mode, const DocumentKey &key) const;
     void changeEditingCount(int delta);
-    QString title() const;
     void message(const QString &text, ui::Icon icon);
     bool ask(const QString &text);
 
@@ -191,6 +216,9 @@ private:
     bool m_activated = false;
     bool m_movementWanted = false;
     bool m_stockRowsChanged = false;
+    bool m_customerExempt = false;
+    QString m_warehouseCausalSign;
+    QString m_warehouseCausalType;
     int m_rowCounter = 0;
     QString m_euroEdited = QStringLiteral("N");
     QString m_reportProject;

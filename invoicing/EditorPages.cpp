@@ -1,5 +1,7 @@
 #include "EditorPages.h"
 
+#include "RowTypes.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -282,7 +284,7 @@ void buildRows(Builder &builder, QWidget *panel, const KindProfile &profile, Edi
 
     bool movesStock = false;
     for (const RowType &type : profile.rowTypes)
-        movesStock = movesStock || QStringLiteral("ADM").contains(type.letter);
+        movesStock = movesStock || invoicing::movesStock(type.letter);
 
     QList<Line> lines = {
         {QString(), {text(QStringLiteral("tArt"), QString(), 30), text(QStringLiteral("tDescRig"), QStringLiteral("Descrizione"), 100)}},

@@ -26,6 +26,20 @@ RowAmounts computeRowAmounts(const RowInput &input)
     return amounts;
 }
 
+QString numberOrZero(const QString &text)
+{
+    return Amounts::parse(text) ? text : QStringLiteral("0");
+}
+
+RowAmounts computeRowAmounts(RowTexts &texts, std::optional<double> vatPercent)
+{
+    for (QString *text : {&texts.quantity, &texts.unitPriceEuro, &texts.rowDiscountPercent, &texts.documentDiscountPercent})
+        *text = numberOrZero(*text);
+    auto number = [](const QString &text) { return Amounts::parse(text).value_or(0.0); };
+    return computeRowAmounts({number(texts.quantity), number(texts.unitPriceEuro), number(texts.rowDiscountPercent),
+                              number(texts.documentDiscountPercent), vatPercent});
+}
+
 std::optional<double> Expense::euro() const
 {
     return Amounts::parse(euroText);

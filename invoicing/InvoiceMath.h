@@ -33,6 +33,22 @@ struct RowAmounts
 
 RowAmounts computeRowAmounts(const RowInput &input);
 
+// A box's text as an amount: a text that is not a number (empty included)
+// becomes "0", as the row computation writes it back into its box.
+QString numberOrZero(const QString &text);
+
+// The row computation on the texts of the boxes: the quantity, euro price,
+// row discount and document discount as they are typed. `texts` comes back
+// with every text that is not a number replaced by "0".
+struct RowTexts
+{
+    QString quantity;
+    QString unitPriceEuro;
+    QString rowDiscountPercent;
+    QString documentDiscountPercent;
+};
+RowAmounts computeRowAmounts(RowTexts &texts, std::optional<double> vatPercent);
+
 // One of the four expenses as its boxes show it.
 struct Expense
 {
@@ -54,11 +70,13 @@ using VatRateLookup = std::function<std::optional<double>(const QString &code)>;
 // positive amount counts its amount, plus its own VAT when its code is known.
 double expensesTotal(const QList<Expense> &expenses, const VatRateLookup &vatRate);
 
-struct ExpenseError
+// A check that failed: its message and the box that gets the focus.
+struct FieldError
 {
     QString message;
-    QString box; // the box that gets the focus
+    QString box;
 };
+using ExpenseError = FieldError;
 
 // The check of the expenses at save; `rowsHaveVat` tells whether any row of
 // the document carries a VAT code (a weighted expense needs one).

@@ -8,6 +8,7 @@
 // Prints the median times and the ratios; exits with 1 when a ratio is over
 // its limit.
 #include "BaseFixture.h"
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Dates.h"
@@ -27,6 +28,8 @@
 
 using namespace amb;
 using namespace amb::invoicing;
+using bench::median;
+using bench::millis;
 
 namespace {
 
@@ -34,20 +37,6 @@ constexpr int kRows = 1000;
 constexpr int kInvoices = 100000;
 constexpr int kCustomers = 500;
 constexpr int kRounds = 15;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-double millis(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 QString rowColumns(const QSqlDatabase &database)
 {
@@ -170,25 +159,13 @@ double searchRatio(base::BaseClass &base)
     return searchMs / bareMs;
 }
 
-// Answers every box: the benchmark runs unattended.
-class SilentDialogs : public ui::WidgetDialogs
-{
-public:
-    ui::Button message(QWidget *, const ui::Message &message) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(message.text));
-        return ui::Button::Ok;
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    ui::Dialogs::install(std::make_unique<SilentDialogs>());
+    bench::setUp();
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

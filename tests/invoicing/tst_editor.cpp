@@ -247,11 +247,7 @@ private Q_SLOTS:
         QCOMPARE(editor->searchRow(), 1);
 
         // A double click on the code opens the customer look-up.
-        onNextModal([](QWidget *dialog) {
-            auto *searchBox = dialog->findChild<QLineEdit *>(QStringLiteral("tRicerca"));
-            searchBox->setText(QStringLiteral("C002"));
-            QTest::keyClick(searchBox, Qt::Key_Return);
-        });
+        chooseInLookup(QStringLiteral("C002"));
         QTest::mouseDClick(box(*editor, code), Qt::LeftButton);
         QCOMPARE(text(*editor, code), QStringLiteral("C002"));
         QCOMPARE(text(*editor, "tRicDescCli"), QStringLiteral("Impresa Edile Colombo S.p.A."));

@@ -61,6 +61,8 @@ private Q_SLOTS:
         QTest::newRow("no VAT code") << 1.0 << 0.125 << 0.0 << 0.0 << -1.0 << "0;0,13;0;0,13";
         QTest::newRow("zero quantity") << 0.0 << 12.5 << 10.0 << 5.0 << 20.0 << "0;0;0;0";
         QTest::newRow("half cent up") << 1.0 << 2.675 << 0.0 << 0.0 << 20.0 << "0;2,68;0,536;3,22";
+        QTest::newRow("VAT half a tenth of a cent up") << 1.0 << 0.45 << 0.0 << 0.0 << 5.0 << "0;0,45;0,023;0,47";
+        QTest::newRow("discounts half a cent up") << 1.0 << 10.05 << 50.0 << 10.0 << 20.0 << "5,53;4,52;0,904;5,42";
         QTest::newRow("negative quantity") << -2.0 << 10.0 << 0.0 << 0.0 << 20.0 << "0;-20;-4;-24";
     }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -19,4 +22,19 @@ inline void onNextModal(std::function<void(QWidget *)> act)
         }
     });
     timer->start();
+}
+
+// Chooses in the next look-up window the first row that matches `search`
+// (typed in its search box, Enter chooses). `offered`, when given, gets how
+// many rows the window offered before the search.
+inline void chooseInLookup(const QString &search, int *offered = nullptr)
+{
+    onNextModal([search, offered](QWidget *dialog) {
+        auto *grid = dialog->findChild<QAbstractItemView *>(QStringLiteral("GridLookup"));
+        if (offered && grid)
+            *offered = grid->model()->rowCount();
+        auto *searchBox = dialog->findChild<QLineEdit *>(QStringLiteral("tRicerca"));
+        searchBox->setText(search);
+        QTest::keyClick(searchBox, Qt::Key_Return);
+    });
 }

@@ -1,0 +1,106 @@
+// Benchmark of the sales invoice's totals: the expenses total, the VAT
+// summary and the document totals recomputed (as after a row is saved) for
+// a document of 250, 500 and 1,000 rows, measured in the same run. The work
+// should grow with the rows and no faster: the ratios of the times should
+// stay near the ratios of the rows (2 and 4).
+// Prints the median times and the ratios; exits with 1 when the 1,000-row
+// document takes more than 6 times the 250-row one.
+#include "BaseFixture.h"
+#include "BenchSupport.h"
+#include "Clock.h"
+#include "Database.h"
+#include "Dates.h"
+#include "Dialogs.h"
+#include "DocumentEditor.h"
+#include "KindProfile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QLocale>
+#include <algorithm>
+#include <cstdio>
+
+using namespace amb;
+using namespace amb::invoicing;
+
+namespace {
+
+constexpr int kRounds = 41;
+
+// The working copy's rows: four VAT codes and, every seventh row, none.
+void fillRows(const QSqlDatabase &database, int rows)
+{
+    static const QStringList codes = {QStringLiteral("22"), QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("E10")};
+    Transaction transaction(database);
+    Sql::exec(database, QStringLiteral("DELETE FROM main.FATVERig"));
+    for (int riga = 1; riga <= rows; ++riga) {
+        const QVariant code = riga % 7 == 0 ? QVariant() : QVariant(codes.at(riga % codes.size()));
+        const double value = 10.0 + riga % 13;
+        Sql::exec(database,
+                  QStringLiteral("INSERT INTO main.FATVERig (DataReg, NumInt, Riga, TipoRiga, Descrizione, CdIva, Quantita, "
+                                 "PUnitEuro, ValoreEuro, ImpostaEuro, TotRigaEuro) VALUES (?, 1, ?, 'N', ?, ?, 1, ?, ?, ?, ?)"),
+                  {Dates::toIso(Clock::today()), riga, QStringLiteral("Riga %1").arg(riga), code, value, value,
+                   value * 0.22, value * 1.22});
+    }
+    transaction.commit();
+}
+
+void setText(DocumentEditor &editor, const char *name, const QString &text)
+{
+    editor.findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
+}
+
+// The editor's totals, recomputed: median milliseconds.
+double recompute(DocumentEditor &editor, int rows)
+{
+    fillRows(editor.workingCopy().database(), rows);
+    editor.steps().computeTotals();
+    QList<double> times;
+    for (int round = 0; round < kRounds; ++round)
+        times << bench::millis(editor.steps().computeTotals);
+    const double ms = bench::median(times);
+    std::printf("%5d righe: %.3f ms (totale %s euro)\n", rows, ms,
+                qPrintable(editor.findChild<QLineEdit *>(QStringLiteral("tTotFattEuro"))->text()));
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::setUp();
+
+    ProgramFixture folder;
+    auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+    double ratio = 0.0;
+    {
+        DocumentEditor editor(base.get(), KindProfile::of(DocKind::FATVE));
+        editor.show();
+        // A weighted expense, two with their own VAT code, one unused.
+        setText(editor, "DSSpesa1", QStringLiteral("Trasporto"));
+        setText(editor, "EURSpesa1", QStringLiteral("25"));
+        editor.findChild<QCheckBox *>(QStringLiteral("CHKSpesa1"))->setChecked(true);
+        setText(editor, "DSSpesa2", QStringLiteral("Imballo"));
+        setText(editor, "EURSpesa2", QStringLiteral("8,5"));
+        setText(editor, "IVASpesa2", QStringLiteral("22"));
+        setText(editor, "DSSpesa3", QStringLiteral("Bolli"));
+        setText(editor, "EURSpesa3", QStringLiteral("2"));
+        setText(editor, "IVASpesa3", QStringLiteral("FC"));
+        setText(editor, "EURSpesa4", QStringLiteral("0"));
+
+        const double t250 = recompute(editor, 250);
+        const double t500 = recompute(editor, 500);
+        const double t1000 = recompute(editor, 1000);
+        std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", t500 / t250);
+        std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", t1000 / t500);
+        ratio = t1000 / t250;
+        std::printf("rapporto 1000/250 righe: %.2f (righe x4, limite 6)\n", ratio);
+        Sql::exec(base->database(), QStringLiteral("DELETE FROM main.FATVERig"));
+    }
+    base.reset();
+    return ratio <= 6.0 ? 0 : 1;
+}

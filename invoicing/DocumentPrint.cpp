@@ -1,0 +1,352 @@
+#include "DocumentPrint.h"
+
+#include "Amounts.h"
+#include "Database.h"
+#include "DocumentEditor.h"
+#include "ReportEngine.h"
+#include "SqlLists.h"
+#include "WaitCursor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QSqlField>
+
+namespace amb::invoicing {
+
+namespace {
+
+using report::ReportEngine;
+
+// How each table a header may be joined with hangs on the header.
+struct HeaderJoin
+{
+    const char *table;
+    const char *headerColumn;
+    const char *key;
+};
+
+const HeaderJoin kHeaderJoins[] = {
+    {"CausaliDoc", "idCausaleDoc", "Codice"}, {"Clienti", "idCliente", "id"},       {"Fornitori", "idFornitore", "id"},
+    {"ModPag", "idModPag", "Codice"},         {"TipoPag", "idPagamento", "Codice"}, {"Agenti", "idAgente", "id"},
+};
+
+const HeaderJoin *joinOf(const QString &table)
+{
+    for (const HeaderJoin &join : kHeaderJoins) {
+        if (table.compare(QLatin1String(join.table), Qt::CaseInsensitive) == 0)
+            return &join;
+    }
+    return nullptr;
+}
+
+// A record of the row without the working copy's own row key.
+QSqlRecord withoutRowKey(QSqlRecord record)
+{
+    const int key = record.indexOf(QStringLiteral("WcRowId"));
+    if (key >= 0)
+        record.remove(key);
+    return record;
+}
+
+// Ends a started job on every way out, an error included.
+class JobGuard
+{
+public:
+    explicit JobGuard(ReportEngine &engine)
+        : m_engine(engine)
+    {
+    }
+    ~JobGuard()
+    {
+        if (m_engine.jobActive())
+            m_engine.endJob();
+    }
+    JobGuard(const JobGuard &) = delete;
+    JobGuard &operator=(const JobGuard &) = delete;
+
+private:
+    ReportEngine &m_engine;
+};
+
+} // namespace
+
+// --- values -------------------------------------------------------------------------------
+
+QString PrintValues::scaled(const QVariant &euro, const PrintCurrency &currency)
+{
+    if (!euro.isValid() || euro.isNull())
+        return {};
+    return Amounts::plainText(Amounts::round(euro.toDouble() * currency.factor, currency.decimals));
+}
+
+QString PrintValues::stored(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    return Amounts::plainText(value.toDouble());
+}
+
+// --- the print ------------------------------------------------------------------------------
+
+DocumentPrint::DocumentPrint(DocumentEditor &editor)
+    : m_editor(editor)
+{
+}
+
+DocumentPrint::~DocumentPrint() = default;
+
+ReportEngine &DocumentPrint::engine()
+{
+    if (!m_engine) {
+        IBase *base = m_editor.base();
+        const QString folder = base ? QDir(base->values().programFolder).filePath(QStringLiteral("report")) : QString();
+        m_engine = std::make_unique<ReportEngine>(folder);
+    }
+    return *m_engine;
+}
+
+QString DocumentPrint::boxText(const QString &name) const
+{
+    auto *box = m_editor.findChild<QLineEdit *>(name);
+    return box ? box->text() : QString();
+}
+
+QString DocumentPrint::name(const QString &part) const
+{
+    return m_editor.profile().reportPrefix + QLatin1Char('.') + part;
+}
+
+void DocumentPrint::failed(const QString &message)
+{
+    IBase *base = m_editor.base();
+    ui::showMessage(message, base ? base->values().appTitle : QString(), ui::Icon::Critical, ui::Button::Ok,
+                    ui::Button::NoButton, &m_editor);
+}
+
+void DocumentPrint::printMenu(const PrintMenuEntry &entry)
+{
+    IBase *base = m_editor.base();
+    WorkingCopy &copy = m_editor.workingCopy();
+    if (!base || entry.key.isEmpty() || !copy.hasHeader() || copy.headerMode() != WorkingCopy::EditMode::None)
+        return;
+    m_editor.setReportProject(entry.project);
+    if (!ui::askYesNo(entry.confirmation, base->values().appTitle, ui::Icon::None, ui::Button::Yes, &m_editor))
+        return;
+    switch (entry.action) {
+    case PrintMenuEntry::Action::Preview:
+        printDocument(ReportEngine::ToPreview, true);
+        break;
+    case PrintMenuEntry::Action::Print:
+        printDocument(ReportEngine::ToPrinter, false);
+        break;
+    case PrintMenuEntry::Action::Layout:
+        designLayout();
+        break;
+    }
+    showRow(0);
+}
+
+void DocumentPrint::showRow(int row)
+{
+    // The rows page follows, and with it the row's item code.
+    m_editor.workingCopy().setCurrentRow(row);
+    m_editor.showWorkingCopy();
+    m_editor.showRowType();
+}
+
+void DocumentPrint::printDocument(int mode, bool askSetup)
+{
+    IBase *base = m_editor.base();
+    if (!base)
+        return;
+    const PrintCurrency currency = base->choosePrintCurrency();
+    if (currency.cancelled())
+        return;
+    QCoreApplication::processEvents();
+    ui::WaitCursor wait;
+    ReportEngine &report = engine();
+    WorkingCopy &copy = m_editor.workingCopy();
+    const QString project = m_editor.reportProject();
+    const QString rowsTable = m_editor.profile().rowsTable;
+    try {
+        report.clearVariables();
+        report.clearFields();
+        defineHeaderVariables(currency);
+        // A document without rows prints its header and totals.
+        if (copy.rowCount() > 0) {
+            defineRowFields(copy.row(), currency, RowAmounts::Scaled);
+            base->declareReportFields(rowsTable, withoutRowKey(copy.row()), report, false);
+            defineItemCode();
+        }
+        defineTotals(currency);
+
+        if (askSetup && report.printerSetup(&m_editor, project) == ReportEngine::Cancelled)
+            return;
+        if (report.startJob(project, mode, QStringLiteral("Stampa Fattura"), &m_editor) != ReportEngine::Ok)
+            return; // the engine has said why
+        JobGuard guard(report);
+        if (report.printOptionsDialog(&m_editor, QStringLiteral("Configurazione Stampante")) ==
+            ReportEngine::Cancelled) {
+            report.endJob();
+            return;
+        }
+        report.printPage();
+        for (int i = 0; i < copy.rowCount(); ++i) {
+            showRow(i);
+            defineRowFields(copy.row(), currency, RowAmounts::ExactEuroPrice);
+            defineItemCode();
+            base->declareReportFields(rowsTable, withoutRowKey(copy.row()), report, true);
+        }
+        showRow(0);
+        int finished = report.finishTable();
+        while (finished == ReportEngine::CallAgain)
+            finished = report.finishTable();
+        if (finished == ReportEngine::Cancelled) {
+            // Aborted by the user: nothing is shown.
+            report.endJob();
+            return;
+        }
+        report.endJob();
+    } catch (const DbError &error) {
+        wait.release();
+        failed(error.message());
+        return;
+    }
+    wait.release();
+    if (mode == ReportEngine::ToPreview) {
+        report.showPreview(project, &m_editor);
+        report.deletePreview(project);
+    }
+}
+
+void DocumentPrint::designLayout()
+{
+    IBase *base = m_editor.base();
+    if (!base)
+        return;
+    // The designer shows the stored euro amounts.
+    base->setLookupResult(1, QStringLiteral("EURO"));
+    base->setLookupResult(2, QStringLiteral("1;2"));
+    base->setLookupResult(3, QString());
+    const PrintCurrency euro{QStringLiteral("EURO"), 1.0, 2};
+    ui::WaitCursor wait;
+    ReportEngine &report = engine();
+    WorkingCopy &copy = m_editor.workingCopy();
+    const QString project = m_editor.reportProject();
+    int setup = ReportEngine::Ok;
+    try {
+        report.clearVariables();
+        report.clearFields();
+        defineHeaderVariables(euro);
+        m_editor.showRowType();
+        if (copy.rowCount() > 0) {
+            defineRowFields(copy.row(), euro, RowAmounts::Stored);
+            base->declareReportFields(m_editor.profile().rowsTable, withoutRowKey(copy.row()), report, false);
+            defineItemCode();
+        }
+        m_editor.showRowType();
+        defineTotals(euro);
+        setup = report.printerSetup(&m_editor, project);
+    } catch (const DbError &error) {
+        wait.release();
+        failed(error.message());
+        return;
+    }
+    wait.release();
+    if (setup != ReportEngine::Cancelled)
+        report.openDesigner(&m_editor, QStringLiteral("Modifica Stampa"), project);
+}
+
+void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
+{
+    IBase *base = m_editor.base();
+    const KindProfile &profile = m_editor.profile();
+    ReportEngine &report = engine();
+    const QSqlDatabase database = base->database();
+    base->prepareReport(report);
+
+    // The header joined with its causal, counterparty, payment and agent;
+    // each table's columns are declared under the table's name.
+    QStringList tables{profile.headerTable};
+    QString sql = QStringLiteral("SELECT H.*");
+    QString from = Sql::table(db::Local, profile.headerTable) + QStringLiteral(" AS H");
+    for (int i = 0; i < profile.headerQueryJoins.size(); ++i) {
+        const HeaderJoin *join = joinOf(profile.headerQueryJoins.at(i));
+        if (!join)
+            continue;
+        const QString alias = QStringLiteral("J%1").arg(i);
+        tables << QString::fromLatin1(join->table);
+        sql += QStringLiteral(", %1.*").arg(alias);
+        from += QStringLiteral(" LEFT JOIN %1 AS %2 ON H.%3 = %2.%4")
+                    .arg(Sql::table(db::Data, QString::fromLatin1(join->table)), alias,
+                         QString::fromLatin1(join->headerColumn), QString::fromLatin1(join->key));
+    }
+    const auto records = Sql::records(database, sql + QStringLiteral(" FROM ") + from + QStringLiteral(" LIMIT 1"));
+    if (!records.isEmpty()) {
+        const QSqlRecord &joined = records.first();
+        int field = 0;
+        for (const QString &table : tables) {
+            const qsizetype count =
+                SqlLists::columns(database, table == profile.headerTable ? db::Local : db::Data, table).size();
+            QSqlRecord part;
+            for (qsizetype i = 0; i < count && field < joined.count(); ++i)
+                part.append(joined.field(field++));
+            base->declareReportVariables(table, part, report);
+        }
+    }
+
+    const QSqlRecord &header = m_editor.workingCopy().header();
+    const QStringList &totals = profile.euroTotals;
+    report.defineVariable(name(QStringLiteral("Testata.Valuta")), currency.name);
+    report.defineVariable(name(QStringLiteral("Testata.Imponibile")),
+                          PrintValues::scaled(header.value(totals.value(0)), currency));
+    report.defineVariable(name(QStringLiteral("Testata.Imposta")),
+                          PrintValues::scaled(header.value(totals.value(1)), currency));
+    report.defineVariable(name(QStringLiteral("Testata.Totale")),
+                          PrintValues::scaled(header.value(totals.value(2)), currency));
+    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 1")), boxText(QStringLiteral("tDescVett1")));
+    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 2")), boxText(QStringLiteral("tDescVett2")));
+
+    base->declarePartyVariables(profile.partyKind, boxText(profile.headerParty.id).trimmed().toLongLong(), report);
+    if (!profile.printKindCode.isEmpty()) {
+        base->declareDueDateVariables(profile.printKindCode, boxText(QStringLiteral("TDataReg")),
+                                      boxText(QStringLiteral("tNumInt")).trimmed().toLongLong(), report);
+    }
+}
+
+void DocumentPrint::defineRowFields(const QSqlRecord &row, const PrintCurrency &currency, RowAmounts amounts)
+{
+    ReportEngine &report = engine();
+    const auto value = [&](const char *column) {
+        const QVariant stored = row.value(QString::fromLatin1(column));
+        return amounts == RowAmounts::Stored ? PrintValues::stored(stored) : PrintValues::scaled(stored, currency);
+    };
+    // In euro the unit price goes with every decimal it has.
+    const bool exactPrice = amounts == RowAmounts::Stored ||
+                            (amounts == RowAmounts::ExactEuroPrice && currency.name == QLatin1String("EURO"));
+    report.defineField(name(QStringLiteral("Dettaglio.Prezzo Unitario")),
+                       exactPrice ? PrintValues::stored(row.value(QStringLiteral("PUnitEuro"))) : value("PUnitEuro"));
+    report.defineField(name(QStringLiteral("Dettaglio.Imponibile")), value("ValoreEuro"));
+    report.defineField(name(QStringLiteral("Dettaglio.Imposta")), value("ImpostaEuro"));
+    report.defineField(name(QStringLiteral("Dettaglio.Totale")), value("TotRigaEuro"));
+    if (m_editor.profile().features.rowDiscountTotalField)
+        report.defineField(name(QStringLiteral("Dettaglio.Totale Sconto Riga")), value("TotScontiEuro"));
+}
+
+void DocumentPrint::defineItemCode()
+{
+    engine().defineField(name(QStringLiteral("Dettaglio.Codice Riga")), boxText(QStringLiteral("tArt")));
+}
+
+void DocumentPrint::defineTotals(const PrintCurrency &currency)
+{
+    // The expenses and the VAT summary, in the print currency.
+    const auto &variables = m_editor.steps().printVariables;
+    if (!variables)
+        return;
+    for (const ReportVariable &variable : variables(PrintScale{currency.factor, currency.decimals}))
+        engine().defineVariable(variable.first, variable.second);
+}
+
+} // namespace amb::invoicing

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ArchiveReader.h"
+#include "InvoiceMath.h"
+#include "KindProfile.h"
+
+#include <QString>
+#include <optional>
+
+namespace amb::invoicing {
+
+// The header page's boxes as texts (a date box as its masked text). A box
+// the kind lacks stays empty.
+struct HeaderFields
+{
+    QString dataReg;      // TDataReg
+    QString number;       // TNumReg
+    QString numInt;       // tNumInt
+    QString causal;       // tCausale
+    QString causalDescription;
+    QString party;        // the counterparty's code box
+    QString partyDescription;
+    QString priceList;    // tListino
+    QString priceListDescription;
+    QString deliveryDate; // tDtCons
+    QString discount;     // tSconto
+    QString movementDate; // tDtMag
+    QString movementCausal;
+    QString movementCausalDescription;
+};
+
+struct HeaderContext
+{
+    int state = 0; // the editor's: 0 browse, 1 edit, 2 new
+    QString fiscalYearCode;
+    bool warehousePresent = false;
+    bool movementWanted = false;
+    int rowCount = 0;
+};
+
+struct HeaderCheck
+{
+    enum class Outcome { Passed, Failed, NoRows, DuplicateNumber };
+    Outcome outcome = Outcome::Passed;
+    // Failed: the message and the box that gets the focus. NoRows and
+    // DuplicateNumber: what the rows page or the header page shows when the
+    // save stops there.
+    FieldError error;
+
+    // What the check writes back, also when a later step fails:
+    QString fiscalYear;          // into tEsercizio ("" leaves it)
+    bool discountZeroed = false; // an empty tSconto becomes "0"
+    bool causalRead = false;     // the warehouse causal's sign and type were read again
+    QString causalSign;
+    QString causalType;
+
+    bool passed() const { return outcome == Outcome::Passed; }
+};
+
+// The transport page's boxes as texts.
+struct TransportFields
+{
+    QString carrier1;
+    QString carrier1Description;
+    QString carrier2;
+    QString carrier2Description;
+    QString agent;
+    QString agentDescription;
+    QString paymentType;
+    QString paymentTypeDescription;
+    QString paymentMode;
+    QString paymentModeDescription;
+};
+
+// The checks of a document's header and transport pages before a save (and
+// of the header alone before a new row). Each stops at its first failure.
+class HeaderValidation
+{
+public:
+    HeaderValidation(const ArchiveReader &archive, const KindProfile &profile);
+
+    // Mode 1 checks the header fields only; any other mode also wants rows
+    // and asks about a duplicate number. Throws DbError.
+    HeaderCheck validate(const HeaderFields &fields, const HeaderContext &context, int mode) const;
+
+    // Whether another stored document of the kind has this printed number in
+    // the fiscal year (`except`: the edited document's own internal number).
+    // False when the fiscal year is unknown. Throws DbError.
+    bool duplicateNumber(const QString &number, const QString &fiscalYearCode, std::optional<qint32> except) const;
+
+    // Carriers and agent must decode when given; payment type and mode are
+    // given both (decoded) or neither.
+    static std::optional<FieldError> validateTransport(const TransportFields &fields);
+
+private:
+    const ArchiveReader &m_archive;
+    const KindProfile &m_profile;
+};
+
+} // namespace amb::invoicing

@@ -1,0 +1,267 @@
+#include "RicDDT.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "RecordModel.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace amb::invoicing {
+
+namespace {
+
+const QList<QPair<QString, QString>> kButtons = {
+    {QStringLiteral("BOk"), QStringLiteral("OK")},         {QStringLiteral("BPrimo"), QStringLiteral("Primo")},
+    {QStringLiteral("BPrec"), QStringLiteral("Prec.")},    {QStringLiteral("BSucc"), QStringLiteral("Succ.")},
+    {QStringLiteral("BUltimo"), QStringLiteral("Ultimo")}, {QStringLiteral("BRicerca"), QStringLiteral("Ricerca")},
+    {QStringLiteral("BEsci"), QStringLiteral("Esci")},
+};
+
+QLineEdit *makeBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+void setIfDifferent(QLineEdit *box, const QString &text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
+} // namespace
+
+RicDDT::RicDDT(IBase &base, QWidget *parent)
+    : QDialog(parent)
+    , m_base(base)
+{
+    setObjectName(QStringLiteral("RicDDT"));
+    setWindowTitle(base.values().appTitle + QStringLiteral(" : Ricerca Documento di Trasporto"));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("Toolbar"));
+    for (const auto &[key, caption] : kButtons) {
+        QAction *action = toolbar->addAction(caption);
+        action->setObjectName(key);
+        m_actions.insert(key, action);
+        connect(action, &QAction::triggered, this, [this, key = key] {
+            if (m_actions.value(key)->isEnabled())
+                runCommand(key);
+        });
+    }
+    layout->addWidget(toolbar);
+
+    auto *criteria = new QFormLayout;
+    auto *period = new QHBoxLayout;
+    m_from = makeBox(this, QStringLiteral("RicDT1"));
+    m_to = makeBox(this, QStringLiteral("RicDT2"));
+    for (QLineEdit *date : {m_from, m_to})
+        date->setInputMask(QStringLiteral("99/99/9999"));
+    period->addWidget(m_from);
+    period->addWidget(m_to);
+    criteria->addRow(QStringLiteral("Periodo"), period);
+    auto *customer = new QHBoxLayout;
+    m_code = makeBox(this, QStringLiteral("tRicCodCli"));
+    m_name = makeBox(this, QStringLiteral("tRicDescCli"));
+    m_name->setReadOnly(true);
+    m_id = makeBox(this, QStringLiteral("tAppoRicCli"));
+    m_id->setVisible(false);
+    customer->addWidget(m_code);
+    customer->addWidget(m_name, 1);
+    criteria->addRow(QStringLiteral("Cliente"), customer);
+    layout->addLayout(criteria);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("GridRic"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_model = new RecordModel(this);
+    const auto date = [](const QVariant &value) { return RecordModel::dateText(value); };
+    const auto amount = [](const QVariant &value) { return RecordModel::amountText(value); };
+    m_model->setColumns({{QStringLiteral("NumInt"), QStringLiteral("NumInt"), {}, true},
+                         {QStringLiteral("Data D.D.T."), QStringLiteral("DataReg"), date},
+                         {QStringLiteral("Numero"), QStringLiteral("Numero")},
+                         {QStringLiteral("NumInt"), QStringLiteral("NumInt"), {}, true},
+                         {QStringLiteral("Causale"), QStringLiteral("idCausaleDoc")},
+                         {QStringLiteral("Tot. D.D.T."), QStringLiteral("TotDDTlEURO"), amount, true}});
+    m_grid->setModel(m_model);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_grid, 1);
+
+    m_errors = new QStatusBar(this);
+    m_errors->setObjectName(QStringLiteral("ErrBarRic"));
+    m_errors->setSizeGripEnabled(false);
+    layout->addWidget(m_errors);
+
+    connect(m_code, &QLineEdit::textChanged, this, &RicDDT::onCodeChanged);
+    connect(m_id, &QLineEdit::textChanged, this, &RicDDT::onIdChanged);
+
+    try {
+        m_notes = std::make_unique<DeliveryNotes>(base.database());
+    } catch (const DbError &error) {
+        failed(error);
+    }
+    m_errors->clearMessage();
+    base.prepareWindow(this);
+    const QDate today = Clock::today();
+    m_from->setText(DocumentSearch::defaultFrom(today));
+    m_to->setText(DocumentSearch::defaultTo(today));
+    reposition();
+}
+
+RicDDT::~RicDDT() = default;
+
+void RicDDT::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        m_from->setFocus();
+    }
+}
+
+QString RicDDT::errorText() const
+{
+    return m_errors->currentMessage();
+}
+
+SearchCriteria RicDDT::criteria() const
+{
+    return {m_from->text(), m_to->text(), m_code->text(), m_name->text()};
+}
+
+void RicDDT::setCustomerId(const QString &id)
+{
+    if (m_id->text() == id)
+        onIdChanged();
+    else
+        m_id->setText(id);
+}
+
+void RicDDT::onIdChanged()
+{
+    try {
+        setIfDifferent(m_code, m_base.decodeCode(QStringLiteral("id"), m_id->text(), QStringLiteral("Clienti"),
+                                                 QStringLiteral("Codice"), false));
+        runSearch();
+    } catch (const DbError &error) {
+        failed(error);
+    }
+}
+
+void RicDDT::onCodeChanged()
+{
+    if (!m_notes)
+        return;
+    try {
+        const auto party = m_notes->search().partyByCode(m_code->text());
+        if (!party) {
+            m_name->clear();
+            return;
+        }
+        m_name->setText(party->name);
+        setIfDifferent(m_id, QString::number(party->id));
+    } catch (const DbError &) {
+        // A code that cannot be looked up matches nothing.
+        m_name->clear();
+    }
+}
+
+bool RicDDT::validateSearch()
+{
+    m_errors->clearMessage();
+    const SearchCheck check = DeliveryNotes::validate(criteria());
+    if (check.ok())
+        return true;
+    QWidget *field = check.field == SearchCheck::Field::From ? m_from
+                     : check.field == SearchCheck::Field::To ? m_to
+                                                             : static_cast<QWidget *>(m_code);
+    m_errors->showMessage(check.message);
+    m_base.selectControl(field);
+    return false;
+}
+
+void RicDDT::runSearch()
+{
+    if (!m_notes)
+        return;
+    m_model->setRecords(m_notes->search().run(criteria()));
+    moveTo(0);
+}
+
+void RicDDT::runCommand(const QString &key)
+{
+    m_errors->clearMessage();
+    const int current = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
+    try {
+        if (key == QLatin1String("BRicerca")) {
+            if (validateSearch())
+                runSearch();
+        } else if (key == QLatin1String("BPrimo")) {
+            moveTo(0);
+        } else if (key == QLatin1String("BPrec")) {
+            moveTo(current - 1);
+        } else if (key == QLatin1String("BSucc")) {
+            moveTo(current + 1);
+        } else if (key == QLatin1String("BUltimo")) {
+            moveTo(m_model->rowCount() - 1);
+        } else if (key == QLatin1String("BOk")) {
+            returnSelected();
+            accept();
+        } else if (key == QLatin1String("BEsci")) {
+            reject();
+        }
+    } catch (const DbError &error) {
+        failed(error);
+    }
+}
+
+void RicDDT::moveTo(int row)
+{
+    const int count = m_model->rowCount();
+    if (count > 0) {
+        // Moving does not change which notes are selected.
+        m_grid->selectionModel()->setCurrentIndex(m_model->index(qBound(0, row, count - 1), 0),
+                                                  QItemSelectionModel::NoUpdate);
+    }
+    reposition();
+}
+
+void RicDDT::reposition()
+{
+    const bool found = m_model->rowCount() > 0;
+    for (const char *key : {"BPrimo", "BPrec", "BSucc", "BUltimo", "BOk"})
+        m_actions.value(QString::fromLatin1(key))->setEnabled(found);
+}
+
+void RicDDT::returnSelected()
+{
+    m_chosen.clear();
+    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+    for (const QModelIndex &row : rows) {
+        m_chosen.append({m_model->data(m_model->index(row.row(), 1)).toString(),
+                         m_model->data(m_model->index(row.row(), 0)).toString().toInt()});
+    }
+}
+
+void RicDDT::failed(const DbError &error)
+{
+    ui::showMessage(error.message(), m_base.values().appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                    this);
+}
+
+} // namespace amb::invoicing

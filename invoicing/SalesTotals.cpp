@@ -1,0 +1,97 @@
+#include "SalesTotals.h"
+
+#include "Amounts.h"
+#include "ArchiveReader.h"
+#include "Database.h"
+
+namespace amb::invoicing {
+
+namespace {
+std::optional<double> number(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return value.toDouble();
+}
+} // namespace
+
+SalesTotals::SalesTotals(QSqlDatabase database, const QString &rowsTable)
+    : m_database(std::move(database))
+    , m_rowsTable(rowsTable)
+{
+}
+
+RowSums SalesTotals::rowSums() const
+{
+    const QString rows = Sql::table(db::Local, Sql::identifier(m_rowsTable));
+    RowSums sums;
+    const auto groups = Sql::records(
+        m_database, QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", Iva.Perc, SUM(r.ValoreEuro), SUM(r.ImpostaEuro) "
+                                   "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
+                                   "WHERE r.CdIva IS NOT NULL AND r.CdIva <> '' GROUP BY r.CdIva ORDER BY r.CdIva")
+                        .arg(rows));
+    for (const QSqlRecord &group : groups) {
+        sums.groups.append({group.value(0).toString(), group.value(1).toString(), number(group.value(2)),
+                            number(group.value(3)).value_or(0.0), number(group.value(4)).value_or(0.0)});
+    }
+    const auto totals = Sql::records(
+        m_database, QStringLiteral("SELECT SUM(ValoreEuro), "
+                                   "SUM(CASE WHEN CdIva IS NULL OR CdIva = '' THEN ValoreEuro END), "
+                                   "SUM(CASE WHEN CdIva IS NULL OR CdIva = '' THEN ImpostaEuro END) FROM %1")
+                        .arg(rows));
+    if (!totals.isEmpty()) {
+        sums.valuesSum = number(totals.first().value(0)).value_or(0.0);
+        sums.untaxedTaxable = number(totals.first().value(1)).value_or(0.0);
+        sums.untaxedVat = number(totals.first().value(2)).value_or(0.0);
+    }
+    return sums;
+}
+
+VatRateLookup SalesTotals::vatRates() const
+{
+    return [database = m_database](const QString &code) { return ArchiveReader(database).vatPercent(code); };
+}
+
+DocumentTotals SalesTotals::compute(const QList<Expense> &expenses) const
+{
+    const RowSums sums = rowSums();
+    return computeTotals(sums.groups, sums.valuesSum, sums.untaxedTaxable, sums.untaxedVat, expenses, vatRates());
+}
+
+QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses, const PrintScale &scale) const
+{
+    const RowSums sums = rowSums();
+    const DocumentTotals totals =
+        computeTotals(sums.groups, sums.valuesSum, 0.0, 0.0, expenses, vatRates(), scale);
+
+    // In euro an expense's amount is declared as typed; in another currency, converted.
+    const bool inEuro = scale.factor == 1.0 && scale.decimals == 2;
+    QList<ReportVariable> variables;
+    for (int i = 0; i < expenses.size(); ++i) {
+        const Expense &expense = expenses[i];
+        const QString prefix = QStringLiteral("SPESE.%1.").arg(i + 1);
+        const bool described = !expense.description.isEmpty();
+        QString amount;
+        if (described) {
+            const auto euro = expense.euro();
+            amount = euro && !inEuro ? Amounts::plainText(Amounts::round(*euro * scale.factor, scale.decimals))
+                                     : expense.euroText;
+        }
+        variables.append({prefix + QStringLiteral("DS"), described ? expense.description : QString()});
+        variables.append({prefix + QStringLiteral("IMPORTO"), amount});
+        variables.append({prefix + QStringLiteral("IVA"), described ? expense.vatCode : QString()});
+    }
+    const int slots = std::max<int>(kSummarySlots, int(totals.slots.size()));
+    for (int k = 1; k <= slots; ++k) {
+        const VatSlot slot = k <= totals.slots.size() ? totals.slots[k - 1] : VatSlot();
+        const bool used = !slot.code.isEmpty();
+        const QString n = QString::number(k);
+        variables.append({QStringLiteral("RIEP_IVA.Codice_IVA_") + n, used ? slot.code : QString()});
+        variables.append({QStringLiteral("RIEP_IVA.Desc_IVA_") + n, used ? slot.description : QString()});
+        variables.append({QStringLiteral("RIEP_IVA.Impon_") + n, used ? Amounts::plainText(slot.taxable) : QString()});
+        variables.append({QStringLiteral("RIEP_IVA.Impos_") + n, used ? Amounts::plainText(slot.vat) : QString()});
+    }
+    return variables;
+}
+
+} // namespace amb::invoicing

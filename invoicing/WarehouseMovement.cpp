@@ -1,0 +1,165 @@
+#include "WarehouseMovement.h"
+
+#include "Amounts.h"
+#include "Database.h"
+#include "Dates.h"
+#include "SqlLists.h"
+
+namespace amb::invoicing {
+
+namespace {
+
+// The key condition of a stored movement, with its values.
+const QString kMovementKey = QStringLiteral("DataReg = ? AND idCausaleDoc = ? AND NumInt = ?");
+
+QVariantList keyValues(const MovementKey &key)
+{
+    return {Dates::toIso(key.dataReg), key.causal, key.numInt};
+}
+
+} // namespace
+
+WarehouseMovement::WarehouseMovement(IBase &base, const KindProfile &profile)
+    : m_base(base)
+    , m_profile(profile)
+{
+}
+
+QStringList WarehouseMovement::movedRowTypes(const QString &causalType)
+{
+    const QString type = causalType.trimmed().toUpper();
+    if (type == QLatin1String("T"))
+        return {QStringLiteral("A"), QStringLiteral("M"), QStringLiteral("D")};
+    if (type.isEmpty())
+        return {};
+    return {type};
+}
+
+QList<QSqlRecord> WarehouseMovement::rowsToMove(const QString &causalCode) const
+{
+    const std::optional<WarehouseCausal> found = ArchiveReader(m_base.database()).warehouseCausal(causalCode.trimmed());
+    const QStringList types = found ? movedRowTypes(found->type) : QStringList();
+    if (types.isEmpty())
+        return {};
+    QVariantList values;
+    for (const QString &type : types)
+        values << type;
+    // TipoRiga compares without regard to letter case (its collation).
+    return Sql::records(m_base.database(),
+                        QStringLiteral("SELECT * FROM %1 WHERE TipoRiga IN (%2) ORDER BY Riga, rowid")
+                            .arg(Sql::table(db::Local, m_profile.rowsTable), SqlLists::placeholders(values.size())),
+                        values);
+}
+
+bool WarehouseMovement::bookedAtCreation(const std::optional<WarehouseCausal> &causal) const
+{
+    const QString sign = causal ? causal->sign.trimmed() : QString();
+    return sign.size() == 1 && sign.at(0) == m_profile.stockSignAtCreation;
+}
+
+qint32 WarehouseMovement::create(const Source &source)
+{
+    if (!m_base.values().warehousePresent)
+        return 0;
+    const QList<QSqlRecord> rows = rowsToMove(source.causalCode);
+    if (rows.isEmpty())
+        return 0;
+    if (!source.movementDate.isValid())
+        throw DbError(QStringLiteral("Errore : Data Movimento di Magazzino Errata"));
+
+    const QSqlDatabase database = m_base.database();
+    const QString fiscalYear = m_base.values().fiscalYearCode;
+    Transaction transaction(database);
+    NumberRequest request;
+    request.registerType = QStringLiteral("M");
+    request.code = source.causalCode;
+    request.fiscalYear = fiscalYear;
+    request.typeNumber = 1;
+    request.causalTable = QStringLiteral("CauMag");
+    request.documentsTable = QStringLiteral("MovMagaTes");
+    request.commit = true;
+    const qint32 number = m_base.nextNumber(request);
+    const MovementKey key{source.movementDate, source.causalCode, number};
+
+    // One movement row for each row moved, taken from the row itself; the
+    // rows carry the gross value, the header the discounted taxable values.
+    double totalLire = 0.0;
+    double totalEuro = 0.0;
+    int line = 0;
+    for (const QSqlRecord &row : rows) {
+        const double quantity = row.value(QStringLiteral("Quantita")).toDouble();
+        const QVariant priceLire = row.value(QStringLiteral("PUnitLit"));
+        const QVariant priceEuro = row.value(QStringLiteral("PUnitEuro"));
+        Sql::exec(
+            database,
+            QStringLiteral("INSERT INTO data.MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, "
+                           "idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            keyValues(key) << ++line << row.value(QStringLiteral("Deposito")) << row.value(QStringLiteral("TipoRiga"))
+                           << row.value(QStringLiteral("idArticolo")) << row.value(QStringLiteral("UM"))
+                           << row.value(QStringLiteral("Quantita")) << priceLire << priceEuro
+                           << Amounts::round(priceLire.toDouble() * quantity, 0)
+                           << Amounts::round(priceEuro.toDouble() * quantity, 2));
+        totalLire += row.value(QStringLiteral("ValoreLit")).toDouble();
+        totalEuro += row.value(QStringLiteral("ValoreEuro")).toDouble();
+    }
+    const QString note =
+        m_profile.movementNotePrefix + source.documentDate + QStringLiteral(" N. ") + source.documentNumber;
+    Sql::exec(
+        database,
+        QStringLiteral("INSERT INTO data.MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, NoteDoc, "
+                       "TotMovLire, TotMovEuro) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        keyValues(key) << fiscalYear << number << note << totalLire << Amounts::round(totalEuro, 2));
+
+    // Stock moves only under a causal of the kind's own direction.
+    if (bookedAtCreation(ArchiveReader(database).warehouseCausal(source.causalCode)))
+        m_base.updateStock(movementLines(key), m_profile.stockSignAtCreation, fiscalYear);
+    transaction.commit();
+    return number;
+}
+
+std::optional<MovementKey> WarehouseMovement::linkOf(const QSqlRecord &header)
+{
+    const QString causal = header.value(QStringLiteral("MMidCausaleDoc")).toString().trimmed();
+    if (causal.isEmpty())
+        return std::nullopt;
+    return MovementKey{Dates::fromDb(header.value(QStringLiteral("MMDataReg"))), causal,
+                       header.value(QStringLiteral("MMNumInt")).toInt()};
+}
+
+QList<StockLine> WarehouseMovement::movementLines(const MovementKey &key) const
+{
+    QList<StockLine> lines;
+    const auto rows =
+        Sql::records(m_base.database(),
+                     QStringLiteral("SELECT idArticolo, TipoRiga, Deposito, Quantita FROM data.MovMagaRig "
+                                    "WHERE %1 ORDER BY Riga")
+                         .arg(kMovementKey),
+                     keyValues(key));
+    for (const QSqlRecord &row : rows) {
+        lines.append(
+            {row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(), row.value(3).toDouble()});
+    }
+    return lines;
+}
+
+void WarehouseMovement::remove(const MovementKey &key)
+{
+    const QSqlDatabase database = m_base.database();
+    Transaction transaction(database);
+    // A movement whose causal booked nothing at creation gives nothing back.
+    if (bookedAtCreation(ArchiveReader(database).warehouseCausal(key.causal))) {
+        const QList<StockLine> lines = movementLines(key);
+        if (!lines.isEmpty())
+            m_base.updateStock(lines, m_profile.stockSignAtDeletion, m_base.values().fiscalYearCode);
+    }
+    for (const char *table : {"MovMagaTes", "MovMagaRig"}) {
+        Sql::exec(
+            database,
+            QStringLiteral("DELETE FROM %1 WHERE %2").arg(Sql::table(db::Data, QLatin1String(table)), kMovementKey),
+            keyValues(key));
+    }
+    transaction.commit();
+}
+
+} // namespace amb::invoicing

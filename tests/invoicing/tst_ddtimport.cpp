@@ -1,0 +1,348 @@
+// The delivery-note import of the sales invoice on the demo data: the
+// picker's period, customer and checks, the rows appended with their
+// reference rows and line numbers, the totals recomputed once, and the rows
+// stored renumbered with the invoice.
+#include "RicDDT.h"
+#include "StepsFixture.h"
+
+#include <QItemSelectionModel>
+#include <QTimer>
+
+using namespace amb;
+using namespace amb::invoicing;
+using namespace invtest;
+
+namespace {
+
+// Acts on the picker once it is shown; `shown` tells whether it was.
+class PickerDriver
+{
+public:
+    explicit PickerDriver(std::function<void(RicDDT &)> act)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
+            if (auto *picker = qobject_cast<RicDDT *>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                shown = true;
+                act(*picker);
+            }
+        });
+        m_timer.start();
+    }
+
+    bool shown = false;
+
+private:
+    QTimer m_timer;
+};
+
+// The picker's result rows as their internal numbers.
+QStringList listed(RicDDT &picker)
+{
+    QStringList numbers;
+    for (const QSqlRecord &record : picker.result().records())
+        numbers << record.value(QStringLiteral("NumInt")).toString();
+    return numbers;
+}
+
+void selectRows(RicDDT &picker, const QList<int> &rows)
+{
+    auto *grid = picker.findChild<QTableView *>(QStringLiteral("GridRic"));
+    for (int row : rows)
+        grid->selectionModel()->select(picker.result().index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// The working copy's rows as "Riga:TipoRiga:Descrizione".
+QStringList localRows(DocumentEditor &editor)
+{
+    QStringList rows;
+    for (const QSqlRecord &row : editor.workingCopy().rows()) {
+        rows << QStringLiteral("%1:%2:%3")
+                    .arg(row.value(QStringLiteral("Riga")).toString(), row.value(QStringLiteral("TipoRiga")).toString(),
+                         row.value(QStringLiteral("Descrizione")).toString());
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestDdtImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoWorkstation m_demo;
+    ScriptedDialogs *m_dialogs = nullptr;
+    int m_totalsRuns = 0;
+
+    std::unique_ptr<DocumentEditor> open()
+    {
+        auto editor = salestest::openWithSteps(m_demo.base.get(), true);
+        // Count the recomputations of the totals.
+        editor->steps().computeTotals = [this, totals = editor->steps().computeTotals] {
+            ++m_totalsRuns;
+            if (totals)
+                totals();
+        };
+        return editor;
+    }
+
+    // A new invoice to customer `customer` whose rows page has used lines 1 to 4.
+    void newInvoice(DocumentEditor &editor, const QString &customer)
+    {
+        QVERIFY(click(editor, "BNuovo"));
+        type(editor, QStringLiteral("TNumReg"), QStringLiteral("88"));
+        type(editor, editor.profile().headerParty.id, customer);
+        addRow(editor, 1, QStringLiteral("N"), QStringLiteral("prima"));
+        addRow(editor, 3, QStringLiteral("N"), QStringLiteral("seconda"));
+        editor.setRowCounter(4);
+        m_totalsRuns = 0;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dialogs = m_demo.open();
+        fixToday(2, 20);
+        m_totalsRuns = 0;
+    }
+
+    void cleanup()
+    {
+        Clock::reset();
+        m_demo.close();
+    }
+
+    void twoNotesAfterLineFour()
+    {
+        auto editor = open();
+        newInvoice(*editor, QStringLiteral("3"));
+        appendDeliveryNoteRows(*editor, {{shown(1, 12), 1}, {shown(2, 17), 3}});
+
+        QCOMPARE(localRows(*editor),
+                 QStringList({"1:N:prima", "3:N:seconda", QStringLiteral("5:N:Rif. DDT n. 1 del %1").arg(shown(1, 12)),
+                              "6:A:Trapano avvitatore a batteria 18V", "7:A:Nastro isolante PVC 19mm x 25m nero",
+                              "8:A:Tasselli in nylon 6mm (conf. 100 pz)",
+                              QStringLiteral("9:N:Rif. DDT n. 3 del %1").arg(shown(2, 17)),
+                              "10:A:Interruttore unipolare 10A serie civile bianco",
+                              "11:A:Presa bipasso 10/16A serie civile bianca"}));
+        QCOMPARE(editor->rowCounter(), 11);
+        QCOMPARE(m_totalsRuns, 1);
+        QCOMPARE(editor->workingCopy().currentRow(), 0);
+        QVERIFY(editor->rowAction("BNuovo")->isEnabled());
+        QVERIFY(!editor->rowAction("BSalva")->isEnabled());
+
+        // Every appended row carries the invoice's key; a note row keeps its values.
+        const QList<QSqlRecord> &rows = editor.get()->workingCopy().rows();
+        for (const QSqlRecord &row : rows.mid(2)) {
+            QCOMPARE(row.value(QStringLiteral("DataReg")).toString(), iso(2, 20));
+            QCOMPARE(row.value(QStringLiteral("NumInt")).toInt(), 3);
+        }
+        const QSqlRecord reference = rows.at(2);
+        QCOMPARE(reference.value(QStringLiteral("idArticolo")).toInt(), 0);
+        QVERIFY(reference.value(QStringLiteral("Quantita")).isNull());
+        const QSqlRecord drill = rows.at(3);
+        QCOMPARE(drill.value(QStringLiteral("idArticolo")).toInt(), 6);
+        QCOMPARE(drill.value(QStringLiteral("Deposito")).toString(), QStringLiteral("DEP"));
+        QCOMPARE(drill.value(QStringLiteral("CdIva")).toString(), QStringLiteral("22"));
+        QCOMPARE(drill.value(QStringLiteral("Quantita")).toDouble(), 2.0);
+        QCOMPARE(drill.value(QStringLiteral("PUnitEuro")).toDouble(), 129.0);
+        QCOMPARE(drill.value(QStringLiteral("ValoreEuro")).toDouble(), 258.0);
+        QCOMPARE(drill.value(QStringLiteral("TotRigaLit")).toDouble(), 609460.0);
+
+        // Saved, the rows are stored 1..9 in the same order.
+        QVERIFY(click(*editor, "BSalva"));
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        const QStringList stored = storedRows(*m_demo.base, QStringLiteral("FATVERig"), iso(2, 20), 3);
+        QCOMPARE(stored.size(), 9);
+        QCOMPARE(stored.first(), QStringLiteral("1:prima"));
+        QCOMPARE(stored.at(2), QStringLiteral("3:Rif. DDT n. 1 del %1").arg(shown(1, 12)));
+        QCOMPARE(stored.at(6), QStringLiteral("7:Rif. DDT n. 3 del %1").arg(shown(2, 17)));
+        QCOMPARE(stored.last(), QStringLiteral("9:Presa bipasso 10/16A serie civile bianca"));
+    }
+
+    void notesWithoutRowsOrHeader()
+    {
+        auto editor = open();
+        newInvoice(*editor, QStringLiteral("1"));
+        // A note whose header is gone is named "0"; one without rows adds nothing.
+        Sql::exec(m_demo.base->database(), QStringLiteral("DELETE FROM data.DDTTes WHERE NumInt = 2"));
+        appendDeliveryNoteRows(*editor, {{shown(2, 3), 99}, {shown(2, 3), 2}});
+        const QStringList rows = localRows(*editor);
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows.at(2), QStringLiteral("5:N:Rif. DDT n. 0 del %1").arg(shown(2, 3)));
+        QCOMPARE(m_totalsRuns, 1);
+
+        // Nothing chosen: nothing appended, nothing recomputed.
+        appendDeliveryNoteRows(*editor, {});
+        QCOMPARE(localRows(*editor).size(), 6);
+        QCOMPARE(m_totalsRuns, 1);
+    }
+
+    void anyNumberOfNotes()
+    {
+        // More notes than the hundred and one the old list held.
+        const QSqlDatabase database = m_demo.base->database();
+        QList<ChosenNote> chosen;
+        for (int n = 100; n < 205; ++n) {
+            Sql::exec(database,
+                      QStringLiteral("INSERT INTO data.DDTTes (DataReg, NumInt, Numero, idCliente) "
+                                     "VALUES (?, ?, ?, 3)"),
+                      {iso(2, 18), n, n});
+            Sql::exec(database,
+                      QStringLiteral("INSERT INTO data.DDTRig (DataReg, NumInt, Riga, TipoRiga, Descrizione) "
+                                     "VALUES (?, ?, 1, 'N', 'nota')"),
+                      {iso(2, 18), n});
+            chosen.append({shown(2, 18), n});
+        }
+        auto editor = open();
+        newInvoice(*editor, QStringLiteral("3"));
+        appendDeliveryNoteRows(*editor, chosen);
+        QCOMPARE(editor->workingCopy().rowCount(), 2 + 2 * 105);
+        QCOMPARE(editor->rowCounter(), 4 + 2 * 105);
+        QCOMPARE(localRows(*editor).last(), QStringLiteral("214:N:nota"));
+    }
+
+    void stockRowsImportedUnderAMovementWarn()
+    {
+        // Invoice 1 keeps its movement VEN 1; the articles of a delivery note
+        // imported into it change its stock rows, so the save warns.
+        auto editor = open();
+        QVERIFY(salestest::openStored(*editor, 1));
+        QVERIFY(click(*editor, "BModifica"));
+        QVERIFY(!editor->stockRowsChanged());
+        appendDeliveryNoteRows(*editor, {{shown(2, 3), 2}});
+        QVERIFY(editor->stockRowsChanged());
+        QCOMPARE(editor->rowCounter(), 6 + 4);
+        QVERIFY(click(*editor, "BSalva"));
+        QCOMPARE(m_dialogs->texts(), QStringList({"Attenzione : Ci sono Movimenti di Magazzino Collegati a questo "
+                                                  "documento.\nPer una corretta Gestione delle Giacenze, eliminare il "
+                                                  "Movimento e Salvare\nnuovamente la Fattura"}));
+        QCOMPARE(storedRows(*m_demo.base, QStringLiteral("FATVERig"), iso(1, 20), 1).size(), 10);
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.MovMagaRig")), 4);
+    }
+
+    void pickerListsTheCustomersNotes()
+    {
+        fixToday(1, 14);
+        auto editor = open();
+        newInvoice(*editor, QStringLiteral("3"));
+        QStringList seen;
+        PickerDriver driver([&seen](RicDDT &picker) {
+            seen << picker.windowTitle() << text(picker, "RicDT1") << text(picker, "RicDT2")
+                 << text(picker, "tRicCodCli") << text(picker, "tRicDescCli") << listed(picker).join(QLatin1Char(','))
+                 << picker.result().headerData(1, Qt::Horizontal).toString()
+                 << picker.result().data(picker.result().index(1, 5)).toString();
+            // Chosen in this order: the second note first.
+            selectRows(picker, {1, 0});
+            picker.action(QStringLiteral("BOk"))->trigger();
+        });
+        QVERIFY(clickRow(*editor, "BDDT"));
+        QVERIFY(driver.shown);
+        QCOMPARE(seen, QStringList({"Ambrivo V : Ricerca Documento di Trasporto", shown(1, 1), shown(12, 31), "C003",
+                                    "Ferramenta Rota di Rota Luca", "1,3", "Data D.D.T.", "561,2"}));
+        const QStringList rows = localRows(*editor);
+        QCOMPARE(rows.size(), 2 + 7);
+        QCOMPARE(rows.at(2), QStringLiteral("5:N:Rif. DDT n. 3 del %1").arg(shown(2, 17)));
+        QCOMPARE(rows.at(5), QStringLiteral("8:N:Rif. DDT n. 1 del %1").arg(shown(1, 12)));
+        QCOMPARE(m_totalsRuns, 1);
+    }
+
+    void pickerClosedWithoutAChoice_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("OK with a current row and no selection") << "BOk";
+        QTest::newRow("Esci") << "BEsci";
+    }
+
+    void pickerClosedWithoutAChoice()
+    {
+        QFETCH(QString, button);
+        fixToday(1, 14);
+        auto editor = open();
+        newInvoice(*editor, QStringLiteral("3"));
+        PickerDriver driver([button](RicDDT &picker) {
+            picker.runCommand(QStringLiteral("BUltimo"));
+            picker.action(button)->trigger();
+        });
+        QVERIFY(clickRow(*editor, "BDDT"));
+        QVERIFY(driver.shown);
+        QCOMPARE(localRows(*editor).size(), 2);
+        QCOMPARE(m_totalsRuns, 0);
+        QVERIFY(editor->rowAction("BNuovo")->isEnabled());
+    }
+
+    void noCustomerNoPicker()
+    {
+        auto editor = open();
+        newInvoice(*editor, QString());
+        PickerDriver driver([](RicDDT &picker) { picker.reject(); });
+        QVERIFY(clickRow(*editor, "BDDT"));
+        QVERIFY(!driver.shown);
+        QCOMPARE(localRows(*editor).size(), 2);
+        QVERIFY(m_dialogs->boxes().isEmpty());
+    }
+
+    void pickerSearchAndItsChecks()
+    {
+        // Opened in March, the period starts on the first of March: no note.
+        fixToday(3, 14);
+        RicDDT picker(*m_demo.base);
+        picker.setCustomerId(QStringLiteral("3"));
+        QCOMPARE(text(picker, "RicDT1"), shown(3, 1));
+        QCOMPARE(listed(picker), QStringList());
+        QVERIFY(!picker.action(QStringLiteral("BOk"))->isEnabled());
+        QVERIFY(!picker.action(QStringLiteral("BPrimo"))->isEnabled());
+
+        // The customer code cleared: the notes of every customer of the period.
+        type(picker, QStringLiteral("RicDT1"), shown(1, 1));
+        type(picker, QStringLiteral("tRicCodCli"), QString());
+        picker.runCommand(QStringLiteral("BRicerca"));
+        QCOMPARE(listed(picker), QStringList({"1", "2", "3"}));
+        QVERIFY(picker.action(QStringLiteral("BOk"))->isEnabled());
+
+        // Another customer by code brings its name and narrows the search.
+        type(picker, QStringLiteral("tRicCodCli"), QStringLiteral("C001"));
+        QCOMPARE(text(picker, "tRicDescCli"), QStringLiteral("Elettroimpianti Brambilla S.n.c."));
+        QCOMPARE(text(picker, "tAppoRicCli"), QStringLiteral("1"));
+        QCOMPARE(listed(picker), QStringList({"2"}));
+
+        struct Case
+        {
+            QString from, to, code, message, focus;
+        };
+        const QList<Case> wrong = {
+            {QStringLiteral("31/02/2025"), shown(12, 31), QString(), QStringLiteral("Errore : Data Richiesta Errata"),
+             QStringLiteral("RicDT1")},
+            {shown(1, 1), QStringLiteral("  /  /    "), QString(), QStringLiteral("Errore : Data Richiesta Errata"),
+             QStringLiteral("RicDT2")},
+            {shown(3, 1), shown(2, 1), QString(),
+             QStringLiteral("Errore : Data Inizio Richiesta > Data Fine Richiesta"), QStringLiteral("RicDT1")},
+            {shown(1, 1), shown(12, 31), QStringLiteral("C\"9"), QStringLiteral("Errore : Codice Cliente Errato"),
+             QStringLiteral("tRicCodCli")},
+        };
+        picker.show();
+        for (const Case &c : wrong) {
+            type(picker, QStringLiteral("RicDT1"), c.from);
+            type(picker, QStringLiteral("RicDT2"), c.to);
+            type(picker, QStringLiteral("tRicCodCli"), c.code);
+            picker.runCommand(QStringLiteral("BRicerca"));
+            QCOMPARE(picker.errorText(), c.message);
+            QCOMPARE(picker.focusWidget(), box(picker, c.focus));
+            // The previous result stays.
+            QCOMPARE(listed(picker), QStringList({"2"}));
+        }
+        // Equal dates pass, and both ends count.
+        type(picker, QStringLiteral("RicDT1"), shown(2, 17));
+        type(picker, QStringLiteral("RicDT2"), shown(2, 17));
+        type(picker, QStringLiteral("tRicCodCli"), QString());
+        picker.runCommand(QStringLiteral("BRicerca"));
+        QCOMPARE(picker.errorText(), QString());
+        QCOMPARE(listed(picker), QStringList({"3"}));
+    }
+};
+
+QTEST_MAIN(TestDdtImport)
+#include "tst_ddtimport.moc"

@@ -1,0 +1,387 @@
+// Printing of the sales invoice on the demo data: the variables and fields
+// the report is given in euro and in lire, the print menu with each of its
+// ways out, the layout designer, a document without rows, and the demo
+// invoices written as PDF files into the tests' output folder
+// (tests/output/FatVe-demo.pdf and FatAcc-demo.pdf) for a person to look at.
+#include "ReportEngine.h"
+#include "ReportSink.h"
+#include "ReportTestSupport.h"
+#include "StepsFixture.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+
+using namespace amb;
+using namespace amb::invoicing;
+using namespace invtest;
+using report::ReportRecorder;
+
+namespace {
+
+// The print currency chosen in the base object's list: 0 euro, 1 lire; -1 cancels.
+void chooseCurrency(int row)
+{
+    onNextModal([row](QWidget *dialog) {
+        if (row < 0) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstScelta"));
+        list->setCurrentRow(row);
+        Q_EMIT list->itemActivated(list->currentItem());
+    });
+}
+
+// Every value a name was given, in order.
+QStringList valuesOf(const ReportRecorder &recorder, const QString &name, bool field)
+{
+    QStringList values;
+    for (const ReportRecorder::Definition &definition : recorder.definitions) {
+        if (definition.field == field && definition.name == name)
+            values << definition.value;
+    }
+    return values;
+}
+
+QString outputFolder()
+{
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("output"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+class TestPrint : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoWorkstation m_demo;
+    ScriptedDialogs *m_dialogs = nullptr;
+    ScriptedReportUi *m_ui = nullptr;
+    ReportRecorder m_recorder;
+
+    // The editor with the stored invoice `numInt` shown in browse.
+    std::unique_ptr<DocumentEditor> openInvoice(int numInt)
+    {
+        auto editor = salestest::openWithSteps(m_demo.base.get(), false);
+        if (!salestest::openStored(*editor, numInt))
+            qWarning("invoice %d not found", numInt);
+        m_dialogs->clear();
+        m_recorder.clear();
+        return editor;
+    }
+
+    // The engine's operations, the table lines left out.
+    QStringList operations() const
+    {
+        QStringList result;
+        for (const QString &operation : m_recorder.operations) {
+            if (!operation.startsWith(QLatin1String("printTableLine")))
+                result << operation;
+        }
+        return result;
+    }
+
+    int tableLines() const { return int(m_recorder.operations.count(QStringLiteral("printTableLine"))); }
+
+    // A unit price with four decimals on the first row of invoice 1.
+    void fourDecimalPrice()
+    {
+        Sql::exec(m_demo.base->database(),
+                  QStringLiteral("UPDATE data.FATVERig SET PUnitEuro = 1.2345 WHERE NumInt = 1 AND Riga = 1"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dialogs = m_demo.open();
+        fixToday(2, 2);
+        m_ui = ScriptedReportUi::install();
+        report::ReportEngine::setDefaultSink(&m_recorder);
+        m_recorder.clear();
+    }
+
+    void cleanup()
+    {
+        report::ReportEngine::setDefaultSink(nullptr);
+        report::ReportUi::install(nullptr);
+        Clock::reset();
+        m_demo.close();
+    }
+
+    void variablesInThePrintCurrency_data()
+    {
+        QTest::addColumn<int>("currency");
+        QTest::addColumn<QStringList>("header");    // Valuta, Imponibile, Imposta, Totale
+        QTest::addColumn<QStringList>("unitPrice"); // before the job, then in the print loop
+        QTest::addColumn<QStringList>("firstRow");  // Imponibile, Imposta, Totale of row 1
+        QTest::addColumn<QStringList>("summary");   // code, taxable, VAT of the two slots
+
+        QTest::newRow("EURO") << 0 << QStringList{"EURO", "346,75", "65,49", "412,24"} << QStringList{"1,23", "1,2345"}
+                              << QStringList{"67,6", "14,87", "82,47"}
+                              << QStringList{"10", "90", "9", "22", "256,75", "56,49"};
+        // Lire: factor 1936,27 and no decimals, the unit price scaled too.
+        QTest::newRow("LIT") << 1 << QStringList{"LIT", "671402", "126806", "798208"} << QStringList{"2390", "2390"}
+                             << QStringList{"130892", "28796", "159684"}
+                             << QStringList{"10", "174264", "17426", "22", "497137", "109370"};
+    }
+
+    void variablesInThePrintCurrency()
+    {
+        QFETCH(int, currency);
+        QFETCH(QStringList, header);
+        QFETCH(QStringList, unitPrice);
+        QFETCH(QStringList, firstRow);
+        QFETCH(QStringList, summary);
+        fourDecimalPrice();
+        auto editor = openInvoice(1);
+
+        // The toolbar's print button: a preview without the printer set-up.
+        chooseCurrency(currency);
+        m_dialogs->answerPrint(true);
+        QVERIFY(click(*editor, "BStampa"));
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList({"Sicuro di voler visualizzare l'anteprima della Stampa della Fattura di Vendita?"}));
+        QCOMPARE(m_ui->previews.size(), 1);
+
+        const auto variable = [this](const QString &name) { return m_recorder.lastValue(name); };
+        QCOMPARE((QStringList{variable("FATTURE_VE.Testata.Valuta"), variable("FATTURE_VE.Testata.Imponibile"),
+                              variable("FATTURE_VE.Testata.Imposta"), variable("FATTURE_VE.Testata.Totale")}),
+                 header);
+        QCOMPARE(valuesOf(m_recorder, "FATTURE_VE.Dettaglio.Prezzo Unitario", true).mid(0, 2), unitPrice);
+        QCOMPARE(valuesOf(m_recorder, "FATTURE_VE.Dettaglio.Imponibile", true).at(1), firstRow[0]);
+        QCOMPARE(valuesOf(m_recorder, "FATTURE_VE.Dettaglio.Imposta", true).at(1), firstRow[1]);
+        QCOMPARE(valuesOf(m_recorder, "FATTURE_VE.Dettaglio.Totale", true).at(1), firstRow[2]);
+        QCOMPARE((QStringList{variable("RIEP_IVA.Codice_IVA_1"), variable("RIEP_IVA.Impon_1"),
+                              variable("RIEP_IVA.Impos_1"), variable("RIEP_IVA.Codice_IVA_2"),
+                              variable("RIEP_IVA.Impon_2"), variable("RIEP_IVA.Impos_2")}),
+                 summary);
+        // Ten summary slots and four expenses, the unused ones empty.
+        QCOMPARE(valuesOf(m_recorder, "RIEP_IVA.Desc_IVA_10", false).size(), 1);
+        QCOMPARE(variable("RIEP_IVA.Codice_IVA_3"), QString());
+        QCOMPARE(valuesOf(m_recorder, "SPESE.4.IMPORTO", false).size(), 1);
+        QCOMPARE(variable("SPESE.1.DS"), QString());
+
+        // The header joined with its tables, the customer, the due dates, the company.
+        QCOMPARE(variable("FATVETes.Numero"), QStringLiteral("1"));
+        QCOMPARE(variable("CausaliDoc.Desc"), QStringLiteral("Vendita"));
+        QCOMPARE(variable("ModPag.Desc"), QStringLiteral("30 gg Data Fattura"));
+        QCOMPARE(variable("Agenti.Denominazione"), QStringLiteral("Rossi Giovanni"));
+        QCOMPARE(variable("Clienti.Codice"), QStringLiteral("C001"));
+        QCOMPARE(variable("Anagrafica.Denominazione"), QStringLiteral("Elettroimpianti Brambilla S.n.c."));
+        QCOMPARE(variable("Scadenze.Rate"), QStringLiteral("1"));
+        QCOMPARE(variable("Azienda.Denominazione"), QStringLiteral("Ferramenta Elettrica Brianza S.r.l."));
+        QCOMPARE(valuesOf(m_recorder, "FATVERig.Descrizione", true).size(), 1 + 6);
+        // Each printed row with its own item code, the text row with none.
+        QCOMPARE(valuesOf(m_recorder, "FATTURE_VE.Dettaglio.Codice Riga", true),
+                 QStringList({"MAGT2P16", "MAGT2P16", "DIFF2P25", "QE12M", "SCA100", "INST", ""}));
+        QCOMPARE(tableLines(), 6);
+        // No amount carries a thousands separator.
+        static const QRegularExpression amounts(
+            QStringLiteral("(Imponibile|Imposta|Totale|Prezzo Unitario|Sconto Riga|Impon_|Impos_|IMPORTO)"));
+        for (const ReportRecorder::Definition &definition : m_recorder.definitions) {
+            if (definition.name.contains(amounts))
+                QVERIFY2(!definition.value.contains(QLatin1Char('.')), qPrintable(definition.name + definition.value));
+        }
+        QVERIFY(m_ui->previews.first().pages.first().plainText().contains(QStringLiteral("FATTURA DI VENDITA")));
+    }
+
+    void expensesInLire()
+    {
+        // Invoice 2 and its transport expense of 15 euro at VAT 22, in lire:
+        // the expense is scaled like the rows and joins their group.
+        auto editor = openInvoice(2);
+        chooseCurrency(1);
+        m_dialogs->answerPrint(true);
+        QVERIFY(click(*editor, "BStampa"));
+        QCOMPARE(m_ui->previews.size(), 1);
+        QStringList given;
+        for (const char *name : {"SPESE.1.DS", "SPESE.1.IMPORTO", "SPESE.1.IVA", "RIEP_IVA.Codice_IVA_1",
+                                 "RIEP_IVA.Impon_1", "RIEP_IVA.Impos_1", "FATTURE_VE.Testata.Totale"})
+            given << m_recorder.lastValue(QString::fromLatin1(name));
+        QCOMPARE(given, QStringList({"Spese di trasporto", "29044", "22", "22", "1047193", "230382", "1277570"}));
+    }
+
+    void menuAndItsWaysOut_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("currency");       // -1 cancels, -2 not asked
+        QTest::addColumn<QList<bool>>("prints"); // the printer dialogs' answers
+        QTest::addColumn<int>("abortAtLine");
+        QTest::addColumn<QStringList>("operations");
+        QTest::addColumn<int>("previews");
+        QTest::addColumn<int>("designers");
+        QTest::addColumn<bool>("toFirstRow");
+
+        const QStringList clear{"clearVariables", "clearFields"};
+        QTest::newRow("No at the confirmation")
+            << "BStampa" << false << -2 << QList<bool>{} << -1 << QStringList() << 0 << 0 << false;
+        QTest::newRow("currency cancelled")
+            << "BAnteprima" << true << -1 << QList<bool>{} << -1 << QStringList() << 0 << 0 << true;
+        QTest::newRow("printer set-up cancelled") << "BAnteprima" << true << 0 << QList<bool>{false} << -1
+                                                  << clear + QStringList{"printerSetup=-99"} << 0 << 0 << true;
+        QTest::newRow("options dialog cancelled")
+            << "BStampa" << true << 0 << QList<bool>{false} << -1
+            << clear + QStringList{"startJob", "printOptionsDialog=-99", "endJob"} << 0 << 0 << true;
+        QTest::newRow("print aborted, no preview")
+            << "BAnteprima2" << true << 1 << QList<bool>{true, true} << 2
+            << clear + QStringList{"printerSetup", "startJob",        "printOptionsDialog",
+                                   "printPage",    "finishTable=-99", "endJob"}
+            << 0 << 0 << true;
+        QTest::newRow("preview") << "BAnteprima" << true << 0 << QList<bool>{true, true} << -1
+                                 << clear + QStringList{"printerSetup", "startJob",     "printOptionsDialog",
+                                                        "printPage",    "finishTable",  "endJob",
+                                                        "showPreview",  "deletePreview"}
+                                 << 1 << 0 << true;
+        QTest::newRow("designer set-up cancelled") << "BModifica" << true << -2 << QList<bool>{false} << -1
+                                                   << clear + QStringList{"printerSetup=-99"} << 0 << 0 << true;
+        QTest::newRow("designer") << "BModifica2" << true << -2 << QList<bool>{true} << -1
+                                  << clear + QStringList{"printerSetup", "openDesigner"} << 0 << 1 << true;
+    }
+
+    void menuAndItsWaysOut()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, confirm);
+        QFETCH(int, currency);
+        QFETCH(QList<bool>, prints);
+        QFETCH(int, abortAtLine);
+        QFETCH(QStringList, operations);
+        QFETCH(int, previews);
+        QFETCH(int, designers);
+        QFETCH(bool, toFirstRow);
+
+        auto editor = openInvoice(1);
+        editor->workingCopy().setCurrentRow(2);
+        m_ui->abortAtLine = abortAtLine;
+        m_dialogs->answer(confirm ? ui::Button::Yes : ui::Button::No);
+        for (bool accepted : prints)
+            m_dialogs->answerPrint(accepted);
+        if (currency >= -1)
+            chooseCurrency(currency);
+        editor->printMenuAction(item)->trigger();
+
+        QCOMPARE(this->operations(), operations);
+        QCOMPARE(m_ui->previews.size(), previews);
+        QCOMPARE(m_ui->designers.size(), designers);
+        const QString project =
+            item.endsWith(QLatin1Char('2')) ? QStringLiteral("FatAcc.lst") : QStringLiteral("FatVe.lst");
+        QCOMPARE(editor->reportProject(), project);
+        if (designers > 0)
+            QVERIFY(m_ui->designers.first().path.endsWith(QLatin1Char('/') + project));
+        QCOMPARE(editor->workingCopy().currentRow(), toFirstRow ? 0 : 2);
+        // One confirmation, with the item's text, Yes by default and no icon.
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        const auto &box = m_dialogs->boxes().first();
+        QVERIFY(box.text.startsWith(QLatin1String("Si Vuole ")));
+        QVERIFY(box.text.endsWith(project == QLatin1String("FatAcc.lst") ? QLatin1String("Accompagnatoria ?")
+                                                                         : QLatin1String("di Vendita ?")));
+        QCOMPARE(box.icon, ui::Icon::None);
+        QCOMPARE(box.defaultButton, ui::Button::Yes);
+        QCOMPARE(box.title, QStringLiteral("Ambrivo V"));
+    }
+
+    void menuDoesNothingWhileEditing()
+    {
+        auto editor = openInvoice(1);
+        QVERIFY(click(*editor, "BModifica"));
+        editor->printMenuAction(QStringLiteral("BAnteprima"))->trigger();
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        QVERIFY(m_recorder.operations.isEmpty());
+        QVERIFY(click(*editor, "BAnnulla"));
+    }
+
+    void designerGetsTheStoredEuroValues()
+    {
+        fourDecimalPrice();
+        auto editor = openInvoice(1);
+        m_demo.base->setLookupResult(1, QStringLiteral("LIT"));
+        m_dialogs->answerPrint(true);
+        editor->printMenuAction(QStringLiteral("BModifica"))->trigger();
+        QCOMPARE(m_ui->designers.size(), 1);
+        const report::DesignerRequest &request = m_ui->designers.first();
+        const auto given = [](const report::Definitions &definitions, const QString &name) {
+            const QString *value = definitions.find(name);
+            return value ? *value : QStringLiteral("<none>");
+        };
+        QCOMPARE(request.title, QStringLiteral("Modifica Stampa"));
+        QCOMPARE(given(request.variables, QStringLiteral("FATTURE_VE.Testata.Valuta")), QStringLiteral("EURO"));
+        QCOMPARE(given(request.variables, QStringLiteral("FATTURE_VE.Testata.Totale")), QStringLiteral("412,24"));
+        QCOMPARE(given(request.fields, QStringLiteral("FATTURE_VE.Dettaglio.Prezzo Unitario")),
+                 QStringLiteral("1,2345"));
+        QCOMPARE(given(request.fields, QStringLiteral("FATTURE_VE.Dettaglio.Imposta")), QStringLiteral("14,872"));
+        QCOMPARE(given(request.variables, QStringLiteral("RIEP_IVA.Impos_2")), QStringLiteral("56,49"));
+        QCOMPARE(m_demo.base->lookupResult(1), QStringLiteral("EURO"));
+        QCOMPARE(m_demo.base->lookupResult(2), QStringLiteral("1;2"));
+        QCOMPARE(m_demo.base->lookupResult(3), QString());
+    }
+
+    void aDocumentWithoutRowsPrintsItsHeaderAndTotals()
+    {
+        auto editor = openInvoice(1);
+        Sql::exec(m_demo.base->database(), QStringLiteral("DELETE FROM main.FATVERig"));
+        editor->workingCopy().refresh();
+        editor->showWorkingCopy();
+        chooseCurrency(0);
+        m_dialogs->answerPrint(true);
+        QVERIFY(click(*editor, "BStampa"));
+        QCOMPARE(operations().mid(2), (QStringList{"startJob", "printOptionsDialog", "printPage", "finishTable",
+                                                   "endJob", "showPreview", "deletePreview"}));
+        QCOMPARE(m_ui->previews.size(), 1);
+        QCOMPARE(tableLines(), 0);
+        QCOMPARE(m_recorder.lastValue(QStringLiteral("FATTURE_VE.Testata.Totale")), QStringLiteral("412,24"));
+        QVERIFY(m_ui->previews.first().pages.last().plainText().contains(QStringLiteral("412,24")));
+    }
+
+    void demoInvoicesAsPdf_data()
+    {
+        QTest::addColumn<int>("invoice");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("shows");
+        QTest::newRow("sales invoice") << 1 << "FatVe.lst"
+                                       << "FatVe-demo.pdf"
+                                       << QStringList{"FATTURA DI VENDITA", "Elettroimpianti Brambilla S.n.c.",
+                                                      "Quadro elettrico 12 moduli completo", "412,24",
+                                                      "30 gg Data Fattura"};
+        QTest::newRow("accompanying invoice") << 2 << "FatAcc.lst"
+                                              << "FatAcc-demo.pdf"
+                                              << QStringList{"FATTURA ACCOMPAGNATORIA",
+                                                             "Impresa Edile Colombo S.p.A.",
+                                                             "Spese di trasporto",
+                                                             "659,81",
+                                                             "Causale del trasporto: Vendita",
+                                                             "Colli: 6",
+                                                             "Bancale"};
+    }
+
+    void demoInvoicesAsPdf()
+    {
+        QFETCH(int, invoice);
+        QFETCH(QString, project);
+        QFETCH(QString, file);
+        QFETCH(QStringList, shows);
+        const QString path = QDir(outputFolder()).filePath(file);
+        QFile::remove(path);
+        auto editor = openInvoice(invoice);
+        editor->setReportProject(project);
+        chooseCurrency(0);
+        m_dialogs->answerFile(path);
+        editor->steps().printDocument(report::ReportEngine::ToPdf, false);
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        QCOMPARE(m_recorder.outcomes, QList<report::ReportSink::Outcome>{report::ReportSink::Outcome::Delivered});
+        QVERIFY(pdfPageCount(path) >= 1);
+        QString printed;
+        for (const report::ReportPage &page : m_recorder.pages)
+            printed += page.plainText();
+        for (const QString &text : shows)
+            QVERIFY2(printed.contains(text), qPrintable(text));
+        qInfo("%s", qPrintable(QStringLiteral("PDF: ") + path));
+    }
+};
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"
