@@ -319,7 +319,14 @@ void RowsPage::fillRowKeys()
         copy.setRowValue(QStringLiteral("NumInt"), m_fields.text(QStringLiteral("tNumInt")).toInt());
         copy.setRowValue(QStringLiteral("Riga"), m_editor.rowCounter());
     }
-    const QString type = copy.row().value(QStringLiteral("TipoRiga")).toString().toUpper();
+    markStockChange(copy.row());
+}
+
+void RowsPage::markStockChange(const QSqlRecord &row)
+{
+    // Articles, bills of materials and materials move stock: a change to one of
+    // them may no longer match a movement already written.
+    const QString type = row.value(QStringLiteral("TipoRiga")).toString().toUpper();
     if (type != QLatin1String("S") && type != QLatin1String("N"))
         m_editor.setStockRowsChanged(true);
 }
@@ -347,7 +354,9 @@ void RowsPage::deleteRow()
     if (!ui::askYesNo(QStringLiteral("Si Desidera Eliminare la Riga Selezionata ?"), m_editor.title(), ui::Icon::None,
                       ui::Button::Yes, &m_editor))
         return;
+    const QSqlRecord deleted = m_editor.workingCopy().row();
     m_editor.workingCopy().deleteCurrentRow();
+    markStockChange(deleted);
     m_editor.showWorkingCopy();
     m_editor.rowToolbarIdle();
     if (m_editor.steps().computeTotals)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSqlRecord>
+
 #include "CodeFields.h"
 #include "RowValidation.h"
 
@@ -39,6 +41,7 @@ public:
     QChar currentType() const;
 
 private:
+    void markStockChange(const QSqlRecord &row);
     void onTypeChanged();
     void onItemCodeChanged();
     void itemLookup();

@@ -393,6 +393,35 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("70.4/136313.0"));
     }
+
+    void deletingAStockRowCountsAsAChange()
+    {
+        auto editor = invoiceFor();
+        RowEntry service;
+        service.type = QStringLiteral("Servizio");
+        service.code = QStringLiteral("INST");
+        service.quantity = QStringLiteral("1");
+        enterRow(*editor, service);
+        RowEntry article;
+        article.type = QStringLiteral("Articolo");
+        article.code = QStringLiteral("CAV2.5");
+        article.quantity = QStringLiteral("1");
+        enterRow(*editor, article);
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridLoc"));
+
+        // A service row deleted: the stock rows are as they were.
+        editor->setStockRowsChanged(false);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        m_dialogs->answer(ui::Button::Yes);
+        QVERIFY(clickRow(*editor, "BElimina"));
+        QVERIFY(!editor->stockRowsChanged());
+        // An article row deleted: a movement written before no longer matches.
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        m_dialogs->answer(ui::Button::Yes);
+        QVERIFY(clickRow(*editor, "BElimina"));
+        QCOMPARE(editor->workingCopy().rowCount(), 0);
+        QVERIFY(editor->stockRowsChanged());
+    }
 };
 
 QTEST_MAIN(TestRows)
