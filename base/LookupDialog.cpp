@@ -1,5 +1,7 @@
 #include "LookupDialog.h"
 
+#include "RecordForm.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,16 +30,10 @@ LookupDialog::LookupDialog(const LookupSource &source, QList<QStringList> rows, 
     layout->addWidget(label);
     layout->addWidget(m_search);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("GridLookup"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_model = new QStandardItemModel(this);
     m_model->setHorizontalHeaderLabels(source.captions);
-    m_grid->setModel(m_model);
+    m_grid = makeRecordList(this, QStringLiteral("GridLookup"), m_model);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid);
 
     auto *buttons = new QDialogButtonBox(this);

@@ -62,6 +62,18 @@ void installFilter(QWidget *box, IBase *base, FieldSpec::Kind kind)
 
 } // namespace
 
+QTableView *makeRecordList(QWidget *parent, const QString &name, QAbstractItemModel *model)
+{
+    auto *list = new QTableView(parent);
+    list->setObjectName(name);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->verticalHeader()->hide();
+    list->setModel(model);
+    return list;
+}
+
 GridLayout GridLayout::load(const QString &fileName, const QString &name)
 {
     GridLayout layout;
@@ -112,14 +124,8 @@ RecordForm::RecordForm(IBase *base, FormSpec spec, QWidget *parent)
     }
     layout->addWidget(m_toolbar);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("TDBGTabella"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
     m_model = new QStandardItemModel(this);
-    m_grid->setModel(m_model);
+    m_grid = makeRecordList(this, QStringLiteral("TDBGTabella"), m_model);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &index) {
                 if (index.isValid() && m_editor->setCurrentIndex(index.row()))

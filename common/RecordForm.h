@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractItemModel;
 class QAction;
 class QLabel;
 class QStandardItemModel;
@@ -33,6 +34,9 @@ struct GridLayout
     // Reads layout `name` of a layout file; empty when the file or the name is missing.
     static GridLayout load(const QString &fileName, const QString &name);
 };
+
+// A read-only list of records: whole rows selected one at a time, no row headers.
+AMB_COMMON_EXPORT QTableView *makeRecordList(QWidget *parent, const QString &name, QAbstractItemModel *model);
 
 // The record form of the suite's table windows: a toolbar whose actions are
 // told apart by their keys (BPrimo, BPrec, BSucc, BUltimo, BNuovo, BModifica,

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dialogs.h"
+#include "RecordForm.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -71,14 +72,8 @@ LockViewer::LockViewer(IBase &base, QWidget *parent)
     m_actions.value(QStringLiteral("BStampa"))->setMenu(printMenu);
     layout->addWidget(toolbar);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("TDBGTabella"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
     m_model = new QStandardItemModel(this);
-    m_grid->setModel(m_model);
+    m_grid = makeRecordList(this, QStringLiteral("TDBGTabella"), m_model);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section >= 0 && section < columns().size())
             sortBy(columns().at(section));

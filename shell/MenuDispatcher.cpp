@@ -135,16 +135,22 @@ QString MenuDispatcher::openSimpleTable(int tableId, const QString &caption, con
     return {};
 }
 
+void MenuDispatcher::showForm(QObject *form, const QVariantList &arguments)
+{
+    if (!form) {
+        showError(kObjectNotSet);
+        return;
+    }
+    // A window that unloads itself while it loads is no failure.
+    Meta::invoke(form, QStringLiteral("Show"), arguments);
+}
+
 bool MenuDispatcher::openRegistryWindow(const QString &key)
 {
     for (const RegistryWindow &registry : kRegistryWindows) {
         if (!keyIs(key, registry.key))
             continue;
-        QObject *form = m_state.base()->registryForm(QString::fromLatin1(registry.member));
-        if (!form)
-            showError(kObjectNotSet);
-        else
-            Meta::invoke(form, QStringLiteral("Show"));
+        showForm(m_state.base()->registryForm(QString::fromLatin1(registry.member)));
         return true;
     }
     return false;
@@ -159,25 +165,16 @@ bool MenuDispatcher::openModuleWindow(const QString &key)
         QObject *module = window.module == 0   ? m_state.objZelbo.get()
                           : window.module == 1 ? m_state.objVelto.get()
                                                : m_state.objKrenna.get();
-        QObject *form = module ? Meta::property(module, QString::fromLatin1(window.member)).value<QObject *>() : nullptr;
-        if (!form) {
-            showError(kObjectNotSet);
-            return true;
-        }
-        // A window that unloads itself while it loads is no failure.
-        Meta::invoke(form, QStringLiteral("Show"), window.modal ? QVariantList{1} : QVariantList{});
+        showForm(module ? Meta::property(module, QString::fromLatin1(window.member)).value<QObject *>() : nullptr,
+                 window.modal ? QVariantList{1} : QVariantList{});
         return true;
     }
     if (key == QLatin1String("prev")) {
         const bool both = base->values().warehousePresent && base->values().paymentsPresent;
         QObject *module = both ? m_state.objZelbo.get() : m_state.objKrenna.get();
-        QObject *form = module ? Meta::property(module, both ? QStringLiteral("objprev") : QStringLiteral("objordprev"))
-                                     .value<QObject *>()
-                               : nullptr;
-        if (!form)
-            showError(kObjectNotSet);
-        else
-            Meta::invoke(form, QStringLiteral("Show"));
+        showForm(module ? Meta::property(module, both ? QStringLiteral("objprev") : QStringLiteral("objordprev"))
+                              .value<QObject *>()
+                        : nullptr);
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <functional>
 
 class QWidget;
@@ -46,6 +47,8 @@ private:
     bool openModuleWindow(const QString &key);
     bool openRegistryWindow(const QString &key);
     void showError(const QString &text);
+    // Shows a window member, or says that the object is missing.
+    void showForm(QObject *form, const QVariantList &arguments = {});
 
     Generale &m_state;
     QWidget *m_main;
