@@ -284,6 +284,16 @@ private Q_SLOTS:
         for (QWidget *top : QApplication::topLevelWidgets())
             found = found || (top->objectName() == QLatin1String("FRMDDT") && top->isVisible());
         QVERIFY(found);
+        // The invoicing module's keys open its windows by member name.
+        window.dispatcher().run(QStringLiteral("FATVE"));
+        bool invoices = false;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            invoices = invoices || (top->objectName() == QLatin1String("FRMFATVE") && top->isVisible());
+        QVERIFY(invoices);
+        // A member whose window is not built yet opens nothing and says nothing.
+        const int boxes = int(m_dialogs->boxes().size());
+        window.dispatcher().run(QStringLiteral("STAT"));
+        QCOMPARE(int(m_dialogs->boxes().size()), boxes);
         // An absent module's key reports the missing object.
         window.dispatcher().run(QStringLiteral("ORDAC"));
         QCOMPARE(m_dialogs->last().text, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
