@@ -74,35 +74,49 @@ int DocumentStore::copyIntoWorkingCopy(const QString &table, const DocumentKey &
                        {Dates::toIso(key.dataReg), key.numInt});
 }
 
+namespace {
+// Reads the working copy again when it goes out of scope, after the
+// transaction it was made in has committed or rolled back.
+struct RefreshOnExit
+{
+    WorkingCopy &copy;
+    ~RefreshOnExit()
+    {
+        try {
+            copy.refresh();
+        } catch (...) {
+            // the failure that brought us here is the one to report
+        }
+    }
+};
+} // namespace
+
 DocumentStore::LoadResult DocumentStore::load(const DocumentKey &key)
 {
     LoadResult result;
-    {
-        Transaction transaction(m_workingCopy.database());
-        m_workingCopy.clear();
-        result.headerAdded = copyIntoWorkingCopy(profile().headerTable, key, false) > 0;
-        result.rowsAdded = copyIntoWorkingCopy(profile().rowsTable, key, true) > 0;
-        transaction.commit();
-    }
-    m_workingCopy.refresh();
+    // The working copy shows the tables as they are, also after a failure rolled them back.
+    const RefreshOnExit refresh(m_workingCopy);
+    Transaction transaction(m_workingCopy.database());
+    m_workingCopy.clear();
+    result.headerAdded = copyIntoWorkingCopy(profile().headerTable, key, false) > 0;
+    result.rowsAdded = copyIntoWorkingCopy(profile().rowsTable, key, true) > 0;
+    transaction.commit();
     return result;
 }
 
 DocumentStore::CopyResult DocumentStore::copy(const DocumentKey &key)
 {
     CopyResult result = CopyResult::Copied;
-    {
-        Transaction transaction(m_workingCopy.database());
+    const RefreshOnExit refresh(m_workingCopy);
+    Transaction transaction(m_workingCopy.database());
+    m_workingCopy.clear();
+    if (copyIntoWorkingCopy(profile().headerTable, key, false) == 0)
+        result = CopyResult::NoHeader;
+    else if (copyIntoWorkingCopy(profile().rowsTable, key, true) == 0)
+        result = CopyResult::NoRows;
+    if (result != CopyResult::Copied)
         m_workingCopy.clear();
-        if (copyIntoWorkingCopy(profile().headerTable, key, false) == 0)
-            result = CopyResult::NoHeader;
-        else if (copyIntoWorkingCopy(profile().rowsTable, key, true) == 0)
-            result = CopyResult::NoRows;
-        if (result != CopyResult::Copied)
-            m_workingCopy.clear();
-        transaction.commit();
-    }
-    m_workingCopy.refresh();
+    transaction.commit();
     return result;
 }
 

@@ -147,8 +147,11 @@ void WarehouseMovement::remove(const MovementKey &key)
 {
     const QSqlDatabase database = m_base.database();
     Transaction transaction(database);
-    // A movement whose causal booked nothing at creation gives nothing back.
-    if (bookedAtCreation(ArchiveReader(database).warehouseCausal(key.causal))) {
+    // A movement whose causal booked nothing at creation gives nothing back. A
+    // causal no longer in the table cannot tell: its movement gives back, so
+    // that stock it took is never lost.
+    const auto causal = ArchiveReader(database).warehouseCausal(key.causal);
+    if (!causal || bookedAtCreation(causal)) {
         const QList<StockLine> lines = movementLines(key);
         if (!lines.isEmpty())
             m_base.updateStock(lines, m_profile.stockSignAtDeletion, m_base.values().fiscalYearCode);

@@ -258,6 +258,17 @@ private Q_SLOTS:
         QCOMPARE(movementRowCount(), 0);
     }
 
+    void aMovementWhoseCausalIsGoneStillGivesItsStockBack()
+    {
+        auto editor = open();
+        const double article5 = stock(5, "A");
+        Sql::exec(m_demo.base->database(), QStringLiteral("DELETE FROM data.CauMag WHERE Codice = 'VEN'"));
+        QVERIFY(salestest::openStored(*editor, 1));
+        QVERIFY(click(*editor, "BElimina"));
+        QCOMPARE(stock(5, "A"), article5 + 2);
+        QCOMPARE(movements(), 0);
+    }
+
     void nothingToMoveStopsTheSave()
     {
         // A causal of articles only and nothing but a material and a text row.
