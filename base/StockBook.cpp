@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Dates.h"
 #include "Numbering.h"
+#include "StockMovement.h"
 
 namespace amb::base {
 
@@ -102,7 +103,7 @@ qint32 StockBook::writeMovement(const StockMovementRequest &request, const QStri
 
     const bool hasValues = Sql::hasColumn(m_database, db::Data, request.sourceRowsTable, QStringLiteral("ValoreEuro"));
     const QString valueColumns = hasValues ? QStringLiteral("ValoreLit, ValoreEuro")
-                                           : QStringLiteral("TotRigaLit, TotRigaEuro");
+                                           : QStringLiteral("TotRigaLit AS ValoreLit, TotRigaEuro AS ValoreEuro");
     QString placeholders;
     for (int i = 0; i < types.size(); ++i)
         placeholders += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
@@ -121,33 +122,10 @@ qint32 StockBook::writeMovement(const StockMovementRequest &request, const QStri
     Transaction transaction(m_database);
     const qint32 number = Numbering(m_database).next({QStringLiteral("M"), request.causalCode, fiscalYear, 1,
                                                       QStringLiteral("CauMag"), QStringLiteral("MovMagaTes"), true});
-    const QString movementKey = Dates::toIso(movementDate);
-    double totalLire = 0.0;
-    double totalEuro = 0.0;
-    QList<StockLine> lines;
-    int line = 0;
-    for (const QSqlRecord &row : rows) {
-        const double quantity = row.value(4).toDouble();
-        const double priceLire = row.value(5).toDouble();
-        const double priceEuro = row.value(6).toDouble();
-        Sql::exec(m_database,
-                  QStringLiteral("INSERT INTO data.MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, "
-                                 "idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {movementKey, request.causalCode, number, ++line, row.value(0), row.value(1), row.value(2),
-                   row.value(3), row.value(4), row.value(5), row.value(6), Amounts::round(priceLire * quantity, 0),
-                   Amounts::round(priceEuro * quantity, 2)});
-        totalLire += row.value(7).toDouble();
-        totalEuro += row.value(8).toDouble();
-        lines.append({row.value(2).toLongLong(), row.value(1).toString(), row.value(0).toString(), quantity});
-    }
     const QString note = QStringLiteral("Movimento creato in Automatico da %1 Del %2 N. %3")
                              .arg(request.sourceKindName, Dates::toDisplay(sourceDate), request.sourceNumero);
-    Sql::exec(m_database,
-              QStringLiteral("INSERT INTO data.MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, NoteDoc, "
-                             "TotMovLire, TotMovEuro) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-              {movementKey, request.causalCode, number, fiscalYear, number, note, totalLire,
-               Amounts::round(totalEuro, 2)});
+    const QList<StockLine> lines =
+        StockMovement::write(m_database, {movementDate, request.causalCode, number, fiscalYear, note}, rows);
     if (causalSign == QLatin1String("+") || causalSign == QLatin1String("-"))
         update(lines, causalSign.at(0), fiscalYear);
     transaction.commit();

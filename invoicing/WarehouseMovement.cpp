@@ -1,5 +1,7 @@
 #include "WarehouseMovement.h"
 
+#include "StockMovement.h"
+
 #include "Amounts.h"
 #include "Database.h"
 #include "Dates.h"
@@ -81,35 +83,10 @@ qint32 WarehouseMovement::create(const Source &source)
     const qint32 number = m_base.nextNumber(request);
     const MovementKey key{source.movementDate, source.causalCode, number};
 
-    // One movement row for each row moved, taken from the row itself; the
-    // rows carry the gross value, the header the discounted taxable values.
-    double totalLire = 0.0;
-    double totalEuro = 0.0;
-    int line = 0;
-    for (const QSqlRecord &row : rows) {
-        const double quantity = row.value(QStringLiteral("Quantita")).toDouble();
-        const QVariant priceLire = row.value(QStringLiteral("PUnitLit"));
-        const QVariant priceEuro = row.value(QStringLiteral("PUnitEuro"));
-        Sql::exec(
-            database,
-            QStringLiteral("INSERT INTO data.MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, "
-                           "idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            keyValues(key) << ++line << row.value(QStringLiteral("Deposito")) << row.value(QStringLiteral("TipoRiga"))
-                           << row.value(QStringLiteral("idArticolo")) << row.value(QStringLiteral("UM"))
-                           << row.value(QStringLiteral("Quantita")) << priceLire << priceEuro
-                           << Amounts::round(priceLire.toDouble() * quantity, 0)
-                           << Amounts::round(priceEuro.toDouble() * quantity, 2));
-        totalLire += row.value(QStringLiteral("ValoreLit")).toDouble();
-        totalEuro += row.value(QStringLiteral("ValoreEuro")).toDouble();
-    }
+    // One movement row for each row moved, taken from the row itself.
     const QString note =
         m_profile.movementNotePrefix + source.documentDate + QStringLiteral(" N. ") + source.documentNumber;
-    Sql::exec(
-        database,
-        QStringLiteral("INSERT INTO data.MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, NoteDoc, "
-                       "TotMovLire, TotMovEuro) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        keyValues(key) << fiscalYear << number << note << totalLire << Amounts::round(totalEuro, 2));
+    StockMovement::write(database, {key.dataReg, key.causal, number, fiscalYear, note}, rows);
 
     // Stock moves only under a causal of the kind's own direction.
     if (bookedAtCreation(ArchiveReader(database).warehouseCausal(source.causalCode)))
