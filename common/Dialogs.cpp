@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -64,7 +65,9 @@ void Dialogs::install(std::unique_ptr<Dialogs> dialogs)
 
 Button WidgetDialogs::message(QWidget *parent, const Message &message)
 {
-    QMessageBox box(toQt(message.icon), message.title, message.text, QMessageBox::NoButton, parent);
+    // A box without a title of its own carries the program's name.
+    const QString title = message.title.isEmpty() ? QCoreApplication::applicationName() : message.title;
+    QMessageBox box(toQt(message.icon), title, message.text, QMessageBox::NoButton, parent);
     for (const ButtonPair &pair : kButtons) {
         if (message.buttons.testFlag(pair.ours))
             box.addButton(pair.qt);

@@ -1,5 +1,6 @@
 // AmbrivoV: start-up, splash, login and the main window.
 #include "Dialogs.h"
+#include "ItalianApplication.h"
 #include "LoginForm.h"
 #include "MainWindow.h"
 #include "ProgramExit.h"
@@ -7,14 +8,11 @@
 #include "SplashForm.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QApplication::setApplicationName(QStringLiteral("AmbrivoV"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ambrivo V"));
+    amb::prepareItalianApplication(app, QStringLiteral("AmbrivoV"));
 
     amb::shell::Shell shell(QCoreApplication::applicationDirPath());
     if (!shell.start())
