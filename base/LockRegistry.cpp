@@ -73,8 +73,25 @@ std::optional<LockHolder> LockRegistry::otherHolder(const LockRequest &request) 
                       row.value(3).toString(), row.value(4).toString()};
 }
 
+bool LockRegistry::hasKey(const LockRequest &request)
+{
+    bool used = false;
+    for (const LockKey &key : request.keys) {
+        if (key.value.trimmed() == kUnused)
+            continue;
+        if (key.value.trimmed().isEmpty())
+            return false;
+        used = true;
+    }
+    return used;
+}
+
 bool LockRegistry::acquire(const LockRequest &request)
 {
+    // A record without a key cannot be told apart from any other: holding it
+    // would hold nothing, and a second workstation would be granted it too.
+    if (!hasKey(request))
+        throw DbError(QStringLiteral("Impossibile Bloccare il Dato: la Chiave del Record è Vuota."));
     Transaction transaction(m_database);
     if (otherHolder(request))
         return false;
@@ -104,6 +121,8 @@ bool LockRegistry::acquire(const LockRequest &request)
 
 void LockRegistry::release(const LockRequest &request)
 {
+    if (!hasKey(request))
+        return; // never granted
     Transaction transaction(m_database);
     Sql::exec(m_database,
               QStringLiteral("DELETE FROM usr.Accessi WHERE %1 AND User = ? AND Postazione = ?").arg(kRecordCondition),

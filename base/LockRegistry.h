@@ -24,7 +24,10 @@ public:
     // Another holder of the record, if any (the same user on the same
     // workstation is not another).
     std::optional<LockHolder> otherHolder(const LockRequest &request) const;
-    // Tests, and for an edit lock takes, the record. False when another holds it.
+    // True when every used key slot has a value, and at least one is used.
+    static bool hasKey(const LockRequest &request);
+    // Tests, and for an edit lock takes, the record. False when another holds
+    // it; throws DbError for a request without a key.
     bool acquire(const LockRequest &request);
     // Removes this holder's rows for the record.
     void release(const LockRequest &request);

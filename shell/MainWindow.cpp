@@ -433,6 +433,8 @@ void MainWindow::writeExitRecords()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (ProgramExit::isEnding()) {
+        // However the program ends, it ends as the exit from this window does.
+        leaveSession();
         event->accept();
         return;
     }
@@ -446,9 +448,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
                         m_state.appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, this);
         return;
     }
+    leaveSession();
+    ProgramExit::now(0);
+}
+
+void MainWindow::leaveSession()
+{
+    if (m_sessionLeft)
+        return;
+    m_sessionLeft = true;
     writeExitRecords();
     saveLayout();
-    ProgramExit::now(0);
 }
 
 } // namespace amb::shell

@@ -55,6 +55,8 @@ private:
     void applyLock(bool locked);
     bool storeBackground(const QString &value, QString *error);
     void writeExitRecords();
+    // The exit records and the layout, written once whichever way the program ends.
+    void leaveSession();
 
     Generale &m_state;
     std::unique_ptr<MenuDispatcher> m_dispatcher;
@@ -66,6 +68,7 @@ private:
     QList<QLabel *> m_panels;
     QString m_backgroundPath;
     bool m_activated = false;
+    bool m_sessionLeft = false;
 };
 
 } // namespace amb::shell

@@ -3,6 +3,7 @@
 #include "ProgramState.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace amb::shell {
@@ -29,14 +30,29 @@ void ProgramExit::now(int code)
         handler()(code);
         return;
     }
+    // Each window closes now (the main window writes its exit records); none is
+    // deleted here, since the caller may be a window's own handler, several
+    // calls deep and inside a modal loop. Every event loop ends; finish()
+    // deletes the windows and releases the modules once the stack has unwound.
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows)
         window->close();
-    // Windows closed above are deleted now, while the base object they call still exists.
+    QCoreApplication::exit(code);
+}
+
+void ProgramExit::finish()
+{
+    // The windows go first, while the base object they call still exists.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->parentWidget())
+            windows << window;
+    }
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
     if (release())
         release()();
-    QCoreApplication::exit(code);
 }
 
 bool ProgramExit::isEnding()

@@ -14,6 +14,9 @@ public:
     using Handler = std::function<void(int code)>;
 
     static void now(int code = 0);
+    // After the event loop has returned: deletes the windows, then releases
+    // the modules and the base object.
+    static void finish();
     // True once the program is ending: windows close without questions.
     static bool isEnding();
 

@@ -15,9 +15,11 @@ int main(int argc, char **argv)
     amb::prepareItalianApplication(app, QStringLiteral("AmbrivoV"));
 
     amb::shell::Shell shell(QCoreApplication::applicationDirPath());
-    if (!shell.start())
-        return 1;
     amb::shell::ProgramExit::setRelease([&shell] { shell.release(); });
+    if (!shell.start() || amb::shell::ProgramExit::isEnding()) {
+        amb::shell::ProgramExit::finish();
+        return 1;
+    }
 
     amb::shell::Generale &state = shell.state();
     auto *splash = new amb::shell::SplashForm(state.programFolder, state.appTitle);
@@ -33,6 +35,6 @@ int main(int argc, char **argv)
     });
     splash->show();
     const int code = app.exec();
-    shell.release();
+    amb::shell::ProgramExit::finish();
     return code;
 }

@@ -3,10 +3,9 @@
 #include "Database.h"
 #include "LockRegistry.h"
 #include "ScriptedDialogs.h"
+#include "SecondWorkstation.h"
 
 #include <QtTest>
-#include <atomic>
-#include <thread>
 
 using namespace amb;
 
@@ -127,37 +126,67 @@ private Q_SLOTS:
         QVERIFY(base->lockRecord(invoiceLock(LockMode::Edit)));
     }
 
-    void twoWorkstationsRacingForOneRecord()
+    // The second workstation asks for the record while the first holds its
+    // write transaction with the record's row written but not committed: it
+    // waits for the first to finish, then finds the record held.
+    void aSecondWorkstationWaitsForTheFirstsWrite()
     {
-        // Each workstation on its own thread and connection, many rounds.
-        std::atomic<int> granted{0};
-        std::atomic<int> failures{0};
-        const QString folder = m_folder->folder();
-        auto workstation = [&](const QString &name) {
-            try {
-                const QString connection = QStringLiteral("race-") + name;
-                {
-                    QSqlDatabase database = Session::openWorkstation(
-                        connection, m_folder->path(QStringLiteral("user.mdb")), m_folder->path(QStringLiteral("data.mdb")),
-                        m_folder->path(QStringLiteral("locdata.mdb")), m_folder->password());
-                    base::LockRegistry registry(database, {QStringLiteral("U") + name, name});
-                    for (int round = 0; round < 25; ++round) {
-                        if (registry.acquire(invoiceLock(LockMode::Edit, QStringLiteral("01/02/2026"),
-                                                         QString::number(round))))
-                            ++granted;
-                    }
-                }
-                Session::close(connection);
-            } catch (const DbError &) {
-                ++failures;
-            }
-        };
-        std::thread a(workstation, QStringLiteral("A"));
-        std::thread b(workstation, QStringLiteral("B"));
-        a.join();
-        b.join();
-        QCOMPARE(failures.load(), 0);
-        QCOMPARE(granted.load(), 25);
+        auto mario = makeBase(*m_folder, QStringLiteral("MARIO"), QStringLiteral("PC1"));
+        QSqlDatabase first = mario->database();
+        Transaction write(first);
+        QVERIFY(base::LockRegistry(first, {QStringLiteral("MARIO"), QStringLiteral("PC1")})
+                    .acquire(invoiceLock(LockMode::Edit)));
+        bool granted = true;
+        QString error;
+        SecondWorkstation second(m_folder->path(QStringLiteral("user.mdb")), m_folder->path(QStringLiteral("data.mdb")),
+                                 m_folder->path(QStringLiteral("locdata.mdb")), m_folder->password(),
+                                 [&](QSqlDatabase &database) {
+                                     try {
+                                         granted = base::LockRegistry(database, {QStringLiteral("ADMIN"), QStringLiteral("PC2")})
+                                                       .acquire(invoiceLock(LockMode::Edit));
+                                     } catch (const DbError &failure) {
+                                         error = failure.message();
+                                     }
+                                 });
+        QVERIFY(second.waitUntilBlockedOrDone());
+        write.commit();
+        second.join();
+        QCOMPARE(error, QString());
+        QVERIFY(second.wasBlocked());
+        QVERIFY(!granted);
+        QCOMPARE(lockRows(*mario), 1);
+    }
+
+    // A key that is missing or empty would hold nothing: the request is
+    // refused with a message and nothing is written, so two workstations can
+    // never both think they hold the record.
+    void aLockWithoutAKeyIsRefused_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("null date") << QString() << QStringLiteral("1");
+        QTest::newRow("empty date") << QStringLiteral("") << QStringLiteral("1");
+        QTest::newRow("blank number") << QStringLiteral("20/01/2026") << QStringLiteral("   ");
+    }
+
+    void aLockWithoutAKeyIsRefused()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, number);
+        auto mario = makeBase(*m_folder, QStringLiteral("MARIO"), QStringLiteral("PC1"));
+        auto admin = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC2"));
+        for (LockMode mode : {LockMode::Edit, LockMode::Test, LockMode::Delete}) {
+            m_dialogs->clear();
+            QVERIFY(!mario->lockRecord(invoiceLock(mode, date, number)));
+            QCOMPARE(m_dialogs->boxes().size(), 1);
+            QCOMPARE(m_dialogs->last().text, QStringLiteral("Impossibile Bloccare il Dato: la Chiave del Record è Vuota."));
+        }
+        QVERIFY(!admin->lockRecord(invoiceLock(LockMode::Edit, date, number)));
+        QVERIFY(mario->lockRecord(invoiceLock(LockMode::Release, date, number)));
+        QCOMPARE(lockRows(*mario), 0);
+        // A date the date helper cannot read is still one text for one record.
+        QVERIFY(mario->lockRecord(invoiceLock(LockMode::Edit, QStringLiteral("31/02/2026"), QStringLiteral("1"))));
+        QVERIFY(!admin->lockRecord(invoiceLock(LockMode::Edit, QStringLiteral("31/02/2026"), QStringLiteral("1"))));
     }
 };
 

@@ -2,10 +2,10 @@
 #include "BaseFixture.h"
 #include "Database.h"
 #include "Numbering.h"
+#include "SecondWorkstation.h"
 
 #include <QSet>
 #include <QtTest>
-#include <thread>
 
 using namespace amb;
 
@@ -108,37 +108,32 @@ private Q_SLOTS:
         QVERIFY(Sql::exists(base->database(), QStringLiteral("SELECT 1 FROM data.Clienti")));
     }
 
-    void twoWorkstationsNeverGetTheSameNumber()
+    // The second workstation asks for a number while the first has taken one
+    // in its open write transaction: it waits, then takes the next one.
+    void aSecondWorkstationWaitsForTheFirstsNumber()
     {
-        QList<qint32> numbers[2];
-        QString errors[2];
-        auto workstation = [&](int index) {
-            const QString connection = QStringLiteral("numbers-%1").arg(index);
-            try {
-                QSqlDatabase database = Session::openWorkstation(
-                    connection, m_folder->path(QStringLiteral("user.mdb")), m_folder->path(QStringLiteral("data.mdb")),
-                    m_folder->path(QStringLiteral("locdata.mdb")), m_folder->password());
-                base::Numbering numbering(database);
-                for (int i = 0; i < 40; ++i)
-                    numbers[index].append(numbering.next(invoiceNumber(true)));
-            } catch (const DbError &error) {
-                errors[index] = error.message();
-            }
-            Session::close(connection);
-        };
-        std::thread a(workstation, 0);
-        std::thread b(workstation, 1);
-        a.join();
-        b.join();
-        QCOMPARE(errors[0], QString());
-        QCOMPARE(errors[1], QString());
-        QSet<qint32> all;
-        for (const auto &list : numbers)
-            for (qint32 number : list)
-                all.insert(number);
-        QCOMPARE(all.size(), 80);
-        QCOMPARE(*std::min_element(all.cbegin(), all.cend()), 3);
-        QCOMPARE(*std::max_element(all.cbegin(), all.cend()), 82);
+        auto admin = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        QSqlDatabase first = admin->database();
+        Transaction write(first);
+        QCOMPARE(base::Numbering(first).next(invoiceNumber(true)), 3);
+        qint32 number = 0;
+        QString error;
+        SecondWorkstation second(m_folder->path(QStringLiteral("user.mdb")), m_folder->path(QStringLiteral("data.mdb")),
+                                 m_folder->path(QStringLiteral("locdata.mdb")), m_folder->password(),
+                                 [&](QSqlDatabase &database) {
+                                     try {
+                                         number = base::Numbering(database).next(invoiceNumber(true));
+                                     } catch (const DbError &failure) {
+                                         error = failure.message();
+                                     }
+                                 });
+        QVERIFY(second.waitUntilBlockedOrDone());
+        write.commit();
+        second.join();
+        QCOMPARE(error, QString());
+        QVERIFY(second.wasBlocked());
+        QCOMPARE(number, 4);
+        QCOMPARE(admin->nextNumber(invoiceNumber(false)), 5);
     }
 };
 

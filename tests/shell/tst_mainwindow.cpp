@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
 
@@ -196,6 +197,41 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM usr.Accessi")), 2);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM usr.Accessi WHERE Postazione = 'PC1' AND User = 'MARIO'")), 0);
         QVERIFY(QFile::exists(window.layoutPath()));
+    }
+
+    // The data-source window opened from the menu ends the program once its
+    // settings are written: through the one ending path, as the exit from
+    // the main window does, with the window that asked still on the stack.
+    void dataSourceChangeEndsLikeEveryExit()
+    {
+        startShell();
+        ProgramExit::reset(); // the real ending path, not the test's handler
+        Sql::exec(base().database(), QStringLiteral("INSERT INTO usr.Accessi (User, Postazione, Modulo) VALUES "
+                                                    "('MARIO', 'PC1', 'A'), ('ADMIN', 'PC1', 'C')"));
+        base().values().fiscalYearCode = QStringLiteral("2001");
+        QPointer<MainWindow> window = new MainWindow(m_shell->state());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QFile::remove(window->layoutPath());
+        const QString layout = window->layoutPath();
+        window->show();
+        onNextModal([](QWidget *dialog) {
+            QVERIFY(dialog->objectName() == QStringLiteral("RicercaServer"));
+            dialog->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+        });
+        window->dispatcher().run(QStringLiteral("server"));
+        QCOMPARE(m_dialogs->last().text, QStringLiteral("Rilanciare il Programma per rendere Effettive le Impostazioni"));
+        QVERIFY(ProgramExit::isEnding());
+        QVERIFY(window); // still there: deleted only once the stack has unwound
+        ProgramExit::finish();
+        QVERIFY(!window);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM usr.Accessi WHERE User = 'MARIO'")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM usr.Accessi")), 1);
+        QCOMPARE(Sql::value(base().database(), QStringLiteral("SELECT esercizio FROM usr.Password WHERE Codice = 'MARIO'")).toString(),
+                 QStringLiteral("2001"));
+        QVERIFY(QFile::exists(layout));
+        // The ending asked every event loop to end; the next test starts afresh.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
     }
 
     void menuLockAndLayoutSurviveARestart()
