@@ -8,16 +8,29 @@ cd "$(dirname "$0")"
 
 program=build/program
 target=run
-mkdir -p "$target"
-# Programs, libraries, reports and settings of the build; the user's data in
-# ./run is kept from one start to the next.
-for item in "$program"/*; do
-  name=$(basename "$item")
-  case "$name" in
+shipped="$target/.shipped"
+mkdir -p "$target" "$shipped"
+# The programs and libraries of the build always replace the old ones. Every
+# other file (report layouts, grid layouts, pictures, settings, help) is
+# replaced only while the user has not changed it since it was shipped: a
+# layout changed with "Modifica Layout" is kept.
+(cd "$program" && find . -type f) | while read -r file; do
+  file=${file#./}
+  case "$file" in
     user2.mdb|data2.mdb|locdata2.mdb|ambrivov.dat) continue ;;
   esac
-  rm -rf "$target/$name"
-  cp -a "$item" "$target/$name"
+  mkdir -p "$(dirname "$target/$file")"
+  if [ -x "$program/$file" ] || [[ "$file" == *.so* ]]; then
+    cp -p "$program/$file" "$target/$file"
+    continue
+  fi
+  mkdir -p "$(dirname "$shipped/$file")"
+  if [ ! -e "$target/$file" ] || cmp -s "$target/$file" "$shipped/$file"; then
+    cp -p "$program/$file" "$target/$file"
+  elif ! cmp -s "$target/$file" "$program/$file"; then
+    echo "Kept your own $target/$file (the build's is in $program/$file)."
+  fi
+  cp -p "$program/$file" "$shipped/$file"
 done
 for db in user data locdata; do
   [ -f "$target/$db.mdb" ] || cp build/demo/$db.mdb "$target/$db.mdb"
