@@ -9,6 +9,11 @@
 
 namespace amb::invoicing {
 
+bool hasKindSteps(DocKind kind)
+{
+    return kind == DocKind::FATVE;
+}
+
 void installKindSteps(DocumentEditor &editor)
 {
     switch (editor.profile().kind) {

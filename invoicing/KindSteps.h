@@ -1,8 +1,14 @@
 #pragma once
 
+#include "KindProfile.h"
+
 namespace amb::invoicing {
 
 class DocumentEditor;
+
+// True for the kinds whose own procedures are built; the module opens no
+// editor for any other kind, so that none of them saves what it cannot check.
+bool hasKindSteps(DocKind kind);
 
 // Plugs the procedures of the editor's own kind into its steps; the editor
 // calls it once it has loaded. A kind whose procedures are not installed

@@ -2,6 +2,7 @@
 
 #include "DocumentEditor.h"
 #include "KindProfile.h"
+#include "KindSteps.h"
 
 #include <QList>
 #include <array>
@@ -25,6 +26,8 @@ IBase *moduleBase()
 // base object is not set or the databases cannot be reached.
 FormHandle::Factory editorOf(DocKind kind)
 {
+    if (!hasKindSteps(kind))
+        return {};
     return [kind]() -> QWidget * {
         IBase *base = moduleBase();
         if (!base)
@@ -49,8 +52,8 @@ const QStringList &VeltoClass::memberNames()
 }
 
 // The module-wide window objects, one per member, in interface order. The
-// statistics and the agent summary have no window yet: their objects open
-// nothing.
+// statistics, the agent summary and the kinds whose own procedures are not
+// built yet have no window: their objects open nothing.
 class VeltoWindows
 {
 public:

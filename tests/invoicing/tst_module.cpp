@@ -1,6 +1,7 @@
 // The invoicing module's class: its members by name, the module-wide base
 // object and windows, and the windows loaded at Show and unloaded on close.
 #include "InvoicingFixture.h"
+#include "KindSteps.h"
 #include "ModuleLoader.h"
 #include "VeltoClass.h"
 
@@ -106,15 +107,24 @@ private Q_SLOTS:
         QCOMPARE(m_demo.base->openFormsCount(), 1);
         QCOMPARE(text(*handle->window(), QStringLiteral("RicDT1")), DocumentSearch::defaultFrom(Clock::today()));
 
-        // Every document kind opens its own editor.
+        // A kind opens its own editor once its own procedures are built;
+        // until then its member opens nothing.
+        int opened = 0;
         for (const KindProfile &profile : KindProfile::all()) {
             auto *kindHandle = qobject_cast<FormHandle *>(member(&module, profile.member));
-            QVERIFY(show(kindHandle));
-            QCOMPARE(kindHandle->window()->objectName(), profile.window);
+            if (kindHandle == handle)
+                continue;
+            QCOMPARE(show(kindHandle), hasKindSteps(profile.kind));
+            if (kindHandle->isLoaded()) {
+                QCOMPARE(kindHandle->window()->objectName(), profile.window);
+                ++opened;
+            }
         }
-        QCOMPARE(m_demo.base->openFormsCount(), 6);
-        for (const KindProfile &profile : KindProfile::all())
-            qobject_cast<FormHandle *>(member(&module, profile.member))->window()->close();
+        QCOMPARE(m_demo.base->openFormsCount(), 1 + opened);
+        for (const KindProfile &profile : KindProfile::all()) {
+            if (auto *kindHandle = qobject_cast<FormHandle *>(member(&module, profile.member)); kindHandle->isLoaded())
+                kindHandle->window()->close();
+        }
         processDeletes();
         QCOMPARE(m_demo.base->openFormsCount(), 0);
     }
@@ -128,7 +138,7 @@ private Q_SLOTS:
         for (const QString &name : VeltoClass::memberNames())
             QVERIFY2(member(module.get(), name.toLower()), qPrintable(name));
         QVERIFY(Meta::setProperty(module.get(), QStringLiteral("ObjBase"), QVariant::fromValue<QObject *>(m_demo.base.get())));
-        QVERIFY(show(member(module.get(), QStringLiteral("objFATNC"))));
+        QVERIFY(show(member(module.get(), QStringLiteral("objFATVE"))));
         QCOMPARE(m_demo.base->openFormsCount(), 1);
         module.reset();
         QCOMPARE(m_demo.base->openFormsCount(), 0);
