@@ -299,6 +299,8 @@ void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
     const QSqlRecord &header = m_editor.workingCopy().header();
     const QStringList &totals = profile.euroTotals;
     report.defineVariable(name(QStringLiteral("Testata.Valuta")), currency.name);
+    // The layouts show every amount with the print currency's decimals.
+    report.defineVariable(name(QStringLiteral("Testata.Decimali")), QString::number(currency.decimals));
     report.defineVariable(name(QStringLiteral("Testata.Imponibile")),
                           PrintValues::scaled(header.value(totals.value(0)), currency));
     report.defineVariable(name(QStringLiteral("Testata.Imposta")),

@@ -360,7 +360,8 @@ void buildExpenses(Builder &builder, QWidget *panel, EditorPages::Built &built)
             built.header);
         auto *check = new QCheckBox(QStringLiteral("Calcolo Ponderato"));
         check->setObjectName(QStringLiteral("CHKSpesa") + n);
-        static_cast<QGridLayout *>(frame->layout())->addWidget(check, 3, 1);
+        auto *grid = static_cast<QGridLayout *>(frame->layout());
+        grid->addWidget(check, grid->rowCount(), 1); // on a line of its own, under the VAT code
         outer->addWidget(frame);
     }
     auto *total = new QWidget;

@@ -184,8 +184,18 @@ QString expandContent(const QString &content, const Lookup &lookup)
             const QString inside = content.mid(i + 1, close - i - 1);
             const qsizetype bar = inside.lastIndexOf(QLatin1Char('|'));
             const QString name = (bar < 0 ? inside : inside.left(bar)).trimmed();
-            if (const QString *value = lookup(name))
-                out += bar < 0 ? *value : formatValue(*value, inside.mid(bar + 1).trimmed());
+            if (const QString *value = lookup(name)) {
+                QString format = bar < 0 ? QString() : inside.mid(bar + 1).trimmed();
+                // "#Name": as many decimals as the variable Name says (a print
+                // currency's decimals, say).
+                if (format.startsWith(QLatin1Char('#'))) {
+                    const QString *decimals = lookup(format.mid(1).trimmed());
+                    bool ok = false;
+                    const int count = decimals ? decimals->trimmed().toInt(&ok) : 0;
+                    format = ok && count >= 0 && count <= 9 ? QString::number(count) : QString();
+                }
+                out += format.isEmpty() ? *value : formatValue(*value, format);
+            }
             i = close;
         } else if (c == QLatin1Char('}') && i + 1 < size && content.at(i + 1) == QLatin1Char('}')) {
             out += c;

@@ -45,7 +45,8 @@ inline constexpr const char *kPageCountName = "Pagine";
 
 // Fills a content: "{Name}" shows the named value (nothing when it is not
 // defined), "{Name|2}" a number with two decimals and thousands grouping
-// ("1.234,50"; any count 0 to 9), "{Name|data}" an ISO date as dd/MM/yyyy;
+// ("1.234,50"; any count 0 to 9), "{Name|#Other}" a number with as many
+// decimals as the value Other says, "{Name|data}" an ISO date as dd/MM/yyyy;
 // "{{" and "}}" are braces. `lookup` answers a name, null when unknown.
 using Lookup = std::function<const QString *(const QString &name)>;
 AMB_REPORT_EXPORT QString expandContent(const QString &content, const Lookup &lookup);

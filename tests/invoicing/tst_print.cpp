@@ -186,6 +186,13 @@ private Q_SLOTS:
                 QVERIFY2(!definition.value.contains(QLatin1Char('.')), qPrintable(definition.name + definition.value));
         }
         QVERIFY(m_ui->previews.first().pages.first().plainText().contains(QStringLiteral("FATTURA DI VENDITA")));
+        // The page shows the amounts with the print currency's decimals: in
+        // lire none at all.
+        const QString last = m_ui->previews.first().pages.last().plainText();
+        const QString total = currency == 0 ? QStringLiteral("412,24") : QStringLiteral("798.208");
+        QVERIFY2(last.contains(total + QLatin1Char('\n')) || last.endsWith(total), qPrintable(last));
+        if (currency == 1)
+            QVERIFY2(!last.contains(QStringLiteral(",00")), qPrintable(last));
     }
 
     void expensesInLire()

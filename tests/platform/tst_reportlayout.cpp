@@ -68,6 +68,9 @@ private Q_SLOTS:
         QTest::newRow("not a number") << "{Cliente.Nome|2}" << "Rossi";
         QTest::newRow("date") << "{Doc.Data|data}" << "05/03/2024";
         QTest::newRow("date already shown") << "{Doc.Mostrata|data}" << "05/03/2024";
+        QTest::newRow("decimals of a variable: lire") << "{Doc.Totale|#Lire.Decimali}" << "1.235";
+        QTest::newRow("decimals of a variable: euro") << "{Doc.Totale|#Euro.Decimali}" << "1.234,50";
+        QTest::newRow("decimals of an undefined variable") << "{Doc.Totale|#Manca}" << "1234,5";
         QTest::newRow("unknown format") << "{Doc.Numero|xyz}" << "7";
         QTest::newRow("undefined") << "[{Manca}]" << "[]";
         QTest::newRow("braces") << "{{Doc.Numero}}" << "{Doc.Numero}";
@@ -85,6 +88,8 @@ private Q_SLOTS:
         values.define(QStringLiteral("Doc.Data"), QStringLiteral("2024-03-05"));
         values.define(QStringLiteral("Doc.Mostrata"), QStringLiteral("05/03/2024"));
         values.define(QStringLiteral("Cliente.Nome"), QStringLiteral("Rossi"));
+        values.define(QStringLiteral("Lire.Decimali"), QStringLiteral("0"));
+        values.define(QStringLiteral("Euro.Decimali"), QStringLiteral("2"));
         values.define(QStringLiteral("FATTURE_VE.Testata.Descrizione Vettore 1"), QStringLiteral("Vettori Uniti"));
         QCOMPARE(expandContent(content, [&values](const QString &name) { return values.find(name); }), shown);
     }
