@@ -163,8 +163,12 @@ void Session::stampPassword(const QSqlDatabase &database, const QString &alias, 
     Sql::exec(database, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, Hash TEXT NOT NULL)")
                             .arg(table));
     Sql::exec(database, QStringLiteral("DELETE FROM %1").arg(table));
+    // Every connection checks this hash at open, several times a session:
+    // it tells a wrong installation password from the right one and guards no
+    // user's secret (the password itself is in the installation's settings
+    // file), so it keeps a work factor that opens quickly.
     Sql::exec(database, QStringLiteral("INSERT INTO %1 (id, Hash) VALUES (1, ?)").arg(table),
-              {PasswordHash::make(password)});
+              {PasswordHash::make(password, db::kPasswordCheckIterations)});
 }
 
 void Session::checkPassword(const QSqlDatabase &database, const QString &alias, const QString &password)
@@ -177,7 +181,7 @@ void Session::checkPassword(const QSqlDatabase &database, const QString &alias, 
         throw DbError(QStringLiteral("Archivio non protetto o non riconosciuto"));
     }
     if (!PasswordHash::verify(password, stored.toString()))
-        throw DbError(QStringLiteral("Password non valida"));
+        throw WrongPasswordError(QStringLiteral("Password non valida"));
 }
 
 QString ConnectString::build(const QString &password)

@@ -29,6 +29,8 @@ inline constexpr const char *kCollation = "UNOCASE";
 inline const QString SecurityTable = QStringLiteral("DbSecurity");
 // How long a statement waits for another workstation's write to finish.
 inline constexpr int kBusyTimeoutMs = 15000;
+// Work factor of the hash of the installation's database password.
+inline constexpr int kPasswordCheckIterations = 20000;
 } // namespace db
 
 // A failure of the database, with a message that can be shown to the user.
@@ -40,6 +42,13 @@ public:
 
 private:
     QString m_message;
+};
+
+// The database opened, but with another password than the one it was set up with.
+class AMB_COMMON_EXPORT WrongPasswordError : public DbError
+{
+public:
+    using DbError::DbError;
 };
 
 struct Attachment

@@ -45,6 +45,16 @@ bool PasswordHash::isHash(const QString &stored)
     return parts.size() == 4 && parts[0] == kScheme && parts[1].toInt(&ok) > 0 && ok;
 }
 
+int PasswordHash::iterationsOf(const QString &stored)
+{
+    return isHash(stored) ? stored.split(QLatin1Char('$')).at(1).toInt() : 0;
+}
+
+bool PasswordHash::needsRehash(const QString &stored)
+{
+    return iterationsOf(stored) < kDefaultIterations;
+}
+
 bool PasswordHash::verify(const QString &password, const QString &stored)
 {
     if (!isHash(stored))

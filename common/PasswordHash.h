@@ -11,12 +11,18 @@ namespace amb {
 class AMB_COMMON_EXPORT PasswordHash
 {
 public:
-    static constexpr int kDefaultIterations = 20000;
+    // The work factor of users' passwords, as current guidance for
+    // PBKDF2-SHA256 asks.
+    static constexpr int kDefaultIterations = 600000;
 
     static QString make(const QString &password, int iterations = kDefaultIterations);
     // Compares in constant time; false for anything that is not one of our hashes.
     static bool verify(const QString &password, const QString &stored);
     static bool isHash(const QString &stored);
+    // The work factor a stored hash was made with; 0 when it is not a hash.
+    static int iterationsOf(const QString &stored);
+    // True for a hash made with less work than users' passwords are made with now.
+    static bool needsRehash(const QString &stored);
 };
 
 } // namespace amb

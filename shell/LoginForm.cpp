@@ -31,6 +31,14 @@ LoginCheck::Result LoginCheck::check(const QSqlDatabase &users, IBase &base, con
     if (PasswordHash::isHash(stored)) {
         if (!PasswordHash::verify(password, stored))
             return Result::WrongPassword;
+        // A hash made with an older, smaller work factor is made again now
+        // that the password is known.
+        if (PasswordHash::needsRehash(stored)) {
+            Transaction transaction(users);
+            Sql::exec(users, QStringLiteral("UPDATE main.Password SET Password = ? WHERE Codice = ?"),
+                      {PasswordHash::make(password), user.value(0)});
+            transaction.commit();
+        }
     } else {
         // An empty password, or one an older edition kept in the clear.
         if (password != stored)

@@ -93,7 +93,14 @@ bool Shell::start()
     m_state.localDbPath = QDir(m_state.programFolder).filePath(QStringLiteral("locdata.mdb"));
     // The database password is the installation's setting; without it every
     // archive fails to open, as with a wrong password.
-    m_state.connect = ConnectString::build(ProgramSettings(m_state.programFolder).databasePassword().value_or(QString()));
+    const ProgramSettings programSettings(m_state.programFolder);
+    const std::optional<QString> password = programSettings.databasePassword();
+    if (!password) {
+        return fail(QStringLiteral("Manca la Password degli Archivi nel File di Impostazioni:\n%1")
+                        .arg(QDir::toNativeSeparators(programSettings.filePath())),
+                    ui::Icon::Critical);
+    }
+    m_state.connect = ConnectString::build(*password);
     if (!readConfigFile(QDir(m_state.programFolder).filePath(QString::fromLatin1(DataSourceFile::kFileName))))
         return false;
     CurrencySettings settings;
@@ -180,6 +187,12 @@ bool Shell::checkArchives(CurrencySettings *settings)
         Session::close(kCheckConnection);
         Session::open(kCheckConnection, m_state.localDbPath, {}, password);
         Session::close(kCheckConnection);
+    } catch (const WrongPasswordError &) {
+        Session::close(kCheckConnection);
+        wait.release();
+        return fail(QStringLiteral("La Password degli Archivi nel File di Impostazioni è Errata:\n%1")
+                        .arg(QDir::toNativeSeparators(ProgramSettings(m_state.programFolder).filePath())),
+                    ui::Icon::Critical);
     } catch (const DbError &) {
         Session::close(kCheckConnection);
         wait.release();

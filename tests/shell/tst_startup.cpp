@@ -109,7 +109,10 @@ private Q_SLOTS:
                     "Assicurarsi che il computer sia connesso correttamente alla rete.";
         QTest::newRow("company without a row") << 3 << kOpenErrorServer;
         QTest::newRow("currency without a value") << 4 << kOpenErrorServer;
-        QTest::newRow("wrong database password") << 5 << kOpenErrorServer;
+        // The settings file is named in full ("%1").
+        QTest::newRow("wrong database password")
+            << 5 << "La Password degli Archivi nel File di Impostazioni è Errata:\n%1";
+        QTest::newRow("settings file missing") << 8 << "Manca la Password degli Archivi nel File di Impostazioni:\n%1";
         QTest::newRow("damaged archive") << 6 << kOpenErrorServer;
         QTest::newRow("base module missing") << 7 << "Errore Caricamento Modulo Base!";
     }
@@ -152,10 +155,13 @@ private Q_SLOTS:
         case 7:
             dropModule(folder, QStringLiteral("base.baseclass"));
             break;
+        case 8:
+            QVERIFY(QFile::remove(folder.path(QStringLiteral("ambrivo.ini"))));
+            break;
         }
         Shell shell(folder.folder());
         QVERIFY(!shell.start());
-        QCOMPARE(lastText(), message);
+        QCOMPARE(lastText(), QString(message).replace(QStringLiteral("%1"), folder.path(QStringLiteral("ambrivo.ini"))));
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
     }
 
@@ -263,8 +269,13 @@ private Q_SLOTS:
         QSqlDatabase users = Session::open(QStringLiteral("users"), shell.state().dataFolder, {}, folder.password());
         Sql::exec(users, QStringLiteral("INSERT INTO main.Password (Codice, Password, esercizio, Tipo) VALUES "
                                         "('LUCA', ?, '2001', 'a'), ('O\"BRIEN', NULL, NULL, 'A')"),
-                  {PasswordHash::make(QStringLiteral("Segreta"))});
+                  {PasswordHash::make(QStringLiteral("Segreta"), 20000)}); // an older, smaller work factor
         Sql::exec(users, QStringLiteral("UPDATE main.Password SET Password = 'vecchia' WHERE Codice = 'MARIO'"));
+        const auto storedOf = [&users](const char *code) {
+            return Sql::value(users, QStringLiteral("SELECT Password FROM main.Password WHERE Codice = ?"),
+                              {QString::fromLatin1(code)})
+                .toString();
+        };
         // Old locks: Luca's on this workstation and on another, and someone else's.
         Sql::exec(users, QStringLiteral("INSERT INTO main.Accessi (User, Postazione, Modulo) VALUES "
                                         "('LUCA', 'PC1', 'X'), ('LUCA', 'PC2', 'X'), ('MARIO', 'PC1', 'X')"));
@@ -274,11 +285,15 @@ private Q_SLOTS:
         QCOMPARE(LoginCheck::check(users, base, QStringLiteral("luca"), QStringLiteral("segreta"), QStringLiteral("PC1")),
                  R::WrongPassword);
         QCOMPARE(base.values().userCode, QString());
+        QCOMPARE(PasswordHash::iterationsOf(storedOf("LUCA")), 20000); // a wrong password changes nothing
 
         QCOMPARE(LoginCheck::check(users, base, QStringLiteral("luca"), QStringLiteral("Segreta"), QStringLiteral("PC1")),
                  R::Accepted);
         QCOMPARE(base.values().userCode, QStringLiteral("luca"));
         QCOMPARE(base.values().fiscalYearCode, QStringLiteral("2001"));
+        // The older hash is made again with today's work factor.
+        QCOMPARE(PasswordHash::iterationsOf(storedOf("LUCA")), PasswordHash::kDefaultIterations);
+        QVERIFY(PasswordHash::verify(QStringLiteral("Segreta"), storedOf("LUCA")));
         QVERIFY(!base.values().isAdministrator); // "a" is not "A"
         const auto locks = Sql::records(users, QStringLiteral("SELECT User, Postazione, Modulo FROM main.Accessi ORDER BY id"));
         QCOMPARE(locks.size(), 3);
@@ -296,8 +311,9 @@ private Q_SLOTS:
         // A password kept in the clear by an older edition is accepted once and hashed.
         QCOMPARE(LoginCheck::check(users, base, QStringLiteral("MARIO"), QStringLiteral("vecchia"), QStringLiteral("PC1")),
                  R::Accepted);
-        const QString stored = Sql::value(users, QStringLiteral("SELECT Password FROM main.Password WHERE Codice = 'MARIO'")).toString();
+        const QString stored = storedOf("MARIO");
         QVERIFY(PasswordHash::verify(QStringLiteral("vecchia"), stored));
+        QCOMPARE(PasswordHash::iterationsOf(stored), 600000);
         QCOMPARE(LoginCheck::check(users, base, QStringLiteral("MARIO"), QStringLiteral("Vecchia"), QStringLiteral("PC1")),
                  R::WrongPassword);
         users = QSqlDatabase();
