@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "WindowFitting.h"
+
 namespace amb {
 
 bool installQtItalianTranslations()
@@ -29,6 +31,7 @@ bool prepareItalianApplication(QApplication &app, const QString &programName)
     Q_UNUSED(app);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication::setApplicationName(programName);
+    installWindowFitting();
     return installQtItalianTranslations();
 }
 

@@ -12,7 +12,8 @@ namespace amb {
 // as default (dates dd/MM/yyyy, decimal comma), the program's name (the
 // title of message boxes that have none of their own) and Qt's own Italian
 // texts, so standard buttons and dialogs read "Sì", "No", "Annulla",
-// "Stampa". Returns false when Qt's Italian translations are not installed;
+// "Stampa"; and every window opens large enough to show all it holds
+// (installWindowFitting). Returns false when Qt's Italian translations are not installed;
 // the program still runs, with Qt's own texts in English.
 AMB_COMMON_EXPORT bool prepareItalianApplication(QApplication &app, const QString &programName);
 

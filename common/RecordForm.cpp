@@ -1,5 +1,7 @@
 #include "RecordForm.h"
 
+#include "WindowFitting.h"
+
 #include "Database.h"
 #include "Dialogs.h"
 #include "KeyFilter.h"
@@ -71,6 +73,7 @@ QTableView *makeRecordList(QWidget *parent, const QString &name, QAbstractItemMo
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->verticalHeader()->hide();
     list->setModel(model);
+    keepTitlesVisible(list);
     return list;
 }
 

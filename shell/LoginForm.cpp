@@ -1,5 +1,7 @@
 #include "LoginForm.h"
 
+#include "MainWindow.h"
+
 #include "Database.h"
 #include "Dialogs.h"
 #include "KeyFilter.h"
@@ -194,7 +196,10 @@ void LoginForm::ok()
                 Meta::setProperty(module.second, QStringLiteral("MDIhwnd"), handle);
         }
         base->setMainForm(main);
-        main->show();
+        if (auto *window = qobject_cast<MainWindow *>(main))
+            window->showAsLastLeft();
+        else
+            main->show();
     }
     close();
 }

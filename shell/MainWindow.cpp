@@ -14,11 +14,13 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -150,6 +152,7 @@ MainWindow::MainWindow(Generale &state, QWidget *parent)
     setObjectName(QStringLiteral("Principale"));
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("MDIArea"));
+    m_area->installEventFilter(this);
     setCentralWidget(m_area);
     m_dispatcher = std::make_unique<MenuDispatcher>(state, this);
     m_dispatcher->showYear = [this](const QString &text) { panel(2)->setText(text); };
@@ -164,6 +167,8 @@ MainWindow::MainWindow(Generale &state, QWidget *parent)
         m_panels << label;
     }
 
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        arrangeBands(screen->availableGeometry().width());
     loadLayout();
     setWindowTitle(state.appTitle);
     IBase *base = state.base();
@@ -178,6 +183,15 @@ MainWindow::MainWindow(Generale &state, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::showAsLastLeft()
+{
+    if (!m_savedGeometry.isEmpty() && restoreGeometry(m_savedGeometry)) {
+        show();
+        return;
+    }
+    showMaximized();
+}
 
 void MainWindow::buildMenus()
 {
@@ -313,7 +327,7 @@ bool MainWindow::saveLayout() const
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QDataStream out(&file);
-    out << kLayoutMagic << saveState() << menuLocked() << m_bandFlags;
+    out << kLayoutMagic << saveState() << menuLocked() << m_bandFlags << saveGeometry();
     return file.commit();
 }
 
@@ -330,6 +344,11 @@ bool MainWindow::loadLayout()
     in >> magic >> state >> locked >> flags;
     if (in.status() != QDataStream::Ok || magic != kLayoutMagic)
         return false; // an unreadable layout leaves the bars as designed
+    // The window's place and size, kept since the program saves them too.
+    QByteArray geometry;
+    in >> geometry;
+    if (in.status() == QDataStream::Ok)
+        m_savedGeometry = geometry;
     restoreState(state);
     for (auto it = flags.cbegin(); it != flags.cend(); ++it) {
         if (m_bandFlags.contains(it.key()))
@@ -354,12 +373,45 @@ void MainWindow::loadBackground()
             // the background is a nicety: any failure leaves the default picture
         }
     }
-    const QPixmap picture = m_backgroundPath.isEmpty() ? QPixmap() : QPixmap(m_backgroundPath);
-    if (picture.isNull()) {
+    m_background = m_backgroundPath.isEmpty() ? QPixmap() : QPixmap(m_backgroundPath);
+    if (m_background.isNull())
         m_backgroundPath.clear();
+    showBackground();
+}
+
+void MainWindow::showBackground()
+{
+    if (m_background.isNull()) {
         m_area->setBackground(palette().brush(QPalette::Dark));
-    } else {
-        m_area->setBackground(QBrush(picture));
+        return;
+    }
+    // The picture fills the area, whatever its size, without being tiled.
+    const QSize size = m_area->size().isEmpty() ? m_background.size() : m_area->size();
+    const QPixmap scaled = m_background.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QRect shown(QPoint(), size);
+    shown.moveCenter(scaled.rect().center());
+    m_area->setBackground(QBrush(scaled.copy(shown)));
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_area && event->type() == QEvent::Resize)
+        showBackground();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::arrangeBands(int width)
+{
+    // Bands go on as many rows as the width needs, none hiding its tools.
+    int used = 0;
+    for (const Band &band : bands()) {
+        QToolBar *toolbar = m_bands.value(QString::fromUtf8(band.name));
+        const int bandWidth = toolbar->sizeHint().width();
+        if (used > 0 && used + bandWidth > width) {
+            insertToolBarBreak(toolbar);
+            used = 0;
+        }
+        used += bandWidth;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPixmap>
 
 class QAction;
 class QLabel;
@@ -43,11 +44,14 @@ public:
 
     bool loadLayout();
     bool saveLayout() const;
+    // Shows the window where and as large as it was left, maximised the first time.
+    void showAsLastLeft();
     QString layoutPath() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -55,6 +59,9 @@ private:
     void applyLock(bool locked);
     bool storeBackground(const QString &value, QString *error);
     void writeExitRecords();
+    void showBackground();
+    // Puts the bands on rows no wider than `width`.
+    void arrangeBands(int width);
     // The exit records and the layout, written once whichever way the program ends.
     void leaveSession();
 
@@ -69,6 +76,8 @@ private:
     QString m_backgroundPath;
     bool m_activated = false;
     bool m_sessionLeft = false;
+    QByteArray m_savedGeometry;
+    QPixmap m_background;
 };
 
 } // namespace amb::shell

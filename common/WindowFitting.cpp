@@ -1,0 +1,161 @@
+#include "WindowFitting.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLayout>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+
+namespace amb {
+
+namespace {
+
+const char *const kFittedProperty = "_amb_fitted";
+
+// How much wider a grid must be than it asks for to show all its columns.
+int missingGridWidth(const QTableView *grid)
+{
+    if (!grid->model() || grid->model()->columnCount() == 0)
+        return 0;
+    int needed = grid->horizontalHeader()->length() + 2 * grid->frameWidth()
+                 + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    if (!grid->verticalHeader()->isHidden())
+        needed += grid->verticalHeader()->sizeHint().width();
+    return qMax(0, needed - grid->sizeHint().width());
+}
+
+// How much wider a toolbar must be than it asks for to show every button.
+int missingToolbarWidth(const QToolBar *toolbar)
+{
+    if (toolbar->orientation() != Qt::Horizontal)
+        return 0;
+    int needed = 0;
+    const QList<QAction *> actions = toolbar->actions();
+    for (QAction *action : actions) {
+        if (!action->isVisible())
+            continue;
+        if (QWidget *button = toolbar->widgetForAction(action))
+            needed += button->sizeHint().width() + toolbar->layout()->spacing();
+    }
+    const QMargins margins = toolbar->contentsMargins() + toolbar->layout()->contentsMargins();
+    needed += margins.left() + margins.right()
+              + toolbar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, toolbar) * 2;
+    return qMax(0, needed - toolbar->sizeHint().width());
+}
+
+class WindowFitter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow() || window->property(kFittedProperty).toBool())
+            return false;
+        const Qt::WindowType type = window->windowType();
+        if (type != Qt::Window && type != Qt::Dialog)
+            return false;
+        window->setProperty(kFittedProperty, true);
+        if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            return false;
+        fit(window);
+        return false;
+    }
+
+private:
+    static void fit(QWidget *window)
+    {
+        QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        const QSize wanted = fittedSize(window);
+        QSize size = window->size().expandedTo(wanted);
+        if (available.isValid())
+            size = size.boundedTo(available.size() - QSize(16, 48)); // room for the frame and title
+        if (size == window->size())
+            return;
+        const QPoint center = window->geometry().center();
+        window->resize(size);
+        if (!available.isValid())
+            return;
+        QRect placed(QPoint(), size);
+        placed.moveCenter(center);
+        placed.moveLeft(qBound(available.left(), placed.left(), qMax(available.left(), available.right() - size.width())));
+        placed.moveTop(qBound(available.top(), placed.top(), qMax(available.top(), available.bottom() - size.height() - 32)));
+        window->move(placed.topLeft());
+    }
+};
+
+} // namespace
+
+QSize fittedSize(QWidget *window)
+{
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+    int extraWidth = 0;
+    const auto grids = window->findChildren<QTableView *>();
+    for (const QTableView *grid : grids)
+        extraWidth = qMax(extraWidth, missingGridWidth(grid));
+    const auto toolbars = window->findChildren<QToolBar *>();
+    for (const QToolBar *toolbar : toolbars) {
+        if (!toolbar->isHidden())
+            extraWidth = qMax(extraWidth, missingToolbarWidth(toolbar));
+    }
+    size.rwidth() += extraWidth;
+    return size;
+}
+
+void keepTitlesVisible(QTableView *grid)
+{
+    const auto widen = [grid] {
+        QHeaderView *header = grid->horizontalHeader();
+        if (!grid->model())
+            return;
+        for (int column = 0; column < header->count(); ++column) {
+            const int title = header->sectionSizeHint(column);
+            if (header->sectionSize(column) < title)
+                header->resizeSection(column, title);
+        }
+    };
+    const auto watch = [grid, widen] {
+        if (QAbstractItemModel *model = grid->model()) {
+            QObject::connect(model, &QAbstractItemModel::modelReset, grid, widen);
+            QObject::connect(model, &QAbstractItemModel::headerDataChanged, grid, widen);
+            QObject::connect(model, &QAbstractItemModel::columnsInserted, grid, widen);
+        }
+        widen();
+    };
+    watch();
+    // A model set later is watched too, and a width a layout gives is never
+    // narrower than the title.
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionCountChanged, grid, widen);
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid, [grid](int column, int, int size) {
+        QHeaderView *header = grid->horizontalHeader();
+        const int title = header->sectionSizeHint(column);
+        if (size < title)
+            header->resizeSection(column, title);
+    });
+}
+
+void installWindowFitting()
+{
+    static WindowFitter *fitter = nullptr;
+    if (fitter || !qApp)
+        return;
+    fitter = new WindowFitter(qApp);
+    qApp->installEventFilter(fitter);
+}
+
+} // namespace amb
