@@ -46,6 +46,8 @@ public:
     bool saveLayout() const;
     // Shows the window where and as large as it was left, maximised the first time.
     void showAsLastLeft();
+    // Puts the bands on rows no wider than `width`.
+    void arrangeBands(int width);
     QString layoutPath() const;
 
 protected:
@@ -60,8 +62,6 @@ private:
     bool storeBackground(const QString &value, QString *error);
     void writeExitRecords();
     void showBackground();
-    // Puts the bands on rows no wider than `width`.
-    void arrangeBands(int width);
     // The exit records and the layout, written once whichever way the program ends.
     void leaveSession();
 

@@ -11,6 +11,7 @@
 #include "ProgramFixture.h"
 #include "ScriptedDialogs.h"
 #include "Shell.h"
+#include "WindowChecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -232,6 +233,47 @@ private Q_SLOTS:
         // The ending asked every event loop to end; the next test starts afresh.
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCoreApplication::exec();
+    }
+
+    // The first time the window opens maximised; the next time where and as
+    // large as it was left.
+    void opensMaximisedThenAsLeft()
+    {
+        startShell();
+        {
+            MainWindow window(m_shell->state());
+            QFile::remove(window.layoutPath());
+        }
+        QRect left;
+        {
+            MainWindow window(m_shell->state());
+            window.showAsLastLeft();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(window.isMaximized());
+            window.showNormal();
+            window.setGeometry(40, 50, 700, 500);
+            QCoreApplication::processEvents();
+            left = window.geometry();
+            QVERIFY(window.saveLayout());
+        }
+        MainWindow again(m_shell->state());
+        again.showAsLastLeft();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QVERIFY(!again.isMaximized());
+        QCOMPARE(again.geometry(), left);
+    }
+
+    // On a screen of a usual width the bands take as many rows as they need
+    // and no tool is left in a band's overflow.
+    void everyToolIsShown()
+    {
+        startShell();
+        MainWindow window(m_shell->state());
+        window.arrangeBands(1280);
+        window.resize(1280, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(hiddenTools(&window), QStringList());
     }
 
     void menuLockAndLayoutSurviveARestart()
