@@ -6,7 +6,7 @@
 #include <QLibrary>
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include <QSaveFile>
+#include "AtomicFile.h"
 #include <QTextStream>
 
 #include <dlfcn.h>
@@ -103,15 +103,10 @@ bool ModuleRegistry::remove(const QString &progId)
 
 bool ModuleRegistry::write(const QMap<QString, QString> &entries) const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    out << "# ProgID = module library of this folder\n";
+    QByteArray text = "# ProgID = module library of this folder\n";
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        out << it.key() << '=' << it.value() << '\n';
-    out.flush();
-    return file.commit();
+        text += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
+    return writeWholeFile(m_path, text);
 }
 
 // --- loader ---------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "AtomicFile.h"
 
 namespace amb::shell {
 
@@ -35,11 +35,7 @@ std::optional<DataSource> DataSourceFile::read(const QString &path, DataSource *
 
 bool DataSourceFile::write(const QString &path, const DataSource &source)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(source.dataFolder.toLocal8Bit() + "\r\n" + QByteArray::number(source.installType) + "\r\n");
-    return file.commit();
+    return writeWholeFile(path, source.dataFolder.toLocal8Bit() + "\r\n" + QByteArray::number(source.installType) + "\r\n");
 }
 
 } // namespace amb::shell

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Dates.h"
@@ -19,7 +20,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -323,12 +323,10 @@ QString MainWindow::layoutPath() const
 
 bool MainWindow::saveLayout() const
 {
-    QSaveFile file(layoutPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
+    QByteArray layout;
+    QDataStream out(&layout, QIODevice::WriteOnly);
     out << kLayoutMagic << saveState() << menuLocked() << m_bandFlags << saveGeometry();
-    return file.commit();
+    return writeWholeFile(layoutPath(), layout);
 }
 
 bool MainWindow::loadLayout()

@@ -1,10 +1,11 @@
 #include "ReportProject.h"
 
+#include "AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 
@@ -588,11 +589,11 @@ bool ReportFolder::save(const ReportProject &project, const QString &nameOrPath,
     if (path.isEmpty())
         return false;
     QDir().mkpath(m_folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(project.serialize()) < 0 || !file.commit()) {
+    QString reason;
+    if (!writeWholeFile(path, project.serialize(), &reason)) {
         if (error)
             *error = QCoreApplication::translate("ReportProject", "Impossibile salvare il progetto di stampa \"%1\": %2")
-                         .arg(fileLabel(path), file.errorString());
+                         .arg(fileLabel(path), reason);
         return false;
     }
     return true;

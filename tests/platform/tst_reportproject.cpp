@@ -4,11 +4,41 @@
 
 #include <QFile>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace amb::report;
 
 namespace {
 const QByteArray kHead = "[Progetto]\nFormato = 1\n";
+} // namespace
+
+namespace {
+// While it lives, no file of this process may grow past `bytes`: a write
+// beyond fails (EFBIG) instead of stopping the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int) = nullptr;
+};
 } // namespace
 
 class TestReportProject : public QObject
@@ -183,16 +213,20 @@ private Q_SLOTS:
         // No temporary file is left next to it.
         QCOMPARE(QDir(folder.folder()).entryList(QDir::Files), QStringList{QStringLiteral("Fattura.lst")});
 
-        // A folder that cannot be written keeps the old file as it was.
-        QFile::setPermissions(folder.folder(), QFile::ReadOwner | QFile::ExeOwner);
+        // A save that cannot be written whole keeps the old file as it was and
+        // leaves nothing behind. The file-size limit makes the write fail for
+        // any user, root included.
         ReportProject changed = invoiceProject();
         changed.texts.clear();
-        const bool saved = reports.save(changed, QStringLiteral("Fattura.lst"), &error);
-        QFile::setPermissions(folder.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (saved)
-            QSKIP("running with rights that ignore folder permissions");
+        bool saved = false;
+        {
+            FileSizeLimit limit(64);
+            saved = reports.save(changed, QStringLiteral("Fattura.lst"), &error);
+        }
+        QVERIFY(!saved);
         QVERIFY(error.startsWith(QStringLiteral("Impossibile salvare il progetto di stampa \"Fattura.lst\"")));
         QCOMPARE(*reports.load(QStringLiteral("Fattura.lst"), &error), invoiceProject());
+        QCOMPARE(QDir(folder.folder()).entryList(QDir::Files), QStringList{QStringLiteral("Fattura.lst")});
     }
 
     void theInstalledSampleIsAValidProject()
