@@ -1,6 +1,8 @@
 // Renders a 200-line, five-page invoice to PDF with the report engine and, in
-// the same run, the same table with Qt's own QTextDocument printing; prints
-// the time of each and their ratio. Exits with 1 when the engine is slower.
+// the same run, the same page contents drawn with plain QPainter into
+// QPdfWriter (the bare limit of the work); prints the time of each and their
+// ratio. Exits with 1 when the two did not make the same five pages or the
+// engine takes more than 1.2 times the bare drawing.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_report [rounds]
 
@@ -16,7 +18,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextDocument>
+#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 
@@ -143,39 +145,118 @@ double runEngine(ReportEngine &engine, const QList<Line> &lines, const QString &
     return timer.nsecsElapsed() / 1e6;
 }
 
-QString invoiceHtml(const QList<Line> &lines)
+// The bare limit of the same work: the same texts and the same table with
+// its titles, grid and wrapped cells, measured, paginated and drawn with
+// plain QPainter into QPdfWriter, with no project, no variables and no
+// fields in between.
+struct PlainColumn
 {
-    QString html = QStringLiteral(
-        "<html><body style=\"font-family:'DejaVu Sans'; font-size:9pt\">"
-        "<p style=\"font-size:14pt; font-weight:bold\">Ambrivo Forniture S.r.l.</p>"
-        "<p align=\"right\">Fattura n. 128<br>del 03/05/2024</p>"
-        "<p>Spett.le<br>Rossi Mario S.p.A.<br>Via Roma 1, 20100 Milano</p>"
-        "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">"
-        "<thead><tr><th align=\"left\" width=\"12%\">Codice</th><th align=\"left\" width=\"55%\">Descrizione</th>"
-        "<th align=\"right\" width=\"8%\">Q.tà</th><th align=\"right\" width=\"11%\">Prezzo</th>"
-        "<th align=\"right\" width=\"14%\">Importo</th></tr></thead>");
-    for (const Line &line : lines) {
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
-                               "<td align=\"right\">%5</td></tr>")
-                    .arg(line.code, line.description, line.quantity, line.price, line.amount);
-    }
-    html += QStringLiteral("</table><p align=\"right\"><b>Totale EUR 12.345,60</b></p></body></html>");
-    return html;
-}
+    double width; // millimetres
+    Qt::Alignment align;
+};
 
-double runTextDocument(const QString &html, const QString &pdf)
+double runPlainPainter(const QList<Line> &lines, const QString &pdf)
 {
     QElapsedTimer timer;
     timer.start();
     QPdfWriter writer(pdf);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 12),
-                                     QPageLayout::Millimeter));
-    QTextDocument document;
-    document.setHtml(html);
-    // Laid out on the printable area at the screen's 96 dpi, so that 9 points
-    // print as 9 points (the table then takes the pages the engine's does).
-    document.setPageSize(QSizeF(180.0, 273.0) / 25.4 * 96.0);
-    document.print(&writer);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    const double mm = writer.resolution() / 25.4;
+    const auto box = [mm](double x, double y, double w, double h) { return QRectF(x * mm, y * mm, w * mm, h * mm); };
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPointSizeF(9);
+    QFont heading = body;
+    heading.setBold(true);
+    QFont company = heading;
+    company.setPointSizeF(14);
+    QFont footer = body;
+    footer.setPointSizeF(8);
+    const QList<PlainColumn> columns = {{22, Qt::AlignLeft}, {98, Qt::AlignLeft}, {15, Qt::AlignRight},
+                                        {20, Qt::AlignRight}, {25, Qt::AlignRight}};
+    const QStringList titles = {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Q.tà"),
+                                QStringLiteral("Prezzo"), QStringLiteral("Importo")};
+    const QRectF table(15, 55, 180, 205);
+    const double padX = 1.0, padY = 0.6;
+
+    // Row heights with wrapped cells, then the pages they take.
+    const QFontMetricsF metrics(body, &writer);
+    const double lineMm = metrics.height() / mm;
+    const double titleMm = QFontMetricsF(heading, &writer).height() / mm + 2 * padY;
+    QList<double> heights;
+    for (const Line &line : lines) {
+        const QStringList cells = {line.code, line.description, line.quantity, line.price, line.amount};
+        int most = 1;
+        for (int c = 0; c < cells.size(); ++c) {
+            const double width = (columns[c].width - 2 * padX) * mm;
+            if (metrics.horizontalAdvance(cells[c]) <= width)
+                continue; // one line: nothing to lay out
+            const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, cells[c]);
+            most = qMax(most, int(needed.height() / metrics.height() + 0.5));
+        }
+        heights << most * lineMm + 2 * padY;
+    }
+    QList<int> firstOfPage = {0};
+    double used = titleMm;
+    for (int i = 0; i < heights.size(); ++i) {
+        if (used + heights[i] > table.height() && i > firstOfPage.last()) {
+            firstOfPage << i;
+            used = titleMm;
+        }
+        used += heights[i];
+    }
+    const int pages = int(firstOfPage.size());
+
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.setFont(company);
+        painter.drawText(box(15, 12, 120, 8), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ambrivo Forniture S.r.l."));
+        painter.setFont(body);
+        painter.drawRect(box(130, 12, 65, 14));
+        painter.drawText(box(130, 12, 65, 14), Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("Fattura n. 128\ndel 03/05/2024"));
+        if (page == 0) {
+            painter.drawRect(box(110, 30, 85, 18));
+            painter.drawText(box(110, 30, 85, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("Spett.le\nRossi Mario S.p.A.\nVia Roma 1, 20100 Milano"));
+        }
+        double y = table.top();
+        double x = table.left();
+        painter.setFont(heading);
+        for (int c = 0; c < columns.size(); ++c) {
+            const QRectF cell = box(x, y, columns[c].width, titleMm);
+            painter.drawRect(cell);
+            painter.drawText(cell.adjusted(padX * mm, padY * mm, -padX * mm, -padY * mm),
+                             columns[c].align | Qt::AlignVCenter, titles[c]);
+            x += columns[c].width;
+        }
+        y += titleMm;
+        painter.setFont(body);
+        const int last = page + 1 < pages ? firstOfPage[page + 1] : int(lines.size());
+        for (int i = firstOfPage[page]; i < last; ++i) {
+            const Line &line = lines[i];
+            const QStringList cells = {line.code, line.description, line.quantity, line.price, line.amount};
+            x = table.left();
+            for (int c = 0; c < columns.size(); ++c) {
+                const QRectF cell = box(x, y, columns[c].width, heights[i]);
+                painter.drawRect(cell);
+                painter.drawText(cell.adjusted(padX * mm, padY * mm, -padX * mm, -padY * mm),
+                                 columns[c].align | Qt::AlignTop | Qt::TextWordWrap, cells[c]);
+                x += columns[c].width;
+            }
+            y += heights[i];
+        }
+        if (page == pages - 1) {
+            painter.setFont(heading);
+            painter.drawText(box(125, 268, 70, 8), Qt::AlignRight | Qt::AlignVCenter,
+                             QStringLiteral("Totale EUR 12.345,60"));
+        }
+        painter.setFont(footer);
+        painter.drawText(box(15, 284, 180, 6), Qt::AlignCenter,
+                         QStringLiteral("Pagina %1 di %2").arg(page + 1).arg(pages));
+    }
+    painter.end();
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -202,26 +283,30 @@ int main(int argc, char **argv)
     ReportUi::install(std::make_unique<QuietUi>());
     ReportEngine engine(dir.path());
     const QList<Line> lines = invoiceLines();
-    const QString html = invoiceHtml(lines);
     const QString enginePdf = dir.filePath(QStringLiteral("engine.pdf"));
-    const QString textPdf = dir.filePath(QStringLiteral("textdocument.pdf"));
+    const QString plainPdf = dir.filePath(QStringLiteral("plain.pdf"));
 
     // One round each to load fonts and plugins, then alternate.
     runEngine(engine, lines, enginePdf);
-    runTextDocument(html, textPdf);
-    QList<double> engineTimes, textTimes;
+    runPlainPainter(lines, plainPdf);
+    QList<double> engineTimes, plainTimes;
     for (int i = 0; i < rounds; ++i) {
         engineTimes << runEngine(engine, lines, enginePdf);
-        textTimes << runTextDocument(html, textPdf);
+        plainTimes << runPlainPainter(lines, plainPdf);
     }
     const double engineMs = median(engineTimes);
-    const double textMs = median(textTimes);
+    const double plainMs = median(plainTimes);
     const int enginePages = pdfPages(enginePdf);
-    const int textPages = pdfPages(textPdf);
-    const double ratio = engineMs / textMs;
+    const int plainPages = pdfPages(plainPdf);
+    const double ratio = engineMs / plainMs;
+    constexpr double kLimit = 1.2;
     std::printf("invoice of %d lines to PDF, median of %d rounds\n", kLines, rounds);
-    std::printf("  report engine : %8.1f ms  %d pages  %6.1f ms/page\n", engineMs, enginePages, engineMs / enginePages);
-    std::printf("  QTextDocument : %8.1f ms  %d pages  %6.1f ms/page\n", textMs, textPages, textMs / textPages);
-    std::printf("  ratio engine/QTextDocument: %.2f (%s)\n", ratio, ratio <= 1.0 ? "ok" : "TOO SLOW");
-    return ratio <= 1.0 ? 0 : 1;
+    std::printf("  report engine   : %8.1f ms  %d pages  %6.1f ms/page\n", engineMs, enginePages, engineMs / enginePages);
+    std::printf("  plain QPainter  : %8.1f ms  %d pages  %6.1f ms/page\n", plainMs, plainPages, plainMs / plainPages);
+    if (enginePages != 5 || plainPages != 5) {
+        std::printf("  the two did not make the same five pages: no comparison\n");
+        return 1;
+    }
+    std::printf("  ratio engine/plain QPainter: %.2f (limit %.1f: %s)\n", ratio, kLimit, ratio <= kLimit ? "ok" : "TOO SLOW");
+    return ratio <= kLimit ? 0 : 1;
 }
