@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowArithmetic.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -7,47 +9,15 @@
 
 namespace amb::invoicing {
 
-// The arithmetic of an invoice, without its window: a row's amounts, the
-// expenses, the VAT summary and the document totals, all in euro.
+// The arithmetic of an invoice, without its window: the expenses, the VAT
+// summary and the document totals, all in euro.
 
-struct RowInput
-{
-    double quantity = 0.0;
-    double unitPriceEuro = 0.0;
-    double rowDiscountPercent = 0.0;
-    double documentDiscountPercent = 0.0;
-    std::optional<double> vatPercent; // no VAT code, or a code not found: no VAT
-};
-
-struct RowAmounts
-{
-    double gross = 0.0;
-    double rowDiscount = 0.0;
-    double net = 0.0;
-    double documentDiscount = 0.0;
-    double discounts = 0.0; // TotScontiEuro
-    double taxable = 0.0;   // ValoreEuro, 2 decimals
-    double vat = 0.0;       // ImpostaEuro, 3 decimals
-    double total = 0.0;     // TotRigaEuro, 2 decimals
-};
-
-RowAmounts computeRowAmounts(const RowInput &input);
-
-// A box's text as an amount: a text that is not a number (empty included)
-// becomes "0", as the row computation writes it back into its box.
-QString numberOrZero(const QString &text);
-
-// The row computation on the texts of the boxes: the quantity, euro price,
-// row discount and document discount as they are typed. `texts` comes back
-// with every text that is not a number replaced by "0".
-struct RowTexts
-{
-    QString quantity;
-    QString unitPriceEuro;
-    QString rowDiscountPercent;
-    QString documentDiscountPercent;
-};
-RowAmounts computeRowAmounts(RowTexts &texts, std::optional<double> vatPercent);
+// A row's amounts: the one row arithmetic of the suite.
+using amb::computeRowAmounts;
+using amb::numberOrZero;
+using amb::RowAmounts;
+using amb::RowInput;
+using amb::RowTexts;
 
 // One of the four expenses as its boxes show it.
 struct Expense

@@ -1,5 +1,7 @@
 #include "SiblingForms.h"
 
+#include "RowArithmetic.h"
+
 #include "Amounts.h"
 #include "Clock.h"
 #include "ColumnLookups.h"
@@ -93,29 +95,32 @@ QChar opposite(QChar sign)
 
 } // namespace
 
-void DocumentAmounts::computeRow(IBase &base, const QStringList &rowColumns, QVariantMap &row)
+void DocumentAmounts::computeRow(IBase &base, const QStringList &rowColumns, QVariantMap &row,
+                                 double documentDiscountPercent)
 {
     const auto &values = base.values();
-    const double quantity = number(row.value(QStringLiteral("Quantita")));
     const double price = number(row.value(QStringLiteral("PUnitEuro")));
-    const double gross = Amounts::round(quantity * price, 2);
-    const double discount = Amounts::round(gross * number(row.value(QStringLiteral("Sconto"))) / 100.0, 2);
-    const double taxable = Amounts::round(gross - discount, 2);
-    double rate = 0.0;
+    std::optional<double> rate;
     const QVariant vat = row.value(QStringLiteral("CdIva"));
-    if (!vat.isNull())
-        rate = number(Sql::value(base.database(), QStringLiteral("SELECT Perc FROM data.Iva WHERE Codice = ?"), {vat}));
-    const double tax = Amounts::round(taxable * rate / 100.0, 2);
+    if (!vat.isNull()) {
+        const QVariant percent = Sql::value(base.database(), QStringLiteral("SELECT Perc FROM data.Iva WHERE Codice = ?"), {vat});
+        if (!percent.isNull())
+            rate = percent.toDouble();
+    }
+    // The suite's one row arithmetic, as the invoices price their rows.
+    const RowAmounts amounts = computeRowAmounts({number(row.value(QStringLiteral("Quantita"))), price,
+                                                  number(row.value(QStringLiteral("Sconto"))), documentDiscountPercent,
+                                                  rate});
     const bool hasValues = rowColumns.contains(QStringLiteral("ValoreEuro"), Qt::CaseInsensitive);
-    const double total = hasValues ? Amounts::round(taxable + tax, 2) : gross;
+    const double total = hasValues ? amounts.total : amounts.gross;
     auto lire = [&](double euro) { return Amounts::euroToLire(euro, values.euroRate, values.baseDecimals); };
     setIfPresent(rowColumns, row, QStringLiteral("PUnitLit"), lire(price));
-    setIfPresent(rowColumns, row, QStringLiteral("TotScontiEuro"), discount);
-    setIfPresent(rowColumns, row, QStringLiteral("TotScontiLit"), lire(discount));
-    setIfPresent(rowColumns, row, QStringLiteral("ValoreEuro"), taxable);
-    setIfPresent(rowColumns, row, QStringLiteral("ValoreLit"), lire(taxable));
-    setIfPresent(rowColumns, row, QStringLiteral("ImpostaEuro"), tax);
-    setIfPresent(rowColumns, row, QStringLiteral("ImpostaLit"), lire(tax));
+    setIfPresent(rowColumns, row, QStringLiteral("TotScontiEuro"), amounts.discounts);
+    setIfPresent(rowColumns, row, QStringLiteral("TotScontiLit"), lire(amounts.discounts));
+    setIfPresent(rowColumns, row, QStringLiteral("ValoreEuro"), amounts.taxable);
+    setIfPresent(rowColumns, row, QStringLiteral("ValoreLit"), lire(amounts.taxable));
+    setIfPresent(rowColumns, row, QStringLiteral("ImpostaEuro"), amounts.vat);
+    setIfPresent(rowColumns, row, QStringLiteral("ImpostaLit"), lire(amounts.vat));
     setIfPresent(rowColumns, row, QStringLiteral("TotRigaEuro"), total);
     setIfPresent(rowColumns, row, QStringLiteral("TotRigaLit"), lire(total));
 }
@@ -204,8 +209,9 @@ QWidget *SiblingForms::document(IBase *base, const DocumentKind &kind)
                                                             : header.value(QStringLiteral("Numero")));
                 header.insert(QStringLiteral("idEsercizio"), year);
             }
+            const double discount = number(header.value(QStringLiteral("PercSconto")));
             for (QVariantMap &row : rows)
-                DocumentAmounts::computeRow(*base, rowColumns, row);
+                DocumentAmounts::computeRow(*base, rowColumns, row, discount);
             DocumentAmounts::computeTotals(*base, headerColumns, header, rows);
         });
         return form;

@@ -30,12 +30,13 @@ public:
 };
 
 // Row and total amounts of a plain document: each row's taxable value,
-// discount, VAT and total in euro and, converted, in lire; the header's
-// totals from its rows.
+// discounts (its own and the document's), VAT and total in euro and,
+// converted, in lire; the header's totals from its rows.
 class DocumentAmounts
 {
 public:
-    static void computeRow(IBase &base, const QStringList &rowColumns, QVariantMap &row);
+    static void computeRow(IBase &base, const QStringList &rowColumns, QVariantMap &row,
+                           double documentDiscountPercent = 0.0);
     static void computeTotals(IBase &base, const QStringList &headerColumns, QVariantMap &header,
                               const QList<QVariantMap> &rows);
 };

@@ -374,6 +374,7 @@ private Q_SLOTS:
                  QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         type(*form, QStringLiteral("idCliente"), QStringLiteral("1"));
         type(*form, QStringLiteral("DSCli"), QStringLiteral("Elettroimpianti Brambilla"));
+        type(*form, QStringLiteral("PercSconto"), QStringLiteral("5"));
         auto *rows = form->findChild<QTableWidget *>(QStringLiteral("GridRighe"));
         rows->setRowCount(1);
         // Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitEuro, Sconto
@@ -391,10 +392,14 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored[0].value(1).toInt(), 4);
         QCOMPARE(stored[0].value(2).toString(), kYear);
-        QCOMPARE(stored[0].value(3).toDouble(), 18.01); // 20.01 less 10%
-        QCOMPARE(stored[0].value(4).toDouble(), 3.96);
-        QCOMPARE(stored[0].value(5).toDouble(), 21.97);
-        QCOMPARE(stored[0].value(6).toDouble(), 42540.0); // 21,97 x 1936,27
+        // Priced as an invoice prices its rows: 20,01 less 10% is 18,01, less
+        // the document's 5% is 17,11; VAT 22% to three decimals, 3,764.
+        QCOMPARE(stored[0].value(3).toDouble(), 17.11);
+        QCOMPARE(stored[0].value(4).toDouble(), 3.76);
+        QCOMPARE(stored[0].value(5).toDouble(), 20.87);
+        QCOMPARE(stored[0].value(6).toDouble(), 40410.0); // 20,87 x 1936,27
+        QCOMPARE(Sql::value(m_base->database(), QStringLiteral("SELECT ImpostaEuro FROM data.DDTRig WHERE NumInt = 4")).toDouble(),
+                 3.764);
         QCOMPARE(count(*m_base, QStringLiteral("SELECT count(*) FROM data.DDTRig WHERE NumInt = 4 AND Riga = 1")), 1);
         form->close();
     }
