@@ -57,6 +57,9 @@ QLineEdit *fixedText(QWidget *page, const char *name, const QString &text)
     box->setReadOnly(true);
     box->setFrame(false);
     box->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    box->setPalette(palette);
     return box;
 }
 
@@ -119,7 +122,7 @@ AutoComp::AutoComp(IBase &base, std::unique_ptr<DocumentComposer> composer, QWid
     layout->addWidget(m_pages);
 
     showPage(0);
-    resize(960, 580);
+    resize(1000, 580);
 }
 
 AutoComp::~AutoComp()
@@ -306,6 +309,7 @@ QWidget *AutoComp::buildSearchPage()
 
     m_gridModel = new QStandardItemModel(this);
     GridRic = makeRecordList(page, QStringLiteral("GridRic"), m_gridModel);
+    GridRic->setWordWrap(false);
     connect(GridRic->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &index) {
                 if (index.isValid() && index.row() < m_rows.size())
