@@ -19,7 +19,6 @@ public:
     static constexpr int kPages = 5;
 
     int step() const { return m_step; }
-    int page() const { return m_step - 1; }
     void goTo(int page) { m_step = page + 1; }
     void end() { m_step = 0; }
     // Past the welcome page a close asks first.
