@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
+#include "WindowChecks.h"
 #include "WizardKinds.h"
 
 #include <QComboBox>
@@ -364,6 +365,47 @@ private Q_SLOTS:
         click(QStringLiteral("CMD7"));
         QCOMPARE(box(QStringLiteral("RicDT1"))->text(), inYear("01/03"));
         QCOMPARE(grid->model()->rowCount(), 0);
+    }
+
+    // Every page's boxes apart, and every search list whole in the window.
+    void everythingInSight()
+    {
+        open();
+        auto apart = [this](int page) {
+            const QStringList overlaps = overlappingBoxes(m_window->page(page));
+            if (!overlaps.isEmpty())
+                qWarning("page %d: %s", page, qPrintable(overlaps.join(QLatin1Char(' '))));
+            return overlaps.isEmpty();
+        };
+        QVERIFY(apart(0));
+        // Each source kind through the first target that offers it.
+        for (const SourceKind &source : WizardKinds::sources()) {
+            int item = 0;
+            while (!WizardKinds::targetAt(item)->offers(source.code))
+                ++item;
+            click(QStringLiteral("CMD1"));
+            QVERIFY(apart(1));
+            list(QStringLiteral("CBLista1"))->setCurrentIndex(item);
+            click(QStringLiteral("CMD4"));
+            QVERIFY(apart(2));
+            list(QStringLiteral("CBLista2"))->setCurrentText(source.text);
+            box(QStringLiteral("tRicCodFor"))->setText(QStringLiteral("F001"));
+            click(QStringLiteral("CMD7"));
+            QCOMPARE(step(), 4);
+            box(QStringLiteral("RicDT1"))->setText(inYear("01/01"));
+            click(QStringLiteral("CMDRic"));
+            QVERIFY(apart(3));
+            auto *grid = child<QTableView>(QStringLiteral("GridRic"));
+            QVERIFY(grid->model()->rowCount() > 0);
+            QCOMPARE(grid->model()->columnCount(), source.searchesTaxes ? 11 : 7);
+            QVERIFY2(clippedColumns(grid).isEmpty(), qPrintable(clippedColumns(grid).join(QLatin1Char(' '))));
+            click(QStringLiteral("CMD9"));
+            QVERIFY(apart(4));
+            click(QStringLiteral("CMD13"));
+            click(QStringLiteral("CMD10"));
+            click(QStringLiteral("CMD6"));
+            click(QStringLiteral("CMD3"));
+        }
     }
 
     void summaryAndComposition()
