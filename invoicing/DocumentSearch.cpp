@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dates.h"
+#include "SearchPeriod.h"
 
 namespace amb::invoicing {
 
@@ -13,15 +14,10 @@ DocumentSearch::DocumentSearch(QSqlDatabase database, const KindProfile &profile
 
 SearchCheck DocumentSearch::validate(const SearchCriteria &criteria, const KindProfile &profile)
 {
-    const QString wrongDate = QStringLiteral("Errore : Data Richiesta Errata");
-    const QDate from = Dates::fromDisplay(criteria.from.trimmed());
-    if (!from.isValid())
-        return {SearchCheck::Field::From, wrongDate};
-    const QDate to = Dates::fromDisplay(criteria.to.trimmed());
-    if (!to.isValid())
-        return {SearchCheck::Field::To, wrongDate};
-    if (from > to)
-        return {SearchCheck::Field::From, QStringLiteral("Errore : Data Inizio Richiesta > Data Fine Richiesta")};
+    const SearchPeriod::Check period = SearchPeriod::check(criteria.from, criteria.to);
+    if (!period.ok())
+        return {period.field == SearchPeriod::Field::From ? SearchCheck::Field::From : SearchCheck::Field::To,
+                period.message};
     if (!criteria.partyCode.isEmpty() && criteria.partyName.isEmpty())
         return {SearchCheck::Field::PartyCode, profile.searchError};
     return {};
@@ -29,12 +25,12 @@ SearchCheck DocumentSearch::validate(const SearchCriteria &criteria, const KindP
 
 QString DocumentSearch::defaultFrom(const QDate &today)
 {
-    return QStringLiteral("01/%1/%2").arg(today.month(), 2, 10, QLatin1Char('0')).arg(today.year());
+    return SearchPeriod::defaultFrom(today);
 }
 
 QString DocumentSearch::defaultTo(const QDate &today)
 {
-    return QStringLiteral("31/12/%1").arg(today.year());
+    return SearchPeriod::defaultTo(today);
 }
 
 QList<QSqlRecord> DocumentSearch::run(const SearchCriteria &criteria) const

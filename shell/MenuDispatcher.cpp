@@ -1,6 +1,7 @@
 #include "MenuDispatcher.h"
 
 #include "AboutForm.h"
+#include "AutoComp.h"
 #include "Dialogs.h"
 #include "FormHandle.h"
 #include "LockViewer.h"
@@ -91,7 +92,13 @@ MenuDispatcher::MenuDispatcher(Generale &state, QWidget *mainWindow)
     , m_main(mainWindow)
 {
     openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    m_wizard = std::make_unique<FormHandle>([this]() -> QWidget * {
+        IBase *base = m_state.base();
+        return base ? new wizard::AutoComp(*base) : nullptr;
+    });
 }
+
+MenuDispatcher::~MenuDispatcher() = default;
 
 void MenuDispatcher::showError(const QString &text)
 {
@@ -237,6 +244,11 @@ void MenuDispatcher::run(const QString &key)
         wait.release();
         AboutForm about(*base, m_main);
         about.exec();
+        return;
+    }
+    if (key == QLatin1String("AUTOCOMP")) {
+        wait.release();
+        showForm(m_wizard.get());
         return;
     }
     if (key == QLatin1String("ricesercizio")) {

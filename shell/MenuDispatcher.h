@@ -4,8 +4,13 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QWidget;
+
+namespace amb {
+class FormHandle;
+}
 
 namespace amb::shell {
 
@@ -29,6 +34,7 @@ public:
     static const QList<CodeTable> &codeTables();
 
     MenuDispatcher(Generale &state, QWidget *mainWindow);
+    ~MenuDispatcher();
 
     void run(const QString &key);
     // "" on success or when the editor declined; else what went wrong.
@@ -52,6 +58,8 @@ private:
 
     Generale &m_state;
     QWidget *m_main;
+    // The document wizard: loaded at its first Show, forgotten when closed.
+    std::unique_ptr<FormHandle> m_wizard;
 };
 
 } // namespace amb::shell

@@ -378,6 +378,38 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
     }
 
+    void wizardOpensByItsKey()
+    {
+        startShell();
+        MainWindow window(m_shell->state());
+        const int before = base().openFormsCount();
+        auto wizards = [] {
+            QList<QWidget *> found;
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == QLatin1String("AutoComp") && top->isVisible())
+                    found << top;
+            }
+            return found;
+        };
+        window.dispatcher().run(QStringLiteral("AUTOCOMP"));
+        QCOMPARE(wizards().size(), 1);
+        QCOMPARE(wizards().first()->windowTitle(), QStringLiteral("Ambrivo V : Autocomposizione Documenti"));
+        // Asked again, the open wizard comes forward.
+        window.dispatcher().run(QStringLiteral("AUTOCOMP"));
+        QCOMPARE(wizards().size(), 1);
+        QCOMPARE(base().openFormsCount(), before + 1);
+        QCOMPARE(base().editingFormsCount(), 0);
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        // Closed on its welcome page, it is gone; the next key loads it afresh.
+        QPointer<QWidget> first = wizards().first();
+        QVERIFY(first->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        QCOMPARE(base().openFormsCount(), before);
+        window.dispatcher().run(QStringLiteral("AUTOCOMP"));
+        QCOMPARE(wizards().size(), 1);
+    }
+
     void lockViewer()
     {
         startShell();

@@ -7,6 +7,6 @@ INSERT INTO Numeratori (idTipo, idCodice, idEsercizio, "Desc", Progressivo, Tabe
 INSERT INTO Numeratori (idTipo, idCodice, idEsercizio, "Desc", Progressivo, TabellaContr) VALUES ('*', 'DDT', '{{YEAR}}', 'Documenti di Trasporto', 3, 'DDTTes');
 INSERT INTO Numeratori (idTipo, idCodice, idEsercizio, "Desc", Progressivo, TabellaContr) VALUES ('*', 'ORDVE', '{{YEAR}}', 'Ordini Clienti', 2, 'ORDVETes');
 INSERT INTO Numeratori (idTipo, idCodice, idEsercizio, "Desc", Progressivo, TabellaContr) VALUES ('*', 'PREV', '{{YEAR}}', 'Preventivi', 2, 'PREVTes');
-INSERT INTO Numeratori (idTipo, idCodice, idEsercizio, "Desc", Progressivo, TabellaContr) VALUES ('*', 'RESO', '{{YEAR}}', 'Bolle di Reso', 1, 'RESOTes');
+INSERT INTO Numeratori (idTipo, idCodice, idEsercizio, "Desc", Progressivo, TabellaContr) VALUES ('*', 'RESO', '{{YEAR}}', 'Bolle di Reso', 2, 'RESOTes');
 INSERT INTO Numeratori (idTipo, idCodice, idEsercizio, "Desc", Progressivo, TabellaContr) VALUES ('*', 'ORDAC', '{{YEAR}}', 'Ordini Fornitori', 1, 'ORDACTes');
 INSERT INTO Numeratori (idTipo, idCodice, idEsercizio, "Desc", Progressivo, TabellaContr) VALUES ('M', 'VEN', '{{YEAR}}', 'Movimenti di Magazzino', 1, 'MovMagaTes');

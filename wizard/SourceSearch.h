@@ -1,0 +1,28 @@
+#pragma once
+
+#include "WizardKinds.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+
+namespace amb::wizard {
+
+// The stored documents of one source kind registered in a period, both days
+// included, by registration date and then internal number; each record has
+// the kind's search columns (SourceKind::searchColumns), the customer's code
+// and name empty where the customer no longer exists.
+class SourceSearch
+{
+public:
+    explicit SourceSearch(QSqlDatabase database);
+
+    // Read to the end; throws DbError.
+    QList<QSqlRecord> run(const SourceKind &kind, const QDate &from, const QDate &to) const;
+
+private:
+    QSqlDatabase m_database;
+};
+
+} // namespace amb::wizard

@@ -1,0 +1,114 @@
+#include "WizardKinds.h"
+
+namespace amb::wizard {
+
+namespace {
+enum Source { Ddt = 1, CustomerOrder = 2, Quote = 3, Invoice = 4, ReturnNote = 5 };
+}
+
+QStringList SourceKind::searchColumns() const
+{
+    QStringList columns{QStringLiteral("DataReg"), QStringLiteral("NumInt"),     QStringLiteral("Numero"),
+                        QStringLiteral("idCausaleDoc"), QStringLiteral("Codice"), QStringLiteral("Denominazione"),
+                        QStringLiteral("Tot%1Lire").arg(stem), QStringLiteral("Tot%1lEURO").arg(stem)};
+    if (searchesTaxes) {
+        columns << QStringLiteral("Impon%1Lire").arg(stem) << QStringLiteral("Impon%1lEURO").arg(stem)
+                << QStringLiteral("Imposta%1Lire").arg(stem) << QStringLiteral("Imposta%1lEURO").arg(stem);
+    }
+    return columns;
+}
+
+const QList<TargetKind> &WizardKinds::targets()
+{
+    static const QList<TargetKind> kinds = {
+        {1, QStringLiteral("Fattura Immediata"), QStringLiteral("FATVETes"), QStringLiteral("FATVERig"),
+         QStringLiteral("FATVE"), 5, {Ddt, CustomerOrder, Quote}, false, true, QStringLiteral("-")},
+        {2, QStringLiteral("Fattura Accompagnatoria"), QStringLiteral("FATVETes"), QStringLiteral("FATVERig"),
+         QStringLiteral("FATVE"), 5, {CustomerOrder, Quote}, false, true, QStringLiteral("-")},
+        {3, QStringLiteral("Fattura di Acquisto"), QStringLiteral("FATACTes"), QStringLiteral("FATACRig"),
+         QStringLiteral("FATAC"), 4, {CustomerOrder}, true, true, QStringLiteral("+")},
+        {4, QStringLiteral("Nota di Credito"), QStringLiteral("FATNCTes"), QStringLiteral("FATNCRig"),
+         QStringLiteral("FATNC"), 8, {Invoice, ReturnNote}, false, true, QStringLiteral("+")},
+        {5, QStringLiteral("D.D.T."), QStringLiteral("DDTTes"), QStringLiteral("DDTRig"), QStringLiteral("DDT"), 0,
+         {CustomerOrder, Quote}, false, true, QStringLiteral("-")},
+        {7, QStringLiteral("Preventivo"), QStringLiteral("PREVTes"), QStringLiteral("PREVRig"), QStringLiteral("PREV"),
+         3, {CustomerOrder}, false, false, QString()},
+        {8, QStringLiteral("Ordine Cliente"), QStringLiteral("ORDVETes"), QStringLiteral("ORDVERig"),
+         QStringLiteral("ORDVE"), 11, {Quote}, false, false, QString()},
+        {9, QStringLiteral("Ordine Fornitore"), QStringLiteral("ORDACTes"), QStringLiteral("ORDACRig"),
+         QStringLiteral("ORDAC"), 10, {CustomerOrder}, true, true, QStringLiteral("+")},
+        {10, QStringLiteral("Bolla di Reso"), QStringLiteral("RESOTes"), QStringLiteral("RESORig"),
+         QStringLiteral("RESO"), 2, {Ddt}, false, false, QString()},
+    };
+    return kinds;
+}
+
+const QList<SourceKind> &WizardKinds::sources()
+{
+    static const QList<SourceKind> kinds = {
+        {Ddt, QStringLiteral("D.D.T."), QStringLiteral("DDTTes"), QStringLiteral("DDTRig"),
+         QStringLiteral("Scelta del D.D.T. :"), QStringLiteral("AutoDDT"), QStringLiteral("DDT"), false,
+         Composer::FromDdt},
+        {CustomerOrder, QStringLiteral("Ordine Cliente"), QStringLiteral("ORDVETes"), QStringLiteral("ORDVERig"),
+         QStringLiteral("Scelta dell' Ordine Cliente :"), QStringLiteral("AutoORDVE"), QStringLiteral("ORDVE"), false,
+         Composer::FromCustomerOrder},
+        {Quote, QStringLiteral("Preventivo"), QStringLiteral("PREVTes"), QStringLiteral("PREVRig"),
+         QStringLiteral("Scelta del Preventivo :"), QStringLiteral("AutoPREV"), QStringLiteral("PREV"), true,
+         Composer::FromQuote},
+        {Invoice, QStringLiteral("Fattura"), QStringLiteral("FATVETes"), QStringLiteral("FATVERig"),
+         QStringLiteral("Scelta della Fattura :"), QStringLiteral("AutoFATT"), QStringLiteral("FATVE"), false,
+         Composer::FromInvoice},
+        {ReturnNote, QStringLiteral("Bolla di Reso"), QStringLiteral("RESOTes"), QStringLiteral("RESORig"),
+         QStringLiteral("Scelta della Bolla di Reso :"), QStringLiteral("AutoRESO"), QStringLiteral("RESO"), false,
+         Composer::FromReturnNote},
+    };
+    return kinds;
+}
+
+const TargetKind *WizardKinds::target(int code)
+{
+    for (const TargetKind &kind : targets()) {
+        if (kind.code == code)
+            return &kind;
+    }
+    return nullptr;
+}
+
+const TargetKind *WizardKinds::targetAt(int item)
+{
+    return item >= 0 && item < targets().size() ? &targets().at(item) : nullptr;
+}
+
+const SourceKind *WizardKinds::source(int code)
+{
+    for (const SourceKind &kind : sources()) {
+        if (kind.code == code)
+            return &kind;
+    }
+    return nullptr;
+}
+
+const SourceKind *WizardKinds::sourceByText(const QString &text)
+{
+    for (const SourceKind &kind : sources()) {
+        if (kind.text == text)
+            return &kind;
+    }
+    return nullptr;
+}
+
+SourcePageSetup WizardKinds::sourcePage(int targetItem)
+{
+    SourcePageSetup setup;
+    const TargetKind *kind = targetAt(targetItem);
+    if (!kind)
+        return setup;
+    setup.targetKind = kind->code;
+    for (int code : kind->sources)
+        setup.sourceTexts << source(code)->text;
+    setup.supplierFrame = kind->supplierFields;
+    setup.movementFrame = kind->movementFields;
+    return setup;
+}
+
+} // namespace amb::wizard
