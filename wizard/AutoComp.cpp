@@ -503,8 +503,10 @@ CompositionRequest AutoComp::compositionRequest() const
     request.sourceDataReg = Dates::fromDb(row.value(QStringLiteral("DataReg")));
     request.sourceNumInt = row.value(QStringLiteral("NumInt")).toInt();
     request.sourceNumero = row.value(QStringLiteral("Numero")).toString();
-    if (request.target && request.target->supplierFields)
+    if (request.target && request.target->supplierFields) {
         request.supplierId = tAppoRicFor->text().trimmed().toLongLong();
+        request.supplierCode = tRicCodFor->text();
+    }
     request.movementRequested = m_flow.movementRequested;
     if (request.movementRequested) {
         request.movementDate = tDtMag->text();

@@ -1,29 +1,14 @@
 #include "DocumentComposer.h"
 
-#include "IBase.h"
+#include "ArchiveComposer.h"
 
 namespace amb::wizard {
 
 DocumentComposer::~DocumentComposer() = default;
 
-namespace {
-
-// Stands in until the composers are built: it writes nothing and says so.
-class NoComposer : public DocumentComposer
+std::unique_ptr<DocumentComposer> DocumentComposer::create(IBase &base)
 {
-public:
-    CompositionResult compose(const CompositionRequest &) override
-    {
-        return {CompositionResult::Status::NothingWritten,
-                QStringLiteral("Nessun documento creato: la creazione automatica dei documenti non è disponibile.")};
-    }
-};
-
-} // namespace
-
-std::unique_ptr<DocumentComposer> DocumentComposer::create(IBase &)
-{
-    return std::make_unique<NoComposer>();
+    return std::make_unique<ArchiveComposer>(base);
 }
 
 } // namespace amb::wizard

@@ -28,8 +28,10 @@ struct CompositionRequest
     qint32 sourceNumInt = 0;
     QString sourceNumero;
 
-    // The supplier's id for a purchase target (0 when the kind has none).
+    // The supplier of a purchase target: its id, and the code its name and
+    // address are found by (0 and "" when the kind has none).
     qint64 supplierId = 0;
+    QString supplierCode;
 
     // The movement: only when requested are the other three meaningful.
     bool movementRequested = false;

@@ -12,13 +12,20 @@ WizardArchive::WizardArchive(QSqlDatabase database)
 
 std::optional<WizardArchive::Supplier> WizardArchive::supplierByCode(const QString &code) const
 {
-    const auto rows = Sql::records(
-        m_database, QStringLiteral("SELECT id, Codice, Denominazione FROM data.Fornitori WHERE Codice = ? LIMIT 1"),
-        {code});
+    const std::optional<QSqlRecord> row = supplierRecord(code);
+    if (!row)
+        return std::nullopt;
+    return Supplier{row->value(QStringLiteral("id")).toLongLong(), row->value(QStringLiteral("Codice")).toString(),
+                    row->value(QStringLiteral("Denominazione")).toString()};
+}
+
+std::optional<QSqlRecord> WizardArchive::supplierRecord(const QString &code) const
+{
+    const auto rows =
+        Sql::records(m_database, QStringLiteral("SELECT * FROM data.Fornitori WHERE Codice = ? LIMIT 1"), {code});
     if (rows.isEmpty())
         return std::nullopt;
-    const QSqlRecord &row = rows.first();
-    return Supplier{row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()};
+    return rows.first();
 }
 
 std::optional<FiscalYearSpan> WizardArchive::fiscalYear(const QString &code) const

@@ -3,6 +3,7 @@
 #include "SupplierMovementCheck.h"
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <optional>
 
@@ -23,6 +24,8 @@ public:
     };
     // The supplier with this code (letter case ignored); none when no row has it.
     std::optional<Supplier> supplierByCode(const QString &code) const;
+    // The whole registry record of the supplier with this code.
+    std::optional<QSqlRecord> supplierRecord(const QString &code) const;
     // The fiscal year with this code; none when no row has it.
     std::optional<FiscalYearSpan> fiscalYear(const QString &code) const;
     // The warehouse causal with this code; none when no row has it.

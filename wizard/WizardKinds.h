@@ -41,6 +41,9 @@ struct TargetKind
     bool movementFields = false; // a warehouse movement may be requested
     QString causalSign;    // the sign a movement's causal must have; "" without movement
 
+    // The kind's tables and totals are named after its numbering code
+    // ("FATVE": FATVETes, TotFATVELire).
+    QString stem() const { return numberingCode; }
     bool offers(int sourceKind) const { return sources.contains(sourceKind); }
     // Whether a causal whose sign column holds `sign` may move this kind's
     // goods: an exact match of the kind's sign, nothing else.
