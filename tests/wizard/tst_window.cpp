@@ -1,10 +1,14 @@
 // The wizard window over the demo data: what the window itself decides (the
 // steps, the close question, the page refills, the decoding chains, the
-// messages on the pages, the summary and the questions around "Fine").
-// The composition is a recording stand-in.
+// messages on the pages, the summary and the questions around "Fine"),
+// with a recording stand-in for the composition; and one composition of
+// each source kind through the window, end to end.
+#include "ArchiveComposer.h"
 #include "AutoComp.h"
 #include "BaseFixture.h"
 #include "Clock.h"
+#include "Database.h"
+#include "Dates.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "WindowChecks.h"
@@ -93,6 +97,37 @@ private:
         m_window = new AutoComp(*m_base, std::move(composer));
         m_window->show();
         activate();
+    }
+
+    // The window with the program's own composition.
+    void openComposing()
+    {
+        m_composer = nullptr;
+        m_window = new AutoComp(*m_base);
+        m_window->show();
+        activate();
+    }
+
+    // From the welcome page to the summary of the first document of the year
+    // of the source kind, with the supplier and the movement given.
+    void toSummary(int item, const QString &source, const QString &supplier, const QString &causal)
+    {
+        toSourcePage(item);
+        list(QStringLiteral("CBLista2"))->setCurrentText(source);
+        box(QStringLiteral("tRicCodFor"))->setText(supplier);
+        box(QStringLiteral("tDtMag"))->setText(causal.isEmpty() ? QString() : inYear("15/03"));
+        box(QStringLiteral("tCauMag"))->setText(causal);
+        click(QStringLiteral("CMD7"));
+        QCOMPARE(step(), 4);
+        box(QStringLiteral("RicDT1"))->setText(inYear("01/01"));
+        click(QStringLiteral("CMDRic"));
+        click(QStringLiteral("CMD9"));
+        QCOMPARE(step(), 5);
+    }
+
+    int count(const QString &sql, const QVariantList &values = {})
+    {
+        return Sql::value(m_base->database(), sql, values).toInt();
     }
 
     // From the welcome page to page two for the target at `item`.
@@ -505,6 +540,91 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->last().text, QStringLiteral("database is locked"));
         QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
         QCOMPARE(step(), 5);
+    }
+    // One pair of each source kind: the document written, the final message
+    // with its date and number, and the movement where one was asked.
+
+    void composesThroughTheWindow_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("causal");
+        QTest::newRow("invoice from a ddt") << 0 << QStringLiteral("D.D.T.") << QString() << QStringLiteral("VEN");
+        QTest::newRow("purchase invoice from an order")
+            << 2 << QStringLiteral("Ordine Cliente") << QStringLiteral("F001") << QStringLiteral("CAR");
+        QTest::newRow("customer order from a quote") << 6 << QStringLiteral("Preventivo") << QString() << QString();
+        QTest::newRow("credit note from an invoice") << 3 << QStringLiteral("Fattura") << QString() << QString();
+        QTest::newRow("credit note from a return note")
+            << 3 << QStringLiteral("Bolla di Reso") << QString() << QStringLiteral("RES");
+    }
+
+    void composesThroughTheWindow()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, source);
+        QFETCH(QString, supplier);
+        QFETCH(QString, causal);
+        openComposing();
+        toSummary(item, source, supplier, causal);
+        const TargetKind &target = *WizardKinds::targetAt(item);
+        const SourceKind &from = *WizardKinds::sourceByText(source);
+        const QSqlRecord chosen = m_window->searchResult().at(m_window->chosenRow());
+        const int movements = count(QStringLiteral("SELECT count(*) FROM data.MovMagaTes"));
+
+        m_dialogs->answer(ui::Button::Yes);
+        m_dialogs->answer(ui::Button::No);
+        click(QStringLiteral("CMD12"));
+        QCOMPARE(m_dialogs->boxes().size(), 2);
+        const QString number = QStringLiteral("%1").arg(
+            count(QStringLiteral("SELECT max(NumInt) FROM data.%1 WHERE DataReg = ?").arg(target.headerTable),
+                  {Dates::toIso(Clock::today())}));
+        QCOMPARE(m_dialogs->last().text, QStringLiteral("%1 Creato in Automatico \n\nData : 05/03/%2 Numero : %3\n\n"
+                                                        "Si Desidera Creare altri Documenti ?")
+                                             .arg(target.text)
+                                             .arg(kYear)
+                                             .arg(number));
+        QCOMPARE(step(), 0);
+        QVERIFY(!m_window->isVisible());
+
+        // As many rows as the source document, under the new number.
+        const QVariantList sourceKey{chosen.value(QStringLiteral("DataReg")), chosen.value(QStringLiteral("NumInt"))};
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM data.%1 WHERE DataReg = ? AND NumInt = ?").arg(target.rowsTable),
+                       {Dates::toIso(Clock::today()), number}),
+                 count(QStringLiteral("SELECT count(*) FROM data.%1 WHERE DataReg = ? AND NumInt = ?").arg(from.rowsTable),
+                       sourceKey));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM data.MovMagaTes")), movements + (causal.isEmpty() ? 0 : 1));
+        if (!causal.isEmpty()) {
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM data.%1 WHERE NumInt = ? AND MMidCausaleDoc = ? "
+                                          "AND MMDataReg = ?")
+                               .arg(target.headerTable),
+                           {number, causal, Dates::toIso(QDate(kYear, 3, 15))}),
+                     1);
+        }
+    }
+
+    // The source deleted after the search: the user is told, nothing is
+    // stored, no number is taken, and the wizard stays on its summary.
+    void sourceGoneSinceTheSearch()
+    {
+        openComposing();
+        toSummary(0, QStringLiteral("D.D.T."), QString(), QStringLiteral("VEN"));
+        const QSqlRecord chosen = m_window->searchResult().at(m_window->chosenRow());
+        Sql::exec(m_base->database(), QStringLiteral("DELETE FROM data.DDTTes WHERE DataReg = ? AND NumInt = ?"),
+                  {chosen.value(QStringLiteral("DataReg")), chosen.value(QStringLiteral("NumInt"))});
+        const int invoices = count(QStringLiteral("SELECT count(*) FROM data.FATVETes"));
+        const int last = count(QStringLiteral("SELECT Progressivo FROM data.Numeratori WHERE idCodice = 'FATVE'"));
+        const int movements = count(QStringLiteral("SELECT count(*) FROM data.MovMagaTes"));
+
+        m_dialogs->answer(ui::Button::Yes);
+        click(QStringLiteral("CMD12"));
+        QCOMPARE(m_dialogs->last().text, ArchiveComposer::kNothingToCompose);
+        QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
+        QCOMPARE(step(), 5);
+        QVERIFY(m_window->flow().movementRequested);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM data.FATVETes")), invoices);
+        QCOMPARE(count(QStringLiteral("SELECT Progressivo FROM data.Numeratori WHERE idCodice = 'FATVE'")), last);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM data.MovMagaTes")), movements);
     }
 };
 

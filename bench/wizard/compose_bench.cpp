@@ -1,0 +1,138 @@
+// Composing a sales invoice from a 1,000-row delivery note through the
+// wizard's composition (number, header and rows in one transaction),
+// against the bare insert-select of the same 1,000 rows in one transaction,
+// measured in the same run. Prints the median times and the ratio; exits
+// with 1 when the two did not write the same rows or the ratio is over 3.
+//
+//   build/bench/bench_compose
+#include "BaseFixture.h"
+#include "BenchSupport.h"
+#include "Clock.h"
+#include "Database.h"
+#include "Dates.h"
+#include "DocumentComposer.h"
+#include "WizardKinds.h"
+
+#include <QApplication>
+#include <cstdio>
+
+using namespace amb;
+using namespace amb::wizard;
+using bench::median;
+using bench::millis;
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr int kRounds = 15;
+constexpr int kNoteNumber = 900;
+
+const char *const kRowColumns = "Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, "
+                                "Sconto, TotScontiLit, TotScontiEuro, ValoreLit, ValoreEuro, ImpostaLit, ImpostaEuro, "
+                                "TotRigaLit, TotRigaEuro";
+
+// A delivery note of kRows rows, registered on `dataReg`.
+void addDeliveryNote(const QSqlDatabase &database, const QString &dataReg)
+{
+    Transaction transaction(database);
+    Sql::exec(database,
+              QStringLiteral("INSERT INTO data.DDTTes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idCliente, DSCli, "
+                             "ImponDDTLire, ImponDDTlEURO, ImpostaDDTLire, ImpostaDDTlEURO, TotDDTLire, TotDDTlEURO) "
+                             "VALUES (?, ?, ?, 'VEN', '2001', 1, 'Cliente di prova', 38725000, 20000, 8519500, 4400, "
+                             "47244500, 24400)"),
+              {dataReg, kNoteNumber, kNoteNumber});
+    for (int riga = 1; riga <= kRows; ++riga) {
+        Sql::exec(database,
+                  QStringLiteral("INSERT INTO data.DDTRig (DataReg, NumInt, Riga, %1) VALUES (?, ?, ?, 'DEP', 'A', 1, ?, "
+                                 "'PZ', '22', 2, 19363, 10, 0, 0, 0, 38725, 20, 8520, 4.4, 47245, 24.4)")
+                      .arg(QString::fromLatin1(kRowColumns)),
+                  {dataReg, kNoteNumber, riga, QStringLiteral("Articolo di prova numero %1").arg(riga)});
+    }
+    transaction.commit();
+}
+
+int rowsOf(const QSqlDatabase &database, const QString &dataReg, qint32 numInt)
+{
+    return Sql::value(database, QStringLiteral("SELECT count(*) FROM data.FATVERig WHERE DataReg = ? AND NumInt = ?"),
+                      {dataReg, numInt})
+        .toInt();
+}
+
+// The ratio of the composition's median time to the bare insert-select's;
+// `sameWork` tells whether both wrote the same rows every time.
+double composeRatio(base::BaseClass &base, bool &sameWork)
+{
+    const QSqlDatabase database = base.database();
+    const QDate noteDate = Clock::today().addDays(-1);
+    addDeliveryNote(database, Dates::toIso(noteDate));
+    const QString today = Dates::toIso(Clock::today());
+
+    CompositionRequest request;
+    request.source = WizardKinds::source(1);
+    request.target = WizardKinds::target(1);
+    request.sourceText = request.source->text;
+    request.targetText = request.target->text;
+    request.sourceDataReg = noteDate;
+    request.sourceNumInt = kNoteNumber;
+    request.sourceNumero = QString::number(kNoteNumber);
+    const std::unique_ptr<DocumentComposer> composer = DocumentComposer::create(base);
+
+    auto compose = [&] {
+        const CompositionResult result = composer->compose(request);
+        if (result.status != CompositionResult::Status::Composed) {
+            std::fprintf(stderr, "composizione fallita: %s\n", qPrintable(result.text));
+            sameWork = false;
+            return;
+        }
+        const qint32 number = result.text.section(QLatin1Char(' '), -1).toInt();
+        sameWork = sameWork && rowsOf(database, today, number) == kRows;
+    };
+    const QString columns = QString::fromLatin1(kRowColumns);
+    qint32 bareNumber = 1000000;
+    auto bare = [&] {
+        ++bareNumber;
+        Transaction transaction(database);
+        const int rows = Sql::change(database,
+                                     QStringLiteral("INSERT INTO data.FATVERig (DataReg, NumInt, Riga, %1) SELECT ?, ?, Riga, "
+                                                    "%1 FROM data.DDTRig WHERE DataReg = ? AND NumInt = ?")
+                                         .arg(columns),
+                                     {today, bareNumber, Dates::toIso(noteDate), kNoteNumber});
+        transaction.commit();
+        sameWork = sameWork && rows == kRows;
+    };
+
+    bare();
+    compose();
+    QList<double> bareTimes, composeTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 2 == 0) {
+            bareTimes << millis(bare);
+            composeTimes << millis(compose);
+        } else {
+            composeTimes << millis(compose);
+            bareTimes << millis(bare);
+        }
+    }
+    const double bareMs = median(bareTimes), composeMs = median(composeTimes);
+    std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, insert-select semplice %.2f ms\n", kRows, composeMs,
+                bareMs);
+    return composeMs / bareMs;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::setUp();
+
+    ProgramFixture folder;
+    auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+    bool sameWork = true;
+    const double ratio = composeRatio(*base, sameWork);
+    std::printf("rapporto composizione / insert-select: %.2f (limite 3)%s\n", ratio,
+                sameWork ? "" : " - le due parti non hanno scritto le stesse righe");
+    base.reset();
+    return sameWork && ratio <= 3.0 ? 0 : 1;
+}
