@@ -1,8 +1,10 @@
 #include "Database.h"
 
+#include "ArchiveLock.h"
 #include "PasswordHash.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,9 +14,52 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace amb {
 
 namespace {
+
+// The lock files a connection holds, by connection name: one for each
+// database file it has open, let go when the connection is closed.
+class ConnectionLocks
+{
+public:
+    static ConnectionLocks &instance()
+    {
+        static ConnectionLocks locks;
+        return locks;
+    }
+
+    void hold(const QString &connection, const QString &databasePath)
+    {
+        auto lock = std::make_unique<ArchiveLock>(databasePath);
+        QMutexLocker locker(&m_mutex);
+        m_locks[connection].push_back(std::move(lock));
+    }
+
+    void release(const QString &connection)
+    {
+        std::vector<std::unique_ptr<ArchiveLock>> locks;
+        {
+            QMutexLocker locker(&m_mutex);
+            auto found = m_locks.find(connection);
+            if (found == m_locks.end())
+                return;
+            locks = std::move(found->second);
+            m_locks.erase(found);
+        }
+        // Let go in the reverse order of taking.
+        while (!locks.empty())
+            locks.pop_back();
+    }
+
+private:
+    QMutex m_mutex;
+    std::map<QString, std::vector<std::unique_ptr<ArchiveLock>>> m_locks;
+};
 
 // Unicode-aware comparison without regard to letter case ("à" = "À").
 int compareWithoutCase(void *, int length1, const void *text1, int length2, const void *text2)
@@ -47,6 +92,7 @@ void removeConnection(const QString &name)
             database.close();
     }
     QSqlDatabase::removeDatabase(name);
+    ConnectionLocks::instance().release(name);
 }
 
 void useRollbackJournal(const QSqlDatabase &database, const QString &alias)
@@ -71,6 +117,9 @@ QSqlDatabase openConnection(const QString &name, const QString &path, bool creat
         throw DbError(QStringLiteral("Archivio non trovato: %1").arg(path));
     if (QSqlDatabase::contains(name))
         removeConnection(name);
+    // The lock file is held before the database is opened and until the
+    // connection is closed.
+    ConnectionLocks::instance().hold(name, path);
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     database.setDatabaseName(uriFor(path, create));
@@ -95,8 +144,7 @@ QSqlDatabase openConnection(const QString &name, const QString &path, bool creat
 } // namespace
 
 DbError::DbError(const QString &message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
+    : Error(message)
 {
 }
 
@@ -131,6 +179,7 @@ QSqlDatabase Session::open(const QString &name, const QString &mainPath, const Q
         for (const Attachment &attachment : others) {
             if (!QFileInfo(attachment.path).isFile())
                 throw DbError(QStringLiteral("Archivio non trovato: %1").arg(attachment.path));
+            ConnectionLocks::instance().hold(name, attachment.path);
             Sql::exec(database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(attachment.alias),
                       {uriFor(attachment.path, false)});
             readSchema(database, attachment.alias, attachment.path);

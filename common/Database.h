@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmbrivoCommon.h"
+#include "Error.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -34,14 +35,10 @@ inline constexpr int kPasswordCheckIterations = 20000;
 } // namespace db
 
 // A failure of the database, with a message that can be shown to the user.
-class AMB_COMMON_EXPORT DbError : public std::runtime_error
+class AMB_COMMON_EXPORT DbError : public Error
 {
 public:
     explicit DbError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 // The database opened, but with another password than the one it was set up with.
@@ -57,7 +54,9 @@ struct Attachment
     QString path;
 };
 
-// Opening and preparing connections.
+// Opening and preparing connections. A connection holds the lock file
+// "<name>.ldb" beside each database file it has open (see ArchiveLock) from
+// its opening until Session::close.
 class AMB_COMMON_EXPORT Session
 {
 public:

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace amb::maint {
+
+// What the operations show in the main window while they run: the text of
+// the status panel and the progress bar.
+class MaintenanceView
+{
+public:
+    virtual ~MaintenanceView() = default;
+
+    virtual void setStatus(const QString &text) = 0;
+    virtual void setProgressRange(int minimum, int maximum) = 0;
+    virtual void setProgressValue(int value) = 0;
+    virtual int progressValue() const = 0;
+
+    void stepProgress() { setProgressValue(progressValue() + 1); }
+};
+
+} // namespace amb::maint
