@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -67,6 +68,37 @@ int compareWithoutCase(void *, int length1, const void *text1, int length2, cons
     const QStringView a(static_cast<const char16_t *>(text1), length1 / 2);
     const QStringView b(static_cast<const char16_t *>(text2), length2 / 2);
     return a.compare(b, Qt::CaseInsensitive);
+}
+
+// The same order on UTF-8 text, which the databases hold: SQLite then need
+// not turn both sides into UTF-16 for every comparison. A common prefix of
+// plain ASCII is compared here, letter case folded as Qt folds it; the rest,
+// from the first other character on, the Unicode way as above.
+int compareUtf8WithoutCase(void *, int length1, const void *text1, int length2, const void *text2)
+{
+    const auto *a = static_cast<const unsigned char *>(text1);
+    const auto *b = static_cast<const unsigned char *>(text2);
+    const int common = std::min(length1, length2);
+    int i = 0;
+    for (; i < common; ++i) {
+        unsigned char ca = a[i];
+        unsigned char cb = b[i];
+        if ((ca | cb) & 0x80)
+            break;
+        if (ca == cb)
+            continue;
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 'a' - 'A';
+        if (ca != cb)
+            return int(ca) - int(cb);
+    }
+    if (i == common)
+        return length1 == length2 ? 0 : (length1 < length2 ? -1 : 1);
+    const QString restA = QString::fromUtf8(reinterpret_cast<const char *>(a + i), length1 - i);
+    const QString restB = QString::fromUtf8(reinterpret_cast<const char *>(b + i), length2 - i);
+    return QStringView(restA).compare(restB, Qt::CaseInsensitive);
 }
 
 QString uriFor(const QString &path, bool create)
@@ -162,6 +194,7 @@ void Session::prepare(const QSqlDatabase &database)
     if (!connection)
         throw DbError(QStringLiteral("Connessione al database non disponibile"));
     sqlite3_create_collation(connection, db::kCollation, SQLITE_UTF16, nullptr, compareWithoutCase);
+    sqlite3_create_collation(connection, db::kCollation, SQLITE_UTF8, nullptr, compareUtf8WithoutCase);
     sqlite3_busy_timeout(connection, db::kBusyTimeoutMs);
 }
 
@@ -352,6 +385,13 @@ QString Sql::identifier(const QString &name)
     if (!plain.match(name).hasMatch())
         throw DbError(QStringLiteral("Nome non valido: %1").arg(name));
     return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString Sql::quoted(const QString &name)
+{
+    QString text = name;
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 bool Sql::hasColumn(const QSqlDatabase &database, const QString &alias, const QString &table, const QString &column)

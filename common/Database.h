@@ -144,6 +144,9 @@ public:
     // A table or column name that comes from a caller, checked to be a plain
     // name and quoted; throws DbError for anything else.
     static QString identifier(const QString &name);
+    // Any name read from a database file itself (a table's, a column's),
+    // quoted for SQL text with its quotes doubled.
+    static QString quoted(const QString &name);
     // Whether `table` of database `alias` has the column (letter case ignored).
     static bool hasColumn(const QSqlDatabase &database, const QString &alias, const QString &table,
                           const QString &column);

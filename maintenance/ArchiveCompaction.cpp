@@ -2,6 +2,7 @@
 
 #include "ArchiveFiles.h"
 #include "Database.h"
+#include "IntegrityCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@ namespace amb::maint {
 
 namespace {
 const QString kConnection = QStringLiteral("torvane-compaction");
+const QString kCopyConnection = QStringLiteral("torvane-compaction-copy");
 }
 
 void ArchiveCompaction::compact(const QString &archivePath, const QString &copyPath, const QString &password)
@@ -22,16 +24,24 @@ void ArchiveCompaction::compact(const QString &archivePath, const QString &copyP
         {
             // Opening plays back a journal the archive may have been left with.
             QSqlDatabase database = Session::open(kConnection, archivePath, {}, password);
+            // The archive is checked while SQLite writes its copy: the copy
+            // holds the same rows and index entries, so a damaged archive
+            // does not take the place of the archive.
+            IntegrityCheck check(archivePath, password);
             Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {copyPath});
+            check.requireSound();
         }
         Session::close(kConnection);
         checkpoint("compaction-written");
-        ArchiveFiles::checkDatabase(copyPath, password);
+        // The copy opens with the password and its schema reads.
+        Session::open(kCopyConnection, copyPath, {}, password);
+        Session::close(kCopyConnection);
         ArchiveFiles::syncFile(copyPath);
         ArchiveFiles::replace(copyPath, archivePath);
         checkpoint("compaction-replaced");
     } catch (...) {
         Session::close(kConnection);
+        Session::close(kCopyConnection);
         QFile::remove(copyPath);
         throw;
     }

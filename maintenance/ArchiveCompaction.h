@@ -5,9 +5,9 @@
 namespace amb::maint {
 
 // Compacts one archive: SQLite writes a new, compact copy of it (VACUUM
-// INTO) beside it under the compaction copy's name; the copy is checked
-// (integrity check, password), synced and renamed over the archive in one
-// step. The archive stays as it was until then, whatever fails. A copy left
+// INTO) beside it under the compaction copy's name while the archive's
+// integrity is checked; a sound archive's copy, once it opens with the
+// password, is synced and renamed over the archive in one step. The archive stays as it was until then, whatever fails. A copy left
 // by an interrupted run is only a leftover and is removed first.
 class ArchiveCompaction
 {

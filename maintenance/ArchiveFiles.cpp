@@ -102,26 +102,6 @@ void settleJournal(const QString &archivePath, const QString &password)
     removeIfPresent(journal);
 }
 
-void checkDatabase(const QString &path, const QString &password)
-{
-    const QString connection = QStringLiteral("torvane-check-") + QUuid::createUuid().toString(QUuid::Id128);
-    QStringList findings;
-    try {
-        QSqlDatabase database = Session::open(connection, path, {}, password);
-        const auto rows = Sql::records(database, QStringLiteral("PRAGMA main.integrity_check"));
-        for (const QSqlRecord &row : rows)
-            findings << row.value(0).toString();
-    } catch (...) {
-        Session::close(connection);
-        throw;
-    }
-    Session::close(connection);
-    if (findings != QStringList{QStringLiteral("ok")}) {
-        const QString shownFindings = findings.mid(0, 5).join(QLatin1Char('\n'));
-        throw DbError(QStringLiteral("%1: %2").arg(shown(path), shownFindings));
-    }
-}
-
 } // namespace ArchiveFiles
 
 void checkpoint(const char *stage)

@@ -46,10 +46,6 @@ void removeIfPresent(const QString &path);
 // opening the archive) or, for an archive that cannot be opened, removed.
 void settleJournal(const QString &archivePath, const QString &password);
 
-// Opens the database with the password and runs SQLite's integrity check;
-// throws DbError with the check's findings unless the file is sound.
-void checkDatabase(const QString &path, const QString &password);
-
 } // namespace ArchiveFiles
 
 // Named points of the longer operations, where tests can stop a process to

@@ -1,6 +1,7 @@
 #include "ArchiveUpdate.h"
 
 #include "ArchiveFiles.h"
+#include "IntegrityCheck.h"
 #include "MaintenanceView.h"
 
 #include <QDir>
@@ -17,18 +18,10 @@ const QString kConnection = QStringLiteral("torvane-update");
 const QString kArchive = QStringLiteral("arc");
 const QString kEditionTable = QStringLiteral("Versione");
 
-// A table or column name read from a database file, quoted for SQL text.
-QString quoted(const QString &name)
-{
-    QString text = name;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QStringList columnsOf(const QSqlDatabase &database, const QString &alias, const QString &table)
 {
     QStringList columns;
-    const auto rows = Sql::records(database, QStringLiteral("PRAGMA %1.table_info(%2)").arg(alias, quoted(table)));
+    const auto rows = Sql::records(database, QStringLiteral("PRAGMA %1.table_info(%2)").arg(alias, Sql::quoted(table)));
     for (const QSqlRecord &row : rows)
         columns << row.value(QStringLiteral("name")).toString();
     return columns;
@@ -112,12 +105,12 @@ void ArchiveUpdate::carryTables(const QSqlDatabase &database)
                 QStringList common;
                 for (const QString &column : columnsOf(database, kArchive, table)) {
                     if (newColumns.contains(column.toLower()))
-                        common << quoted(column);
+                        common << Sql::quoted(column);
                 }
                 if (!common.isEmpty()) {
                     const QString columns = common.join(QStringLiteral(", "));
                     Sql::exec(database, QStringLiteral("INSERT OR REPLACE INTO %1.%2 (%3) SELECT %3 FROM %4.%2")
-                                            .arg(db::Local, quoted(table), columns, kArchive));
+                                            .arg(db::Local, Sql::quoted(table), columns, kArchive));
                 }
             } catch (const DbError &error) {
                 throw UpdateError(table, error.message());
@@ -154,7 +147,7 @@ ArchiveUpdate::Result ArchiveUpdate::run()
         }
         Session::close(kConnection);
         checkpoint("update-carried");
-        ArchiveFiles::checkDatabase(work, m_password);
+        IntegrityCheck::require(work, m_password);
         ArchiveFiles::syncFile(work);
         // The archive's own journal was played back when it was attached.
         ArchiveFiles::replace(work, m_archive);

@@ -2,6 +2,7 @@
 
 #include "ArchiveFiles.h"
 #include "Database.h"
+#include "IntegrityCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,7 +140,7 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
     for (const auto &pair : std::as_const(chosen)) {
         const QString path = unpacked.filePath(pair.second);
         try {
-            ArchiveFiles::checkDatabase(path, password);
+            IntegrityCheck::require(path, password);
         } catch (const DbError &error) {
             // The temporary folder means nothing to the user: name the archive.
             QString text = error.message();

@@ -19,4 +19,17 @@ public:
     void stepProgress() { setProgressValue(progressValue() + 1); }
 };
 
+// Shows nothing: for work done without a window.
+class SilentView : public MaintenanceView
+{
+public:
+    void setStatus(const QString &) override {}
+    void setProgressRange(int, int) override {}
+    void setProgressValue(int value) override { m_value = value; }
+    int progressValue() const override { return m_value; }
+
+private:
+    int m_value = 0;
+};
+
 } // namespace amb::maint

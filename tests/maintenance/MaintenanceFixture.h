@@ -4,6 +4,7 @@
 // and the demo archives (optionally the shipped update copies), a view that
 // records what the operations show, and small readers of the archives.
 #include "ArchiveFiles.h"
+#include "IntegrityCheck.h"
 #include "Database.h"
 #include "MaintenanceView.h"
 #include "ProgramFixture.h"
@@ -108,7 +109,7 @@ public:
     bool usable(const QString &name) const
     {
         try {
-            amb::maint::ArchiveFiles::checkDatabase(path(name), password());
+            amb::maint::IntegrityCheck::require(path(name), password());
             return true;
         } catch (const std::exception &) {
             return false;

@@ -161,6 +161,27 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.path(QStringLiteral("locdata3.mdb"))));
     }
 
+    void anArchiveThatFailsTheIntegrityCheckStaysAsItWas()
+    {
+        MaintenanceFolder folder;
+        // Two indexes of Clienti on one b-tree: the entries of one are missing.
+        folder.exec(QStringLiteral("data.mdb"),
+                    {QStringLiteral("PRAGMA writable_schema = ON"),
+                     QStringLiteral("UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = "
+                                    "'ix_Clienti_Denominazione') WHERE name = 'ix_Clienti_idAgente'")});
+        const auto before = folder.digests();
+        RecordingView view;
+        Maintenance maintenance(folder.folder(), &view);
+        m_dialogs->answer(ui::Button::Yes);
+        maintenance.compactArchives();
+        QCOMPARE(m_dialogs->boxes().size(), 2);
+        const QString text = m_dialogs->last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Attenzione, si è verificato l'Errore: ") + folder.path(QStringLiteral("data.mdb"))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("ix_Clienti")), qPrintable(text));
+        QCOMPARE(folder.digests(), before);
+    }
+
     void aProcessKilledDuringTheCompactionLeavesTheArchivesUsable_data()
     {
         QTest::addColumn<QString>("stage");

@@ -20,20 +20,6 @@
 
 using namespace amb::maint;
 
-namespace {
-class NoView : public MaintenanceView
-{
-public:
-    void setStatus(const QString &) override {}
-    void setProgressRange(int, int) override {}
-    void setProgressValue(int value) override { m_value = value; }
-    int progressValue() const override { return m_value; }
-
-private:
-    int m_value = 0;
-};
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -60,7 +46,7 @@ int main(int argc, char **argv)
                 ArchiveCompaction::compact(folder.filePath(archive.file), folder.filePath(archive.compactionCopy),
                                            password);
         } else if (operation == QLatin1String("update")) {
-            NoView view;
+            SilentView view;
             ArchiveUpdate(folder.filePath(QStringLiteral("data.mdb")), folder.filePath(QStringLiteral("data2.mdb")),
                           password, &view)
                 .run();
