@@ -39,11 +39,6 @@ Maintenance::Maintenance(const QString &programFolder, MaintenanceView *view)
     m_password = ProgramSettings(m_folder).databasePassword().value_or(QString());
 }
 
-QString Maintenance::connectString() const
-{
-    return ConnectString::build(m_password);
-}
-
 QString Maintenance::path(const QString &fileName) const
 {
     return QDir(m_folder).filePath(fileName);
@@ -166,6 +161,12 @@ void Maintenance::updateArchives()
     for (const ArchiveName &archive : std::as_const(pending)) {
         m_view->setStatus(QStringLiteral("Aggiornamento : ") + archive.label);
         m_view->setProgressValue(0);
+        if (!QFileInfo(path(archive.updateCopy)).isFile()) {
+            ui::showMessage(QStringLiteral("Impossibile trovare l'archivio utilizzato per l'aggiornamento\n"
+                                           "Ripetere l'installazione"),
+                            programTitle(), ui::Icon::Critical);
+            continue;
+        }
         ui::WaitCursor wait;
         try {
             ArchiveUpdate update(path(archive.file), path(archive.updateCopy), m_password, m_view);

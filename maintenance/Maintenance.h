@@ -28,7 +28,6 @@ public:
     QString programFolder() const { return m_folder; }
     // The database password, from the program folder's settings file.
     QString password() const { return m_password; }
-    QString connectString() const;
     QString path(const QString &fileName) const;
 
     // Opens each archive in turn and closes it at once; the first that cannot

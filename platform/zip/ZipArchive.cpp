@@ -118,7 +118,7 @@ void ZipWriter::write(const QString &zipPath, const QList<ZipInput> &inputs, int
             throw ZipError(QStringLiteral("%1: %2").arg(shown(input.filePath), text));
         }
         const zip_int64_t index = zip_file_add(archive, input.entryName.toUtf8().constData(), source,
-                                               ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+                                               ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             const QString text = errorText(zip_get_error(archive));
