@@ -1,8 +1,10 @@
 #include "Database.h"
 
+#include "ArchiveLock.h"
 #include "PasswordHash.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,9 +14,53 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace amb {
 
 namespace {
+
+// The lock files a connection holds, by connection name: one for each
+// database file it has open, let go when the connection is closed.
+class ConnectionLocks
+{
+public:
+    static ConnectionLocks &instance()
+    {
+        static ConnectionLocks locks;
+        return locks;
+    }
+
+    void hold(const QString &connection, const QString &databasePath)
+    {
+        auto lock = std::make_unique<ArchiveLock>(databasePath);
+        QMutexLocker locker(&m_mutex);
+        m_locks[connection].push_back(std::move(lock));
+    }
+
+    void release(const QString &connection)
+    {
+        std::vector<std::unique_ptr<ArchiveLock>> locks;
+        {
+            QMutexLocker locker(&m_mutex);
+            auto found = m_locks.find(connection);
+            if (found == m_locks.end())
+                return;
+            locks = std::move(found->second);
+            m_locks.erase(found);
+        }
+        // Let go in the reverse order of taking.
+        while (!locks.empty())
+            locks.pop_back();
+    }
+
+private:
+    QMutex m_mutex;
+    std::map<QString, std::vector<std::unique_ptr<ArchiveLock>>> m_locks;
+};
 
 // Unicode-aware comparison without regard to letter case ("à" = "À").
 int compareWithoutCase(void *, int length1, const void *text1, int length2, const void *text2)
@@ -22,6 +68,37 @@ int compareWithoutCase(void *, int length1, const void *text1, int length2, cons
     const QStringView a(static_cast<const char16_t *>(text1), length1 / 2);
     const QStringView b(static_cast<const char16_t *>(text2), length2 / 2);
     return a.compare(b, Qt::CaseInsensitive);
+}
+
+// The same order on UTF-8 text, which the databases hold: SQLite then need
+// not turn both sides into UTF-16 for every comparison. A common prefix of
+// plain ASCII is compared here, letter case folded as Qt folds it; the rest,
+// from the first other character on, the Unicode way as above.
+int compareUtf8WithoutCase(void *, int length1, const void *text1, int length2, const void *text2)
+{
+    const auto *a = static_cast<const unsigned char *>(text1);
+    const auto *b = static_cast<const unsigned char *>(text2);
+    const int common = std::min(length1, length2);
+    int i = 0;
+    for (; i < common; ++i) {
+        unsigned char ca = a[i];
+        unsigned char cb = b[i];
+        if ((ca | cb) & 0x80)
+            break;
+        if (ca == cb)
+            continue;
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 'a' - 'A';
+        if (ca != cb)
+            return int(ca) - int(cb);
+    }
+    if (i == common)
+        return length1 == length2 ? 0 : (length1 < length2 ? -1 : 1);
+    const QString restA = QString::fromUtf8(reinterpret_cast<const char *>(a + i), length1 - i);
+    const QString restB = QString::fromUtf8(reinterpret_cast<const char *>(b + i), length2 - i);
+    return QStringView(restA).compare(restB, Qt::CaseInsensitive);
 }
 
 QString uriFor(const QString &path, bool create)
@@ -47,6 +124,7 @@ void removeConnection(const QString &name)
             database.close();
     }
     QSqlDatabase::removeDatabase(name);
+    ConnectionLocks::instance().release(name);
 }
 
 void useRollbackJournal(const QSqlDatabase &database, const QString &alias)
@@ -71,6 +149,9 @@ QSqlDatabase openConnection(const QString &name, const QString &path, bool creat
         throw DbError(QStringLiteral("Archivio non trovato: %1").arg(path));
     if (QSqlDatabase::contains(name))
         removeConnection(name);
+    // The lock file is held before the database is opened and until the
+    // connection is closed.
+    ConnectionLocks::instance().hold(name, path);
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     database.setDatabaseName(uriFor(path, create));
@@ -95,8 +176,7 @@ QSqlDatabase openConnection(const QString &name, const QString &path, bool creat
 } // namespace
 
 DbError::DbError(const QString &message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
+    : Error(message)
 {
 }
 
@@ -114,6 +194,7 @@ void Session::prepare(const QSqlDatabase &database)
     if (!connection)
         throw DbError(QStringLiteral("Connessione al database non disponibile"));
     sqlite3_create_collation(connection, db::kCollation, SQLITE_UTF16, nullptr, compareWithoutCase);
+    sqlite3_create_collation(connection, db::kCollation, SQLITE_UTF8, nullptr, compareUtf8WithoutCase);
     sqlite3_busy_timeout(connection, db::kBusyTimeoutMs);
 }
 
@@ -131,6 +212,7 @@ QSqlDatabase Session::open(const QString &name, const QString &mainPath, const Q
         for (const Attachment &attachment : others) {
             if (!QFileInfo(attachment.path).isFile())
                 throw DbError(QStringLiteral("Archivio non trovato: %1").arg(attachment.path));
+            ConnectionLocks::instance().hold(name, attachment.path);
             Sql::exec(database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(attachment.alias),
                       {uriFor(attachment.path, false)});
             readSchema(database, attachment.alias, attachment.path);
@@ -303,6 +385,13 @@ QString Sql::identifier(const QString &name)
     if (!plain.match(name).hasMatch())
         throw DbError(QStringLiteral("Nome non valido: %1").arg(name));
     return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString Sql::quoted(const QString &name)
+{
+    QString text = name;
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 bool Sql::hasColumn(const QSqlDatabase &database, const QString &alias, const QString &table, const QString &column)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmbrivoCommon.h"
+#include "Error.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -34,14 +35,10 @@ inline constexpr int kPasswordCheckIterations = 20000;
 } // namespace db
 
 // A failure of the database, with a message that can be shown to the user.
-class AMB_COMMON_EXPORT DbError : public std::runtime_error
+class AMB_COMMON_EXPORT DbError : public Error
 {
 public:
     explicit DbError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 // The database opened, but with another password than the one it was set up with.
@@ -57,7 +54,9 @@ struct Attachment
     QString path;
 };
 
-// Opening and preparing connections.
+// Opening and preparing connections. A connection holds the lock file
+// "<name>.ldb" beside each database file it has open (see ArchiveLock) from
+// its opening until Session::close.
 class AMB_COMMON_EXPORT Session
 {
 public:
@@ -145,6 +144,9 @@ public:
     // A table or column name that comes from a caller, checked to be a plain
     // name and quoted; throws DbError for anything else.
     static QString identifier(const QString &name);
+    // Any name read from a database file itself (a table's, a column's),
+    // quoted for SQL text with its quotes doubled.
+    static QString quoted(const QString &name);
     // Whether `table` of database `alias` has the column (letter case ignored).
     static bool hasColumn(const QSqlDatabase &database, const QString &alias, const QString &table,
                           const QString &column);

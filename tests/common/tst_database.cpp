@@ -84,6 +84,53 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, Sql::exec(database, QStringLiteral("INSERT INTO data.T VALUES ('Mario', 9)")));
     }
 
+    void collationOrdersUtf8TextAsItOrdersUtf16Text()
+    {
+        // SQLite compares the text of a UTF-8 database with the collation's
+        // UTF-8 form and that of a UTF-16 database with its UTF-16 form: both
+        // must give every pair the same order, or an index would be read in
+        // another order than it was written.
+        const QStringList texts = {
+            QString(), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral("Ab"),
+            QStringLiteral("abc"), QStringLiteral("ABD"), QStringLiteral("abcà"), QStringLiteral("ABCÀ"),
+            QStringLiteral("àbc"), QStringLiteral("Àbc"), QStringLiteral("e"), QStringLiteral("E"), QStringLiteral("é"),
+            QStringLiteral("ß"), QStringLiteral("ss"), QStringLiteral("straße"), QStringLiteral("STRASSE"),
+            QStringLiteral("İ"), QStringLiteral("i"), QStringLiteral("ı"), QStringLiteral("Ω"), QStringLiteral("ω"),
+            QStringLiteral("日本"), QStringLiteral("a日"), QStringLiteral("A日"), QStringLiteral("\U0001D518x"),
+            QStringLiteral("\U0001D518X"), QStringLiteral("Z"), QStringLiteral("_"), QStringLiteral("["),
+            QStringLiteral("1"), QStringLiteral("Via Roma 1"), QStringLiteral("VIA ROMA 1 "),
+        };
+        auto order = [&](const QString &file, const QString &encoding, QString *used) {
+            QList<int> signs;
+            {
+                QSqlDatabase database = Session::openFile(QStringLiteral("order"), path(file), true);
+                Sql::exec(database, QStringLiteral("PRAGMA encoding = '%1'").arg(encoding));
+                Sql::exec(database, QStringLiteral("CREATE TABLE S (id INTEGER PRIMARY KEY, x TEXT COLLATE UNOCASE)"));
+                for (const QString &text : texts)
+                    Sql::exec(database, QStringLiteral("INSERT INTO S (x) VALUES (?)"), {text});
+                const auto rows = Sql::records(database, QStringLiteral(
+                    "SELECT CASE WHEN a.x < b.x THEN -1 WHEN a.x = b.x THEN 0 ELSE 1 END "
+                    "FROM S a, S b ORDER BY a.id, b.id"));
+                for (const QSqlRecord &row : rows)
+                    signs << row.value(0).toInt();
+                *used = Sql::value(database, QStringLiteral("PRAGMA encoding")).toString();
+            }
+            Session::close(QStringLiteral("order"));
+            return signs;
+        };
+        QString utf8Encoding, utf16Encoding;
+        const QList<int> utf8 = order(QStringLiteral("utf8.db"), QStringLiteral("UTF-8"), &utf8Encoding);
+        const QList<int> utf16 = order(QStringLiteral("utf16.db"), QStringLiteral("UTF-16le"), &utf16Encoding);
+        QCOMPARE(utf8Encoding, QStringLiteral("UTF-8"));
+        QCOMPARE(utf16Encoding, QStringLiteral("UTF-16le"));
+        QCOMPARE(utf8.size(), texts.size() * texts.size());
+        QCOMPARE(utf8, utf16);
+        // And it is still the order without regard to case.
+        const int a = int(texts.indexOf(QStringLiteral("àbc")));
+        const int b = int(texts.indexOf(QStringLiteral("Àbc")));
+        QCOMPARE(utf8.at(a * texts.size() + b), 0);
+    }
+
     void passwordIsChecked()
     {
         QVERIFY_THROWS_EXCEPTION(DbError, openAll(QStringLiteral("a"), QStringLiteral("abd")));

@@ -1,0 +1,244 @@
+// Benchmarks of the maintenance program on a program folder whose data.mdb
+// holds about 50 MB, each against the bare work measured in the same run:
+//  - the backup of the three archives, against `zip -6` of the same files
+//    (limit: 1.2 times);
+//  - the compaction of data.mdb, against a bare VACUUM INTO (limit: 1.2 times);
+//  - the update of data.mdb to a new edition, against the bare insert-selects
+//    of every table in one transaction (limit: 2 times).
+// Prints the median times and the ratios; exits with 1 when a ratio is over
+// its limit or when the two sides did not do the same work.
+#include "ArchiveCompaction.h"
+#include "ArchiveUpdate.h"
+#include "BackupArchive.h"
+#include "Database.h"
+#include "MaintenanceView.h"
+#include "ProgramSettings.h"
+#include "ZipArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace amb;
+using namespace amb::maint;
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double millis(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+[[noreturn]] void fail(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::exit(2);
+}
+
+// Customers and invoice rows until data.mdb holds about 50 MB.
+void grow(const QString &path, const QString &password)
+{
+    {
+        QSqlDatabase database = Session::open(QStringLiteral("grow"), path, {}, password);
+        Sql::exec(database, QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+            "INSERT INTO main.Clienti (Codice, Denominazione, Indirizzo1, Localita1, idStato1, idPv1, idCAP1, "
+            "Telefono1, Piva, CodFiscale, EMAIL, Note, Sconto, Fido) "
+            "SELECT 'B' || i, 'Cliente ' || i || ' ' || hex(randomblob(6)), 'Via Roma ' || (i % 300), "
+            "'LOCALITA ' || (i % 900), 'IT', 'MB', '20900', '039 ' || (100000 + i), "
+            "printf('%011d', i * 7), printf('CF%014d', i), 'cliente' || i || '@esempio.it', "
+            "'Note del cliente ' || hex(randomblob(10)), i % 20, i * 10 FROM n"));
+        for (int batch = 1; QFileInfo(path).size() < kTargetBytes; ++batch) {
+            Sql::exec(database, QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                "INSERT INTO main.FATVERig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, "
+                "CdIva, Quantita, PUnitLit, PUnitEuro, Sconto, ValoreLit, ValoreEuro, ImpostaLit, ImpostaEuro, "
+                "TotRigaLit, TotRigaEuro) "
+                "SELECT '2026-' || printf('%02d', 1 + i % 12) || '-15', ? * 10000 + i / 20, i % 20 + 1, 'DEP', 'A', "
+                "i % 500, 'Articolo ' || (i % 500) || ' ' || hex(randomblob(4)), 'PZ', '22', i % 9 + 1, "
+                "19363 * (i % 50), 10 * (i % 50), 0, 38725, 20 + i % 7, 8520, 4.4, 47245, 24.4 FROM n"),
+                {batch});
+        }
+    }
+    Session::close(QStringLiteral("grow"));
+}
+
+// The bare update: the archive's tables inserted into a copy of the new
+// edition by the columns both have, in one transaction.
+void bareUpdate(const QString &work, const QString &archive, const QString &password)
+{
+    {
+        QSqlDatabase database = Session::open(QStringLiteral("bare"), work, {{QStringLiteral("arc"), archive}}, password);
+        Transaction transaction(database);
+        for (const QString &table : Sql::tables(database, QStringLiteral("arc"))) {
+            if (table == QLatin1String("Versione") || table == db::SecurityTable)
+                continue;
+            QStringList columns;
+            for (const QSqlRecord &row :
+                 Sql::records(database, QStringLiteral("PRAGMA arc.table_info(%1)").arg(Sql::quoted(table))))
+                columns << Sql::quoted(row.value(QStringLiteral("name")).toString());
+            Sql::exec(database, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM arc.%1")
+                                    .arg(Sql::quoted(table), columns.join(QStringLiteral(", "))));
+        }
+        transaction.commit();
+    }
+    Session::close(QStringLiteral("bare"));
+}
+
+qint64 rows(const QString &path, const QString &password)
+{
+    qint64 total = 0;
+    {
+        QSqlDatabase database = Session::open(QStringLiteral("count"), path, {}, password);
+        for (const QString &table : Sql::tables(database, db::Local)) {
+            if (table != QLatin1String("Versione") && table != db::SecurityTable)
+                total += Sql::value(database, QStringLiteral("SELECT count(*) FROM main.%1").arg(Sql::quoted(table))).toLongLong();
+        }
+    }
+    Session::close(QStringLiteral("count"));
+    return total;
+}
+
+QList<QPair<QString, qint64>> zipContent(const QString &path)
+{
+    QList<QPair<QString, qint64>> content;
+    zip::ZipReader reader(path);
+    for (const zip::ZipEntry &entry : reader.entries())
+        content.append({entry.name, entry.size});
+    return content;
+}
+
+bool report(const char *what, double ours, double bare, double limit)
+{
+    const double ratio = ours / bare;
+    std::printf("%-12s ours %9.1f ms   bare %9.1f ms   ratio %.2f (limit %.1f)%s\n", what, ours, bare, ratio, limit,
+                ratio > limit ? "  OVER" : "");
+    return ratio <= limit;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString built = QStringLiteral(AMB_BENCH_PROGRAM_DIR);
+    const QString demo = QStringLiteral(AMB_BENCH_DEMO_DIR);
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QFile::copy(QDir(built).filePath(QStringLiteral("ambrivo.ini")), folder.filePath(QStringLiteral("ambrivo.ini")));
+    for (const char *name : {"data.mdb", "locdata.mdb", "user.mdb"})
+        QFile::copy(QDir(demo).filePath(QString::fromLatin1(name)), folder.filePath(QString::fromLatin1(name)));
+    const QString password = ProgramSettings(folder.path()).databasePassword().value_or(QString());
+    const QString data = folder.filePath(QStringLiteral("data.mdb"));
+    grow(data, password);
+    // Start from a compact archive, so that every round does the same work.
+    ArchiveCompaction::compact(data, folder.filePath(QStringLiteral("data3.mdb")), password);
+    std::printf("data.mdb: %.1f MB, %lld rows\n", double(QFileInfo(data).size()) / 1048576.0,
+                static_cast<long long>(rows(data, password)));
+
+    bool within = true;
+
+    // Backup against zip -6.
+    {
+        const QString ours = folder.filePath(QStringLiteral("ours.zip"));
+        const QString bare = folder.filePath(QStringLiteral("bare.zip"));
+        QList<double> oursTimes, bareTimes;
+        for (int round = 0; round < kRounds; ++round) {
+            QFile::remove(bare);
+            bareTimes << millis([&] {
+                QProcess zip;
+                zip.setWorkingDirectory(folder.path());
+                zip.start(QStringLiteral("zip"), {QStringLiteral("-6"), QStringLiteral("-q"), bare, QStringLiteral("data.mdb"),
+                                                  QStringLiteral("locdata.mdb"), QStringLiteral("user.mdb")});
+                if (!zip.waitForFinished(-1) || zip.exitCode() != 0)
+                    fail(QStringLiteral("zip failed"));
+            });
+            oursTimes << millis([&] { BackupArchive::create(folder.path(), ours); });
+        }
+        if (zipContent(ours) != zipContent(bare))
+            fail(QStringLiteral("backup: the two archives differ in content"));
+        std::printf("backup: ours %.1f MB, zip -6 %.1f MB\n", double(QFileInfo(ours).size()) / 1048576.0,
+                    double(QFileInfo(bare).size()) / 1048576.0);
+        within &= report("backup", median(oursTimes), median(bareTimes), 1.2);
+        QFile::remove(ours);
+        QFile::remove(bare);
+    }
+
+    // Compaction against a bare VACUUM INTO.
+    {
+        const QString copy = folder.filePath(QStringLiteral("data3.mdb"));
+        const QString bare = folder.filePath(QStringLiteral("bare.mdb"));
+        QList<double> oursTimes, bareTimes;
+        qint64 bareSize = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            QFile::remove(bare);
+            bareTimes << millis([&] {
+                {
+                    QSqlDatabase database = Session::open(QStringLiteral("vacuum"), data, {}, password);
+                    Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {bare});
+                }
+                Session::close(QStringLiteral("vacuum"));
+            });
+            bareSize = QFileInfo(bare).size();
+            oursTimes << millis([&] { ArchiveCompaction::compact(data, copy, password); });
+        }
+        if (QFileInfo(data).size() != bareSize)
+            fail(QStringLiteral("compaction: the two results differ in size"));
+        within &= report("compaction", median(oursTimes), median(bareTimes), 1.2);
+        QFile::remove(bare);
+    }
+
+    // Update against the bare insert-selects.
+    {
+        const QString pristine = folder.filePath(QStringLiteral("pristine.mdb"));
+        // The new edition as an installation ships it for an update: the
+        // tables, empty, and the edition's date.
+        QFile::copy(QDir(built).filePath(QStringLiteral("data2.mdb")), pristine);
+        {
+            QSqlDatabase database = Session::open(QStringLiteral("empty"), pristine, {}, password);
+            for (const QString &table : Sql::tables(database, db::Local)) {
+                if (table != QLatin1String("Versione") && table != db::SecurityTable)
+                    Sql::exec(database, QStringLiteral("DELETE FROM main.%1").arg(Sql::quoted(table)));
+            }
+        }
+        Session::close(QStringLiteral("empty"));
+        const QString copy = folder.filePath(QStringLiteral("data2.mdb"));
+        const QString bare = folder.filePath(QStringLiteral("bare.mdb"));
+        const qint64 expected = rows(data, password);
+        SilentView view;
+        QList<double> oursTimes, bareTimes;
+        for (int round = 0; round < kRounds; ++round) {
+            QFile::remove(bare);
+            QFile::copy(pristine, bare);
+            bareTimes << millis([&] { bareUpdate(bare, data, password); });
+            QFile::copy(pristine, copy);
+            oursTimes << millis([&] {
+                if (ArchiveUpdate(data, copy, password, &view).run() != ArchiveUpdate::Result::Updated)
+                    fail(QStringLiteral("update refused"));
+            });
+        }
+        if (rows(data, password) != expected || rows(bare, password) != expected)
+            fail(QStringLiteral("update: the rows carried differ"));
+        within &= report("update", median(oursTimes), median(bareTimes), 2.0);
+    }
+    return within ? 0 : 1;
+}

@@ -1,0 +1,162 @@
+#include "ArchiveLock.h"
+
+#include "Database.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace amb {
+
+namespace {
+
+QMutex hookMutex;
+std::function<void(const QString &)> beforeHoldHook;
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+int flockRetrying(int fd, int operation)
+{
+    int result;
+    do {
+        result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// Whether the open file `fd` is still the one the folder names `path`: a
+// check may have removed it between our opening and our hold.
+bool stillNamedBy(int fd, const QByteArray &path)
+{
+    struct stat opened{};
+    struct stat named{};
+    if (::fstat(fd, &opened) != 0 || ::stat(path.constData(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+void runBeforeHoldHook(const QString &lockFile)
+{
+    std::function<void(const QString &)> hook;
+    {
+        QMutexLocker locker(&hookMutex);
+        hook = beforeHoldHook;
+    }
+    if (hook)
+        hook(lockFile);
+}
+
+} // namespace
+
+QString ArchiveLock::fileFor(const QString &archivePath)
+{
+    const QFileInfo archive(archivePath);
+    return archive.absoluteDir().filePath(archive.completeBaseName() + QLatin1Char('.') + QLatin1String(kSuffix));
+}
+
+ArchiveLock::ArchiveLock(const QString &archivePath)
+    : m_lockFile(fileFor(archivePath))
+{
+    const QByteArray path = native(m_lockFile);
+    QDeadlineTimer deadline(kWaitMs);
+    for (;;) {
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            throw DbError(QStringLiteral("Impossibile creare il file di blocco %1: %2")
+                              .arg(QDir::toNativeSeparators(m_lockFile), systemError(errno)));
+        }
+        runBeforeHoldHook(m_lockFile);
+        if (flockRetrying(fd, LOCK_SH | LOCK_NB) == 0) {
+            if (stillNamedBy(fd, path)) {
+                m_fd = fd;
+                return;
+            }
+            // Removed by a check as we opened it: hold the new file instead.
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK || deadline.hasExpired()) {
+            throw DbError(QStringLiteral("L'archivio è in uso esclusivo da parte di un altro programma (%1)")
+                              .arg(QDir::toNativeSeparators(m_lockFile)));
+        }
+        // A check holds the file for a moment.
+        QThread::msleep(2);
+    }
+}
+
+ArchiveLock::~ArchiveLock()
+{
+    release();
+}
+
+void ArchiveLock::release() noexcept
+{
+    if (m_fd < 0)
+        return;
+    const QByteArray path = native(m_lockFile);
+    // The last holder removes the file. Turning the shared hold into an
+    // exclusive one succeeds only when nobody else holds it.
+    if (flockRetrying(m_fd, LOCK_EX | LOCK_NB) == 0 && stillNamedBy(m_fd, path))
+        ::unlink(path.constData());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+bool ArchiveLock::isHeld(const QString &lockFile)
+{
+    const QByteArray path = native(lockFile);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT; // a file we may not even open counts as held
+    if (flockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return true;
+    }
+    if (stillNamedBy(fd, path))
+        ::unlink(path.constData());
+    ::close(fd);
+    return false;
+}
+
+QStringList ArchiveLock::heldIn(const QString &folder)
+{
+    QStringList held;
+    const QDir dir(folder);
+    const auto files = dir.entryInfoList({QStringLiteral("*.") + QLatin1String(kSuffix)},
+                                         QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &file : files) {
+        if (file.isFile() && isHeld(file.absoluteFilePath()))
+            held << file.absoluteFilePath();
+    }
+    return held;
+}
+
+void ArchiveLock::setBeforeHoldHook(std::function<void(const QString &)> hook)
+{
+    QMutexLocker locker(&hookMutex);
+    beforeHoldHook = std::move(hook);
+}
+
+} // namespace amb

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace amb {
+
+// The lock file "<name>.ldb" beside an archive, held by every program for as
+// long as it has the archive open. SQLite keeps no such file, so the suite
+// keeps its own: an advisory lock (flock) on it tells a running program from
+// a file left behind by one that crashed, which nobody holds.
+//
+// Every program takes a shared hold, so that several workstations may have
+// the same archive open. The last one to let go removes the file. A check
+// that wants the archives to itself (the maintenance program) asks for the
+// lock exclusively for a moment: it fails while anybody holds the file, and
+// when it succeeds the file is stale and is removed.
+class AMB_COMMON_EXPORT ArchiveLock
+{
+public:
+    static constexpr const char *kSuffix = "ldb";
+    // How long a hold waits for a check that has the file for a moment.
+    static constexpr int kWaitMs = 5000;
+
+    // "<folder>/<name>.ldb" for "<folder>/<name>.mdb".
+    static QString fileFor(const QString &archivePath);
+
+    // Takes a shared hold on the lock file of `archivePath`, creating it.
+    // Throws DbError when the file cannot be created or held.
+    explicit ArchiveLock(const QString &archivePath);
+    ~ArchiveLock();
+    ArchiveLock(const ArchiveLock &) = delete;
+    ArchiveLock &operator=(const ArchiveLock &) = delete;
+
+    QString lockFile() const { return m_lockFile; }
+
+    // Whether some program holds `lockFile`. A file nobody holds is stale
+    // and is removed; a missing file is not held.
+    static bool isHeld(const QString &lockFile);
+    // The lock files ("*.ldb", of any name) of `folder` that some program
+    // holds; the stale ones are removed on the way.
+    static QStringList heldIn(const QString &folder);
+
+    // Tests only: runs between opening the lock file and holding it, so a
+    // test can put another program's step exactly there.
+    static void setBeforeHoldHook(std::function<void(const QString &lockFile)> hook);
+
+private:
+    void release() noexcept;
+
+    QString m_lockFile;
+    int m_fd = -1;
+};
+
+} // namespace amb

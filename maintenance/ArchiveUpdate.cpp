@@ -1,0 +1,171 @@
+#include "ArchiveUpdate.h"
+
+#include "ArchiveFiles.h"
+#include "IntegrityCheck.h"
+#include "MaintenanceView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace amb::maint {
+
+namespace {
+
+const QString kConnection = QStringLiteral("torvane-update");
+// The archive's name on the connection whose main database is the new edition.
+const QString kArchive = QStringLiteral("arc");
+const QString kEditionTable = QStringLiteral("Versione");
+
+QStringList columnsOf(const QSqlDatabase &database, const QString &alias, const QString &table)
+{
+    QStringList columns;
+    const auto rows = Sql::records(database, QStringLiteral("PRAGMA %1.table_info(%2)").arg(alias, Sql::quoted(table)));
+    for (const QSqlRecord &row : rows)
+        columns << row.value(QStringLiteral("name")).toString();
+    return columns;
+}
+
+QSet<QString> lowered(const QStringList &names)
+{
+    QSet<QString> set;
+    for (const QString &name : names)
+        set.insert(name.toLower());
+    return set;
+}
+
+bool isCarried(const QString &table)
+{
+    return table.compare(kEditionTable, Qt::CaseInsensitive) != 0
+        && table.compare(db::SecurityTable, Qt::CaseInsensitive) != 0;
+}
+
+} // namespace
+
+UpdateError::UpdateError(const QString &table, const QString &message)
+    : DbError(message)
+    , m_table(table)
+{
+}
+
+ArchiveUpdate::ArchiveUpdate(const QString &archivePath, const QString &updateCopyPath, const QString &password,
+                             MaintenanceView *view)
+    : m_archive(archivePath)
+    , m_copy(updateCopyPath)
+    , m_password(password)
+    , m_view(view)
+{
+}
+
+QString ArchiveUpdate::workPath() const
+{
+    return m_copy + QStringLiteral(".tmp");
+}
+
+QDate ArchiveUpdate::editionDate(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
+    if (!date.isValid())
+        date = QDate::fromString(trimmed, QStringLiteral("dd/MM/yyyy"));
+    return date;
+}
+
+QDate ArchiveUpdate::readEdition(const QSqlDatabase &database, const QString &alias, const QString &path) const
+{
+    QVariant first;
+    try {
+        first = Sql::value(database, QStringLiteral("SELECT * FROM %1.%2 LIMIT 1").arg(alias, kEditionTable));
+    } catch (const DbError &error) {
+        throw UpdateError(kEditionTable, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.message()));
+    }
+    const QDate date = editionDate(first.toString());
+    if (!date.isValid()) {
+        throw UpdateError(kEditionTable, QStringLiteral("%1: data della versione non valida (\"%2\")")
+                                             .arg(QFileInfo(path).fileName(), first.toString()));
+    }
+    return date;
+}
+
+void ArchiveUpdate::carryTables(const QSqlDatabase &database)
+{
+    const QStringList tables = Sql::tables(database, kArchive);
+    const QSet<QString> newTables = lowered(Sql::tables(database, db::Local));
+    m_view->setProgressRange(0, int(tables.size()) + 2);
+
+    Transaction transaction(database);
+    for (int index = 0; index < tables.size(); ++index) {
+        const QString &table = tables.at(index);
+        // A table the new edition no longer has, like a column it dropped,
+        // has no place to go.
+        if (isCarried(table) && newTables.contains(table.toLower())) {
+            try {
+                const QSet<QString> newColumns = lowered(columnsOf(database, db::Local, table));
+                QStringList common;
+                for (const QString &column : columnsOf(database, kArchive, table)) {
+                    if (newColumns.contains(column.toLower()))
+                        common << Sql::quoted(column);
+                }
+                if (!common.isEmpty()) {
+                    const QString columns = common.join(QStringLiteral(", "));
+                    Sql::exec(database, QStringLiteral("INSERT OR REPLACE INTO %1.%2 (%3) SELECT %3 FROM %4.%2")
+                                            .arg(db::Local, Sql::quoted(table), columns, kArchive));
+                }
+            } catch (const DbError &error) {
+                throw UpdateError(table, error.message());
+            }
+        }
+        m_view->setProgressValue(index);
+    }
+    try {
+        transaction.commit();
+    } catch (const DbError &error) {
+        throw UpdateError(QString(), error.message());
+    }
+}
+
+ArchiveUpdate::Result ArchiveUpdate::run()
+{
+    const QString work = workPath();
+    try {
+        ArchiveFiles::removeIfPresent(work);
+        if (!QFile::copy(m_copy, work))
+            throw MaintenanceError(QStringLiteral("%1: copia non riuscita").arg(QDir::toNativeSeparators(work)));
+        {
+            QSqlDatabase database = Session::open(kConnection, work, {{kArchive, m_archive}}, m_password);
+            const QDate newEdition = readEdition(database, db::Local, m_copy);
+            const QDate archiveEdition = readEdition(database, kArchive, m_archive);
+            if (archiveEdition > newEdition) {
+                database = QSqlDatabase();
+                Session::close(kConnection);
+                ArchiveFiles::removeIfPresent(work);
+                return Result::OlderEdition;
+            }
+            carryTables(database);
+            m_view->stepProgress();
+        }
+        Session::close(kConnection);
+        checkpoint("update-carried");
+        IntegrityCheck::require(work, m_password);
+        ArchiveFiles::syncFile(work);
+        // The archive's own journal was played back when it was attached.
+        ArchiveFiles::replace(work, m_archive);
+        m_view->stepProgress();
+        checkpoint("update-replaced");
+        ArchiveFiles::removeIfPresent(m_copy);
+        ArchiveFiles::syncFolder(QFileInfo(m_copy).absolutePath());
+        m_view->stepProgress();
+    } catch (const UpdateError &) {
+        Session::close(kConnection);
+        QFile::remove(work);
+        throw;
+    } catch (const Error &error) {
+        Session::close(kConnection);
+        QFile::remove(work);
+        throw UpdateError(QString(), error.message());
+    }
+    return Result::Updated;
+}
+
+} // namespace amb::maint

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QDate>
+#include <QString>
+
+namespace amb::maint {
+
+class MaintenanceView;
+
+// The update of one archive failed; the archive and its update copy are as
+// they were. `table` names the table being carried over, if any.
+class UpdateError : public DbError
+{
+public:
+    UpdateError(const QString &table, const QString &message);
+    QString table() const { return m_table; }
+
+private:
+    QString m_table;
+};
+
+// Carries the rows of an archive into the empty archive of a new edition
+// (its update copy) and puts the result in the archive's place.
+//
+// The work is done on a copy of the update copy, in one transaction: every
+// table of the archive (but the edition and the password tables) is carried
+// by the columns both editions have; a row whose key the new edition already
+// ships replaces the shipped one. The result is checked, synced and renamed
+// over the archive, and only then is the update copy removed. Whatever
+// fails, the archive and the update copy stay as they were, so a second run
+// starts from the same files.
+class ArchiveUpdate
+{
+public:
+    enum class Result { Updated, OlderEdition };
+
+    ArchiveUpdate(const QString &archivePath, const QString &updateCopyPath, const QString &password,
+                  MaintenanceView *view);
+
+    // Throws UpdateError.
+    Result run();
+
+    // The edition's date as the table Versione holds it (ISO or dd/MM/yyyy);
+    // an invalid date for anything else.
+    static QDate editionDate(const QString &text);
+
+    // The file the work is done in, beside the update copy.
+    QString workPath() const;
+
+private:
+    QDate readEdition(const QSqlDatabase &database, const QString &alias, const QString &path) const;
+    void carryTables(const QSqlDatabase &database);
+
+    QString m_archive;
+    QString m_copy;
+    QString m_password;
+    MaintenanceView *m_view;
+};
+
+} // namespace amb::maint

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ZipArchive.h"
+
+#include "Error.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace amb::maint {
+
+// One of the archives could not be read for the backup.
+class ArchiveUnavailable : public Error
+{
+public:
+    explicit ArchiveUnavailable(const QString &fileName);
+    QString fileName() const { return message(); }
+};
+
+// Why a restore changed nothing.
+class RestoreError : public Error
+{
+public:
+    enum class Kind {
+        NotABackup,     // not a zip archive, truncated or damaged
+        ForeignEntries, // holds something other than the three archives
+        DamagedArchive, // an archive inside fails its check
+        ArchivesBusy,   // the archives are in use (already said to the user)
+        Failed,         // a file step of the replacement failed
+    };
+    RestoreError(Kind kind, const QString &detail);
+    Kind kind() const { return m_kind; }
+    QString detail() const { return message(); }
+
+private:
+    Kind m_kind;
+};
+
+// Backup of the three archives of a program folder into one zip archive, and
+// their restore from it.
+class BackupArchive
+{
+public:
+    static constexpr int kCompressionLevel = 6;
+
+    // "data.mdb", "locdata.mdb", "user.mdb".
+    static QStringList archiveFiles();
+
+    // Packs the archives into `zipPath`. The archive is written under a
+    // temporary name beside it, checked, synced and only then renamed over
+    // any previous backup, which a failure leaves as it was. Throws
+    // ArchiveUnavailable, zip::ZipError (zip::ZipCancelled) or
+    // MaintenanceError.
+    static void create(const QString &programFolder, const QString &zipPath, const zip::Progress &progress = {});
+
+    // Puts the archives held by `zipPath` in the place of the program
+    // folder's. The whole list of entries is read first: only entries named
+    // exactly as one of the three archives (without regard to letter case),
+    // without any folder, are accepted, each once. They are unpacked into a
+    // temporary folder and each is checked (password, integrity); then
+    // `archivesFree` is asked again and only then is each archive replaced
+    // in one step. Throws RestoreError; until the replacement the program
+    // folder is untouched.
+    static void restore(const QString &programFolder, const QString &zipPath, const QString &password,
+                        const std::function<bool()> &archivesFree, const zip::Progress &progress = {});
+};
+
+} // namespace amb::maint

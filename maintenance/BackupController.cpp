@@ -1,0 +1,164 @@
+#include "BackupController.h"
+
+#include "ArchiveFiles.h"
+#include "ArchiveLock.h"
+#include "BackupArchive.h"
+#include "Dialogs.h"
+#include "Maintenance.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace amb::maint {
+
+namespace {
+
+const QString kUnavailable = QStringLiteral("Riavviare il Programma prima di eseguire il Backup");
+
+// Progress of the packing or unpacking in the window; the window is busy
+// from the first report until the guard goes.
+class BusyProgress
+{
+public:
+    explicit BusyProgress(BackupView *view)
+        : m_view(view)
+    {
+    }
+    ~BusyProgress()
+    {
+        if (m_busy)
+            m_view->setBusy(false);
+        m_view->setProgress(0, 0);
+    }
+    zip::Progress callback()
+    {
+        return [this](qint64 done, qint64 total) {
+            if (!m_busy) {
+                m_view->setBusy(true);
+                m_busy = true;
+            }
+            m_view->setProgress(done, total);
+            return true;
+        };
+    }
+
+private:
+    BackupView *m_view;
+    bool m_busy = false;
+};
+
+} // namespace
+
+BackupController::BackupController(Maintenance &maintenance, BackupView *view)
+    : m_maintenance(maintenance)
+    , m_view(view)
+{
+}
+
+QString BackupController::caption()
+{
+    return Maintenance::programTitle() + QStringLiteral(" : Backup");
+}
+
+bool BackupController::askCreateFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir() || QDir(folder).isRoot())
+        return true;
+    if (!ui::askYesNo(QStringLiteral("La Directory '%1' Non Esiste.\nSi desidera Crearla?").arg(folder), QString()))
+        return false;
+    if (!QDir().mkpath(folder)) {
+        ui::showMessage(QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."));
+        return false;
+    }
+    return true;
+}
+
+void BackupController::create()
+{
+    QString folder = m_view->directoryText();
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+        m_view->setDirectoryText(folder);
+    }
+    if (!askCreateFolder(folder))
+        return;
+
+    QString fileName = m_view->fileNameText();
+    const bool exists = !fileName.isEmpty() && QFileInfo(folder + fileName).isFile();
+    const QString question = exists ? QStringLiteral("Il File di Backup verrà sovrascritto. Continuare comunque?")
+                                    : QStringLiteral("Si desidera creare il file di Backup?");
+    if (!ui::askYesNo(question, QString()))
+        return;
+    if (!ArchiveLock::heldIn(m_maintenance.programFolder()).isEmpty()) {
+        ui::showMessage(QStringLiteral("I File di archiviazione non sono attualmente disponibili\n") + kUnavailable);
+        return;
+    }
+    if (fileName.isEmpty())
+        return;
+    if (fileName.contains(QLatin1Char('/'))) {
+        ui::showMessage(QStringLiteral("Il Nome dell'Archivio non può contenere il carattere '/'."), caption(),
+                        ui::Icon::Warning);
+        return;
+    }
+    if (fileName.right(4).toUpper() != QLatin1String(".ZIP")) {
+        fileName += QStringLiteral(".ZIP");
+        m_view->setFileNameText(fileName);
+    }
+
+    const QString zipPath = folder + fileName;
+    try {
+        BusyProgress busy(m_view);
+        BackupArchive::create(m_maintenance.programFolder(), zipPath, busy.callback());
+    } catch (const ArchiveUnavailable &error) {
+        ui::showMessage(QStringLiteral("Il File %1\n non è attualmente disponibile\n").arg(error.fileName())
+                        + kUnavailable);
+    } catch (const Error &error) {
+        QString text = QStringLiteral("Impossibile creare il file di Backup.\n") + error.message();
+        if (QFileInfo(zipPath).isFile())
+            text += QStringLiteral("\nIl file di Backup precedente non è stato modificato.");
+        ui::showMessage(text, Maintenance::programTitle(), ui::Icon::Critical);
+    }
+    m_view->refreshFiles();
+}
+
+void BackupController::restore()
+{
+    if (!ui::askYesNo(QStringLiteral("Non sarà possibile Annullare tale Operazione. Continuare comunque?"), QString()))
+        return;
+    const QString folder = m_view->directoryText();
+    const QString fileName = m_view->fileNameText();
+    if (fileName.isEmpty() || folder.isEmpty())
+        return;
+    const QString zipPath = QDir(folder).filePath(fileName);
+    try {
+        BusyProgress busy(m_view);
+        BackupArchive::restore(m_maintenance.programFolder(), zipPath, m_maintenance.password(),
+                               [this] { return m_maintenance.archivesFree(); }, busy.callback());
+    } catch (const RestoreError &error) {
+        const QString unchanged = QStringLiteral("\nGli Archivi del Programma non sono stati modificati.");
+        QString text;
+        switch (error.kind()) {
+        case RestoreError::Kind::ArchivesBusy:
+            break; // the archives-free rule has said so
+        case RestoreError::Kind::ForeignEntries:
+            text = QStringLiteral("Il file Selezionato non contiene gli Archivi del Programma\n") + error.detail()
+                 + unchanged;
+            break;
+        case RestoreError::Kind::NotABackup:
+            text = QStringLiteral("Il file Selezionato non è un file di Backup valido o è danneggiato:\n")
+                 + error.detail() + unchanged;
+            break;
+        case RestoreError::Kind::DamagedArchive:
+            text = QStringLiteral("Il file Selezionato contiene un archivio danneggiato:\n") + error.detail() + unchanged;
+            break;
+        case RestoreError::Kind::Failed:
+            text = QStringLiteral("Attenzione, si è verificato l'Errore: ") + error.detail();
+            break;
+        }
+        if (!text.isEmpty())
+            ui::showMessage(text, Maintenance::programTitle(), ui::Icon::Critical);
+    }
+    m_view->refreshFiles();
+}
+
+} // namespace amb::maint

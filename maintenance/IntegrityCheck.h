@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace amb::maint {
+
+// SQLite's integrity check of one database, table by table (each with its
+// indexes) on a few threads of its own, each with its own connection, so
+// that a large archive is checked in the time of its largest table, and
+// while the caller goes on with other work on the same file.
+class IntegrityCheck
+{
+public:
+    // Lists the tables and starts the check. Throws DbError when the
+    // database cannot be opened with the password.
+    IntegrityCheck(const QString &path, const QString &password);
+    // Waits for the check to end.
+    ~IntegrityCheck();
+    IntegrityCheck(const IntegrityCheck &) = delete;
+    IntegrityCheck &operator=(const IntegrityCheck &) = delete;
+
+    // Waits for the end and gives what the check found wrong (nothing for a
+    // sound database). Throws DbError when a table could not be checked.
+    QStringList findings();
+    // Waits for the end; throws DbError naming the database and what was
+    // found unless it is sound.
+    void requireSound();
+
+    // Checks the database; throws DbError unless it is sound.
+    static void require(const QString &path, const QString &password);
+
+private:
+    struct Run;
+    std::unique_ptr<Run> m_run;
+};
+
+} // namespace amb::maint

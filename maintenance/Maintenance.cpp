@@ -1,0 +1,259 @@
+#include "Maintenance.h"
+
+#include "ArchiveCompaction.h"
+#include "ArchiveFiles.h"
+#include "ArchiveLock.h"
+#include "ArchiveUpdate.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "LiveUpdate.h"
+#include "MaintenanceView.h"
+#include "ProgramSettings.h"
+#include "WaitCursor.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace amb::maint {
+
+namespace {
+
+const QString kTestConnection = QStringLiteral("torvane-test-open");
+const QString kLocksConnection = QStringLiteral("torvane-locks");
+const QString kSuccess = QStringLiteral("L'Operazione è avvenuta con Successo");
+const QString kErrorPrefix = QStringLiteral("Attenzione, si è verificato l'Errore: ");
+
+} // namespace
+
+QString Maintenance::programTitle()
+{
+    return QStringLiteral("Ambrivo V - Manutenzione Archivi");
+}
+
+Maintenance::Maintenance(const QString &programFolder, MaintenanceView *view)
+    : m_folder(QDir(programFolder).absolutePath())
+    , m_view(view)
+{
+    // The database password is the installation's setting, as for the main
+    // program; without it every archive fails to open.
+    m_password = ProgramSettings(m_folder).databasePassword().value_or(QString());
+}
+
+QString Maintenance::path(const QString &fileName) const
+{
+    return QDir(m_folder).filePath(fileName);
+}
+
+void Maintenance::showError(const QString &text)
+{
+    ui::showMessage(kErrorPrefix + text, programTitle(), ui::Icon::Critical);
+}
+
+void Maintenance::endProgress()
+{
+    m_view->setStatus(QString());
+    m_view->setProgressValue(0);
+}
+
+void Maintenance::testOpenArchives()
+{
+    for (const QString &file : {QStringLiteral("data.mdb"), QStringLiteral("locdata.mdb"), QStringLiteral("user.mdb")}) {
+        try {
+            Session::open(kTestConnection, path(file), {}, m_password);
+            Session::close(kTestConnection);
+        } catch (const DbError &error) {
+            Session::close(kTestConnection);
+            showError(error.message());
+            return;
+        }
+    }
+}
+
+bool Maintenance::archivesFree()
+{
+    if (ArchiveLock::heldIn(m_folder).isEmpty())
+        return true;
+    ui::showMessage(QStringLiteral("I File di archiviazione non sono attualmente disponibili.\n"
+                                   "Se si è su una Postazione Client, chiudere Ambrivo V.\n"
+                                   "Se si è su una macchina Server è possibile che siano connessi altri Utenti."),
+                    programTitle(), ui::Icon::Information);
+    return false;
+}
+
+void Maintenance::run(Operation operation)
+{
+    switch (operation) {
+    case Operation::Compact:
+        return compactArchives();
+    case Operation::Update:
+        return updateArchives();
+    case Operation::ReleaseLocks:
+        return releaseAllLocks();
+    case Operation::Backup:
+        return openBackup();
+    case Operation::LiveUpdate:
+        return runLiveUpdate();
+    }
+}
+
+void Maintenance::compactArchives()
+{
+    if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Comprimere e Rispristinare gli Archivi Locali?"),
+                      programTitle())
+        || !archivesFree()) {
+        endProgress();
+        return;
+    }
+    const QList<ArchiveName> &archives = archiveNames();
+    auto compact = [this](const ArchiveName &archive) {
+        ArchiveCompaction::compact(path(archive.file), path(archive.compactionCopy), m_password);
+    };
+    auto status = [this](const ArchiveName &archive) {
+        m_view->setStatus(QStringLiteral("Elaborazione : ") + archive.label);
+    };
+    ui::WaitCursor wait;
+    m_view->setProgressRange(0, 6);
+    m_view->setProgressValue(0);
+    try {
+        m_view->setProgressValue(1);
+        status(archives[0]);
+        compact(archives[0]);
+        m_view->setProgressValue(2);
+        m_view->setProgressValue(3);
+        status(archives[1]);
+        compact(archives[1]);
+        m_view->setProgressValue(4);
+        status(archives[2]);
+        m_view->setProgressValue(5);
+        compact(archives[2]);
+        m_view->setProgressValue(6);
+    } catch (const Error &error) {
+        wait.release();
+        endProgress();
+        showError(error.message());
+        return;
+    }
+    wait.release();
+    ui::showMessage(kSuccess, programTitle(), ui::Icon::Information);
+    endProgress();
+}
+
+void Maintenance::updateArchives()
+{
+    if (!archivesFree())
+        return;
+    QList<ArchiveName> pending;
+    for (const ArchiveName &archive : archiveNames()) {
+        if (QFileInfo(path(archive.updateCopy)).isFile())
+            pending << archive;
+    }
+    if (pending.isEmpty()) {
+        ui::showMessage(QStringLiteral("Non ci sono Archivi da aggiornare."), programTitle(), ui::Icon::Information);
+        return;
+    }
+    if (!ui::askYesNo(QStringLiteral("E' presente l'aggiornamento di un archivio. E' necessario aggiornare l'archivio "
+                                     "alla nuova versione.\n\nSi desidera iniziare ora l'aggiornamento?"),
+                      QStringLiteral("Aggiornamento Archivi"))) {
+        return;
+    }
+
+    bool failed = false;
+    for (const ArchiveName &archive : std::as_const(pending)) {
+        m_view->setStatus(QStringLiteral("Aggiornamento : ") + archive.label);
+        m_view->setProgressValue(0);
+        if (!QFileInfo(path(archive.updateCopy)).isFile()) {
+            ui::showMessage(QStringLiteral("Impossibile trovare l'archivio utilizzato per l'aggiornamento\n"
+                                           "Ripetere l'installazione"),
+                            programTitle(), ui::Icon::Critical);
+            continue;
+        }
+        ui::WaitCursor wait;
+        try {
+            ArchiveUpdate update(path(archive.file), path(archive.updateCopy), m_password, m_view);
+            if (update.run() == ArchiveUpdate::Result::OlderEdition) {
+                wait.release();
+                ui::showMessage(QStringLiteral("E' stata installata una versione antecedente all'attuale. "
+                                               "Impossibile continuare con l'aggiornamento."),
+                                programTitle(), ui::Icon::Critical);
+                // With the update copy gone the main program starts again.
+                ArchiveFiles::removeIfPresent(path(archive.updateCopy));
+            }
+        } catch (const UpdateError &error) {
+            failed = true;
+            wait.release();
+            const QString where = error.table().isEmpty()
+                                      ? archive.label
+                                      : QStringLiteral("%1, tabella %2").arg(archive.label, error.table());
+            ui::showMessage(QStringLiteral("Aggiornamento di %1 non riuscito:\n%2\n"
+                                           "L'archivio e il suo aggiornamento non sono stati modificati.")
+                                .arg(where, error.message()),
+                            programTitle(), ui::Icon::Critical);
+        } catch (const Error &error) {
+            // The refused update copy could not be removed.
+            failed = true;
+            wait.release();
+            showError(error.message());
+        }
+    }
+
+    if (failed) {
+        ui::showMessage(QStringLiteral("Impossibile aggiornare la base di dati alla nuova versione\n"
+                                       "Assicurarsi di chiudere tutti i client prima di rieseguire il programma."),
+                        programTitle(), ui::Icon::Critical);
+        endProgress();
+        return;
+    }
+    endProgress();
+    ui::showMessage(kSuccess, programTitle(), ui::Icon::Information);
+}
+
+void Maintenance::releaseAllLocks()
+{
+    if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Eliminare tutti gli Accessi al Programma?"), programTitle())
+        || !archivesFree()) {
+        return;
+    }
+    try {
+        {
+            QSqlDatabase database = Session::open(kLocksConnection, path(QStringLiteral("user.mdb")), {}, m_password);
+            Transaction transaction(database);
+            Sql::change(database, QStringLiteral("DELETE FROM main.Accessi"));
+            transaction.commit();
+        }
+        Session::close(kLocksConnection);
+    } catch (const DbError &error) {
+        Session::close(kLocksConnection);
+        showError(error.message());
+        return;
+    }
+    ui::showMessage(kSuccess, programTitle(), ui::Icon::Information);
+}
+
+void Maintenance::openBackup()
+{
+    if (archivesFree() && showBackupWindow)
+        showBackupWindow();
+}
+
+void Maintenance::runLiveUpdate()
+{
+    if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Eseguire il Live Update?"), programTitle()))
+        return;
+    const liveupdate::LiveUpdate library(m_folder);
+    QString error;
+    const auto outcome = library.run(QString::fromLatin1(kProductCode), QString::fromLatin1(kProductName),
+                                     path(QStringLiteral("AmbrivoV")), &error);
+    if (outcome == liveupdate::LiveUpdate::Outcome::Called)
+        return;
+    const QString fileName = QString::fromLatin1(liveupdate::LiveUpdate::kLibraryFile);
+    const QString text =
+        outcome == liveupdate::LiveUpdate::Outcome::LibraryMissing
+            ? QStringLiteral("Il Live Update non è disponibile: la libreria %1 non si trova nella cartella del programma "
+                             "o non può essere caricata.")
+                  .arg(fileName)
+            : QStringLiteral("Il Live Update non è disponibile: la libreria %1 non contiene la funzione %2.")
+                  .arg(fileName, QString::fromLatin1(liveupdate::LiveUpdate::kEntry));
+    ui::showMessage(text, programTitle(), ui::Icon::Warning);
+}
+
+} // namespace amb::maint

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace amb::maint {
+
+class MaintenanceView;
+
+// The maintenance program's operations on the archives of its program
+// folder, with their questions and messages (through the dialogs seam) and
+// their progress (through the view). No widget of its own: the main window
+// calls it, and so do the tests.
+class Maintenance
+{
+public:
+    // The program's title: the main window's caption and the title of its
+    // messages.
+    static QString programTitle();
+    // Product code and name handed to the live-update library.
+    static constexpr const char *kProductCode = "AMBV5";
+    static constexpr const char *kProductName = "Ambrivo V";
+
+    enum class Operation { Compact, Update, ReleaseLocks, Backup, LiveUpdate };
+
+    Maintenance(const QString &programFolder, MaintenanceView *view);
+
+    QString programFolder() const { return m_folder; }
+    // The database password, from the program folder's settings file.
+    QString password() const { return m_password; }
+    QString path(const QString &fileName) const;
+
+    // Opens each archive in turn and closes it at once; the first that cannot
+    // be opened is reported and ends the test.
+    void testOpenArchives();
+
+    // True when no program holds a lock file ("*.ldb") of the program folder;
+    // otherwise says so and answers false. Lock files nobody holds are left
+    // by programs that ended abnormally and are removed.
+    bool archivesFree();
+
+    void run(Operation operation);
+    void compactArchives();
+    void updateArchives();
+    void releaseAllLocks();
+    void openBackup();
+    void runLiveUpdate();
+
+    // Shows the backup window (set by the main window); called by openBackup
+    // once the archives are free.
+    std::function<void()> showBackupWindow;
+
+private:
+    void endProgress();
+    void showError(const QString &text);
+
+    QString m_folder;
+    QString m_password;
+    MaintenanceView *m_view;
+};
+
+} // namespace amb::maint

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "BackupController.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QFileSystemModel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QTreeView;
+
+namespace amb::maint {
+
+class Maintenance;
+
+// The backup window: the drive, folder and file lists, the folder and the
+// name of the zip archive, "Crea", "Ripristina" and "Esci".
+class BackupWindow : public QDialog, public BackupView
+{
+    Q_OBJECT
+
+public:
+    BackupWindow(Maintenance &maintenance, QWidget *parent = nullptr);
+    ~BackupWindow() override;
+
+    BackupController &controller() { return m_controller; }
+    void runCommand(const QString &key);
+
+    // Shows `folder` in the folder list, which puts it into "Directory".
+    void showFolder(const QString &folder);
+    // Chooses the drive (volume) at `index` of the drive list.
+    void chooseDrive(int index);
+
+    QString directoryText() const override;
+    void setDirectoryText(const QString &text) override;
+    QString fileNameText() const override;
+    void setFileNameText(const QString &text) override;
+    void setBusy(bool busy) override;
+    void setProgress(qint64 done, qint64 total) override;
+    void refreshFiles() override;
+
+private:
+    void folderChanged(const QString &folder);
+    void fillDrives();
+
+    BackupController m_controller;
+    QComboBox *m_drive = nullptr;
+    QTreeView *m_dirList = nullptr;
+    QListView *m_file = nullptr;
+    QLineEdit *m_directory = nullptr;
+    QLineEdit *m_fileName = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QFileSystemModel *m_folders = nullptr;
+    QFileSystemModel *m_files = nullptr;
+    int m_driveIndex = -1;
+    bool m_busy = false;
+};
+
+} // namespace amb::maint

@@ -1,0 +1,175 @@
+#pragma once
+
+// A temporary program folder for the maintenance program: the settings file
+// and the demo archives (optionally the shipped update copies), a view that
+// records what the operations show, and small readers of the archives.
+#include "ArchiveFiles.h"
+#include "IntegrityCheck.h"
+#include "Database.h"
+#include "MaintenanceView.h"
+#include "ProgramFixture.h"
+#include "ProgramSettings.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+// The refusal of the archives-free rule.
+inline const QString kArchivesInUse =
+    QStringLiteral("I File di archiviazione non sono attualmente disponibili.\n"
+                   "Se si è su una Postazione Client, chiudere Ambrivo V.\n"
+                   "Se si è su una macchina Server è possibile che siano connessi altri Utenti.");
+
+class MaintenanceFolder
+{
+public:
+    MaintenanceFolder()
+    {
+        const QDir program(ProgramFixture::builtProgramFolder());
+        const QDir demo(ProgramFixture::builtDemoFolder());
+        QFile::copy(program.filePath(QStringLiteral("ambrivo.ini")), path(QStringLiteral("ambrivo.ini")));
+        for (const char *name : {"data.mdb", "locdata.mdb", "user.mdb"})
+            QFile::copy(demo.filePath(QString::fromLatin1(name)), path(QString::fromLatin1(name)));
+    }
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString folder() const { return m_dir.path(); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString password() const { return amb::ProgramSettings(folder()).databasePassword().value_or(QString()); }
+
+    // The shipped copy `<name>2.mdb` of the build, as a new edition's update copy.
+    void addUpdateCopy(const QString &name) const
+    {
+        QFile::copy(QDir(ProgramFixture::builtProgramFolder()).filePath(name + QStringLiteral("2.mdb")),
+                    path(name + QStringLiteral("2.mdb")));
+    }
+
+    QByteArray digest(const QString &name) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    QMap<QString, QByteArray> digests() const
+    {
+        QMap<QString, QByteArray> all;
+        for (const QString &name : files())
+            all.insert(name, digest(name));
+        return all;
+    }
+
+    // Every file of the folder, hidden ones included.
+    QStringList files() const
+    {
+        return QDir(folder()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // Runs `work` on a connection to one database of the folder.
+    template<typename Work>
+    auto with(const QString &name, Work &&work) const
+    {
+        const QString connection = QStringLiteral("fixture-") + QUuid::createUuid().toString(QUuid::Id128);
+        struct Closer
+        {
+            QString name;
+            ~Closer() { amb::Session::close(name); }
+        } closer{connection};
+        QSqlDatabase database = amb::Session::open(connection, path(name), {}, password());
+        return work(database);
+    }
+
+    void exec(const QString &name, const QStringList &statements) const
+    {
+        with(name, [&](const QSqlDatabase &database) {
+            for (const QString &statement : statements)
+                amb::Sql::exec(database, statement);
+            return 0;
+        });
+    }
+
+    int count(const QString &name, const QString &table) const
+    {
+        return with(name, [&](const QSqlDatabase &database) {
+            return amb::Sql::value(database, QStringLiteral("SELECT count(*) FROM main.%1").arg(table)).toInt();
+        });
+    }
+
+    QVariant value(const QString &name, const QString &sql) const
+    {
+        return with(name, [&](const QSqlDatabase &database) { return amb::Sql::value(database, sql); });
+    }
+
+    // Whether the archive opens with the password and passes the integrity check.
+    bool usable(const QString &name) const
+    {
+        try {
+            amb::maint::IntegrityCheck::require(path(name), password());
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Records what the operations show in the main window.
+class RecordingView : public amb::maint::MaintenanceView
+{
+public:
+    QStringList statuses;
+    QList<int> values;
+    int minimum = 0;
+    int maximum = 100;
+    int value = 0;
+    QString status;
+
+    void setStatus(const QString &text) override
+    {
+        status = text;
+        statuses << text;
+    }
+    void setProgressRange(int min, int max) override
+    {
+        minimum = min;
+        maximum = max;
+    }
+    void setProgressValue(int v) override
+    {
+        value = v;
+        values << v;
+    }
+    int progressValue() const override { return value; }
+};
+
+#ifdef AMB_TEST_WORKER
+// Runs an operation in a process of its own and kills it (SIGKILL) once it
+// has reached `stage`. False when it never got there.
+inline bool killWorkerAt(const QString &operation, const QString &folder, const QString &stage,
+                         const QStringList &extra = {})
+{
+    QProcess worker;
+    worker.start(QStringLiteral(AMB_TEST_WORKER), QStringList{operation, folder, stage} + extra);
+    if (!worker.waitForStarted())
+        return false;
+    QByteArray output;
+    while (!output.contains("stopped\n")) {
+        if (!worker.waitForReadyRead(30000)) {
+            worker.kill();
+            worker.waitForFinished();
+            qWarning() << output << worker.readAllStandardError();
+            return false;
+        }
+        output += worker.readAllStandardOutput();
+    }
+    worker.kill();
+    return worker.waitForFinished(10000) && worker.exitStatus() == QProcess::CrashExit;
+}
+#endif

@@ -1,0 +1,282 @@
+// The update of the archives to a new edition: the rows carried into the
+// update copies, the edition check, failures that change nothing and runs
+// that can be repeated.
+#include "ArchiveLock.h"
+#include "Maintenance.h"
+#include "MaintenanceFixture.h"
+#include "ScriptedDialogs.h"
+
+#include <QtTest>
+
+using namespace amb;
+using namespace amb::maint;
+
+namespace {
+const QString kQuestion = QStringLiteral("E' presente l'aggiornamento di un archivio. E' necessario aggiornare "
+                                         "l'archivio alla nuova versione.\n\nSi desidera iniziare ora l'aggiornamento?");
+const QString kSuccess = QStringLiteral("L'Operazione è avvenuta con Successo");
+const QString kFailure = QStringLiteral("Impossibile aggiornare la base di dati alla nuova versione\n"
+                                        "Assicurarsi di chiudere tutti i client prima di rieseguire il programma.");
+const QString kOlder = QStringLiteral("E' stata installata una versione antecedente all'attuale. "
+                                      "Impossibile continuare con l'aggiornamento.");
+const QString kData = QStringLiteral("data.mdb");
+
+// Row counts of every table of an archive, but the edition's and the password's.
+QMap<QString, int> rowCounts(const MaintenanceFolder &folder, const QString &archive)
+{
+    return folder.with(archive, [](const QSqlDatabase &database) {
+        QMap<QString, int> counts;
+        for (const QString &table : Sql::tables(database, db::Local)) {
+            if (table != QLatin1String("Versione") && table != db::SecurityTable)
+                counts.insert(table, Sql::value(database, QStringLiteral("SELECT count(*) FROM main.\"%1\"").arg(table)).toInt());
+        }
+        return counts;
+    });
+}
+
+QStringList columns(const MaintenanceFolder &folder, const QString &archive, const QString &table)
+{
+    return folder.with(archive, [&](const QSqlDatabase &database) {
+        QStringList names;
+        for (const QSqlRecord &row : Sql::records(database, QStringLiteral("PRAGMA main.table_info(%1)").arg(table)))
+            names << row.value(QStringLiteral("name")).toString();
+        return names;
+    });
+}
+
+// A new edition of data.mdb in which Zone gained a required column that the
+// archive's rows do not have: carrying Zone fails.
+void makeZoneFail(const MaintenanceFolder &folder)
+{
+    folder.exec(QStringLiteral("data2.mdb"),
+                {QStringLiteral("DROP TABLE Zone"),
+                 QStringLiteral("CREATE TABLE Zone (Codice TEXT NOT NULL PRIMARY KEY, \"Desc\" TEXT, Obbligo TEXT NOT NULL)")});
+}
+} // namespace
+
+class TestUpdate : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScriptedDialogs *m_dialogs = nullptr;
+
+    void run(const MaintenanceFolder &folder, RecordingView *view = nullptr)
+    {
+        RecordingView own;
+        Maintenance maintenance(folder.folder(), view ? view : &own);
+        maintenance.updateArchives();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dialogs = ScriptedDialogs::install();
+        setCheckpointHook(nullptr);
+    }
+
+    void carriesEveryRowIntoTheNewStructure()
+    {
+        MaintenanceFolder folder;
+        folder.addUpdateCopy(QStringLiteral("data"));
+        folder.exec(QStringLiteral("data2.mdb"),
+                    {QStringLiteral("ALTER TABLE Clienti ADD COLUMN Nuova TEXT DEFAULT 'X'"),
+                     QStringLiteral("ALTER TABLE Clienti DROP COLUMN Fax"),
+                     QStringLiteral("CREATE TABLE SoloNuova (id INTEGER PRIMARY KEY)"),
+                     QStringLiteral("INSERT INTO SoloNuova VALUES (7)"), QStringLiteral("DROP TABLE catser"),
+                     QStringLiteral("UPDATE Versione SET Versione = '2027-06-01'")});
+        const auto before = rowCounts(folder, kData);
+        QVERIFY(before.value(QStringLiteral("Clienti")) > 0);
+        QVERIFY(before.value(QStringLiteral("Stati")) > 0);
+        const auto untouched = folder.digests();
+
+        RecordingView view;
+        m_dialogs->answer(ui::Button::Yes);
+        run(folder, &view);
+
+        QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
+        QCOMPARE(m_dialogs->boxes().at(0).title, QStringLiteral("Aggiornamento Archivi"));
+        QCOMPARE(m_dialogs->boxes().at(0).buttons, ui::Buttons(ui::Button::Yes | ui::Button::No));
+        QCOMPARE(m_dialogs->boxes().at(1).title, Maintenance::programTitle());
+        QCOMPARE(view.statuses, QStringList({"Aggiornamento : Data.mdb", ""}));
+        // Progress up to the number of the archive's tables + 2, then back to 0.
+        const int tables = before.size() + 2; // with Versione and the password's table
+        QCOMPARE(view.maximum, tables + 2);
+        QCOMPARE(view.values.mid(view.values.size() - 4), QList<int>({tables, tables + 1, tables + 2, 0}));
+
+        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
+        QVERIFY(folder.usable(kData));
+        const auto after = rowCounts(folder, kData);
+        for (auto table = before.cbegin(); table != before.cend(); ++table) {
+            if (table.key() == QLatin1String("catser"))
+                QVERIFY(!after.contains(table.key()));
+            else
+                QCOMPARE(after.value(table.key()), table.value());
+        }
+        QCOMPARE(after.value(QStringLiteral("SoloNuova")), 1);
+        QVERIFY(!columns(folder, kData, QStringLiteral("Clienti")).contains(QStringLiteral("Fax")));
+        QCOMPARE(folder.value(kData, QStringLiteral("SELECT count(*) FROM Clienti WHERE Nuova = 'X'")).toInt(),
+                 before.value(QStringLiteral("Clienti")));
+        QCOMPARE(folder.value(kData, QStringLiteral("SELECT Versione FROM Versione")).toString(), QStringLiteral("2027-06-01"));
+        // Only the archive with an update copy was touched.
+        QCOMPARE(folder.digest(QStringLiteral("locdata.mdb")), untouched.value(QStringLiteral("locdata.mdb")));
+        QCOMPARE(folder.digest(QStringLiteral("user.mdb")), untouched.value(QStringLiteral("user.mdb")));
+    }
+
+    void theArchivesRowsReplaceWhatTheNewEditionShipsUnderTheSameKey()
+    {
+        MaintenanceFolder folder;
+        folder.addUpdateCopy(QStringLiteral("user"));
+        folder.addUpdateCopy(QStringLiteral("locdata"));
+        QCOMPARE(folder.value(QStringLiteral("user2.mdb"), QStringLiteral("SELECT Denominazione FROM Azienda")).toString(),
+                 QStringLiteral("Nuova Azienda"));
+        const QVariant company = folder.value(QStringLiteral("user.mdb"), QStringLiteral("SELECT Denominazione FROM Azienda"));
+        const auto users = rowCounts(folder, QStringLiteral("user.mdb"));
+        RecordingView view;
+        m_dialogs->answer(ui::Button::Yes);
+        run(folder, &view);
+        QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
+        QCOMPARE(view.statuses, QStringList({"Aggiornamento : LocData.mdb", "Aggiornamento : User.mdb", ""}));
+        QCOMPARE(folder.value(QStringLiteral("user.mdb"), QStringLiteral("SELECT Denominazione FROM Azienda")), company);
+        QCOMPARE(rowCounts(folder, QStringLiteral("user.mdb")), users);
+        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
+    }
+
+    void aFailingTableChangesNothingAndARepeatedRunDoesNotDuplicate()
+    {
+        MaintenanceFolder folder;
+        folder.addUpdateCopy(QStringLiteral("data"));
+        folder.addUpdateCopy(QStringLiteral("locdata"));
+        makeZoneFail(folder);
+        const auto before = folder.digests();
+        const auto counts = rowCounts(folder, kData);
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            m_dialogs->clear();
+            m_dialogs->answer(ui::Button::Yes);
+            RecordingView view;
+            run(folder, &view);
+            QCOMPARE(m_dialogs->boxes().size(), 3);
+            const auto failure = m_dialogs->boxes().at(1);
+            QVERIFY2(failure.text.startsWith(QStringLiteral("Aggiornamento di Data.mdb, tabella Zone non riuscito:\n")),
+                     qPrintable(failure.text));
+            QVERIFY2(failure.text.contains(QStringLiteral("NOT NULL")), qPrintable(failure.text));
+            QCOMPARE(failure.icon, ui::Icon::Critical);
+            QCOMPARE(m_dialogs->last().text, kFailure);
+            QVERIFY(!m_dialogs->texts().contains(kSuccess));
+            QCOMPARE(view.status, QString());
+            QCOMPARE(view.value, 0);
+            // The archive and its update copy are as they were; locdata went on.
+            QCOMPARE(folder.digest(kData), before.value(kData));
+            QCOMPARE(folder.digest(QStringLiteral("data2.mdb")), before.value(QStringLiteral("data2.mdb")));
+            QVERIFY(!QFile::exists(folder.path(QStringLiteral("locdata2.mdb"))));
+            QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "data2.mdb", "locdata.mdb", "user.mdb"}));
+        }
+
+        // Once the new edition can take the rows, they are carried once.
+        folder.exec(QStringLiteral("data2.mdb"),
+                    {QStringLiteral("DROP TABLE Zone"),
+                     QStringLiteral("CREATE TABLE Zone (Codice TEXT NOT NULL PRIMARY KEY, \"Desc\" TEXT, "
+                                    "Obbligo TEXT NOT NULL DEFAULT 'N')")});
+        m_dialogs->clear();
+        m_dialogs->answer(ui::Button::Yes);
+        run(folder);
+        QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
+        QCOMPARE(rowCounts(folder, kData), counts);
+    }
+
+    void theEditionDecides_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<bool>("updated");
+        QTest::newRow("same date") << "2026-12-01" << true;
+        QTest::newRow("later date") << "2027-01-15" << true;
+        QTest::newRow("earlier date") << "2020-01-01" << false;
+    }
+
+    void theEditionDecides()
+    {
+        QFETCH(QString, edition);
+        QFETCH(bool, updated);
+        MaintenanceFolder folder;
+        folder.addUpdateCopy(QStringLiteral("data"));
+        folder.exec(QStringLiteral("data2.mdb"), {QStringLiteral("UPDATE Versione SET Versione = '%1'").arg(edition)});
+        QCOMPARE(folder.value(kData, QStringLiteral("SELECT Versione FROM Versione")).toString(), QStringLiteral("2026-12-01"));
+        folder.exec(kData, {QStringLiteral("INSERT INTO Zone (Codice, \"Desc\") VALUES ('ZZ', 'Solo nell''archivio')")});
+        const QByteArray archive = folder.digest(kData);
+        m_dialogs->answer(ui::Button::Yes);
+        run(folder);
+        if (updated) {
+            QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
+            QCOMPARE(folder.value(kData, QStringLiteral("SELECT Versione FROM Versione")).toString(), edition);
+        } else {
+            // Refused: the update copy goes, the archive stays, the run ends well.
+            QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kOlder, kSuccess}));
+            QCOMPARE(m_dialogs->boxes().at(1).icon, ui::Icon::Critical);
+            QCOMPARE(folder.digest(kData), archive);
+        }
+        QCOMPARE(folder.value(kData, QStringLiteral("SELECT \"Desc\" FROM Zone WHERE Codice = 'ZZ'")).toString(),
+                 QStringLiteral("Solo nell'archivio"));
+        QVERIFY(!QFile::exists(folder.path(QStringLiteral("data2.mdb"))));
+    }
+
+    void nothingToUpdateNoConsentOrArchivesInUse_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("no update copy") << false << int(ui::Button::Yes) << false
+                                        << QStringList{"Non ci sono Archivi da aggiornare."};
+        QTest::newRow("No") << true << int(ui::Button::No) << false << QStringList{kQuestion};
+        QTest::newRow("in use") << true << int(ui::Button::Yes) << true << QStringList{kArchivesInUse};
+    }
+
+    void nothingToUpdateNoConsentOrArchivesInUse()
+    {
+        QFETCH(bool, copy);
+        QFETCH(int, answer);
+        QFETCH(bool, held);
+        QFETCH(QStringList, texts);
+        MaintenanceFolder folder;
+        if (copy)
+            folder.addUpdateCopy(QStringLiteral("data"));
+        const auto before = folder.digests();
+        std::unique_ptr<ArchiveLock> lock;
+        if (held)
+            lock = std::make_unique<ArchiveLock>(folder.path(QStringLiteral("user.mdb")));
+        m_dialogs->answer(ui::Button(answer));
+        run(folder);
+        QCOMPARE(m_dialogs->texts(), texts);
+        lock.reset();
+        QCOMPARE(folder.digests(), before);
+    }
+
+    void aProcessKilledDuringTheUpdateLeavesItPendingAndRepeatable_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("rows carried, archive not yet replaced") << "update-carried";
+        QTest::newRow("archive replaced, update copy still there") << "update-replaced";
+    }
+
+    void aProcessKilledDuringTheUpdateLeavesItPendingAndRepeatable()
+    {
+        QFETCH(QString, stage);
+        MaintenanceFolder folder;
+        folder.addUpdateCopy(QStringLiteral("data"));
+        const auto counts = rowCounts(folder, kData);
+        QVERIFY(killWorkerAt(QStringLiteral("update"), folder.folder(), stage));
+        QVERIFY(folder.usable(kData));
+        QVERIFY(QFile::exists(folder.path(QStringLiteral("data2.mdb"))));
+        QCOMPARE(rowCounts(folder, kData), counts);
+
+        m_dialogs->answer(ui::Button::Yes);
+        run(folder);
+        QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
+        QCOMPARE(rowCounts(folder, kData), counts);
+        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
+    }
+};
+
+QTEST_MAIN(TestUpdate)
+#include "tst_maintenance_update.moc"

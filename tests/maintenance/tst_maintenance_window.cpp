@@ -1,0 +1,235 @@
+// The maintenance program's main window: start-up, the five options, the
+// archives-free rule in front of four of them, the live update, and the
+// backup window.
+#include "ArchiveLock.h"
+#include "BackupWindow.h"
+#include "LiveUpdate.h"
+#include "MaintenanceFixture.h"
+#include "ManutWindow.h"
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QtTest>
+
+#include <dlfcn.h>
+
+using namespace amb;
+using namespace amb::maint;
+
+namespace {
+const QString kLiveQuestion = QStringLiteral("Attenzione, Si Desidera Eseguire il Live Update?");
+const QStringList kOptions = {QStringLiteral("OptRip"), QStringLiteral("OptAgg"), QStringLiteral("OptAcc"),
+                              QStringLiteral("OptBack"), QStringLiteral("OptLiveUpdate")};
+
+QRadioButton *option(ManutWindow &window, const QString &name)
+{
+    return window.findChild<QRadioButton *>(name);
+}
+
+void confirm(ManutWindow &window)
+{
+    window.action(QStringLiteral("BConferma"))->trigger();
+}
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScriptedDialogs *m_dialogs = nullptr;
+
+private Q_SLOTS:
+    void init() { m_dialogs = ScriptedDialogs::install(); }
+
+    void theWindowOffersFiveOptionsAndChoosesNone()
+    {
+        MaintenanceFolder folder;
+        ManutWindow window(folder.folder());
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        QCOMPARE(window.objectName(), QStringLiteral("Manut"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ambrivo V - Manutenzione Archivi"));
+        QCOMPARE(window.findChild<QGroupBox *>(QStringLiteral("Frame1"))->title(), QStringLiteral("Opzioni di Manutanzione"));
+        const QStringList texts = {"Ripristino e Compressione Archivi", "Aggiornamento degli Archivi ad una Nuova Versione",
+                                   "Rilascio degli Accessi", "Backup e Ripristino degli Archivi", "Quorbel Live Update"};
+        for (int i = 0; i < kOptions.size(); ++i) {
+            QRadioButton *button = option(window, kOptions[i]);
+            QVERIFY(button);
+            QCOMPARE(button->text(), texts[i]);
+            QVERIFY(!button->isChecked());
+        }
+        QCOMPARE(window.action(QStringLiteral("BConferma"))->text(), QStringLiteral("Conferma"));
+        QCOMPARE(window.action(QStringLiteral("BEsci"))->text(), QStringLiteral("   Esci   "));
+        QVERIFY(window.findChild<QStatusBar *>(QStringLiteral("MessBar")));
+        QVERIFY(window.findChild<QProgressBar *>(QStringLiteral("ProgBar")));
+
+        // "Conferma" with no option chosen does nothing; "Esci" closes without a question.
+        window.show();
+        confirm(window);
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        window.action(QStringLiteral("BEsci"))->trigger();
+        QVERIFY(!window.isVisible());
+        QVERIFY(m_dialogs->boxes().isEmpty());
+    }
+
+    void theFirstArchiveThatDoesNotOpenIsReportedAtStart()
+    {
+        MaintenanceFolder folder;
+        QVERIFY(QFile::remove(folder.path(QStringLiteral("locdata.mdb"))));
+        QVERIFY(QFile::remove(folder.path(QStringLiteral("user.mdb"))));
+        ManutWindow window(folder.folder());
+        QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("Attenzione, si è verificato l'Errore: Archivio non trovato: ")
+                                                  + folder.path(QStringLiteral("locdata.mdb"))}));
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
+        QCOMPARE(m_dialogs->last().title, window.windowTitle());
+        // The window opens all the same, with every operation.
+        for (const QString &name : kOptions)
+            QVERIFY(option(window, name)->isEnabled());
+        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb"}));
+    }
+
+    void theChosenOptionStaysAndRunsAgain()
+    {
+        MaintenanceFolder folder;
+        ManutWindow window(folder.folder());
+        option(window, QStringLiteral("OptAcc"))->setChecked(true);
+        m_dialogs->answer(ui::Button::No);
+        confirm(window);
+        m_dialogs->answer(ui::Button::No);
+        confirm(window);
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList(2, QStringLiteral("Attenzione, Si Desidera Eliminare tutti gli Accessi al Programma?")));
+        QVERIFY(option(window, QStringLiteral("OptAcc"))->isChecked());
+    }
+
+    void aLockFileInUseStopsFourOperationsButNotTheLiveUpdate_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("texts");
+        const QString missingLibrary = QStringLiteral(
+            "Il Live Update non è disponibile: la libreria libQuorbelLU.so non si trova nella cartella del programma "
+            "o non può essere caricata.");
+        QTest::newRow("compaction") << "OptRip"
+                                    << QStringList{"Attenzione, Si Desidera Comprimere e Rispristinare gli Archivi Locali?", kArchivesInUse};
+        QTest::newRow("update") << "OptAgg" << QStringList{kArchivesInUse};
+        QTest::newRow("release of locks")
+            << "OptAcc" << QStringList{"Attenzione, Si Desidera Eliminare tutti gli Accessi al Programma?", kArchivesInUse};
+        QTest::newRow("backup") << "OptBack" << QStringList{kArchivesInUse};
+        QTest::newRow("live update") << "OptLiveUpdate" << QStringList{kLiveQuestion, missingLibrary};
+    }
+
+    void aLockFileInUseStopsFourOperationsButNotTheLiveUpdate()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, texts);
+        MaintenanceFolder folder;
+        folder.addUpdateCopy(QStringLiteral("data"));
+        const auto before = folder.digests();
+        ManutWindow window(folder.folder());
+        // A lock file of any name counts.
+        ArchiveLock held(folder.path(QStringLiteral("qualsiasi.mdb")));
+        option(window, name)->setChecked(true);
+        m_dialogs->answer(ui::Button::Yes);
+        confirm(window);
+        QCOMPARE(m_dialogs->texts(), texts);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(window.statusText(), QString());
+        auto after = folder.digests();
+        after.remove(QStringLiteral("qualsiasi.ldb"));
+        QCOMPARE(after, before);
+    }
+
+    void theLiveUpdateCallsTheLibraryOfTheProgramFolder()
+    {
+        MaintenanceFolder folder;
+        const QString library = folder.path(QString::fromLatin1(liveupdate::LiveUpdate::kLibraryFile));
+        QVERIFY(QFile::copy(QStringLiteral(AMB_TEST_FAKE_LIVEUPDATE), library));
+        ManutWindow window(folder.folder());
+        option(window, QStringLiteral("OptLiveUpdate"))->setChecked(true);
+        m_dialogs->answer(ui::Button::No);
+        confirm(window);
+        m_dialogs->answer(ui::Button::Yes);
+        confirm(window);
+        QCOMPARE(m_dialogs->texts(), QStringList({kLiveQuestion, kLiveQuestion}));
+        QCOMPARE(m_dialogs->last().title, window.windowTitle());
+
+        // The library loaded by its full path is the one that was called, once.
+        void *handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_NOLOAD);
+        QVERIFY(handle);
+        auto lastCall = reinterpret_cast<const char *(*)()>(dlsym(handle, "QuorbelTestLastCall"));
+        QVERIFY(lastCall);
+        QCOMPARE(QString::fromLocal8Bit(lastCall()),
+                 QStringLiteral("AMBV5|Ambrivo V|") + folder.path(QStringLiteral("AmbrivoV")));
+        dlclose(handle);
+    }
+
+    void aLibraryWithoutTheEntryIsReported()
+    {
+        MaintenanceFolder folder;
+        QVERIFY(QFile::copy(QStringLiteral(AMB_TEST_NO_EXPORTS),
+                            folder.path(QString::fromLatin1(liveupdate::LiveUpdate::kLibraryFile))));
+        ManutWindow window(folder.folder());
+        option(window, QStringLiteral("OptLiveUpdate"))->setChecked(true);
+        m_dialogs->answer(ui::Button::Yes);
+        confirm(window);
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList({kLiveQuestion, "Il Live Update non è disponibile: la libreria libQuorbelLU.so non contiene "
+                                             "la funzione QuorbelLiveUpdate."}));
+    }
+
+    void theBackupWindowOpensOverTheMainWindow()
+    {
+        MaintenanceFolder folder;
+        ManutWindow window(folder.folder());
+        window.show();
+        option(window, QStringLiteral("OptBack"))->setChecked(true);
+        QString caption, directory, fileName, frame;
+        QStringList keys;
+        bool modal = false;
+        onNextModal([&](QWidget *dialog) {
+            caption = dialog->windowTitle();
+            modal = dialog->isModal();
+            directory = dialog->findChild<QLineEdit *>(QStringLiteral("Directory"))->text();
+            fileName = dialog->findChild<QLineEdit *>(QStringLiteral("Filename"))->text();
+            frame = dialog->findChild<QGroupBox *>(QStringLiteral("Frame1"))->title();
+            for (QAction *action : dialog->findChild<QToolBar *>(QStringLiteral("ContabToolbar"))->actions())
+                keys << action->objectName() + QLatin1Char('=') + action->text();
+            static_cast<BackupWindow *>(dialog)->runCommand(QStringLiteral("BEsci"));
+        });
+        confirm(window);
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        QVERIFY(modal);
+        QCOMPARE(caption, QStringLiteral("Ambrivo V - Manutenzione Archivi : Backup"));
+        QCOMPARE(directory, QDir::homePath());
+        QCOMPARE(fileName, QStringLiteral("Backup.zip"));
+        QCOMPARE(frame, QStringLiteral(" Posizione  degli  ARCHIVI  COMPRESSI "));
+        QCOMPARE(keys, QStringList({"BCrea=Crea", "BRipristina=Ripristina", "BEsci=Esci"}));
+        QVERIFY(window.isVisible());
+    }
+
+    void theBackupWindowsFolderListFillsTheDirectory()
+    {
+        MaintenanceFolder folder;
+        RecordingView view;
+        Maintenance maintenance(folder.folder(), &view);
+        BackupWindow backup(maintenance);
+        backup.showFolder(folder.folder());
+        QCOMPARE(backup.directoryText(), folder.folder());
+        // "Crea" there packs the archives into the folder itself.
+        m_dialogs->answer(ui::Button::Yes);
+        backup.runCommand(QStringLiteral("BCrea"));
+        QCOMPARE(m_dialogs->texts(), QStringList({"Si desidera creare il file di Backup?"}));
+        QVERIFY(QFileInfo(folder.path(QStringLiteral("Backup.zip"))).isFile());
+        QVERIFY(backup.isEnabled());
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_maintenance_window.moc"
