@@ -2,14 +2,14 @@
 
 #include "Amounts.h"
 #include "Database.h"
-#include "DocumentEditor.h"
+#include "DocumentController.h"
+#include "KindBehaviour.h"
 #include "ReportEngine.h"
 #include "SqlLists.h"
 #include "WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QSqlField>
 
 namespace amb::invoicing {
@@ -89,8 +89,9 @@ QString PrintValues::stored(const QVariant &value)
 
 // --- the print ------------------------------------------------------------------------------
 
-DocumentPrint::DocumentPrint(DocumentEditor &editor)
-    : m_editor(editor)
+DocumentPrint::DocumentPrint(DocumentController &controller)
+    : EditorPart(controller)
+    , m_editor(controller)
 {
 }
 
@@ -108,8 +109,7 @@ ReportEngine &DocumentPrint::engine()
 
 QString DocumentPrint::boxText(const QString &name) const
 {
-    auto *box = m_editor.findChild<QLineEdit *>(name);
-    return box ? box->text() : QString();
+    return m_editor.model().text(name);
 }
 
 QString DocumentPrint::name(const QString &part) const
@@ -121,7 +121,7 @@ void DocumentPrint::failed(const QString &message)
 {
     IBase *base = m_editor.base();
     ui::showMessage(message, base ? base->values().appTitle : QString(), ui::Icon::Critical, ui::Button::Ok,
-                    ui::Button::NoButton, &m_editor);
+                    ui::Button::NoButton, m_editor.dialogParent());
 }
 
 void DocumentPrint::printMenu(const PrintMenuEntry &entry)
@@ -131,7 +131,7 @@ void DocumentPrint::printMenu(const PrintMenuEntry &entry)
     if (!base || entry.key.isEmpty() || !copy.hasHeader() || copy.headerMode() != WorkingCopy::EditMode::None)
         return;
     m_editor.setReportProject(entry.project);
-    if (!ui::askYesNo(entry.confirmation, base->values().appTitle, ui::Icon::None, ui::Button::Yes, &m_editor))
+    if (!ui::askYesNo(entry.confirmation, base->values().appTitle, ui::Icon::None, ui::Button::Yes, m_editor.dialogParent()))
         return;
     switch (entry.action) {
     case PrintMenuEntry::Action::Preview:
@@ -181,12 +181,12 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
         }
         defineTotals(currency);
 
-        if (askSetup && report.printerSetup(&m_editor, project) == ReportEngine::Cancelled)
+        if (askSetup && report.printerSetup(m_editor.dialogParent(), project) == ReportEngine::Cancelled)
             return;
-        if (report.startJob(project, mode, QStringLiteral("Stampa Fattura"), &m_editor) != ReportEngine::Ok)
+        if (report.startJob(project, mode, QStringLiteral("Stampa Fattura"), m_editor.dialogParent()) != ReportEngine::Ok)
             return; // the engine has said why
         JobGuard guard(report);
-        if (report.printOptionsDialog(&m_editor, QStringLiteral("Configurazione Stampante")) ==
+        if (report.printOptionsDialog(m_editor.dialogParent(), QStringLiteral("Configurazione Stampante")) ==
             ReportEngine::Cancelled) {
             report.endJob();
             return;
@@ -215,7 +215,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
     }
     wait.release();
     if (mode == ReportEngine::ToPreview) {
-        report.showPreview(project, &m_editor);
+        report.showPreview(project, m_editor.dialogParent());
         report.deletePreview(project);
     }
 }
@@ -247,7 +247,7 @@ void DocumentPrint::designLayout()
         }
         m_editor.showRowType();
         defineTotals(euro);
-        setup = report.printerSetup(&m_editor, project);
+        setup = report.printerSetup(m_editor.dialogParent(), project);
     } catch (const DbError &error) {
         wait.release();
         failed(error.message());
@@ -255,7 +255,7 @@ void DocumentPrint::designLayout()
     }
     wait.release();
     if (setup != ReportEngine::Cancelled)
-        report.openDesigner(&m_editor, QStringLiteral("Modifica Stampa"), project);
+        report.openDesigner(m_editor.dialogParent(), QStringLiteral("Modifica Stampa"), project);
 }
 
 void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
@@ -344,10 +344,9 @@ void DocumentPrint::defineItemCode()
 void DocumentPrint::defineTotals(const PrintCurrency &currency)
 {
     // The expenses and the VAT summary, in the print currency.
-    const auto &variables = m_editor.steps().printVariables;
-    if (!variables)
-        return;
-    for (const ReportVariable &variable : variables(PrintScale{currency.factor, currency.decimals}))
+    const QList<ReportVariable> variables =
+        m_editor.behaviour().printVariables(PrintScale{currency.factor, currency.decimals});
+    for (const ReportVariable &variable : variables)
         engine().defineVariable(variable.first, variable.second);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IBase.h"
+#include "KindBehaviour.h"
 #include "KindProfile.h"
 
 #include <QList>
@@ -14,7 +15,7 @@ class ReportEngine;
 
 namespace amb::invoicing {
 
-class DocumentEditor;
+class DocumentController;
 
 // How amounts are handed to a report.
 class PrintValues
@@ -32,11 +33,11 @@ public:
 // menu, the print or preview of the report project the menu chose, and the
 // layout designer, all through one report engine on the program's report
 // folder. Every way out of a started job ends the job.
-class DocumentPrint
+class DocumentPrint : public EditorPart, public PrintPart
 {
 public:
-    explicit DocumentPrint(DocumentEditor &editor);
-    ~DocumentPrint();
+    explicit DocumentPrint(DocumentController &controller);
+    ~DocumentPrint() override;
     DocumentPrint(const DocumentPrint &) = delete;
     DocumentPrint &operator=(const DocumentPrint &) = delete;
 
@@ -45,11 +46,11 @@ public:
     // An item of the print button's menu: only on a stored document that is
     // not being edited, after the item's confirmation; the rows page shows
     // the first row afterwards.
-    void printMenu(const PrintMenuEntry &entry);
+    void printMenu(const PrintMenuEntry &entry) override;
     // Prints (256), previews (512) or writes a PDF (1024) of the editor's
     // report project in the print currency the user chooses; with askSetup
     // the printer set-up comes first.
-    void printDocument(int mode, bool askSetup);
+    void printDocument(int mode, bool askSetup) override;
     // Opens the layout designer on the project with the stored euro values.
     void designLayout();
     // The header's variables: the company, the header joined with its
@@ -67,7 +68,7 @@ private:
     QString name(const QString &part) const;
     void failed(const QString &message);
 
-    DocumentEditor &m_editor;
+    DocumentController &m_editor;
     std::unique_ptr<report::ReportEngine> m_engine;
 };
 

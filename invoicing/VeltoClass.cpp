@@ -2,7 +2,7 @@
 
 #include "DocumentEditor.h"
 #include "KindProfile.h"
-#include "KindSteps.h"
+#include "KindBehaviour.h"
 
 #include <QList>
 #include <array>
@@ -26,7 +26,7 @@ IBase *moduleBase()
 // base object is not set or the databases cannot be reached.
 FormHandle::Factory editorOf(DocKind kind)
 {
-    if (!hasKindSteps(kind))
+    if (!KindBehaviour::exists(kind))
         return {};
     return [kind]() -> QWidget * {
         IBase *base = moduleBase();

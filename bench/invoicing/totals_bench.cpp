@@ -12,6 +12,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "DocumentEditor.h"
+#include "KindBehaviour.h"
 #include "KindProfile.h"
 
 #include <QApplication>
@@ -56,10 +57,11 @@ void setText(DocumentEditor &editor, const char *name, const QString &text)
 double recompute(DocumentEditor &editor, int rows)
 {
     fillRows(editor.workingCopy().database(), rows);
-    editor.steps().computeTotals();
+    TotalsPart &totals = editor.controller().behaviour().totals();
+    totals.computeTotals();
     QList<double> times;
     for (int round = 0; round < kRounds; ++round)
-        times << bench::millis(editor.steps().computeTotals);
+        times << bench::millis([&totals] { totals.computeTotals(); });
     const double ms = bench::median(times);
     std::printf("%5d righe: %.3f ms (totale %s euro)\n", rows, ms,
                 qPrintable(editor.findChild<QLineEdit *>(QStringLiteral("tTotFattEuro"))->text()));

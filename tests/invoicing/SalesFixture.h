@@ -6,7 +6,8 @@
 #include "InvoicingFixture.h"
 #include "KindProfile.h"
 #include "ModalDriver.h"
-#include "FieldBinder.h"
+#include "DocumentModel.h"
+#include "KindBehaviour.h"
 #include "RecordModel.h"
 
 #include <QApplication>

@@ -1,24 +1,44 @@
 #pragma once
-
 // Shared by the warehouse movement, delivery-note import and print tests:
-// the sales invoice editor with those steps installed, as the module
-// installs them after the editor's own.
+// the sales invoice editor as the module opens it, or with its header,
+// transport and expense checks passing every document (they have tests of
+// their own).
+#include "HeaderParts.h"
 #include "SalesFixture.h"
-#include "SalesPrintSteps.h"
+#include "TotalsParts.h"
 
 namespace salestest {
 
-// With `anyHeader` the header, transport and expenses checks pass every
-// document (they have tests of their own).
-inline std::unique_ptr<DocumentEditor> openWithSteps(IBase *base, bool anyHeader)
+struct AnyHeaderPart : InvoiceHeaderPart
 {
-    auto editor = openSales(base);
-    installMovementImportAndPrintSteps(*editor);
+    using InvoiceHeaderPart::InvoiceHeaderPart;
+    Outcome validateHeader(int) override { return Outcome::ok(); }
+};
+
+template <class Part> struct Unchecked : Part
+{
+    using Part::Part;
+    std::optional<Outcome> checkBeforeSave() override { return std::nullopt; }
+};
+
+inline std::unique_ptr<DocumentEditor> openWithSteps(IBase *base, bool anyHeader = false)
+{
+    DocumentController::BehaviourFactory factory;
     if (anyHeader) {
-        editor->steps().validateHeader = {};
-        editor->steps().validateTransport = {};
-        editor->steps().validateExpenses = {};
+        factory = [](DocumentController &controller) {
+            auto behaviour = KindBehaviour::make(DocKind::FATVE, controller);
+            FieldLinks &links = behaviour->links();
+            behaviour->replace<InvoiceHeaderPart>(std::make_unique<AnyHeaderPart>(controller, links));
+            behaviour->replace<TransportPart>(std::make_unique<Unchecked<TransportPart>>(controller, links));
+            behaviour->replace<ExpensesTotalsPart>(std::make_unique<Unchecked<ExpensesTotalsPart>>(controller, links));
+            return behaviour;
+        };
     }
+    auto editor = std::make_unique<DocumentEditor>(base, KindProfile::of(DocKind::FATVE), factory);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    if (!QTest::qWaitForWindowActive(editor.get()))
+        qWarning("the editor did not become the active window");
     return editor;
 }
 

@@ -2,7 +2,9 @@
 // picker's period, customer and checks, the rows appended with their
 // reference rows and line numbers, the totals recomputed once, and the rows
 // stored renumbered with the invoice.
+#include "KindBehaviour.h"
 #include "RicDDT.h"
+#include "RowsParts.h"
 #include "StepsFixture.h"
 
 #include <QItemSelectionModel>
@@ -68,6 +70,14 @@ QStringList localRows(DocumentEditor &editor)
 
 } // namespace
 
+namespace {
+// The chosen notes' rows appended as the picker's OK does.
+void appendDeliveryNoteRows(DocumentEditor &editor, const QList<ChosenNote> &notes)
+{
+    editor.controller().behaviour().find<DeliveryNoteImportPart>()->appendRows(notes);
+}
+} // namespace
+
 class TestDdtImport : public QObject
 {
     Q_OBJECT
@@ -81,11 +91,7 @@ private:
     {
         auto editor = salestest::openWithSteps(m_demo.base.get(), true);
         // Count the recomputations of the totals.
-        editor->steps().computeTotals = [this, totals = editor->steps().computeTotals] {
-            ++m_totalsRuns;
-            if (totals)
-                totals();
-        };
+        QObject::connect(&editor->controller(), &DocumentController::totalsComputed, [this] { ++m_totalsRuns; });
         return editor;
     }
 
@@ -97,7 +103,7 @@ private:
         type(editor, editor.profile().headerParty.id, customer);
         addRow(editor, 1, QStringLiteral("N"), QStringLiteral("prima"));
         addRow(editor, 3, QStringLiteral("N"), QStringLiteral("seconda"));
-        editor.setRowCounter(4);
+        editor.controller().setRowCounter(4);
         m_totalsRuns = 0;
     }
 

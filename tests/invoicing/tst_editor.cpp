@@ -2,6 +2,7 @@
 // its pages, states and buttons, the search page, and load, new, save, copy
 // and delete with their messages.
 #include "InvoicingFixture.h"
+#include "KindBehaviour.h"
 #include "KindProfile.h"
 #include "ModalDriver.h"
 #include "RecordModel.h"
@@ -477,43 +478,16 @@ private Q_SLOTS:
         QVERIFY(click(*editor, "BAnnulla"));
     }
 
-    void stepsOfLaterPartsRunInTheirPlaces()
-    {
-        auto editor = open();
-        QStringList ran;
-        bool refuseHeader = true;
-        editor->steps().validateHeader = [&](int mode) {
-            ran << QStringLiteral("header%1").arg(mode);
-            return !refuseHeader;
-        };
-        editor->steps().validateTransport = [&] { ran << QStringLiteral("transport"); return true; };
-        editor->steps().validateExpenses = [&] { ran << QStringLiteral("expenses"); return true; };
-        editor->steps().computeTotals = [&] { ran << QStringLiteral("totals"); };
-        editor->steps().writeMovement = [&](const DocumentStore::SaveContext &context) {
-            ran << QStringLiteral("movement%1").arg(context.number);
-            return 0;
-        };
-        QVERIFY(click(*editor, "BNuovo"));
-        fillHeader(*editor, QStringLiteral("N3"));
-        QVERIFY(clickRow(*editor, "BNuovo")); // refused by the header check
-        QVERIFY(!editor->findChild<QWidget *>(QStringLiteral("FRMDati"))->isEnabled());
-        QVERIFY(click(*editor, "BSalva"));
-        QCOMPARE(ran, QStringList({"header1", "header0"}));
-        QCOMPARE(editor->state(), DocumentEditor::New);
-        refuseHeader = false;
-        ran.clear();
-        QVERIFY(click(*editor, "BSalva"));
-        QCOMPARE(ran, QStringList({"header0", "transport", "expenses", "totals", "movement3"}));
-        QCOMPARE(editor->state(), DocumentEditor::Browse);
-    }
-
     void everyKindOpensWithItsProfile_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("party");
-        for (const KindProfile &profile : KindProfile::all())
+        for (const KindProfile &profile : KindProfile::all()) {
+            if (!KindBehaviour::exists(profile.kind))
+                continue;
             QTest::newRow(qPrintable(profile.stem))
                 << int(profile.kind) << (profile.partyLookup == PartyLookup::Customer ? "1" : "2");
+        }
     }
 
     void everyKindOpensWithItsProfile()

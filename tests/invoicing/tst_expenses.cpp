@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(text(*editor, "tTotIVA"), QStringLiteral("35356"));
         QCOMPARE(text(*editor, "tTotFatt"), QStringLiteral("293897"));
 
-        const QList<ReportVariable> print = editor->steps().printVariables(PrintScale{1.0, 2});
+        const QList<ReportVariable> print = editor->controller().behaviour().printVariables(PrintScale{1.0, 2});
         QCOMPARE(print.size(), 12 + 40);
         const QStringList expected{
             "SPESE.1.DS=Trasporto", "SPESE.1.IMPORTO=9,15", "SPESE.1.IVA=", "SPESE.3.IMPORTO=0,125", "SPESE.4.DS=",
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(print.first().first, QStringLiteral("SPESE.1.DS"));
         QCOMPARE(print.at(12).first, QStringLiteral("RIEP_IVA.Codice_IVA_1"));
         // In lire the rows' amounts are converted.
-        const QList<ReportVariable> lire = editor->steps().printVariables(PrintScale{1936.27, 0});
+        const QList<ReportVariable> lire = editor->controller().behaviour().printVariables(PrintScale{1936.27, 0});
         QCOMPARE(variable(lire, "RIEP_IVA.Impon_2"), QStringLiteral("95321")); // 87132 + 17717 - 9528, all in lire
 
         // Stored with the document: totals, expenses, their lire and the weighted flag.

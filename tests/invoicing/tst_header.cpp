@@ -285,8 +285,8 @@ private Q_SLOTS:
         QCOMPARE(text(*editor, "tEsercizio"), QString::number(year()));
         type(*editor, QStringLiteral("tCausale"), QString());
         QVERIFY(click(*editor, "BSalva"));
-        QCOMPARE(editor->warehouseCausalSign(), QStringLiteral("-"));
-        QCOMPARE(editor->warehouseCausalType(), QStringLiteral("A"));
+        QCOMPARE(editor->controller().warehouseCausalSign(), QStringLiteral("-"));
+        QCOMPARE(editor->controller().warehouseCausalType(), QStringLiteral("A"));
         QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT PercSconto || '/' || idEsercizio || '/' || MMidCausaleDoc "
                                                     "FROM data.FATVETes WHERE NumInt = 3"))
                      .toString(),

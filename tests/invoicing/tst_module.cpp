@@ -1,7 +1,7 @@
 // The invoicing module's class: its members by name, the module-wide base
 // object and windows, and the windows loaded at Show and unloaded on close.
 #include "InvoicingFixture.h"
-#include "KindSteps.h"
+#include "KindBehaviour.h"
 #include "ModuleLoader.h"
 #include "VeltoClass.h"
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
             auto *kindHandle = qobject_cast<FormHandle *>(member(&module, profile.member));
             if (kindHandle == handle)
                 continue;
-            QCOMPARE(show(kindHandle), hasKindSteps(profile.kind));
+            QCOMPARE(show(kindHandle), KindBehaviour::exists(profile.kind));
             if (kindHandle->isLoaded()) {
                 QCOMPARE(kindHandle->window()->objectName(), profile.window);
                 ++opened;

@@ -65,7 +65,7 @@ private:
     // The editor with the stored invoice `numInt` shown in browse.
     std::unique_ptr<DocumentEditor> openInvoice(int numInt)
     {
-        auto editor = salestest::openWithSteps(m_demo.base.get(), false);
+        auto editor = salestest::openWithSteps(m_demo.base.get());
         if (!salestest::openStored(*editor, numInt))
             qWarning("invoice %d not found", numInt);
         m_dialogs->clear();
@@ -374,10 +374,10 @@ private Q_SLOTS:
         const QString path = QDir(outputFolder()).filePath(file);
         QFile::remove(path);
         auto editor = openInvoice(invoice);
-        editor->setReportProject(project);
+        editor->controller().setReportProject(project);
         chooseCurrency(0);
         m_dialogs->answerFile(path);
-        editor->steps().printDocument(report::ReportEngine::ToPdf, false);
+        editor->controller().behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
         QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
         QCOMPARE(m_recorder.outcomes, QList<report::ReportSink::Outcome>{report::ReportSink::Outcome::Delivered});
         QVERIFY(pdfPageCount(path) >= 1);

@@ -10,7 +10,7 @@ namespace {
 // A column of the current working-copy row, as a box would show it.
 QString rowValue(DocumentEditor &editor, const QString &column)
 {
-    return FieldBinder::text(editor.workingCopy().row().value(column));
+    return DocumentModel::textOf(editor.workingCopy().row().value(column));
 }
 } // namespace
 
@@ -410,7 +410,7 @@ private Q_SLOTS:
         auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridLoc"));
 
         // A service row deleted: the stock rows are as they were.
-        editor->setStockRowsChanged(false);
+        editor->controller().setStockRowsChanged(false);
         grid->setCurrentIndex(grid->model()->index(0, 0));
         m_dialogs->answer(ui::Button::Yes);
         QVERIFY(clickRow(*editor, "BElimina"));

@@ -1,0 +1,425 @@
+#include "HeaderParts.h"
+
+#include "Dialogs.h"
+#include "DocumentController.h"
+#include "EditorLayout.h"
+
+namespace amb::invoicing {
+
+namespace {
+
+const QString kHeaderPanel = QStringLiteral("PanTestata");
+const QString kTransportPanel = QStringLiteral("PanTras");
+const QString kRowsPanel = QStringLiteral("PanDettaglio");
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The columns of one of the counterparty's two address sets, in the order
+// the header's address fields take them.
+QStringList addressSet(int n)
+{
+    const QString number = QString::number(n);
+    return {QStringLiteral("Indirizzo") + number, QStringLiteral("Localita") + number, QStringLiteral("idStato") + number,
+            QStringLiteral("idPv") + number, QStringLiteral("idCAP") + number};
+}
+
+// The header fields the counterparty gives, in the order they are emptied.
+const QStringList &counterpartyFields()
+{
+    static const QStringList fields = {QStringLiteral("TDenom"),      QStringLiteral("TInd"),    QStringLiteral("TLoc"),
+                                       QStringLiteral("TStato"),      QStringLiteral("TPv"),     QStringLiteral("TCAP"),
+                                       QStringLiteral("tCodPag"),     QStringLiteral("tCodModPag"),
+                                       QStringLiteral("tSconto"),     QStringLiteral("tAgenteAppo"),
+                                       QStringLiteral("tZona")};
+    return fields;
+}
+
+} // namespace
+
+// --- the invoice header --------------------------------------------------------------------------
+
+InvoiceHeaderPart::InvoiceHeaderPart(DocumentController &controller, FieldLinks &links)
+    : EditorPart(controller)
+    , m_links(links)
+    , m_validation(controller.archive(), controller.profile())
+{
+}
+
+void InvoiceHeaderPart::describe(EditorLayout &layout) const
+{
+    using B = BoxSpec;
+    const KindProfile &profile = layout.profile();
+    const KindFeatures &f = profile.features;
+    layout.addLine(kHeaderPanel, {QStringLiteral("Data"), {B::date(QStringLiteral("TDataReg"), QStringLiteral("DataReg"))},
+                                  lineorder::Date});
+    layout.addLine(kHeaderPanel, {QStringLiteral("Numero"), {B::text(QStringLiteral("TNumReg"), QStringLiteral("Numero"), 15)},
+                                  lineorder::Number});
+    layout.addLine(kHeaderPanel, {QStringLiteral("Causale"),
+                                  {B::text(QStringLiteral("tCausale"), QStringLiteral("idCausaleDoc"), 5),
+                                   B::description(QStringLiteral("tDescCausaleDoc"))},
+                                  lineorder::Causal});
+    if (f.deliveryDate)
+        layout.addLine(kHeaderPanel, {QStringLiteral("Data Consegna"),
+                                      {B::date(QStringLiteral("tDtCons"), QStringLiteral("DtCons"))},
+                                      lineorder::DeliveryDate});
+    if (f.discounts)
+        layout.addLine(kHeaderPanel, {QStringLiteral("% Sconto"),
+                                      {B::text(QStringLiteral("tSconto"), QStringLiteral("PercSconto"), 5, KeyKind::Number)},
+                                      lineorder::Discount});
+    layout.addLine(kHeaderPanel, {QStringLiteral("Note"), {B::text(QStringLiteral("TNote"), QStringLiteral("NoteDoc"), 0)},
+                                  lineorder::Note});
+    layout.addLine(kHeaderPanel, {QString(),
+                                  {B::hidden(QStringLiteral("tEsercizio"), QStringLiteral("idEsercizio")),
+                                   B::hidden(QStringLiteral("tNumInt"), QStringLiteral("NumInt"))},
+                                  lineorder::Hidden});
+}
+
+void InvoiceHeaderPart::attach()
+{
+    IBase *base = m_controller.base();
+    m_links.codeTable(QStringLiteral("tCausale"), QStringLiteral("tDescCausaleDoc"), QStringLiteral("CausaliDoc"),
+                      lookup::DocumentCausals);
+    m_controller.onField(QStringLiteral("TNote"), DocumentController::FieldEvent::DoubleClick,
+                         [this] { m_controller.editLongText(QStringLiteral("TNote")); });
+    m_controller.onField(QStringLiteral("tSconto"), DocumentController::FieldEvent::Entered,
+                         [this] { m_controller.selectField(QStringLiteral("tSconto")); });
+    Q_UNUSED(base);
+}
+
+HeaderFields InvoiceHeaderPart::headerFields() const
+{
+    const DocumentModel &model = m_links.model();
+    const KindProfile &profile = m_controller.profile();
+    HeaderFields f;
+    f.dataReg = model.text(QStringLiteral("TDataReg"));
+    f.number = model.text(QStringLiteral("TNumReg"));
+    f.numInt = model.text(QStringLiteral("tNumInt"));
+    f.causal = model.text(QStringLiteral("tCausale"));
+    f.causalDescription = model.text(QStringLiteral("tDescCausaleDoc"));
+    f.party = model.text(profile.headerParty.code);
+    f.partyDescription = model.text(profile.headerParty.name);
+    f.priceList = model.text(QStringLiteral("tListino"));
+    f.priceListDescription = model.text(QStringLiteral("tDescListino"));
+    f.deliveryDate = model.text(QStringLiteral("tDtCons"));
+    f.discount = model.text(QStringLiteral("tSconto"));
+    f.movementDate = model.text(QStringLiteral("tDtMag"));
+    f.movementCausal = model.text(QStringLiteral("tCauMag"));
+    f.movementCausalDescription = model.text(QStringLiteral("tDescCauMag"));
+    return f;
+}
+
+Outcome InvoiceHeaderPart::validateHeader(int mode)
+{
+    m_controller.clearErrors();
+    IBase *base = m_controller.base();
+    HeaderContext context;
+    context.state = m_controller.state();
+    context.fiscalYearCode = base->values().fiscalYearCode;
+    context.warehousePresent = base->values().warehousePresent;
+    context.movementWanted = m_controller.movementWanted();
+    context.rowCount = m_controller.workingCopy().rowCount();
+    const HeaderCheck check = m_validation.validate(headerFields(), context, mode);
+
+    DocumentModel &model = m_links.model();
+    if (!check.fiscalYear.isEmpty())
+        model.setText(QStringLiteral("tEsercizio"), check.fiscalYear);
+    if (check.discountZeroed)
+        model.setText(QStringLiteral("tSconto"), QStringLiteral("0"));
+    if (check.causalRead)
+        m_controller.setWarehouseCausal(check.causalSign, check.causalType);
+
+    switch (check.outcome) {
+    case HeaderCheck::Outcome::Passed:
+        return Outcome::ok();
+    case HeaderCheck::Outcome::Failed:
+        return m_controller.failOnPage(kHeaderPanel, check.error.message, check.error.box);
+    case HeaderCheck::Outcome::NoRows: {
+        // A new row opens for entry, with the message on the rows page.
+        m_controller.setPage(m_controller.profile().pageOf(kRowsPanel));
+        m_controller.runRowCommand(QStringLiteral("BNuovo"));
+        return m_controller.failOnPage(kRowsPanel, check.error.message);
+    }
+    case HeaderCheck::Outcome::DuplicateNumber:
+        if (ui::askYesNo(QStringLiteral("Numero Documento Duplicato per Esercizio\nAccettare Comunque la Numerazione ?"),
+                         m_controller.title(), ui::Icon::None, ui::Button::Yes, m_controller.dialogParent()))
+            return Outcome::ok();
+        return m_controller.failOnPage(kHeaderPanel, check.error.message, check.error.box);
+    }
+    return Outcome::stopped();
+}
+
+// --- the counterparty ------------------------------------------------------------------------------
+
+PartyPart::PartyPart(DocumentController &controller, FieldLinks &links)
+    : EditorPart(controller)
+    , m_links(links)
+{
+}
+
+void PartyPart::describe(EditorLayout &layout) const
+{
+    using B = BoxSpec;
+    const KindProfile &profile = layout.profile();
+    layout.addLine(kHeaderPanel, {profile.partyCaption,
+                                  {B::text(profile.headerParty.code, QString(), 10), B::description(profile.headerParty.name),
+                                   B::hidden(profile.headerParty.id, profile.partyKeyField, 10)},
+                                  lineorder::Party});
+    const QList<LineSpec> address = {
+        {QStringLiteral("Denom."), {B::text(QStringLiteral("TDenom"), profile.partyNameColumn, 200)}, lineorder::Address},
+        {QStringLiteral("Indirizzo"), {B::text(QStringLiteral("TInd"), QStringLiteral("Indirizzo"), 100)}, lineorder::Address + 1},
+        {s("Località"), {B::text(QStringLiteral("TLoc"), QStringLiteral("Localita"), 50)}, lineorder::Address + 2},
+        {QStringLiteral("Stato"), {B::text(QStringLiteral("TStato"), QStringLiteral("Stato"), 3)}, lineorder::Address + 3},
+        {QStringLiteral("PR"), {B::text(QStringLiteral("TPv"), QStringLiteral("PV"), 5)}, lineorder::Address + 4},
+        {QStringLiteral("C.A.P."), {B::text(QStringLiteral("TCAP"), QStringLiteral("CAP"), 6)}, lineorder::Address + 5},
+    };
+    for (const LineSpec &line : address)
+        layout.addLine(kHeaderPanel, line);
+}
+
+void PartyPart::attach()
+{
+    const KindProfile &profile = m_controller.profile();
+    IBase *base = m_controller.base();
+    FieldLinks::Registry party{profile.headerParty.code, profile.headerParty.name, profile.headerParty.id,
+                               profile.partyRegistry, QStringLiteral("Denominazione"), {}, {}};
+    party.openLookup = [base, &profile] {
+        if (profile.partyLookup == PartyLookup::Customer)
+            base->openCustomerLookup();
+        else
+            base->openSupplierLookup();
+    };
+    party.looked = [this](const std::optional<QSqlRecord> &found) {
+        m_controller.setCustomerExempt(found && found->value(QStringLiteral("Esente")).toInt() != 0);
+        if (m_controller.state() == DocumentController::Browse)
+            return;
+        if (found)
+            fillFromCounterparty(*found);
+        else
+            clearCounterpartyFields();
+    };
+    m_links.registry(party);
+
+    // The place look-ups, each narrowed by the fields before it.
+    DocumentModel &model = m_links.model();
+    if (!model.has(QStringLiteral("TStato")))
+        return;
+    m_controller.onField(QStringLiteral("TStato"), DocumentController::FieldEvent::DoubleClick,
+                         [this] { m_links.lookupInto(QStringLiteral("TStato"), lookup::States); });
+    m_controller.onField(QStringLiteral("TPv"), DocumentController::FieldEvent::DoubleClick, [this] {
+        m_links.lookupInto(QStringLiteral("TPv"), lookup::Provinces,
+                           {{{QStringLiteral("idStato"), m_links.model().text(QStringLiteral("TStato"))}}}, 2);
+    });
+    m_controller.onField(QStringLiteral("TCAP"), DocumentController::FieldEvent::DoubleClick, [this] {
+        const DocumentModel &fields = m_links.model();
+        m_links.lookupInto(QStringLiteral("TCAP"), lookup::PostalCodes,
+                           {{{QStringLiteral("idStato"), fields.text(QStringLiteral("TStato"))},
+                             {QStringLiteral("idProvincia"), fields.text(QStringLiteral("TPv"))}}},
+                           3);
+    });
+    QObject::connect(&model, &DocumentModel::changed, &m_links, [this](const QString &name) {
+        if (name == QLatin1String("TCAP"))
+            onPostalCodeChanged();
+    });
+}
+
+void PartyPart::onPostalCodeChanged()
+{
+    const DocumentModel &model = m_links.model();
+    if (m_controller.state() == DocumentController::Browse || model.text(QStringLiteral("TCAP")).isEmpty())
+        return;
+    try {
+        if (const auto place = m_links.archive().place(model.text(QStringLiteral("TStato")), model.text(QStringLiteral("TPv")),
+                                                       model.text(QStringLiteral("TCAP"))))
+            m_links.model().setText(QStringLiteral("TLoc"), *place);
+    } catch (const DbError &error) {
+        m_links.report(error);
+    }
+}
+
+void PartyPart::clearCounterpartyFields()
+{
+    if (m_controller.workingCopy().headerMode() == WorkingCopy::EditMode::None)
+        return;
+    for (const QString &name : counterpartyFields())
+        m_links.model().setText(name, QString());
+}
+
+void PartyPart::fillFromCounterparty(const QSqlRecord &party)
+{
+    if (m_controller.state() == DocumentController::Browse)
+        return;
+    DocumentModel &model = m_links.model();
+    for (const QString &name : counterpartyFields())
+        model.setText(name, QString());
+    const QList<QPair<QString, QString>> copied = {
+        {QStringLiteral("Denominazione"), QStringLiteral("TDenom")}, {QStringLiteral("idPagamento"), QStringLiteral("tCodPag")},
+        {QStringLiteral("idModPag"), QStringLiteral("tCodModPag")},  {QStringLiteral("Sconto"), QStringLiteral("tSconto")},
+        {QStringLiteral("idAgente"), QStringLiteral("tAgenteAppo")}, {QStringLiteral("idZona"), QStringLiteral("tZona")}};
+    for (const auto &[column, name] : copied) {
+        const QVariant value = party.value(column);
+        if (!value.isNull())
+            model.setText(name, DocumentModel::textOf(value));
+    }
+    // The second address set when it has an address, else the first; the
+    // postal code last, so that its place is looked up with state and
+    // province in place.
+    const QString second = party.value(QStringLiteral("Indirizzo2")).toString();
+    const QStringList columns = addressSet(second.isEmpty() ? 1 : 2);
+    const QStringList fields = {QStringLiteral("TInd"), QStringLiteral("TLoc"), QStringLiteral("TStato"),
+                                QStringLiteral("TPv"), QStringLiteral("TCAP")};
+    for (int i = 0; i < fields.size(); ++i)
+        model.setText(fields[i], DocumentModel::textOf(party.value(columns[i])));
+}
+
+// --- price list, agent, payment -------------------------------------------------------------------------
+
+PriceListPart::PriceListPart(DocumentController &controller, FieldLinks &links)
+    : EditorPart(controller)
+    , m_links(links)
+{
+}
+
+void PriceListPart::describe(EditorLayout &layout) const
+{
+    layout.addLine(kHeaderPanel, {QStringLiteral("Listino"),
+                                  {BoxSpec::text(QStringLiteral("tListino"), QString(), 10),
+                                   BoxSpec::description(QStringLiteral("tDescListino")),
+                                   BoxSpec::hidden(QStringLiteral("tAppoListini"), QStringLiteral("idListino"))},
+                                  lineorder::PriceList});
+}
+
+void PriceListPart::attach()
+{
+    IBase *base = m_controller.base();
+    m_links.registry({QStringLiteral("tListino"), QStringLiteral("tDescListino"), QStringLiteral("tAppoListini"),
+                      QStringLiteral("Listini"), QStringLiteral("Desc"), [base] { base->openPriceListLookup(); }, {}, true});
+}
+
+AgentPart::AgentPart(DocumentController &controller, FieldLinks &links)
+    : EditorPart(controller)
+    , m_links(links)
+{
+}
+
+void AgentPart::describe(EditorLayout &layout) const
+{
+    const LineSpec line{QStringLiteral("Agente"),
+                        {BoxSpec::text(QStringLiteral("tAgente"), QString(), 10), BoxSpec::description(QStringLiteral("tDescAgente")),
+                         BoxSpec::hidden(QStringLiteral("tAgenteAppo"), QStringLiteral("idAgente"), 10)},
+                        lineorder::Agent};
+    // On the transport page of a kind that has one.
+    layout.addLine(layout.profile().features.transportPage ? kTransportPanel : kHeaderPanel, line);
+}
+
+void AgentPart::attach()
+{
+    IBase *base = m_controller.base();
+    m_links.registry({QStringLiteral("tAgente"), QStringLiteral("tDescAgente"), QStringLiteral("tAgenteAppo"),
+                      QStringLiteral("Agenti"), QStringLiteral("Denominazione"), [base] { base->openAgentLookup(); }, {},
+                      true});
+}
+
+PaymentPart::PaymentPart(DocumentController &controller, FieldLinks &links)
+    : EditorPart(controller)
+    , m_links(links)
+{
+}
+
+void PaymentPart::describe(EditorLayout &layout) const
+{
+    using B = BoxSpec;
+    layout.addFrame(layout.profile().paymentPanel,
+                    {QStringLiteral("FRMPagam"), QStringLiteral("Pagamento "),
+                     {{QStringLiteral("Tipo"), {B::text(QStringLiteral("tCodPag"), QStringLiteral("idPagamento"), 5),
+                                                B::description(QStringLiteral("tDescPag"))}},
+                      {s("Modalità"), {B::text(QStringLiteral("tCodModPag"), QStringLiteral("idModPag"), 5),
+                                       B::description(QStringLiteral("tDescModPag"))}}},
+                     10});
+}
+
+void PaymentPart::attach()
+{
+    m_links.codeTable(QStringLiteral("tCodPag"), QStringLiteral("tDescPag"), QStringLiteral("TipoPag"), lookup::PaymentTypes);
+    m_links.codeTable(QStringLiteral("tCodModPag"), QStringLiteral("tDescModPag"), QStringLiteral("ModPag"),
+                      lookup::PaymentMethods);
+}
+
+// --- transport ----------------------------------------------------------------------------------------------
+
+TransportPart::TransportPart(DocumentController &controller, FieldLinks &links)
+    : EditorPart(controller)
+    , m_links(links)
+{
+}
+
+void TransportPart::describe(EditorLayout &layout) const
+{
+    using B = BoxSpec;
+    QList<LineSpec> lines = {
+        {QStringLiteral("Caus. Trasp."), {B::text(QStringLiteral("tCausTrasp"), QStringLiteral("CausaleTrasp"), 50)}, 10},
+        {QStringLiteral("Aspetto"), {B::text(QStringLiteral("tAspetto"), QStringLiteral("Aspetto"), 50)}, 20},
+        {QStringLiteral("Peso Kg."), {B::text(QStringLiteral("tPeso"), QStringLiteral("PesoKG"), 10)}, 30},
+        {QStringLiteral("Colli"), {B::text(QStringLiteral("tNumColli"), QStringLiteral("Colli"), 10)}, 40},
+    };
+    int order = 50;
+    for (const QString &n : {QStringLiteral("1"), QStringLiteral("2")}) {
+        lines.append({QStringLiteral(" Vettore"),
+                      {B::text(QStringLiteral("tVett") + n, QString(), 10), B::description(QStringLiteral("tDescVett") + n),
+                       B::hidden(QStringLiteral("tVett") + n + QStringLiteral("Appo"), QStringLiteral("idVett") + n)},
+                      order});
+        lines.append({QStringLiteral("Note"), {B::text(QStringLiteral("tNote") + n, QStringLiteral("NoteVett") + n, 100)},
+                      order + 1});
+        order += 10;
+    }
+    // The agent's line (order 130) comes between the carriers and the zone.
+    lines.append({QStringLiteral("Zona"), {B::text(QStringLiteral("tZona"), QStringLiteral("Zona"), 5),
+                                           B::description(QStringLiteral("tDescZona"))},
+                  lineorder::Agent + 10});
+    lines.append({QStringLiteral("Porto"), {B::text(QStringLiteral("tPorto"), QStringLiteral("Porto"), 50, KeyKind::None)},
+                  lineorder::Agent + 20});
+    lines.append({QStringLiteral("a Cura"), {B::text(QStringLiteral("Text2"), QStringLiteral("ACura"), 50, KeyKind::None)},
+                  lineorder::Agent + 30});
+    for (const LineSpec &line : lines)
+        layout.addLine(kTransportPanel, line);
+}
+
+void TransportPart::attach()
+{
+    IBase *base = m_controller.base();
+    m_links.codeTable(QStringLiteral("tZona"), QStringLiteral("tDescZona"), QStringLiteral("Zone"), lookup::Zones);
+    for (const QString &n : {QStringLiteral("1"), QStringLiteral("2")}) {
+        m_links.registry({QStringLiteral("tVett") + n, QStringLiteral("tDescVett") + n, QStringLiteral("tVett%1Appo").arg(n),
+                          QStringLiteral("Vettori"), QStringLiteral("Denominazione"), [base] { base->openCarrierLookup(); },
+                          {}, true});
+    }
+}
+
+TransportFields TransportPart::transportFields() const
+{
+    const DocumentModel &model = m_links.model();
+    TransportFields f;
+    f.carrier1 = model.text(QStringLiteral("tVett1"));
+    f.carrier1Description = model.text(QStringLiteral("tDescVett1"));
+    f.carrier2 = model.text(QStringLiteral("tVett2"));
+    f.carrier2Description = model.text(QStringLiteral("tDescVett2"));
+    f.agent = model.text(QStringLiteral("tAgente"));
+    f.agentDescription = model.text(QStringLiteral("tDescAgente"));
+    f.paymentType = model.text(QStringLiteral("tCodPag"));
+    f.paymentTypeDescription = model.text(QStringLiteral("tDescPag"));
+    f.paymentMode = model.text(QStringLiteral("tCodModPag"));
+    f.paymentModeDescription = model.text(QStringLiteral("tDescModPag"));
+    return f;
+}
+
+std::optional<Outcome> TransportPart::checkBeforeSave()
+{
+    m_controller.clearErrors();
+    if (const auto error = HeaderValidation::validateTransport(transportFields()))
+        return m_controller.failOnPage(kTransportPanel, error->message, error->box);
+    return std::nullopt;
+}
+
+} // namespace amb::invoicing

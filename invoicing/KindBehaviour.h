@@ -1,0 +1,222 @@
+#pragma once
+
+#include "DocumentStore.h"
+#include "InvoiceMath.h"
+#include "KindProfile.h"
+#include "Outcome.h"
+#include "SalesTotals.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace amb::invoicing {
+
+class DocumentController;
+class EditorLayout;
+class FieldLinks;
+
+// A part of a kind's behaviour: the boxes it puts on the pages, what it
+// does as they change, and its share of the checks, totals and print. A kind
+// is the parts it has; a part it lacks is absent, never a step that passes.
+class EditorPart
+{
+public:
+    explicit EditorPart(DocumentController &controller)
+        : m_controller(controller)
+    {
+    }
+    virtual ~EditorPart() = default;
+    EditorPart(const EditorPart &) = delete;
+    EditorPart &operator=(const EditorPart &) = delete;
+
+    // The boxes the part puts on the kind's pages.
+    virtual void describe(EditorLayout &layout) const { Q_UNUSED(layout); }
+    // Wires the part to the document's fields, once the model has them.
+    virtual void attach() {}
+    // A check before the document is stored, after the header's; the parts
+    // check in order and the first failure stops the save.
+    virtual std::optional<Outcome> checkBeforeSave() { return std::nullopt; }
+    // The part's report variables, in the print currency's scale.
+    virtual QList<ReportVariable> printVariables(const PrintScale &scale) const
+    {
+        Q_UNUSED(scale);
+        return {};
+    }
+    // A button of the rows toolbar the part serves: true when it served it.
+    virtual bool rowCommand(const QString &key, Outcome *outcome)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(outcome);
+        return false;
+    }
+
+protected:
+    DocumentController &m_controller;
+};
+
+// The header's own check (mode 0 before a save, 1 before a new row).
+class HeaderCheckPart
+{
+public:
+    virtual ~HeaderCheckPart() = default;
+    virtual Outcome validateHeader(int mode) = 0;
+};
+
+// The rows page: storing and deleting the row being entered, and showing
+// the current row's item.
+class RowsPart
+{
+public:
+    virtual ~RowsPart() = default;
+    virtual Outcome saveRow() = 0;
+    virtual Outcome deleteRow() = 0;
+    virtual void showRowItem() = 0;
+};
+
+// The header's totals from the rows (and the expenses).
+class TotalsPart
+{
+public:
+    virtual ~TotalsPart() = default;
+    virtual void computeTotals() = 0;
+};
+
+// The automatic warehouse movement of a kind that moves stock.
+class WarehousePart
+{
+public:
+    virtual ~WarehousePart() = default;
+    // The movement check before a save: an outcome when no row moves under
+    // the causal given.
+    virtual std::optional<Outcome> checkRowsToMove() = 0;
+    // Writes the movement inside the save's transaction; its number, 0 when
+    // none was written. Throws DbError to stop the save.
+    virtual qint32 writeMovement(const DocumentStore::SaveContext &context) = 0;
+    // Gives the stock back and deletes the linked movement, inside the
+    // delete's transaction.
+    virtual void deleteMovement() = 0;
+};
+
+// Printing: the print button and its menu.
+class PrintPart
+{
+public:
+    virtual ~PrintPart() = default;
+    // Prints (256), previews (512) or writes a PDF (1024) of the working copy.
+    virtual void printDocument(int mode, bool askSetup) = 0;
+    virtual void printMenu(const PrintMenuEntry &entry) = 0;
+};
+
+// A kind's behaviour: its parts, in the order their checks run. The parts
+// every kind must have (header check, rows, totals, print) are found once;
+// a kind without them has no behaviour and no editor.
+class KindBehaviour
+{
+public:
+    // The behaviour of `kind`, made of its parts; none for a kind whose
+    // own procedures are not built.
+    static std::unique_ptr<KindBehaviour> make(DocKind kind, DocumentController &controller);
+    static bool exists(DocKind kind);
+    // An empty behaviour for `controller`, to add parts to.
+    explicit KindBehaviour(DocumentController &controller);
+    ~KindBehaviour();
+
+    // The code fields' wiring the parts share.
+    FieldLinks &links() const { return *m_links; }
+
+    const std::vector<std::unique_ptr<EditorPart>> &parts() const { return m_parts; }
+    void describe(EditorLayout &layout) const;
+    void attach();
+
+    HeaderCheckPart &header() const { return *m_header; }
+    RowsPart &rows() const { return *m_rows; }
+    TotalsPart &totals() const { return *m_totals; }
+    PrintPart &print() const { return *m_print; }
+    // Null for a kind that moves no stock.
+    WarehousePart *warehouse() const { return m_warehouse; }
+
+    // The checks of the parts after the header's, in order.
+    std::optional<Outcome> checkBeforeSave();
+    // The report variables of every part, in order.
+    QList<ReportVariable> printVariables(const PrintScale &scale) const;
+    // A rows toolbar button one of the parts serves.
+    bool rowCommand(const QString &key, Outcome *outcome);
+
+    // Adds a part (the behaviour takes it), noting the shares it serves.
+    template <class Part> Part *add(std::unique_ptr<Part> part)
+    {
+        Part *raw = part.get();
+        note(raw);
+        m_parts.push_back(std::move(part));
+        return raw;
+    }
+
+    // Puts `part` in the place of the kind's first part of type Old (a kind
+    // made like another but for one part); false when there is none.
+    template <class Old> bool replace(std::unique_ptr<EditorPart> part)
+    {
+        for (auto &slot : m_parts) {
+            if (!dynamic_cast<Old *>(slot.get()))
+                continue;
+            forget(slot.get());
+            slot = std::move(part);
+            note(slot.get());
+            return true;
+        }
+        return false;
+    }
+
+    // The part of a type, null when the kind has none.
+    template <class Part> Part *find() const
+    {
+        for (const auto &part : m_parts) {
+            if (auto *found = dynamic_cast<Part *>(part.get()))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Whether every share a kind needs is served.
+    bool isComplete() const { return m_header && m_rows && m_totals && m_print; }
+
+private:
+    void forget(EditorPart *part)
+    {
+        if (dynamic_cast<HeaderCheckPart *>(part) == m_header)
+            m_header = nullptr;
+        if (dynamic_cast<RowsPart *>(part) == m_rows)
+            m_rows = nullptr;
+        if (dynamic_cast<TotalsPart *>(part) == m_totals)
+            m_totals = nullptr;
+        if (dynamic_cast<PrintPart *>(part) == m_print)
+            m_print = nullptr;
+        if (dynamic_cast<WarehousePart *>(part) == m_warehouse)
+            m_warehouse = nullptr;
+    }
+
+    template <class Part> void note(Part *part)
+    {
+        if (auto *p = dynamic_cast<HeaderCheckPart *>(part))
+            m_header = p;
+        if (auto *p = dynamic_cast<RowsPart *>(part))
+            m_rows = p;
+        if (auto *p = dynamic_cast<TotalsPart *>(part))
+            m_totals = p;
+        if (auto *p = dynamic_cast<PrintPart *>(part))
+            m_print = p;
+        if (auto *p = dynamic_cast<WarehousePart *>(part))
+            m_warehouse = p;
+    }
+
+    // The code fields' wiring the parts share; it goes after them.
+    std::unique_ptr<FieldLinks> m_links;
+    std::vector<std::unique_ptr<EditorPart>> m_parts;
+    HeaderCheckPart *m_header = nullptr;
+    RowsPart *m_rows = nullptr;
+    TotalsPart *m_totals = nullptr;
+    PrintPart *m_print = nullptr;
+    WarehousePart *m_warehouse = nullptr;
+};
+
+} // namespace amb::invoicing

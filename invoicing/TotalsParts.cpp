@@ -1,0 +1,160 @@
+#include "TotalsParts.h"
+
+#include "Amounts.h"
+#include "DocumentController.h"
+#include "EditorLayout.h"
+#include "HeaderParts.h"
+
+namespace amb::invoicing {
+
+namespace {
+const QString kExpensesPanel = QStringLiteral("PanSpesa");
+
+QString numbered(const char *name, int n)
+{
+    return QString::fromLatin1(name) + QString::number(n);
+}
+} // namespace
+
+void describeHeaderTotals(EditorLayout &layout)
+{
+    using B = BoxSpec;
+    const KindProfile &profile = layout.profile();
+    const QString panel = QStringLiteral("PanTestata");
+    layout.addLine(panel, {QString(),
+                           {B::hidden(QStringLiteral("tTotImporto"), profile.lireTotals.value(0), 10),
+                            B::hidden(QStringLiteral("tTotIVA"), profile.lireTotals.value(1), 10),
+                            B::hidden(QStringLiteral("tTotFatt"), profile.lireTotals.value(2), 10)},
+                           lineorder::Totals});
+    layout.addLine(panel, {QStringLiteral("Imponibile"), {B::shown(QStringLiteral("tTotImportoEuro"), profile.euroTotals.value(0))},
+                           lineorder::Totals + 1});
+    layout.addLine(panel, {QStringLiteral("Imposta"), {B::shown(QStringLiteral("tTotIVAEuro"), profile.euroTotals.value(1))},
+                           lineorder::Totals + 2});
+    layout.addLine(panel, {QStringLiteral("Totale"), {B::shown(QStringLiteral("tTotFattEuro"), profile.euroTotals.value(2))},
+                           lineorder::Totals + 3});
+}
+
+ExpensesTotalsPart::ExpensesTotalsPart(DocumentController &controller, FieldLinks &links)
+    : EditorPart(controller)
+    , m_links(links)
+    , m_totals(controller.workingCopy().database(), controller.profile().rowsTable)
+{
+}
+
+void ExpensesTotalsPart::describe(EditorLayout &layout) const
+{
+    using B = BoxSpec;
+    describeHeaderTotals(layout);
+    const QStringList titles = {QStringLiteral("Spesedi Trasporto "), QStringLiteral("Spese di Imballaggio "),
+                                QStringLiteral("Spese 1 "), QStringLiteral("Spese 2 ")};
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        layout.addFrame(kExpensesPanel,
+                        {QStringLiteral("FRMSpesa") + n,
+                         titles.at(i),
+                         {{QStringLiteral("Desc."), {B::text(QStringLiteral("DSSpesa") + n, QStringLiteral("DSSpesa") + n, 50)}},
+                          {QStringLiteral("Imp."), {B::text(QStringLiteral("EURSpesa") + n, QStringLiteral("EURSpesa") + n, 0, KeyKind::Number),
+                                                    B::hidden(QStringLiteral("IMPSpesa") + n, QStringLiteral("IMPSpesa") + n)}},
+                          {QStringLiteral("Cod. IVA"), {B::text(QStringLiteral("IVASpesa") + n, QStringLiteral("IVASpesa") + n, 5),
+                                                        B::description(QStringLiteral("DSIVASpesa") + n)}},
+                          {QString(), {B::check(QStringLiteral("CHKSpesa") + n, QStringLiteral("CalcPond") + n,
+                                                QStringLiteral("Calcolo Ponderato"))}}},
+                         i});
+    }
+    layout.addLine(kExpensesPanel, {QStringLiteral("Totale Spese"),
+                                    {B::shown(QStringLiteral("tSpesaEuro"), QStringLiteral("SpeseEuro")),
+                                     B::hidden(QStringLiteral("tSpesaLit"), QStringLiteral("SpeseLire"))}});
+}
+
+void ExpensesTotalsPart::attach()
+{
+    using E = DocumentController::FieldEvent;
+    for (int n = 1; n <= kExpenses; ++n) {
+        const QString description = numbered("DSSpesa", n);
+        const QString euro = numbered("EURSpesa", n);
+        m_controller.onField(description, E::Entered, [this, description] { m_controller.selectField(description); });
+        m_controller.onField(euro, E::Entered, [this, euro] { m_controller.selectField(euro); });
+        // Typing a euro amount leaves it to be converted when the field is left.
+        m_controller.onField(euro, E::Edited, [this] { m_controller.setEuroEdited(QStringLiteral("E")); });
+        m_controller.onField(euro, E::Left, [this, n] {
+            if (m_controller.euroEdited() != QLatin1String("E"))
+                return;
+            m_links.toLire(numbered("EURSpesa", n), numbered("IMPSpesa", n));
+            m_controller.setEuroEdited(QStringLiteral("N"));
+        });
+        m_links.codeTable(numbered("IVASpesa", n), numbered("DSIVASpesa", n), QStringLiteral("Iva"), lookup::VatCodes);
+        m_controller.onField(numbered("IVASpesa", n), E::Left, [this] { computeTotals(); });
+        m_controller.onField(numbered("CHKSpesa", n), E::Left, [this] { computeTotals(); });
+    }
+}
+
+QList<Expense> ExpensesTotalsPart::expenses() const
+{
+    const DocumentModel &model = m_links.model();
+    QList<Expense> list;
+    for (int n = 1; n <= kExpenses; ++n) {
+        if (!model.has(numbered("EURSpesa", n)))
+            continue;
+        Expense expense;
+        expense.description = model.text(numbered("DSSpesa", n));
+        expense.euroText = model.text(numbered("EURSpesa", n));
+        expense.vatCode = model.text(numbered("IVASpesa", n));
+        expense.vatDescription = model.text(numbered("DSIVASpesa", n));
+        expense.weighted = model.isChecked(numbered("CHKSpesa", n));
+        list.append(expense);
+    }
+    return list;
+}
+
+std::optional<Outcome> ExpensesTotalsPart::checkBeforeSave()
+{
+    m_controller.clearError(QStringLiteral("ErrBarSpese"));
+    DocumentModel &model = m_links.model();
+    QStringList amounts = {QStringLiteral("tSpesaLit"), QStringLiteral("tSpesaEuro")};
+    for (int n = 1; n <= kExpenses; ++n)
+        amounts << numbered("IMPSpesa", n) << numbered("EURSpesa", n);
+    for (const QString &name : amounts) {
+        if (model.has(name) && model.text(name).isEmpty())
+            model.setText(name, QStringLiteral("0"));
+    }
+    const auto error = invoicing::validateExpenses(expenses(), m_totals.rowSums().anyVatCode());
+    if (!error)
+        return std::nullopt;
+    return m_controller.failOnPage(kExpensesPanel, error->message, error->box);
+}
+
+void ExpensesTotalsPart::computeTotals()
+{
+    DocumentModel &model = m_links.model();
+    try {
+        const double total = invoicing::expensesTotal(expenses(), m_totals.vatRates());
+        if (total == 0.0) {
+            model.setText(QStringLiteral("tSpesaLit"), QStringLiteral("0"));
+            model.setText(QStringLiteral("tSpesaEuro"), QStringLiteral("0"));
+        } else {
+            m_links.showEuro(QStringLiteral("tSpesaEuro"), QStringLiteral("tSpesaLit"), total);
+            m_controller.setEuroEdited(QStringLiteral("N"));
+        }
+        showTotals();
+        Q_EMIT m_controller.totalsComputed();
+    } catch (const DbError &error) {
+        m_links.report(error);
+    }
+}
+
+void ExpensesTotalsPart::showTotals()
+{
+    const DocumentTotals totals = m_totals.compute(expenses());
+    // Each lire total is the conversion of its euro twin, never a sum of lire.
+    m_links.showEuro(QStringLiteral("tTotImportoEuro"), QStringLiteral("tTotImporto"), totals.taxable);
+    m_links.showEuro(QStringLiteral("tTotIVAEuro"), QStringLiteral("tTotIVA"), totals.vat);
+    m_links.showEuro(QStringLiteral("tTotFattEuro"), QStringLiteral("tTotFatt"), totals.total);
+    m_controller.setEuroEdited(QStringLiteral("N"));
+}
+
+QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintScale &scale) const
+{
+    return m_totals.printVariables(expenses(), scale);
+}
+
+} // namespace amb::invoicing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FieldLinks.h"
+#include "KindBehaviour.h"
+#include "SalesTotals.h"
+
+namespace amb::invoicing {
+
+class EditorLayout;
+
+// The header's three totals in euro (shown) and lire (kept), as every kind
+// has them on its header page.
+void describeHeaderTotals(EditorLayout &layout);
+
+// The four expenses of a document with their weighted VAT, and the totals
+// they make with the rows: the expenses page and its check before a save,
+// the expenses total, the VAT summary, the euro totals and their lire
+// twins, and the expense and summary variables of a print.
+class ExpensesTotalsPart : public EditorPart, public TotalsPart
+{
+public:
+    ExpensesTotalsPart(DocumentController &controller, FieldLinks &links);
+
+    void describe(EditorLayout &layout) const override;
+    void attach() override;
+    std::optional<Outcome> checkBeforeSave() override;
+    QList<ReportVariable> printVariables(const PrintScale &scale) const override;
+
+    // The expenses total, then the document's totals.
+    void computeTotals() override;
+    // The VAT summary and the totals shown on the header.
+    void showTotals();
+    QList<Expense> expenses() const;
+
+    static constexpr int kExpenses = 4;
+
+private:
+    FieldLinks &m_links;
+    SalesTotals m_totals;
+};
+
+} // namespace amb::invoicing

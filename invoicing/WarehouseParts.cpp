@@ -1,0 +1,70 @@
+#include "WarehouseParts.h"
+
+#include "Dates.h"
+#include "DocumentController.h"
+#include "EditorLayout.h"
+#include "WarehouseMovement.h"
+
+namespace amb::invoicing {
+
+MovementPart::MovementPart(DocumentController &controller, FieldLinks &links)
+    : EditorPart(controller)
+    , m_links(links)
+{
+}
+
+void MovementPart::describe(EditorLayout &layout) const
+{
+    using B = BoxSpec;
+    layout.addFrame(layout.profile().warehousePanel,
+                    {QStringLiteral("FRMMag"), QStringLiteral("Rif. Movimento di Magazzino"),
+                     {{QStringLiteral("Data"), {B::date(QStringLiteral("tDtMag"), QStringLiteral("MMDataReg"), KeyKind::None)}},
+                      {QStringLiteral("Causale"), {B::text(QStringLiteral("tCauMag"), QStringLiteral("MMidCausaleDoc"), 5),
+                                                   B::description(QStringLiteral("tDescCauMag"))}}},
+                     20});
+}
+
+void MovementPart::attach()
+{
+    m_links.codeTable(QStringLiteral("tCauMag"), QStringLiteral("tDescCauMag"), QStringLiteral("CauMag"),
+                      lookup::WarehouseCausals);
+}
+
+std::optional<Outcome> MovementPart::checkRowsToMove()
+{
+    m_controller.clearErrors();
+    IBase *base = m_controller.base();
+    const KindProfile &profile = m_controller.profile();
+    if (WarehouseMovement(*base, profile).hasRowsToMove(m_links.model().text(QStringLiteral("tCauMag"))))
+        return std::nullopt;
+    // The movement date comes forward with the message.
+    m_controller.setPage(profile.pageOf(profile.warehousePanel));
+    m_controller.selectField(QStringLiteral("tDtMag"));
+    return Outcome::box(QStringLiteral("Attenzione : non ci sono Righe Documento da Movimentare in Magazzino\n"
+                                       "secondo i parametri di Movimentazione Magazzino Inseriti."));
+}
+
+qint32 MovementPart::writeMovement(const DocumentStore::SaveContext &context)
+{
+    // Only for a document that wants one, with a causal given and the
+    // warehouse module present.
+    IBase *base = m_controller.base();
+    const QSqlRecord &header = context.header;
+    const QString causal = header.value(QStringLiteral("MMidCausaleDoc")).toString().trimmed();
+    if (!base || !base->values().warehousePresent || !m_controller.movementWanted() || causal.isEmpty())
+        return 0;
+    WarehouseMovement::Source source;
+    source.movementDate = Dates::fromDb(header.value(QStringLiteral("MMDataReg")));
+    source.causalCode = causal;
+    source.documentDate = Dates::toDisplay(Dates::fromDb(header.value(QStringLiteral("DataReg"))));
+    source.documentNumber = header.value(QStringLiteral("Numero")).toString();
+    return WarehouseMovement(*base, m_controller.profile()).create(source);
+}
+
+void MovementPart::deleteMovement()
+{
+    if (const auto link = WarehouseMovement::linkOf(m_controller.workingCopy().header()))
+        WarehouseMovement(*m_controller.base(), m_controller.profile()).remove(*link);
+}
+
+} // namespace amb::invoicing

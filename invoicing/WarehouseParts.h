@@ -1,0 +1,29 @@
+#pragma once
+
+#include "FieldLinks.h"
+#include "KindBehaviour.h"
+
+namespace amb::invoicing {
+
+// The automatic warehouse movement of a kind that moves stock: the movement
+// frame (date and causal) on the page the profile names, the check that
+// some row moves under the causal given, the movement written inside the
+// save's transaction and deleted, with its stock given back, inside the
+// delete's.
+class MovementPart : public EditorPart, public WarehousePart
+{
+public:
+    MovementPart(DocumentController &controller, FieldLinks &links);
+
+    void describe(EditorLayout &layout) const override;
+    void attach() override;
+
+    std::optional<Outcome> checkRowsToMove() override;
+    qint32 writeMovement(const DocumentStore::SaveContext &context) override;
+    void deleteMovement() override;
+
+private:
+    FieldLinks &m_links;
+};
+
+} // namespace amb::invoicing
