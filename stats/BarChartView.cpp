@@ -50,11 +50,14 @@ BarChartView::BarChartView(QWidget *parent)
     }
     m_series->setLabelsVisible(false);
     m_series->setLabelsFormat(QStringLiteral("@value"));
+    m_series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    m_series->setLabelsPrecision(12);
     m_series->setBarWidth(0.7);
     chart->addSeries(m_series);
 
     m_axisX = new QBarCategoryAxis;
     m_axisX->setLabelsAngle(-60);
+    m_axisX->setTruncateLabels(false);
     m_axisY = new QValueAxis;
     m_axisY->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(m_axisX, Qt::AlignBottom);

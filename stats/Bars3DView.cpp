@@ -66,7 +66,11 @@ Bars3DView::Bars3DView(QWidget *parent)
     m_graph->setBarThickness(1.0f);
     m_graph->setBarSpacing(QSizeF(0.3, 0.6));
     m_graph->valueAxis()->setLabelFormat(QStringLiteral("%.2f"));
+    QFont font = m_graph->activeTheme()->font();
+    font.setPointSize(28);
+    m_graph->activeTheme()->setFont(font);
     m_graph->scene()->activeCamera()->setWrapXRotation(true);
+    m_graph->scene()->activeCamera()->setZoomLevel(130.0f);
     m_container = QWidget::createWindowContainer(m_graph, this);
     m_container->setObjectName(QStringLiteral("Grafico3D"));
     m_container->setMinimumSize(200, 150);

@@ -93,6 +93,12 @@ inline QStringList chartLines(const QSqlDatabase &database)
     return lines;
 }
 
+// A row a previous run left in the work table.
+inline amb::stats::ChartRow previousRow()
+{
+    return {QStringLiteral("OLD"), 1999, 0, 1000, 1, 1000, 1, 1000, 1};
+}
+
 // The tests' output folder, for files a person may look at.
 inline QString outputFolder()
 {

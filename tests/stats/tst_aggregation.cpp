@@ -148,7 +148,7 @@ private Q_SLOTS:
         QFETCH(bool, found);
         QFETCH(QStringList, rows);
         // A previous run's rows, which a run that finds documents replaces.
-        ChartTable::replace(m_station.database(), {{QStringLiteral("OLD"), 1999, 0, 1, 1, 1, 1, 1, 1}});
+        ChartTable::replace(m_station.database(), {previousRow()});
         QCOMPARE(run(statistic, criteria), found);
         QCOMPARE(chartLines(m_station.database()), rows);
     }
