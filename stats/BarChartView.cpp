@@ -56,7 +56,7 @@ BarChartView::BarChartView(QWidget *parent)
     chart->addSeries(m_series);
 
     m_axisX = new QBarCategoryAxis;
-    m_axisX->setLabelsAngle(-60);
+    m_axisX->setLabelsAngle(-90);
     m_axisX->setTruncateLabels(false);
     m_axisY = new QValueAxis;
     m_axisY->setLabelFormat(QStringLiteral("%.2f"));
