@@ -1,6 +1,7 @@
 #include "VeltoClass.h"
 
 #include "DocumentEditor.h"
+#include "Grafici.h"
 #include "KindProfile.h"
 #include "KindBehaviour.h"
 
@@ -41,6 +42,13 @@ FormHandle::Factory editorOf(DocKind kind)
     };
 }
 
+// The statistics window on the module's base object.
+QWidget *statisticsWindow()
+{
+    IBase *base = moduleBase();
+    return base ? new stats::Grafici(base) : nullptr;
+}
+
 } // namespace
 
 const QStringList &VeltoClass::memberNames()
@@ -52,8 +60,8 @@ const QStringList &VeltoClass::memberNames()
 }
 
 // The module-wide window objects, one per member, in interface order. The
-// statistics, the agent summary and the kinds whose own procedures are not
-// built yet have no window: their objects open nothing.
+// agent summary and the kinds whose own procedures are not built yet have no
+// window: their objects open nothing.
 class VeltoWindows
 {
 public:
@@ -61,7 +69,7 @@ public:
     {
         const std::array<FormHandle::Factory, 8> factories = {
             editorOf(DocKind::FATAC), editorOf(DocKind::FATVE), editorOf(DocKind::FATPRO), editorOf(DocKind::FATSE),
-            editorOf(DocKind::FATNC), editorOf(DocKind::FATND), FormHandle::Factory(),     FormHandle::Factory(),
+            editorOf(DocKind::FATNC), editorOf(DocKind::FATND), statisticsWindow,          FormHandle::Factory(),
         };
         for (int i = 0; i < 8; ++i) {
             m_handles[i] = new FormHandle(factories[i]);

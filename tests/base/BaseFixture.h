@@ -2,8 +2,10 @@
 
 #include "BaseClass.h"
 #include "ProgramFixture.h"
+#include "ScriptedDialogs.h"
 
 #include <QDate>
+#include <QLocale>
 #include <memory>
 
 // A base object on the demo databases of a temporary program folder, as the
@@ -30,3 +32,26 @@ inline std::unique_ptr<amb::base::BaseClass> makeBase(const ProgramFixture &fold
     values.warehousePresent = true;
     return base;
 }
+
+// The demo program folder and the base object of one workstation on it
+// (user ADMIN on PC1), as a test sets it up and tears it down: Italian
+// locale, scripted message boxes.
+struct DemoBaseWorkstation
+{
+    std::unique_ptr<ProgramFixture> folder;
+    std::unique_ptr<amb::base::BaseClass> base;
+
+    ScriptedDialogs *open()
+    {
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        ScriptedDialogs *dialogs = ScriptedDialogs::install();
+        folder = std::make_unique<ProgramFixture>();
+        base = makeBase(*folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        return dialogs;
+    }
+    void close()
+    {
+        base.reset();
+        folder.reset();
+    }
+};

@@ -67,8 +67,7 @@ private Q_SLOTS:
         VeltoClass third;
         QCOMPARE(member(&third, QStringLiteral("ObjBase")), m_demo.base.get());
 
-        // The windows not built yet open nothing.
-        QVERIFY(!show(member(&first, QStringLiteral("objgraf"))));
+        // The window not built yet opens nothing.
         QVERIFY(!show(member(&first, QStringLiteral("objriepage"))));
 
         // Setting no object empties the base object again.

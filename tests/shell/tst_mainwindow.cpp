@@ -370,8 +370,14 @@ private Q_SLOTS:
         QVERIFY(invoices);
         // A member whose window is not built yet opens nothing and says nothing.
         const int boxes = int(m_dialogs->boxes().size());
-        window.dispatcher().run(QStringLiteral("STAT"));
+        window.dispatcher().run(QStringLiteral("riepage"));
         QCOMPARE(int(m_dialogs->boxes().size()), boxes);
+        // The statistics key opens the statistics window.
+        window.dispatcher().run(QStringLiteral("STAT"));
+        bool statistics = false;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            statistics = statistics || (top->objectName() == QLatin1String("Grafici") && top->isVisible());
+        QVERIFY(statistics);
         // An absent module's key reports the missing object.
         window.dispatcher().run(QStringLiteral("ORDAC"));
         QCOMPARE(m_dialogs->last().text, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));

@@ -1,0 +1,164 @@
+#include "Bars3DView.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QVBoxLayout>
+#include <QtDataVisualization/Q3DBars>
+#include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QBar3DSeries>
+#include <QtDataVisualization/QBarDataProxy>
+#include <QtDataVisualization/QCategory3DAxis>
+#include <QtDataVisualization/QValue3DAxis>
+#include <cmath>
+
+namespace amb::stats {
+
+namespace {
+
+struct Availability
+{
+    bool available = false;
+    QString reason;
+};
+
+Availability probe()
+{
+    const QString platform = QGuiApplication::platformName();
+    // These platforms draw into memory only: the 3D graph cannot draw there.
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") ||
+        platform == QLatin1String("vnc") || platform == QLatin1String("linuxfb"))
+        return {false, QStringLiteral("Vista 3D non disponibile: il video non offre OpenGL (piattaforma %1).").arg(platform)};
+    QOpenGLContext context;
+    if (!context.create())
+        return {false, QStringLiteral("Vista 3D non disponibile: impossibile creare un contesto OpenGL.")};
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return {false, QStringLiteral("Vista 3D non disponibile: il contesto OpenGL non si attiva.")};
+    context.doneCurrent();
+    return {true, QString()};
+}
+
+} // namespace
+
+bool Bars3DView::available(QString *reason)
+{
+    static const Availability availability = probe();
+    if (reason)
+        *reason = availability.reason;
+    return availability.available;
+}
+
+Bars3DView::Bars3DView(QWidget *parent)
+    : QWidget(parent)
+{
+    m_graph = new Q3DBars;
+    m_graph->activeTheme()->setType(Q3DTheme::ThemeQt);
+    m_graph->activeTheme()->setBackgroundColor(Qt::white);
+    m_graph->activeTheme()->setWindowColor(Qt::white);
+    m_graph->setSelectionMode(QAbstract3DGraph::SelectionNone);
+    m_graph->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
+    m_graph->setMultiSeriesUniform(true);
+    m_graph->setBarThickness(1.0f);
+    m_graph->setBarSpacing(QSizeF(0.3, 0.6));
+    m_graph->valueAxis()->setLabelFormat(QStringLiteral("%.2f"));
+    QFont font = m_graph->activeTheme()->font();
+    font.setPointSize(28);
+    m_graph->activeTheme()->setFont(font);
+    m_graph->scene()->activeCamera()->setWrapXRotation(true);
+    m_graph->scene()->activeCamera()->setZoomLevel(130.0f);
+    m_container = QWidget::createWindowContainer(m_graph, this);
+    m_container->setObjectName(QStringLiteral("Grafico3D"));
+    m_container->setMinimumSize(200, 150);
+    m_container->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_container);
+    setCamera(0, 0);
+}
+
+Bars3DView::~Bars3DView() = default; // the container owns the graph
+
+void Bars3DView::setBars(const QList<ChartBar> &bars)
+{
+    for (QBar3DSeries *series : m_graph->seriesList()) {
+        m_graph->removeSeries(series);
+        delete series;
+    }
+    m_bars = int(bars.size());
+    // One series per amount shown; its bars stand in the columns of their rows.
+    QList<QBarDataRow *> values(3, nullptr);
+    QStringList columns;
+    for (const ChartBar &bar : bars) {
+        const int amount = int(bar.amount);
+        if (!values[amount])
+            values[amount] = new QBarDataRow;
+        values[amount]->append(QBarDataItem(float(bar.value)));
+        if (columns.size() <= bar.row)
+            columns.append(bar.rowLabel);
+    }
+    for (int amount = 0; amount < 3; ++amount) {
+        if (!values[amount])
+            continue;
+        auto *proxy = new QBarDataProxy;
+        auto *array = new QBarDataArray;
+        array->append(values[amount]);
+        proxy->resetArray(array, {ChartBars::amountName(ChartAmount(amount))}, columns);
+        auto *series = new QBar3DSeries(proxy);
+        series->setBaseColor(ChartBars::amountColor(ChartAmount(amount)));
+        series->setMesh(QAbstract3DSeries::MeshBar);
+        series->setItemLabelFormat(QStringLiteral("@colLabel: @valueLabel"));
+        m_graph->addSeries(series);
+    }
+}
+
+int Bars3DView::barCount() const
+{
+    return m_bars;
+}
+
+QStringList Bars3DView::columnLabels() const
+{
+    const QList<QBar3DSeries *> series = m_graph->seriesList();
+    return series.isEmpty() ? QStringList() : series.first()->dataProxy()->columnLabels();
+}
+
+float Bars3DView::cameraElevation(int inclination)
+{
+    // 0 .. 90 raises the camera, 90 .. 270 brings it down under the floor and
+    // back, 270 .. 360 raises it to the front again.
+    const int angle = ((inclination % 360) + 360) % 360;
+    if (angle <= 90)
+        return float(angle);
+    if (angle <= 270)
+        return float(180 - angle);
+    return float(angle - 360);
+}
+
+void Bars3DView::setCamera(int rotation, int inclination)
+{
+    Q3DCamera *camera = m_graph->scene()->activeCamera();
+    camera->setXRotation(float(rotation));
+    camera->setYRotation(cameraElevation(inclination));
+}
+
+float Bars3DView::cameraRotation() const
+{
+    return m_graph->scene()->activeCamera()->xRotation();
+}
+
+float Bars3DView::cameraInclination() const
+{
+    return m_graph->scene()->activeCamera()->yRotation();
+}
+
+QImage Bars3DView::render(const QSize &size)
+{
+    return m_graph->renderToImage(0, size);
+}
+
+} // namespace amb::stats

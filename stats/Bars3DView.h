@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ChartBars.h"
+
+#include <QImage>
+#include <QWidget>
+
+class Q3DBars;
+
+namespace amb::stats {
+
+// The viewer's bars in three dimensions, with the camera turned and raised
+// by two angles. The 3D graph needs an OpenGL context: create this view only
+// when available() says one can be had (without one the graph cannot draw
+// and ends the program).
+class Bars3DView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Whether an OpenGL context can be had on this display; when not, why
+    // (a text for the user). Asked once per program.
+    static bool available(QString *reason = nullptr);
+
+    explicit Bars3DView(QWidget *parent = nullptr);
+    ~Bars3DView() override;
+
+    // One row of bars per amount shown, one column per row of the work table.
+    void setBars(const QList<ChartBar> &bars);
+    int barCount() const;
+    QStringList columnLabels() const;
+
+    // Rotation (around the vertical axis) and inclination in degrees, 0 to 360.
+    void setCamera(int rotation, int inclination);
+    float cameraRotation() const;
+    float cameraInclination() const;
+    // The inclination as the camera takes it: 0 to 360 folded into -90 to 90.
+    static float cameraElevation(int inclination);
+
+    QImage render(const QSize &size);
+
+private:
+    Q3DBars *m_graph = nullptr;
+    QWidget *m_container = nullptr;
+    int m_bars = 0;
+};
+
+} // namespace amb::stats

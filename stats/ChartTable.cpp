@@ -1,0 +1,84 @@
+#include "ChartTable.h"
+
+#include "Database.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace amb::stats {
+
+namespace {
+
+const QString kTable = QStringLiteral("main.Grafico");
+
+QString errorText(const QSqlQuery &query)
+{
+    const QSqlError error = query.lastError();
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+} // namespace
+
+QList<ChartRow> ChartTable::read(const QSqlDatabase &database)
+{
+    QList<ChartRow> rows;
+    const auto records = Sql::records(
+        database, QStringLiteral("SELECT idAnag, Anno, Mese, Imposta, ImpostaEuro, Imponibile, ImponibileEuro, Totale, "
+                                 "TotaleEuro FROM %1 ORDER BY rowid")
+                      .arg(kTable));
+    rows.reserve(records.size());
+    for (const QSqlRecord &record : records) {
+        ChartRow row;
+        row.idAnag = record.value(0).toString();
+        row.anno = record.value(1).toInt();
+        row.mese = record.value(2).toInt();
+        row.imposta = record.value(3).toDouble();
+        row.impostaEuro = record.value(4).toDouble();
+        row.imponibile = record.value(5).toDouble();
+        row.imponibileEuro = record.value(6).toDouble();
+        row.totale = record.value(7).toDouble();
+        row.totaleEuro = record.value(8).toDouble();
+        rows.append(row);
+    }
+    return rows;
+}
+
+void ChartTable::replace(const QSqlDatabase &database, const QList<ChartRow> &rows)
+{
+    Transaction transaction(database);
+    Sql::exec(database, QStringLiteral("DELETE FROM %1").arg(kTable));
+    QSqlQuery insert(database);
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (idAnag, Anno, Mese, Imposta, ImpostaEuro, Imponibile, "
+                                       "ImponibileEuro, Totale, TotaleEuro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(kTable)))
+        throw DbError(errorText(insert));
+    for (const ChartRow &row : rows) {
+        insert.bindValue(0, row.idAnag);
+        insert.bindValue(1, row.anno);
+        insert.bindValue(2, row.mese);
+        insert.bindValue(3, row.imposta);
+        insert.bindValue(4, row.impostaEuro);
+        insert.bindValue(5, row.imponibile);
+        insert.bindValue(6, row.imponibileEuro);
+        insert.bindValue(7, row.totale);
+        insert.bindValue(8, row.totaleEuro);
+        if (!insert.exec())
+            throw DbError(errorText(insert));
+    }
+    insert.finish();
+    transaction.commit();
+}
+
+void ChartTable::clear(const QSqlDatabase &database)
+{
+    Transaction transaction(database);
+    Sql::exec(database, QStringLiteral("DELETE FROM %1").arg(kTable));
+    transaction.commit();
+}
+
+int ChartTable::count(const QSqlDatabase &database)
+{
+    return Sql::value(database, QStringLiteral("SELECT count(*) FROM %1").arg(kTable)).toInt();
+}
+
+} // namespace amb::stats
