@@ -303,26 +303,16 @@ void DocumentEditor::bindBoxes()
 
 void DocumentEditor::load()
 {
-    IBase *b = base();
-    b->setOpenFormsCount(b->openFormsCount() + 1);
     m_activated = false;
-    setWindowTitle(b->values().appTitle + profile().captionSuffix);
+    setWindowTitle(base()->values().appTitle + profile().captionSuffix);
     setPage(0);
-    b->registerWindowHandle(qintptr(winId()));
-    b->registerForm(this);
+    m_registration.load(base(), this);
     m_controller->setEuroEdited(QStringLiteral("N"));
-    m_loaded = true;
 }
 
 void DocumentEditor::unload()
 {
-    if (!m_loaded)
-        return;
-    m_loaded = false;
-    if (IBase *b = base()) {
-        b->notifyFormClosed();
-        b->setOpenFormsCount(b->openFormsCount() - 1);
-    }
+    m_registration.unload();
 }
 
 bool DocumentEditor::event(QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "DocumentController.h"
 #include "EditorLayout.h"
+#include "FormRegistration.h"
 
 #include <QHash>
 #include <QPointer>
@@ -92,7 +93,7 @@ private:
     QWidget *field(const QString &name) const;
 
     std::unique_ptr<DocumentController> m_controller;
-    bool m_loaded = false;
+    FormRegistration m_registration;
     bool m_activated = false;
     bool m_rendering = false;
 

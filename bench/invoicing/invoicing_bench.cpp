@@ -1,8 +1,9 @@
 // Benchmarks of the document editor's storage and search, each against the
 // bare SQL that does the same work, measured in the same run:
-//  - saving a 1,000-row invoice from the working copy into the archive,
-//    against the bare insert-select of the same rows in one transaction
-//    (limit: 3 times);
+//  - saving a new 1,000-row invoice with its warehouse movement as the editor
+//    does (checks, totals, number, movement and stock, header, rows), against
+//    the same writes in bare SQL in one transaction (limit: 2 times); both
+//    sides are checked to have written the same rows;
 //  - the search of one customer's invoices of one month among 100,000 stored
 //    invoices, against the bare indexed query (limit: 2 times).
 // Prints the median times and the ratios; exits with 1 when a ratio is over
@@ -13,6 +14,8 @@
 #include "Database.h"
 #include "Dates.h"
 #include "Dialogs.h"
+#include "DocumentController.h"
+#include "DocumentModel.h"
 #include "DocumentSearch.h"
 #include "DocumentStore.h"
 #include "KindProfile.h"
@@ -47,67 +50,137 @@ QString rowColumns(const QSqlDatabase &database)
     return names.join(QStringLiteral(", "));
 }
 
-// A working copy holding one invoice of kRows rows.
-void fillWorkingCopy(WorkingCopy &copy, const QSqlDatabase &database, const QString &dataReg)
+// The stored counts a save leaves: document rows, movement headers and
+// movement rows, to check both sides did the same work.
+struct Written
 {
-    copy.clear();
-    Transaction transaction(database);
+    int documentRows = 0;
+    int movements = 0;
+    int movementRows = 0;
+    bool operator==(const Written &) const = default;
+};
+
+// A new invoice in the editor's controller: its header as a user fills it
+// (customer 1, causal VEN, warehouse causal VEN dated today) and kRows
+// article rows in the working copy, as the rows page stores them.
+void newInvoice(DocumentController &controller, const QString &number)
+{
+    controller.runCommand(QStringLiteral("BNuovo"));
+    DocumentModel &model = controller.model();
+    model.setText(QStringLiteral("TNumReg"), number);
+    model.setText(QStringLiteral("tCausale"), QStringLiteral("VEN"));
+    model.setText(QStringLiteral("tAppoCli"), QStringLiteral("1"));
+    model.setText(QStringLiteral("tCauMag"), QStringLiteral("VEN"));
+    model.setText(QStringLiteral("tDtMag"), Dates::toDisplay(Clock::today()));
+    WorkingCopy &copy = controller.workingCopy();
+    const QString dataReg = Dates::toIso(Clock::today());
+    const int numInt = model.text(QStringLiteral("tNumInt")).toInt();
+    Transaction transaction(copy.database());
     for (int riga = 1; riga <= kRows; ++riga) {
-        Sql::exec(database,
-                  QStringLiteral("INSERT INTO main.FATVERig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, "
-                                 "Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, Sconto, TotScontiEuro, ValoreLit, "
-                                 "ValoreEuro, ImpostaLit, ImpostaEuro, TotRigaLit, TotRigaEuro) "
-                                 "VALUES (?, 0, ?, 'DEP', 'A', 1, ?, 'PZ', '22', 2, 19363, 10, 0, 0, 38725, 20, 8520, 4.4, "
-                                 "47245, 24.4)"),
-                  {dataReg, riga, QStringLiteral("Articolo di prova numero %1").arg(riga)});
+        copy.addRow(riga);
+        const QList<QPair<const char *, QVariant>> values = {
+            {"DataReg", dataReg}, {"NumInt", numInt}, {"Deposito", QStringLiteral("DEP")}, {"TipoRiga", QStringLiteral("A")},
+            {"idArticolo", 1}, {"Descrizione", QStringLiteral("Articolo di prova numero %1").arg(riga)},
+            {"UM", QStringLiteral("PZ")}, {"CdIva", QStringLiteral("22")}, {"Quantita", 2}, {"PUnitLit", 19363},
+            {"PUnitEuro", 10}, {"Sconto", 0}, {"TotScontiEuro", 0}, {"ValoreLit", 38725}, {"ValoreEuro", 20},
+            {"ImpostaLit", 8520}, {"ImpostaEuro", 4.4}, {"TotRigaLit", 47245}, {"TotRigaEuro", 24.4}};
+        for (const auto &[column, value] : values)
+            copy.setRowValue(QString::fromLatin1(column), value);
+        copy.storeRow();
     }
     transaction.commit();
-    copy.refresh();
+    controller.setRowCounter(kRows);
+    controller.showWorkingCopy();
 }
 
+// The whole save as the editor runs it (checks, totals, the number, the
+// warehouse movement with its stock, the header and the rows) against the
+// same writes in bare SQL in one transaction.
 double saveRatio(base::BaseClass &base)
 {
-    const KindProfile &profile = KindProfile::of(DocKind::FATVE);
     const QSqlDatabase database = base.database();
-    WorkingCopy copy(database, profile);
-    DocumentStore store(base, copy);
-    const QString dataReg = Dates::toIso(Clock::today());
-    fillWorkingCopy(copy, database, dataReg);
+    const QString year = base.values().fiscalYearCode;
+    const QString today = Dates::toIso(Clock::today());
+    // The bare side's documents are dated another day, so that their keys
+    // never meet the editor's.
+    const QString bareDay = Dates::toIso(Clock::today().addDays(-1));
+    DocumentController controller(&base, KindProfile::of(DocKind::FATVE));
+    controller.activate();
     const QString columns = rowColumns(database);
     QString selected = columns;
     selected.replace(QStringLiteral("\"NumInt\""), QStringLiteral("?"));
+    selected.replace(QStringLiteral("\"DataReg\""), QStringLiteral("?"));
 
-    QSqlRecord header = copy.emptyHeader();
-    header.setValue(QStringLiteral("DataReg"), dataReg);
-    header.setValue(QStringLiteral("Numero"), QStringLiteral("B1"));
-    header.setValue(QStringLiteral("idEsercizio"), base.values().fiscalYearCode);
-    header.setValue(QStringLiteral("idCliente"), 1);
-
+    // The bare writes of one save: the two numbers, the movement, its stock,
+    // the header and the rows, from the same working copy.
     int bareNumber = 1000000;
     auto bare = [&] {
+        const int number = ++bareNumber;
         Transaction transaction(database);
+        Sql::change(database, QStringLiteral("UPDATE data.Numeratori SET Progressivo = Progressivo + 1 WHERE idTipo = '*' "
+                                             "AND idCodice = 'FATVE' AND idEsercizio = ?"), {year});
+        Sql::change(database, QStringLiteral("UPDATE data.Numeratori SET Progressivo = Progressivo + 1 WHERE idTipo = 'M' "
+                                             "AND idCodice = 'SCA' AND idEsercizio = ?"), {year});
+        Sql::change(database, QStringLiteral("INSERT INTO data.MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, "
+                                             "NoteDoc, TotMovLire, TotMovEuro) SELECT ?, 'SCA', ?, ?, ?, ?, sum(TotRigaLit), "
+                                             "sum(TotRigaEuro) FROM main.FATVERig"),
+                    {bareDay, number, year, number, QStringLiteral("Movimento %1").arg(number)});
         Sql::change(database,
-                    QStringLiteral("INSERT INTO data.FATVERig (%1) SELECT %2 FROM main.FATVERig").arg(columns, selected),
-                    {++bareNumber});
+                    QStringLiteral("INSERT INTO data.MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, "
+                                   "idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) SELECT ?, 'SCA', ?, "
+                                   "Riga, Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, "
+                                   "TotRigaEuro FROM main.FATVERig ORDER BY Riga"),
+                    {bareDay, number});
+        Sql::change(database,
+                    QStringLiteral("UPDATE data.Giacenze SET Quantita = Quantita - (SELECT sum(Quantita) FROM main.FATVERig) "
+                                   "WHERE idArticolo = 1 AND TipoRiga = 'A' AND Deposito = 'DEP' AND idEsercizio = ?"),
+                    {year});
+        Sql::change(database, QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idEsercizio, idCliente, "
+                                             "MMDataReg, MMidCausaleDoc, MMNumInt) VALUES (?, ?, ?, ?, 1, ?, 'VEN', ?)"),
+                    {bareDay, number, QString::number(number), year, bareDay, number});
+        Sql::change(database,
+                    QStringLiteral("INSERT INTO data.FATVERig (%1) SELECT %2 FROM main.FATVERig ORDER BY Riga").arg(columns, selected),
+                    {bareDay, number});
         transaction.commit();
     };
-    auto save = [&] {
-        DocumentStore::SaveRequest request;
-        request.isNew = true;
-        request.header = header;
-        const DocumentStore::SaveResult result = store.save(request);
-        if (!result.ok)
-            std::fprintf(stderr, "salvataggio fallito: %s\n", qPrintable(result.message));
-    };
-    bare();
-    save();
+
     QList<double> bareTimes, saveTimes;
-    for (int round = 0; round < kRounds; ++round) {
+    Written bareWritten, saveWritten;
+    for (int round = 0; round <= kRounds; ++round) {
+        newInvoice(controller, QStringLiteral("B%1").arg(round));
         bareTimes << millis(bare);
-        saveTimes << millis(save);
+        bareWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.FATVERig WHERE DataReg = ? "
+                                                                       "AND NumInt = ?"), {bareDay, bareNumber}).toInt();
+        bareWritten.movements = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NumInt = ? "
+                                                                    "AND idCausaleDoc = 'SCA'"), {bareNumber}).toInt();
+        Outcome outcome;
+        saveTimes << millis([&] { outcome = controller.save(); });
+        if (!outcome.message.isEmpty() || controller.state() != DocumentController::Browse) {
+            std::fprintf(stderr, "salvataggio fallito: %s\n", qPrintable(outcome.message));
+            return -1.0;
+        }
+        const QSqlRecord stored = Sql::records(database, QStringLiteral("SELECT NumInt, MMNumInt FROM data.FATVETes "
+                                                                        "WHERE Numero = ?"), {QStringLiteral("B%1").arg(round)}).value(0);
+        saveWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.FATVERig WHERE DataReg = ? "
+                                                                       "AND NumInt = ?"), {today, stored.value(0)}).toInt();
+        saveWritten.movements = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NumInt = ? "
+                                                                    "AND idCausaleDoc = 'VEN'"), {stored.value(1)}).toInt();
+        saveWritten.movementRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaRig WHERE NumInt = ? "
+                                                                       "AND idCausaleDoc = 'VEN'"), {stored.value(1)}).toInt();
+        bareWritten.movementRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaRig WHERE NumInt = ? "
+                                                                       "AND idCausaleDoc = 'SCA'"), {bareNumber}).toInt();
+        if (!(saveWritten == Written{kRows, 1, kRows}) || !(bareWritten == saveWritten)) {
+            std::fprintf(stderr, "i due lati non hanno scritto lo stesso: %d/%d/%d contro %d/%d/%d\n", saveWritten.documentRows,
+                         saveWritten.movements, saveWritten.movementRows, bareWritten.documentRows, bareWritten.movements,
+                         bareWritten.movementRows);
+            return -1.0;
+        }
     }
+    // The first round warms the caches.
+    bareTimes.removeFirst();
+    saveTimes.removeFirst();
     const double bareMs = median(bareTimes), saveMs = median(saveTimes);
-    std::printf("salvataggio fattura di %d righe: %.2f ms, insert-select semplice %.2f ms\n", kRows, saveMs, bareMs);
+    std::printf("salvataggio fattura di %d righe con movimento: %.2f ms, scritture semplici %.2f ms\n", kRows, saveMs, bareMs);
     return saveMs / bareMs;
 }
 
@@ -156,6 +229,10 @@ double searchRatio(base::BaseClass &base)
     const double bareMs = median(bareTimes), searchMs = median(searchTimes);
     std::printf("ricerca su %d fatture (%d trovate): %.3f ms, query indicizzata semplice %.3f ms (%d)\n", kInvoices,
                 found, searchMs, bareMs, bareFound);
+    if (found != bareFound || found == 0) {
+        std::fprintf(stderr, "le due ricerche non hanno trovato le stesse fatture\n");
+        return -1.0;
+    }
     return searchMs / bareMs;
 }
 
@@ -171,8 +248,8 @@ int main(int argc, char **argv)
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     const double save = saveRatio(*base);
     const double search = searchRatio(*base);
-    std::printf("rapporto salvataggio / insert-select: %.2f (limite 3)\n", save);
+    std::printf("rapporto salvataggio / scritture semplici: %.2f (limite 2)\n", save);
     std::printf("rapporto ricerca / query indicizzata: %.2f (limite 2)\n", search);
     base.reset();
-    return save <= 3.0 && search <= 2.0 ? 0 : 1;
+    return save > 0 && save <= 2.0 && search > 0 && search <= 2.0 ? 0 : 1;
 }
