@@ -308,9 +308,12 @@ void RecordForm::prepareBox(QWidget *box, const FieldSpec &spec)
 void RecordForm::bindFields(QWidget *panel, const QMap<QString, QWidget *> &boxes, const QList<QWidget *> &editContainers)
 {
     m_customPanel = true;
-    m_scroll->hide();
+    // The generic boxes go: the window's own bear the names now.
+    const int at = m_layoutBox->indexOf(m_scroll);
+    delete m_scroll;
+    m_scroll = nullptr;
     m_rowsBox->hide();
-    m_layoutBox->insertWidget(m_layoutBox->indexOf(m_scroll), panel, 3);
+    m_layoutBox->insertWidget(at, panel, 3);
     m_fields.clear();
     for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
         m_fields.insert(it.key(), it.value());
@@ -711,7 +714,7 @@ void RecordForm::fitToContents()
                           m_rowsBox->isVisibleTo(this) ? m_rows->sizeHint().width() : 0});
     width += margins.left() + margins.right();
     int height = layout()->sizeHint().height();
-    if (!m_customPanel)
+    if (m_scroll)
         height += panelSize.height() - m_scroll->sizeHint().height() + 8;
     if (m_look.showList)
         height += 6 * m_grid->verticalHeader()->defaultSectionSize();
@@ -733,8 +736,10 @@ void RecordForm::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-        m_editor->cancel();
     }
+    // A window that closes gives its edit up at once: its lock, its count.
+    if (m_editor->isEditing())
+        m_editor->cancel();
     event->accept();
 }
 

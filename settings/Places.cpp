@@ -200,7 +200,9 @@ void PlacesGridModel::setRows(const QList<PlaceRow> &rows)
 
 int PlacesGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size()) + 1;
+    // The stored rows, the new row, and once the new row is being typed a
+    // blank one after it, where the user moves on to.
+    return parent.isValid() ? 0 : int(m_rows.size()) + (isNewRow(m_pending) ? 2 : 1);
 }
 
 int PlacesGridModel::columnCount(const QModelIndex &parent) const
@@ -246,9 +248,15 @@ bool PlacesGridModel::setData(const QModelIndex &index, const QVariant &value, i
     QString &text = index.column() == 0 ? changed.code : changed.name;
     if (text == value.toString())
         return true;
+    if (row > int(m_rows.size()))
+        return false; // the blank row after a new one being typed
     if (m_pending < 0) {
+        if (isNewRow(row))
+            beginInsertRows({}, row + 1, row + 1);
         m_pending = row;
         m_original = isNewRow(row) ? std::nullopt : std::optional<PlaceRow>(m_rows.at(row));
+        if (isNewRow(row))
+            endInsertRows();
     }
     text = value.toString();
     if (isNewRow(row))
@@ -280,10 +288,14 @@ void PlacesGridModel::abandonChanges()
     if (m_pending < 0)
         return;
     const int row = m_pending;
-    if (isNewRow(row))
+    if (isNewRow(row)) {
+        beginRemoveRows({}, row + 1, row + 1);
         m_newRow = {};
-    else if (m_original)
+        m_pending = -1;
+        endRemoveRows();
+    } else if (m_original) {
         m_rows[row] = *m_original;
+    }
     m_pending = -1;
     m_original.reset();
     Q_EMIT dataChanged(index(row, 0), index(row, 1));
@@ -297,11 +309,9 @@ void PlacesGridModel::acceptChanges(const PlaceRow &stored)
     m_pending = -1;
     m_original.reset();
     if (isNewRow(row)) {
-        // The typed row becomes a stored one; a blank row follows it.
-        beginInsertRows({}, row + 1, row + 1);
+        // The typed row becomes a stored one; the blank row after it is the new row now.
         m_rows.append(stored);
         m_newRow = {};
-        endInsertRows();
     } else {
         m_rows[row] = stored;
     }
@@ -312,12 +322,8 @@ void PlacesGridModel::removeStoredRow(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
-    if (m_pending == row) {
-        m_pending = -1;
-        m_original.reset();
-    } else if (m_pending > row) {
-        --m_pending;
-    }
+    // Deleting drops what was being typed.
+    abandonChanges();
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
     endRemoveRows();
