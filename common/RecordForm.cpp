@@ -81,6 +81,14 @@ QString commandOf(const QString &key)
 
 } // namespace
 
+QList<RecordFormLook::Tool> RecordFormLook::navigationTools()
+{
+    return {{QStringLiteral("BPrimo"), QStringLiteral("Primo")},
+            {QStringLiteral("BIndietro"), QStringLiteral("Prec.")},
+            {QStringLiteral("BAvanti"), QStringLiteral("Succ.")},
+            {QStringLiteral("BUltimo"), QStringLiteral("Ultimo")}};
+}
+
 QList<RecordFormLook::Tool> RecordFormLook::standardTools()
 {
     return {

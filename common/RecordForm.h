@@ -74,6 +74,8 @@ struct AMB_COMMON_EXPORT RecordFormLook
     bool deleteRefusalInBox = false;
 
     static QList<Tool> standardTools();
+    // "Primo", "Prec.", "Succ.", "Ultimo" under the keys BPrimo, BIndietro, BAvanti, BUltimo.
+    static QList<Tool> navigationTools();
 };
 
 // The record form of the suite's table windows: a toolbar whose actions are

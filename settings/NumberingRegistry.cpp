@@ -49,14 +49,11 @@ FormSpec NumberingRegistry::spec(const QSqlDatabase &database, const QString &fi
 RecordFormLook NumberingRegistry::look()
 {
     RecordFormLook look;
-    look.tools = {{QStringLiteral("BModifica"), QStringLiteral("Modifica")},
-                  {QStringLiteral("BAnnulla"), QStringLiteral("Annulla")},
-                  {QStringLiteral("BSalva"), QStringLiteral("Salva")},
-                  {QStringLiteral("BPrimo"), QStringLiteral("Primo")},
-                  {QStringLiteral("BIndietro"), QStringLiteral("Prec.")},
-                  {QStringLiteral("BAvanti"), QStringLiteral("Succ.")},
-                  {QStringLiteral("BUltimo"), QStringLiteral("Ultimo")},
-                  {QStringLiteral("BEsci"), QStringLiteral("Esci")}};
+    look.tools = QList<RecordFormLook::Tool>{{QStringLiteral("BModifica"), QStringLiteral("Modifica")},
+                                             {QStringLiteral("BAnnulla"), QStringLiteral("Annulla")},
+                                             {QStringLiteral("BSalva"), QStringLiteral("Salva")}}
+                 + RecordFormLook::navigationTools()
+                 + QList<RecordFormLook::Tool>{{QStringLiteral("BEsci"), QStringLiteral("Esci")}};
     look.toolbarName = QStringLiteral("AnagToolbar");
     look.statusName = QStringLiteral("ErrorBar");
     look.showList = false;

@@ -55,16 +55,13 @@ FormSpec PaymentMethods::spec(const QSqlDatabase &database)
 RecordFormLook PaymentMethods::look()
 {
     RecordFormLook look;
-    look.tools = {{QStringLiteral("BNuovo"), QStringLiteral("Nuovo")},
-                  {QStringLiteral("BModifica"), QStringLiteral(" Modifica ")},
-                  {QStringLiteral("BAnnulla"), QStringLiteral("Annulla")},
-                  {QStringLiteral("BSalva"), QStringLiteral("Salva")},
-                  {QStringLiteral("BElimina"), QStringLiteral("Elimina")},
-                  {QStringLiteral("BPrimo"), QStringLiteral("Primo")},
-                  {QStringLiteral("BIndietro"), QStringLiteral("Prec.")},
-                  {QStringLiteral("BAvanti"), QStringLiteral("Succ.")},
-                  {QStringLiteral("BUltimo"), QStringLiteral("Ultimo")},
-                  {QStringLiteral("BEsci"), QStringLiteral("Esci")}};
+    look.tools = QList<RecordFormLook::Tool>{{QStringLiteral("BNuovo"), QStringLiteral("Nuovo")},
+                                             {QStringLiteral("BModifica"), QStringLiteral(" Modifica ")},
+                                             {QStringLiteral("BAnnulla"), QStringLiteral("Annulla")},
+                                             {QStringLiteral("BSalva"), QStringLiteral("Salva")},
+                                             {QStringLiteral("BElimina"), QStringLiteral("Elimina")}}
+                 + RecordFormLook::navigationTools()
+                 + QList<RecordFormLook::Tool>{{QStringLiteral("BEsci"), QStringLiteral("Esci")}};
     look.toolbarName = QStringLiteral("AnagToolbar");
     look.statusName = QStringLiteral("SBMess");
     look.showList = false;

@@ -264,13 +264,20 @@ bool PlacesGridModel::setData(const QModelIndex &index, const QVariant &value, i
     else
         m_rows[row] = changed;
     Q_EMIT dataChanged(index, index);
+    Q_EMIT headerDataChanged(Qt::Vertical, row, row);
     return true;
 }
 
 QVariant PlacesGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical) {
+        // The row selector: "*" marks where a new row is typed, a pencil the row being changed.
+        if (section == m_pending)
+            return QStringLiteral("✎");
+        return isNewRow(section) || section > int(m_rows.size()) ? QStringLiteral("*") : QString();
+    }
     static const char *const kHeaders[3][2] = {
         {"Stato", "Nome Stato"}, {"Prov.", "Nome Provincia"}, {"C.A.P.", "Nome Località"}};
     return QString::fromUtf8(kHeaders[int(m_level)][section == 0 ? 0 : 1]);
@@ -299,6 +306,7 @@ void PlacesGridModel::abandonChanges()
     m_pending = -1;
     m_original.reset();
     Q_EMIT dataChanged(index(row, 0), index(row, 1));
+    Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
 void PlacesGridModel::acceptChanges(const PlaceRow &stored)
@@ -316,6 +324,7 @@ void PlacesGridModel::acceptChanges(const PlaceRow &stored)
         m_rows[row] = stored;
     }
     Q_EMIT dataChanged(index(row, 0), index(row, 1));
+    Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
 void PlacesGridModel::removeStoredRow(int row)

@@ -149,9 +149,24 @@ private Q_SLOTS:
 
     void windowsOpenShowingTheirWholeToolbar()
     {
+        const QMap<QString, QString> toolbars = {
+            {QStringLiteral("DatiAzienda"), QStringLiteral("Toolbar:BModifica=  Modifica  |BAnnulla=Annulla|BSalva=Salva|BEsci=Esci")},
+            {QStringLiteral("ModPaga"), QStringLiteral("AnagToolbar:BNuovo=Nuovo|BModifica= Modifica |BAnnulla=Annulla|"
+                                                       "BSalva=Salva|BElimina=Elimina|BPrimo=Primo|BIndietro=Prec.|"
+                                                       "BAvanti=Succ.|BUltimo=Ultimo|BEsci=Esci")},
+            {QStringLiteral("Numeratori"), QStringLiteral("AnagToolbar:BModifica=Modifica|BAnnulla=Annulla|BSalva=Salva|"
+                                                          "BPrimo=Primo|BIndietro=Prec.|BAvanti=Succ.|BUltimo=Ultimo|"
+                                                          "BEsci=Esci")},
+        };
         for (const char *name : {"DatiAzienda", "ModPaga", "Numeratori"}) {
             std::unique_ptr<RecordForm> form(kindOf(QString::fromLatin1(name)).create(m_station.base.get()));
             form->show();
+            auto *toolbar = form->findChild<QToolBar *>();
+            QStringList tools;
+            for (QAction *action : toolbar->actions())
+                tools << action->objectName() + QLatin1Char('=') + action->text();
+            QCOMPARE(toolbar->objectName() + QLatin1Char(':') + tools.join(QLatin1Char('|')),
+                     toolbars.value(QString::fromLatin1(name)));
             QVERIFY2(wholeToolbarShows(*form), name);
             QVERIFY2(form->width() >= form->findChild<QToolBar *>()->sizeHint().width(), name);
             for (QWidget *child : form->findChildren<QLineEdit *>()) {
