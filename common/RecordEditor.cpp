@@ -221,8 +221,23 @@ bool RecordEditor::beginEdit()
 {
     if (isEditing() || m_current < 0)
         return false;
+    const QVariantMap key = keyOf(currentRecord());
+    const LockRequest release = lockRequest(LockMode::Release);
     if (!m_base->lockRecord(lockRequest(LockMode::Edit)))
         return false;
+    // Under the lock, the record as stored now: another workstation may
+    // have changed or deleted it since it was read.
+    bool found = false;
+    try {
+        reload();
+        found = findKey(key);
+    } catch (const DbError &) {
+        found = false;
+    }
+    if (!found) {
+        m_base->lockRecord(release);
+        return false;
+    }
     m_locked = true;
     setState(State::Edit);
     return true;

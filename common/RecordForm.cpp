@@ -408,6 +408,12 @@ bool RecordForm::refresh()
         setStatus(error.message());
         return false;
     }
+    showRecords();
+    return true;
+}
+
+void RecordForm::showRecords()
+{
     QList<const FieldSpec *> columns;
     if (!m_layout.columns.isEmpty()) {
         for (const auto &column : m_layout.columns)
@@ -427,7 +433,6 @@ bool RecordForm::refresh()
         m_model->appendRow(items);
     }
     showCurrent();
-    return true;
 }
 
 void RecordForm::showCurrent()
@@ -575,12 +580,14 @@ void RecordForm::runCommand(const QString &key)
         return;
     } else if (name == QLatin1String("BModifica")) {
         if (m_editor->beginEdit()) {
-            showTexts(m_editor->currentTexts(), m_editor->currentRows());
-            updateActions();
+            // The record as stored now, read again under the lock.
+            showRecords();
             if (m_base && m_fields.contains(m_look.focusOnEdit))
                 m_base->selectControl(m_fields.value(m_look.focusOnEdit));
             return;
         }
+        showRecords();
+        return;
     } else if (name == QLatin1String("BSalva")) {
         save();
         return;

@@ -145,6 +145,8 @@ private:
     void startNewWhenEmpty();
     void buildFields();
     void buildGrid();
+    // The records as last read: the list and the current one.
+    void showRecords();
     void showCurrent();
     void showTexts(const RecordEditor::Typed &texts, const RecordEditor::Rows &rows);
     RecordEditor::Typed typedTexts() const;

@@ -241,6 +241,29 @@ private Q_SLOTS:
         QCOMPARE(m_station.base->editingFormsCount(), 0);
     }
 
+    void anEditStartsFromTheRecordAsStoredNow()
+    {
+        ModPaga window(m_station.base.get());
+        window.show();
+        QCOMPARE(text(window, "tCod"), QStringLiteral("30DF"));
+
+        // Changed by another workstation after it was shown: the edit starts from the change.
+        Sql::exec(m_station.base->database(), QStringLiteral("UPDATE data.ModPag SET \"Desc\" = 'Cambiata altrove' "
+                                                             "WHERE Codice = '30DF'"));
+        QVERIFY(click(window, QStringLiteral("BModifica")));
+        QCOMPARE(text(window, "tDesc"), QStringLiteral("Cambiata altrove"));
+        QVERIFY(click(window, QStringLiteral("BAnnulla")));
+
+        // Deleted meanwhile: no edit, no lock, no count, and the list is read again.
+        Sql::exec(m_station.base->database(), QStringLiteral("DELETE FROM data.ModPag WHERE Codice = '30DF'"));
+        QVERIFY(click(window, QStringLiteral("BModifica")));
+        QVERIFY(!window.editor().isEditing());
+        QCOMPARE(m_station.base->editingFormsCount(), 0);
+        QCOMPARE(m_station.locks(), 0);
+        QCOMPARE(window.editor().count(), 3);
+        QVERIFY(text(window, "tCod") != QStringLiteral("30DF"));
+    }
+
     void closingAStoredMethodInEdit()
     {
         ModPaga window(m_station.base.get());
