@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -30,7 +31,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace amb {
 
@@ -717,28 +717,22 @@ void RecordForm::fitToContents()
 {
     if (m_look.showList && m_model->columnCount() > 0)
         m_grid->resizeColumnsToContents();
-    int listWidth = 0;
-    if (m_look.showList) {
-        listWidth = m_grid->frameWidth() * 2 + m_grid->verticalScrollBar()->sizeHint().width();
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            listWidth += m_grid->columnWidth(c);
+    // The toolbar and every column of the list.
+    QSize size = fittedSize(this);
+    // The generic boxes stand in a scroll area: room for all of them.
+    if (m_scroll) {
+        const QSize panel = m_panel->sizeHint();
+        const QMargins margins = m_layoutBox->contentsMargins();
+        size.rwidth() = qMax(size.width(), panel.width() + margins.left() + margins.right()
+                                               + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        size.rheight() += qMax(0, panel.height() - m_scroll->sizeHint().height());
     }
-    const QSize panelSize = m_panel->sizeHint();
-    const QMargins margins = m_layoutBox->contentsMargins();
-    int width = std::max({m_toolbar->sizeHint().width(), panelSize.width() + (m_customPanel ? 0 : 24), listWidth,
-                          m_rowsBox->isVisibleTo(this) ? m_rows->sizeHint().width() : 0});
-    width += margins.left() + margins.right();
-    int height = layout()->sizeHint().height();
-    if (m_scroll)
-        height += panelSize.height() - m_scroll->sizeHint().height() + 8;
+    // A few rows of the list.
     if (m_look.showList)
-        height += 6 * m_grid->verticalHeader()->defaultSectionSize();
-    if (const QScreen *area = screen()) {
-        const QRect available = area->availableGeometry();
-        width = qMin(width, available.width() - 40);
-        height = qMin(height, available.height() - 80);
-    }
-    resize(qMax(width, minimumSizeHint().width()), qMax(height, minimumSizeHint().height()));
+        size.rheight() += 6 * m_grid->verticalHeader()->defaultSectionSize();
+    if (const QScreen *area = screen())
+        size = size.boundedTo(area->availableGeometry().size() - QSize(16, 48));
+    resize(size);
 }
 
 void RecordForm::closeEvent(QCloseEvent *event)
