@@ -123,7 +123,14 @@ void BaseClass::prepareWindow(QWidget *window)
         area = screen->availableGeometry();
     if (area.isValid()) {
         const QSize size = window->frameSize().isValid() ? window->frameSize() : window->sizeHint();
-        window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        QPoint place = area.center() - QPoint(size.width() / 2, size.height() / 2);
+        // A window larger than its owner still opens whole on the screen.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            place.setX(qBound(available.left(), place.x(), qMax(available.left(), available.right() - size.width())));
+            place.setY(qBound(available.top(), place.y(), qMax(available.top(), available.bottom() - size.height())));
+        }
+        window->move(place);
     }
 }
 

@@ -74,7 +74,6 @@ QWidget *RegistryForms::create(IBase *base, const QString &member)
     auto *form = new RecordForm(base, *formSpec);
     form->setObjectName(member);
     form->setLookupProvider(ColumnLookups::provider(base));
-    form->resize(760, 640);
     return form;
 }
 

@@ -29,7 +29,6 @@ TableEditorForm::TableEditorForm(IBase *base)
     m_currencyLabel->setObjectName(QStringLiteral("lblValuta"));
     m_currencyLabel->hide();
     layout()->addWidget(m_currencyLabel);
-    resize(640, 560);
 }
 
 QString TableEditorForm::layoutName(int layoutIndex)

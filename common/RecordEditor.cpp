@@ -74,6 +74,12 @@ void RecordEditor::setState(State state)
 
 void RecordEditor::reload()
 {
+    if (m_spec.table.isEmpty()) {
+        // A form not given its table yet shows nothing.
+        m_records.clear();
+        m_current = -1;
+        return;
+    }
     QString sql = QStringLiteral("SELECT * FROM %1").arg(qualified(m_spec, m_spec.table));
     QVariantList values;
     if (!m_spec.condition.isEmpty()) {
@@ -215,8 +221,23 @@ bool RecordEditor::beginEdit()
 {
     if (isEditing() || m_current < 0)
         return false;
+    const QVariantMap key = keyOf(currentRecord());
+    const LockRequest release = lockRequest(LockMode::Release);
     if (!m_base->lockRecord(lockRequest(LockMode::Edit)))
         return false;
+    // Under the lock, the record as stored now: another workstation may
+    // have changed or deleted it since it was read.
+    bool found = false;
+    try {
+        reload();
+        found = findKey(key);
+    } catch (const DbError &) {
+        found = false;
+    }
+    if (!found) {
+        m_base->lockRecord(release);
+        return false;
+    }
     m_locked = true;
     setState(State::Edit);
     return true;
@@ -295,6 +316,8 @@ bool RecordEditor::convert(const QList<FieldSpec> &fields, const Typed &typed, b
             continue;
         if (!isNew && field.key)
             continue; // a stored record keeps its key
+        if (!isNew && !typed.contains(field.column) && !typed.contains(field.column + kSecondPassword))
+            continue; // not shown by the window: it stays as stored
         *column = field.column;
         if (field.kind == FieldSpec::Kind::Password) {
             const QString first = typed.value(field.column);
@@ -325,13 +348,15 @@ bool RecordEditor::convert(const QList<FieldSpec> &fields, const Typed &typed, b
     return true;
 }
 
-bool RecordEditor::save(const Typed &typed, const Rows &rows, QString *message, QString *column)
+bool RecordEditor::save(Typed &typed, const Rows &rows, QString *message, QString *column)
 {
     message->clear();
     column->clear();
     if (!isEditing())
         return false;
     const bool isNew = m_state == State::New;
+    if (m_checkHook && !m_checkHook(m_state, typed, message, column))
+        return false;
     QVariantMap values;
     if (!convert(m_spec.fields, typed, isNew, &values, message, column))
         return false;
@@ -443,6 +468,8 @@ bool RecordEditor::save(const Typed &typed, const Rows &rows, QString *message, 
         }
         transaction.commit();
 
+        if (m_savedHook)
+            m_savedHook(values);
         if (m_locked) {
             m_base->lockRecord(lockRequest(LockMode::Release));
             m_locked = false;

@@ -16,6 +16,10 @@ namespace amb {
 struct FieldSpec
 {
     enum class Kind { Text, Integer, Number, Date, Flag, Password };
+    // Which of the base object's key filters the box's keys pass through:
+    // by the kind (digits for whole numbers and dates, decimals for
+    // numbers, text otherwise), none, or the one named.
+    enum class Filter { ByKind, None, Digit, Number, Text };
 
     QString column;
     QString caption;
@@ -27,6 +31,8 @@ struct FieldSpec
     bool readOnly = false;  // shown, never typed (filled by the program)
     bool inGrid = true;     // shown in the list
     int maxLength = 0;      // 0: no limit
+    Filter filter = Filter::ByKind;
+    bool selectOnFocus = false; // the box selects its text when it gets the focus
 };
 
 // The rows that belong to a record (price-list rows, document rows): the
@@ -83,6 +89,13 @@ public:
     // hook runs inside the save's transaction and may change the values.
     using NewHook = std::function<void(Typed &values)>;
     using SaveHook = std::function<void(State state, QVariantMap &values, QList<QVariantMap> &rows)>;
+    // A window's own checks, run first at a save: true when the typed values
+    // may be stored; otherwise the message and the column at fault. They may
+    // rewrite what was typed (a default, a number in its format).
+    using CheckHook = std::function<bool(State state, Typed &typed, QString *message, QString *column)>;
+    // Runs once a save is stored, with the values written, before the lock
+    // is released.
+    using SavedHook = std::function<void(const QVariantMap &values)>;
 
     RecordEditor(IBase *base, FormSpec spec);
     ~RecordEditor();
@@ -93,6 +106,8 @@ public:
 
     void setNewHook(NewHook hook) { m_newHook = std::move(hook); }
     void setSaveHook(SaveHook hook) { m_saveHook = std::move(hook); }
+    void setCheckHook(CheckHook hook) { m_checkHook = std::move(hook); }
+    void setSavedHook(SavedHook hook) { m_savedHook = std::move(hook); }
 
     // The records, read fully. Throws DbError.
     void reload();
@@ -118,8 +133,9 @@ public:
 
     // Checks and stores the typed values (and rows); on failure the state is
     // unchanged, nothing is stored, and the message and the failing column
-    // (a row's as "<row>:<column>") say why.
-    bool save(const Typed &typed, const Rows &rows, QString *message, QString *column);
+    // (a row's as "<row>:<column>") say why. `typed` comes back as the checks
+    // left it. A column missing from `typed` keeps its stored value.
+    bool save(Typed &typed, const Rows &rows, QString *message, QString *column);
 
     // Deletes the current record (and its rows) under a delete lock test;
     // the caller has already asked the user.
@@ -142,6 +158,8 @@ private:
     bool m_locked = false;
     NewHook m_newHook;
     SaveHook m_saveHook;
+    CheckHook m_checkHook;
+    SavedHook m_savedHook;
 };
 
 } // namespace amb

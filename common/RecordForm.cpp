@@ -18,6 +18,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -27,34 +31,37 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+
 namespace amb {
 
 namespace {
 
-struct ToolDef
-{
-    const char *key;
-    const char *caption;
-};
-
-const ToolDef kTools[] = {
-    {"BPrimo", "Primo"},   {"BPrec", "Prec."},       {"BSucc", "Succ."},   {"BUltimo", "Ultimo"},
-    {"BNuovo", "Nuovo"},   {"BModifica", "Modifica"}, {"BSalva", "Salva"}, {"BAnnulla", "Annulla"},
-    {"BElimina", "Elimina"}, {"BEsci", "Esci"},
-};
-
 const QString kSecond = QStringLiteral("#2");
 
-void installFilter(QWidget *box, IBase *base, FieldSpec::Kind kind)
+FieldSpec::Filter filterOf(const FieldSpec &spec)
 {
-    if (!base)
+    if (spec.filter != FieldSpec::Filter::ByKind)
+        return spec.filter;
+    switch (spec.kind) {
+    case FieldSpec::Kind::Integer:
+    case FieldSpec::Kind::Date:
+        return FieldSpec::Filter::Digit;
+    case FieldSpec::Kind::Number:
+        return FieldSpec::Filter::Number;
+    default:
+        return FieldSpec::Filter::Text;
+    }
+}
+
+void installFilter(QWidget *box, IBase *base, FieldSpec::Filter filter)
+{
+    if (!base || filter == FieldSpec::Filter::None || filter == FieldSpec::Filter::ByKind)
         return;
-    KeyFilter::install(box, [base, kind](int key, bool keypad) {
-        switch (kind) {
-        case FieldSpec::Kind::Integer:
-        case FieldSpec::Kind::Date:
+    KeyFilter::install(box, [base, filter](int key, bool keypad) {
+        switch (filter) {
+        case FieldSpec::Filter::Digit:
             return base->filterDigitKey(key);
-        case FieldSpec::Kind::Number:
+        case FieldSpec::Filter::Number:
             return base->filterNumberKey(key, keypad);
         default:
             return base->filterTextKey(key);
@@ -62,7 +69,36 @@ void installFilter(QWidget *box, IBase *base, FieldSpec::Kind kind)
     });
 }
 
+// The key a command runs as: the two names of the navigation buttons are one.
+QString commandOf(const QString &key)
+{
+    if (key == QLatin1String("BIndietro"))
+        return QStringLiteral("BPrec");
+    if (key == QLatin1String("BAvanti"))
+        return QStringLiteral("BSucc");
+    return key;
+}
+
 } // namespace
+
+QList<RecordFormLook::Tool> RecordFormLook::navigationTools()
+{
+    return {{QStringLiteral("BPrimo"), QStringLiteral("Primo")},
+            {QStringLiteral("BIndietro"), QStringLiteral("Prec.")},
+            {QStringLiteral("BAvanti"), QStringLiteral("Succ.")},
+            {QStringLiteral("BUltimo"), QStringLiteral("Ultimo")}};
+}
+
+QList<RecordFormLook::Tool> RecordFormLook::standardTools()
+{
+    return {
+        {QStringLiteral("BPrimo"), QStringLiteral("Primo")},     {QStringLiteral("BPrec"), QStringLiteral("Prec.")},
+        {QStringLiteral("BSucc"), QStringLiteral("Succ.")},      {QStringLiteral("BUltimo"), QStringLiteral("Ultimo")},
+        {QStringLiteral("BNuovo"), QStringLiteral("Nuovo")},     {QStringLiteral("BModifica"), QStringLiteral("Modifica")},
+        {QStringLiteral("BSalva"), QStringLiteral("Salva")},     {QStringLiteral("BAnnulla"), QStringLiteral("Annulla")},
+        {QStringLiteral("BElimina"), QStringLiteral("Elimina")}, {QStringLiteral("BEsci"), QStringLiteral("Esci")},
+    };
+}
 
 QTableView *makeRecordList(QWidget *parent, const QString &name, QAbstractItemModel *model)
 {
@@ -108,23 +144,25 @@ GridLayout GridLayout::load(const QString &fileName, const QString &name)
 }
 
 RecordForm::RecordForm(IBase *base, FormSpec spec, QWidget *parent)
+    : RecordForm(base, std::move(spec), RecordFormLook(), parent)
+{
+}
+
+RecordForm::RecordForm(IBase *base, FormSpec spec, RecordFormLook look, QWidget *parent)
     : QWidget(parent)
     , m_base(base)
+    , m_look(std::move(look))
 {
+    if (m_look.tools.isEmpty())
+        m_look.tools = RecordFormLook::standardTools();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     m_layoutBox = layout;
 
     m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("CB_Tabella"));
-    for (const ToolDef &tool : kTools) {
-        QAction *action = m_toolbar->addAction(QString::fromUtf8(tool.caption));
-        const QString key = QString::fromLatin1(tool.key);
-        action->setObjectName(key);
-        action->setToolTip(action->text());
-        connect(action, &QAction::triggered, this, [this, key] { runCommand(key); });
-        m_actions.insert(key, action);
-    }
+    m_toolbar->setObjectName(m_look.toolbarName);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    buildToolbar();
     layout->addWidget(m_toolbar);
 
     m_model = new QStandardItemModel(this);
@@ -134,15 +172,18 @@ RecordForm::RecordForm(IBase *base, FormSpec spec, QWidget *parent)
                 if (index.isValid() && m_editor->setCurrentIndex(index.row()))
                     showCurrent();
             });
+    m_grid->setVisible(m_look.showList);
     layout->addWidget(m_grid, 2);
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     layout->addWidget(scroll, 3);
+    m_scroll = scroll;
     m_panel = new QWidget;
     m_panel->setObjectName(QStringLiteral("PanDati"));
     scroll->setWidget(m_panel);
+    m_editContainers = {m_panel};
 
     m_rowsBox = new QWidget(this);
     auto *rowsLayout = new QVBoxLayout(m_rowsBox);
@@ -164,7 +205,7 @@ RecordForm::RecordForm(IBase *base, FormSpec spec, QWidget *parent)
     layout->addWidget(m_rowsBox, 3);
 
     m_status = new QStatusBar(this);
-    m_status->setObjectName(QStringLiteral("SBMex"));
+    m_status->setObjectName(m_look.statusName);
     m_status->setSizeGripEnabled(false);
     layout->addWidget(m_status);
 
@@ -174,6 +215,18 @@ RecordForm::RecordForm(IBase *base, FormSpec spec, QWidget *parent)
         m_base->registerWindowHandle(qintptr(this));
     }
     setSpec(std::move(spec));
+}
+
+void RecordForm::buildToolbar()
+{
+    for (const RecordFormLook::Tool &tool : std::as_const(m_look.tools)) {
+        QAction *action = m_toolbar->addAction(tool.caption);
+        const QString key = tool.key;
+        action->setObjectName(key);
+        action->setToolTip(tool.caption.trimmed());
+        connect(action, &QAction::triggered, this, [this, key] { runCommand(key); });
+        m_actions.insert(key, action);
+    }
 }
 
 RecordForm::~RecordForm()
@@ -195,12 +248,23 @@ void RecordForm::setSpec(FormSpec spec)
         m_editor->setNewHook(m_newHook);
     if (m_saveHook)
         m_editor->setSaveHook(m_saveHook);
+    if (m_checkHook)
+        m_editor->setCheckHook(m_checkHook);
+    if (m_savedHook)
+        m_editor->setSavedHook(m_savedHook);
     m_layout = {};
-    if (!caption.isEmpty() && m_base)
+    if (m_base && !m_look.titleSuffix.isEmpty())
+        setWindowTitle(m_base->values().appTitle + m_look.titleSuffix);
+    else if (!caption.isEmpty() && m_base)
         setWindowTitle(m_base->values().appTitle + QStringLiteral(" : ") + caption);
-    buildFields();
+    // Nothing to say about a table just put in the form.
+    setStatus(QString());
+    if (!m_customPanel)
+        buildFields();
     buildGrid();
     refresh();
+    if (isVisible())
+        fitToContents();
 }
 
 void RecordForm::setGridLayout(const GridLayout &layout)
@@ -208,6 +272,8 @@ void RecordForm::setGridLayout(const GridLayout &layout)
     m_layout = layout;
     buildGrid();
     refresh();
+    if (isVisible())
+        fitToContents();
 }
 
 void RecordForm::setNewHook(RecordEditor::NewHook hook)
@@ -220,6 +286,51 @@ void RecordForm::setSaveHook(RecordEditor::SaveHook hook)
 {
     m_saveHook = hook;
     m_editor->setSaveHook(std::move(hook));
+}
+
+void RecordForm::setCheckHook(RecordEditor::CheckHook hook)
+{
+    m_checkHook = hook;
+    m_editor->setCheckHook(std::move(hook));
+}
+
+void RecordForm::setSavedHook(RecordEditor::SavedHook hook)
+{
+    m_savedHook = hook;
+    m_editor->setSavedHook(std::move(hook));
+}
+
+void RecordForm::prepareBox(QWidget *box, const FieldSpec &spec)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        if (spec.maxLength > 0)
+            line->setMaxLength(spec.maxLength);
+        if (spec.kind == FieldSpec::Kind::Date)
+            line->setInputMask(QStringLiteral("99/99/9999"));
+        line->setReadOnly(spec.readOnly || spec.autoKey);
+        installFilter(line, m_base, filterOf(spec));
+    }
+    box->installEventFilter(this);
+}
+
+void RecordForm::bindFields(QWidget *panel, const QMap<QString, QWidget *> &boxes, const QList<QWidget *> &editContainers)
+{
+    m_customPanel = true;
+    // The generic boxes go: the window's own bear the names now.
+    const int at = m_layoutBox->indexOf(m_scroll);
+    delete m_scroll;
+    m_scroll = nullptr;
+    m_rowsBox->hide();
+    m_layoutBox->insertWidget(at, panel, 3);
+    m_fields.clear();
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
+        m_fields.insert(it.key(), it.value());
+        if (const FieldSpec *spec = m_editor->spec().field(it.key()))
+            prepareBox(it.value(), *spec);
+    }
+    m_editContainers = editContainers;
+    m_panel = panel;
+    showCurrent();
 }
 
 void RecordForm::buildFields()
@@ -238,10 +349,6 @@ void RecordForm::buildFields()
         }
         auto *box = new QLineEdit(m_panel);
         box->setObjectName(spec.column);
-        if (spec.maxLength > 0)
-            box->setMaxLength(spec.maxLength);
-        if (spec.kind == FieldSpec::Kind::Date)
-            box->setInputMask(QStringLiteral("99/99/9999"));
         if (spec.kind == FieldSpec::Kind::Password) {
             box->setEchoMode(QLineEdit::Password);
             auto *second = new QLineEdit(m_panel);
@@ -250,13 +357,11 @@ void RecordForm::buildFields()
             form->addRow(QStringLiteral("Nuova ") + spec.caption, box);
             form->addRow(QStringLiteral("Conferma ") + spec.caption, second);
             m_fields.insert(spec.column + kSecond, second);
-            installFilter(second, m_base, spec.kind);
+            installFilter(second, m_base, filterOf(spec));
         } else {
             form->addRow(spec.caption, box);
         }
-        box->setReadOnly(spec.readOnly || spec.autoKey);
-        box->installEventFilter(this);
-        installFilter(box, m_base, spec.kind);
+        prepareBox(box, spec);
         m_fields.insert(spec.column, box);
     }
     m_panel->setEnabled(false);
@@ -303,6 +408,12 @@ bool RecordForm::refresh()
         setStatus(error.message());
         return false;
     }
+    showRecords();
+    return true;
+}
+
+void RecordForm::showRecords()
+{
     QList<const FieldSpec *> columns;
     if (!m_layout.columns.isEmpty()) {
         for (const auto &column : m_layout.columns)
@@ -322,7 +433,6 @@ bool RecordForm::refresh()
         m_model->appendRow(items);
     }
     showCurrent();
-    return true;
 }
 
 void RecordForm::showCurrent()
@@ -336,6 +446,7 @@ void RecordForm::showCurrent()
     }
     showTexts(m_editor->currentTexts(), m_editor->currentRows());
     updateActions();
+    Q_EMIT recordShown();
 }
 
 void RecordForm::showTexts(const RecordEditor::Typed &texts, const RecordEditor::Rows &rows)
@@ -390,23 +501,31 @@ void RecordForm::updateActions()
     const bool editing = m_editor->isEditing();
     const bool hasRecord = m_editor->currentIndex() >= 0;
     const FormSpec &spec = m_editor->spec();
-    for (const char *key : {"BPrimo", "BPrec", "BSucc", "BUltimo"})
-        m_actions.value(QString::fromLatin1(key))->setEnabled(!editing && hasRecord);
-    m_actions.value(QStringLiteral("BNuovo"))->setEnabled(!editing && spec.allowNew);
-    m_actions.value(QStringLiteral("BModifica"))->setEnabled(!editing && hasRecord);
-    m_actions.value(QStringLiteral("BElimina"))->setEnabled(!editing && hasRecord && spec.allowDelete);
-    m_actions.value(QStringLiteral("BSalva"))->setEnabled(editing);
-    m_actions.value(QStringLiteral("BAnnulla"))->setEnabled(editing);
-    m_actions.value(QStringLiteral("BEsci"))->setEnabled(true);
-    m_panel->setEnabled(editing);
+    auto enable = [this](const char *key, bool on) {
+        if (QAction *action = m_actions.value(QString::fromLatin1(key)))
+            action->setEnabled(on);
+    };
+    for (const char *key : {"BPrimo", "BPrec", "BIndietro", "BSucc", "BAvanti", "BUltimo"})
+        enable(key, !editing && hasRecord);
+    enable("BNuovo", !editing && spec.allowNew);
+    enable("BModifica", !editing && hasRecord);
+    enable("BElimina", !editing && hasRecord && spec.allowDelete);
+    enable("BSalva", editing);
+    enable("BAnnulla", editing);
+    enable("BEsci", !editing || m_look.exitWhileEditing);
+    for (QWidget *container : std::as_const(m_editContainers))
+        container->setEnabled(editing);
     m_rows->setEditTriggers(editing ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     for (QPushButton *button : m_rowsBox->findChildren<QPushButton *>())
         button->setEnabled(editing);
     m_grid->setEnabled(!editing);
     // Keys are typed only for a new record.
     for (const FieldSpec &field : spec.fields) {
-        if (auto *box = qobject_cast<QLineEdit *>(m_fields.value(field.column)))
-            box->setReadOnly(field.readOnly || field.autoKey || (field.key && m_editor->state() == RecordEditor::State::Edit));
+        QWidget *box = m_fields.value(field.column);
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            line->setReadOnly(field.readOnly || field.autoKey);
+        if (box && field.key && !field.autoKey && !field.readOnly)
+            box->setEnabled(m_editor->state() != RecordEditor::State::Edit);
     }
 }
 
@@ -438,51 +557,75 @@ void RecordForm::runCommand(const QString &key)
     setStatus(QString());
     const int count = m_editor->count();
     const int current = m_editor->currentIndex();
-    if (key == QLatin1String("BPrimo"))
+    const QString name = commandOf(key);
+    if (name == QLatin1String("BPrimo"))
         m_editor->setCurrentIndex(0);
-    else if (key == QLatin1String("BPrec"))
+    else if (name == QLatin1String("BPrec"))
         m_editor->setCurrentIndex(qMax(0, current - 1));
-    else if (key == QLatin1String("BSucc"))
+    else if (name == QLatin1String("BSucc"))
         m_editor->setCurrentIndex(qMin(count - 1, current + 1));
-    else if (key == QLatin1String("BUltimo"))
+    else if (name == QLatin1String("BUltimo"))
         m_editor->setCurrentIndex(count - 1);
-    else if (key == QLatin1String("BNuovo")) {
+    else if (name == QLatin1String("BNuovo")) {
         const auto values = m_editor->beginNew();
         showTexts(values, {});
         updateActions();
         for (const FieldSpec &field : m_editor->spec().fields) {
-            if (!field.autoKey && !field.readOnly) {
+            if (!field.autoKey && !field.readOnly && m_fields.contains(field.column)) {
                 if (m_base)
                     m_base->selectControl(m_fields.value(field.column));
                 break;
             }
         }
         return;
-    } else if (key == QLatin1String("BModifica")) {
-        if (m_editor->beginEdit())
-            showTexts(m_editor->currentTexts(), m_editor->currentRows());
-    } else if (key == QLatin1String("BSalva")) {
+    } else if (name == QLatin1String("BModifica")) {
+        if (m_editor->beginEdit()) {
+            // The record as stored now, read again under the lock.
+            showRecords();
+            if (m_base && m_fields.contains(m_look.focusOnEdit))
+                m_base->selectControl(m_fields.value(m_look.focusOnEdit));
+            return;
+        }
+        showRecords();
+        return;
+    } else if (name == QLatin1String("BSalva")) {
         save();
         return;
-    } else if (key == QLatin1String("BAnnulla")) {
+    } else if (name == QLatin1String("BAnnulla")) {
         m_editor->cancel();
-    } else if (key == QLatin1String("BElimina")) {
+        showCurrent();
+        startNewWhenEmpty();
+        return;
+    } else if (name == QLatin1String("BElimina")) {
         remove();
         return;
-    } else if (key == QLatin1String("BEsci")) {
+    } else if (name == QLatin1String("BEsci")) {
         close();
         return;
     }
     showCurrent();
 }
 
+void RecordForm::startNewWhenEmpty()
+{
+    // A new record already being entered keeps what was typed.
+    if (m_look.newWhenEmpty && m_editor->count() == 0 && !m_editor->isEditing() && m_editor->spec().allowNew)
+        runCommand(QStringLiteral("BNuovo"));
+}
+
 void RecordForm::save()
 {
     QString message;
     QString column;
-    if (m_editor->save(typedTexts(), typedRows(), &message, &column)) {
+    RecordEditor::Typed typed = typedTexts();
+    if (m_editor->save(typed, typedRows(), &message, &column)) {
         refresh();
         return;
+    }
+    // What the checks rewrote shows in the boxes.
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+        if (auto *box = qobject_cast<QLineEdit *>(m_fields.value(it.key())); box && box->text() != it.value())
+            box->setText(it.value());
     }
     setStatus(message);
     const int colon = column.indexOf(QLatin1Char(':'));
@@ -505,16 +648,21 @@ void RecordForm::remove()
     const QString title = m_base ? m_base->values().appTitle : QString();
     // The lock is tested before the question, and again by the deletion.
     if (m_base && !m_base->lockRecord(m_editor->lockRequest(LockMode::Test))) {
-        setStatus(QStringLiteral("Dato in Modifica da Altro Utente. Impossibile Eliminare"));
+        const QString refused = QStringLiteral("Dato in Modifica da Altro Utente. Impossibile Eliminare");
+        if (m_look.deleteRefusalInBox)
+            ui::showMessage(refused, title, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, this);
+        else
+            setStatus(refused);
         return;
     }
-    if (!ui::askYesNo(QStringLiteral("Sicuro di Voler Eliminare il Dato ? "), title, ui::Icon::Question,
-                      ui::Button::No, this))
+    if (!ui::askYesNo(m_look.deleteQuestion, title, ui::Icon::Question, ui::Button::No, this))
         return;
     QString message;
     if (!m_editor->remove(&message) && !message.isEmpty())
         setStatus(message);
-    refresh();
+    if (refresh() && m_look.firstAfterDelete && m_editor->setCurrentIndex(0))
+        showCurrent();
+    startNewWhenEmpty();
 }
 
 void RecordForm::addRow()
@@ -535,27 +683,72 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && m_lookup && m_editor->isEditing()) {
         auto *box = qobject_cast<QLineEdit *>(watched);
-        if (box && !box->isReadOnly()) {
-            const QString value = m_lookup(box->objectName());
+        if (box && !box->isReadOnly() && box->isEnabled()) {
+            const QString value = m_lookup(m_fields.key(box, box->objectName()));
             if (!value.isEmpty())
                 box->setText(value);
             return true;
         }
     }
+    if (event->type() == QEvent::FocusIn && m_base) {
+        const QString column = m_fields.key(qobject_cast<QWidget *>(watched));
+        const FieldSpec *spec = column.isEmpty() ? nullptr : m_editor->spec().field(column);
+        if (spec && spec->selectOnFocus) {
+            QWidget *box = qobject_cast<QWidget *>(watched);
+            // After the focus has settled, so that a click does not undo the selection.
+            QTimer::singleShot(0, box, [this, box] { m_base->selectControl(box); });
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool RecordForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show && !m_fitted) {
+        m_fitted = true;
+        fitToContents();
+    }
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        startNewWhenEmpty();
+    return QWidget::event(event);
+}
+
+void RecordForm::fitToContents()
+{
+    if (m_look.showList && m_model->columnCount() > 0)
+        m_grid->resizeColumnsToContents();
+    // The toolbar and every column of the list.
+    QSize size = fittedSize(this);
+    // The generic boxes stand in a scroll area: room for all of them.
+    if (m_scroll) {
+        const QSize panel = m_panel->sizeHint();
+        const QMargins margins = m_layoutBox->contentsMargins();
+        size.rwidth() = qMax(size.width(), panel.width() + margins.left() + margins.right()
+                                               + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        size.rheight() += qMax(0, panel.height() - m_scroll->sizeHint().height());
+    }
+    // A few rows of the list.
+    if (m_look.showList)
+        size.rheight() += 6 * m_grid->verticalHeader()->defaultSectionSize();
+    if (const QScreen *area = screen())
+        size = size.boundedTo(area->availableGeometry().size() - QSize(16, 48));
+    resize(size);
 }
 
 void RecordForm::closeEvent(QCloseEvent *event)
 {
     if (m_editor->isEditing() && !ProgramState::isEnding()) {
-        const QString title = m_base ? m_base->values().appTitle : QString();
-        if (!ui::askYesNo(QStringLiteral("I Dati Sono Stati Modificati.\n\nSi Desidera Uscire Perdendo le Modifiche?"),
-                          title, ui::Icon::Question, ui::Button::No, this)) {
+        const QString title = m_base && m_look.titledQuestion ? m_base->values().appTitle : QString();
+        const bool isNew = m_editor->state() == RecordEditor::State::New;
+        const QString question = isNew && !m_look.newQuestion.isEmpty() ? m_look.newQuestion : m_look.editQuestion;
+        if (!ui::askYesNo(question, title, ui::Icon::Question, ui::Button::No, this)) {
             event->ignore();
             return;
         }
-        m_editor->cancel();
     }
+    // A window that closes gives its edit up at once: its lock, its count.
+    if (m_editor->isEditing())
+        m_editor->cancel();
     event->accept();
 }
 

@@ -106,8 +106,10 @@ QSize fittedSize(QWidget *window)
     QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
     int extraWidth = 0;
     const auto grids = window->findChildren<QTableView *>();
-    for (const QTableView *grid : grids)
-        extraWidth = qMax(extraWidth, missingGridWidth(grid));
+    for (const QTableView *grid : grids) {
+        if (!grid->isHidden())
+            extraWidth = qMax(extraWidth, missingGridWidth(grid));
+    }
     const auto toolbars = window->findChildren<QToolBar *>();
     for (const QToolBar *toolbar : toolbars) {
         if (!toolbar->isHidden())

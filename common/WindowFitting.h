@@ -11,7 +11,8 @@ namespace amb {
 
 // The size at which `window` shows all it holds: every tool button of its
 // toolbars (none left in an overflow menu), every page of its tab widgets,
-// every column of its grids. Never smaller than the window's own size hint.
+// every column of its grids (not of a grid it hides). Never smaller than the
+// window's own size hint.
 AMB_COMMON_EXPORT QSize fittedSize(QWidget *window);
 
 // Makes every top-level window of the application, the first time it is

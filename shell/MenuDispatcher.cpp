@@ -8,6 +8,7 @@
 #include "ModuleLoader.h"
 #include "ProgramSettings.h"
 #include "ServerSettingsForm.h"
+#include "SettingsWindows.h"
 #include "Shell.h"
 #include "WaitCursor.h"
 
@@ -163,6 +164,16 @@ bool MenuDispatcher::openRegistryWindow(const QString &key)
     return false;
 }
 
+bool MenuDispatcher::openSettingsWindow(const QString &key)
+{
+    if (!settings::SettingsWindows::keys().contains(key))
+        return false;
+    if (!m_settings)
+        m_settings = std::make_unique<settings::SettingsWindows>(m_state.base(), m_state.appTitle);
+    showForm(m_settings->form(key));
+    return true;
+}
+
 bool MenuDispatcher::openModuleWindow(const QString &key)
 {
     IBase *base = m_state.base();
@@ -269,7 +280,7 @@ void MenuDispatcher::run(const QString &key)
         return;
     }
     wait.release();
-    if (openRegistryWindow(key))
+    if (openSettingsWindow(key) || openRegistryWindow(key))
         return;
     openModuleWindow(key);
     // Any other key opens nothing.

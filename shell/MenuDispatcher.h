@@ -12,6 +12,10 @@ namespace amb {
 class FormHandle;
 }
 
+namespace amb::settings {
+class SettingsWindows;
+}
+
 namespace amb::shell {
 
 struct Generale;
@@ -52,6 +56,7 @@ private:
     void chooseYear(const QString &trailingBlanks);
     bool openModuleWindow(const QString &key);
     bool openRegistryWindow(const QString &key);
+    bool openSettingsWindow(const QString &key);
     void showError(const QString &text);
     // Shows a window member, or says that the object is missing.
     void showForm(QObject *form, const QVariantList &arguments = {});
@@ -60,6 +65,8 @@ private:
     QWidget *m_main;
     // The document wizard: loaded at its first Show, forgotten when closed.
     std::unique_ptr<FormHandle> m_wizard;
+    // The company settings windows, by their menu keys.
+    std::unique_ptr<settings::SettingsWindows> m_settings;
 };
 
 } // namespace amb::shell

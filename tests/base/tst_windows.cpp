@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace amb;
@@ -164,6 +165,42 @@ private Q_SLOTS:
         // An unknown table is declined.
         openTable(42, QStringLiteral("zone"), 0);
         QCOMPARE(m_base->lookupResult(1), QStringLiteral("Annulla Apertura"));
+    }
+
+    void recordFormsOpenWithNothingToSayAndWhole()
+    {
+        // The users' window and a code table: an empty status bar until
+        // there is something to say, the whole toolbar and every column of the list.
+        const struct
+        {
+            int id;
+            const char *table;
+            int layout;
+        } tables[] = {{6, "password", 6}, {0, "zone", 0}, {10, "Valute", 10}};
+        for (const auto &table : tables) {
+            delete m_base->tableEditorForm();
+            base::TableEditorForm *editor = openTable(table.id, QString::fromLatin1(table.table), table.layout);
+            QVERIFY(editor);
+            editor->show();
+            QCOMPARE(editor->statusText(), QString());
+            QVERIFY2(editor->width() >= editor->findChild<QToolBar *>()->sizeHint().width(), table.table);
+            auto *list = editor->findChild<QTableView *>(QStringLiteral("TDBGTabella"));
+            int columns = 0;
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                columns += list->columnWidth(c);
+            QVERIFY2(columns <= list->viewport()->width(), table.table);
+        }
+        // Another table put in the open editor says nothing either.
+        openTable(1, QStringLiteral("um"), 0);
+        QCOMPARE(qobject_cast<base::TableEditorForm *>(m_base->tableEditorForm())->statusText(), QString());
+
+        std::unique_ptr<QWidget> window(base::RegistryForms::create(m_base.get(), QStringLiteral("AgentsForm")));
+        auto *form = qobject_cast<RecordForm *>(window.get());
+        form->show();
+        QCOMPARE(form->statusText(), QString());
+        QVERIFY(form->width() >= form->findChild<QToolBar *>()->sizeHint().width());
+        QVERIFY(form->findChild<QWidget *>(QStringLiteral("PanDati"))->height()
+                >= form->findChild<QWidget *>(QStringLiteral("PanDati"))->sizeHint().height());
     }
 
     void passwordsAreNeverShownAndStoredHashed()

@@ -416,6 +416,42 @@ private Q_SLOTS:
         QCOMPARE(wizards().size(), 1);
     }
 
+    void settingsWindowsOpenByKey()
+    {
+        startShell();
+        MainWindow window(m_shell->state());
+        auto shown = [](const QString &name) {
+            int windows = 0;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                windows += top->objectName() == name && top->isVisible() ? 1 : 0;
+            return windows;
+        };
+        const QList<QPair<QString, QString>> keys = {{QStringLiteral("azienda"), QStringLiteral("DatiAzienda")},
+                                                     {QStringLiteral("modpaga"), QStringLiteral("ModPaga")},
+                                                     {QStringLiteral("numeratori"), QStringLiteral("Numeratori")},
+                                                     {QStringLiteral("località"), QStringLiteral("Localita")}};
+        for (const auto &[key, name] : keys) {
+            window.dispatcher().run(key);
+            QCOMPARE(shown(name), 1);
+            // Open already: brought to the front, not opened twice.
+            window.dispatcher().run(key);
+            QCOMPARE(shown(name), 1);
+        }
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        QCOMPARE(base().openFormsCount(), 4);
+        // Closed, it opens afresh.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("ModPaga"))
+                top->close();
+        }
+        QTRY_COMPARE(shown(QStringLiteral("ModPaga")), 0);
+        window.dispatcher().run(QStringLiteral("modpaga"));
+        QCOMPARE(shown(QStringLiteral("ModPaga")), 1);
+        // Keys are compared exactly.
+        window.dispatcher().run(QStringLiteral("localita"));
+        QCOMPARE(shown(QStringLiteral("Localita")), 1);
+    }
+
     void lockViewer()
     {
         startShell();

@@ -1,0 +1,74 @@
+#include "SettingsWindows.h"
+
+#include "DatiAzienda.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "FormHandle.h"
+#include "Localita.h"
+#include "ModPaga.h"
+#include "Numeratori.h"
+
+namespace amb::settings {
+
+namespace {
+const QString kCompany = QStringLiteral("azienda");
+const QString kPayments = QStringLiteral("modpaga");
+const QString kNumbering = QStringLiteral("numeratori");
+const QString kPlaces = QStringLiteral("località");
+} // namespace
+
+SettingsWindows::SettingsWindows(IBase *base, QString programTitle, QObject *parent)
+    : QObject(parent)
+    , m_base(base)
+    , m_programTitle(std::move(programTitle))
+{
+}
+
+SettingsWindows::~SettingsWindows()
+{
+    // The windows call the base object as they close: they go now.
+    qDeleteAll(m_forms);
+}
+
+QStringList SettingsWindows::keys()
+{
+    return {kCompany, kPayments, kNumbering, kPlaces};
+}
+
+FormHandle *SettingsWindows::form(const QString &key)
+{
+    if (!keys().contains(key))
+        return nullptr;
+    FormHandle *&handle = m_forms[key];
+    if (!handle)
+        handle = new FormHandle([this, key] { return create(key); });
+    return handle;
+}
+
+QWidget *SettingsWindows::create(const QString &key)
+{
+    QWidget *window = nullptr;
+    try {
+        if (key == kCompany)
+            window = new DatiAzienda(m_base);
+        else if (key == kPayments)
+            window = new ModPaga(m_base);
+        else if (key == kNumbering)
+            window = new Numeratori(m_base);
+        else if (key == kPlaces)
+            window = new Localita(m_base, m_programTitle);
+    } catch (const DbError &error) {
+        ui::showMessage(error.message(), m_base->values().appTitle, ui::Icon::Critical);
+        return nullptr;
+    }
+    if (!window)
+        return nullptr;
+    if (auto *form = qobject_cast<RecordForm *>(window))
+        form->fitToContents();
+    else
+        window->resize(window->sizeHint());
+    m_base->prepareWindow(window);
+    return window;
+}
+
+} // namespace amb::settings
