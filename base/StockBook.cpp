@@ -1,5 +1,7 @@
 #include "StockBook.h"
 
+#include <QHash>
+
 #include "Amounts.h"
 #include "Database.h"
 #include "Dates.h"
@@ -44,23 +46,40 @@ void StockBook::update(const QList<StockLine> &lines, QChar sign, const QString 
     if (sign != QLatin1Char('+') && sign != QLatin1Char('-'))
         throw DbError(QStringLiteral("Segno di movimento non valido: %1").arg(sign));
     const double direction = sign == QLatin1Char('+') ? 1.0 : -1.0;
-    Transaction transaction(m_database);
+    // One booking for each item, stock type and depot, in the order the
+    // lines first name them.
+    struct Booking
+    {
+        qint64 itemId;
+        QString type;
+        QString depot;
+        double quantity;
+    };
+    QList<Booking> bookings;
+    QHash<QString, qsizetype> index;
     for (const StockLine &line : lines) {
         const QString type = stockRowType(line.rowType);
         if (type.isEmpty() || line.itemId == 0)
             continue;
-        const QVariantList key{line.itemId, type, line.depot.trimmed(), fiscalYear};
-        const int changed = Sql::change(m_database,
-                                        QStringLiteral("UPDATE data.Giacenze SET Quantita = Quantita + ? "
-                                                       "WHERE idArticolo = ? AND TipoRiga = ? AND Deposito = ? "
-                                                       "AND idEsercizio = ?"),
-                                        QVariantList{direction * line.quantity} + key);
-        if (changed == 0) {
-            Sql::exec(m_database,
-                      QStringLiteral("INSERT INTO data.Giacenze (idArticolo, TipoRiga, Deposito, idEsercizio, "
-                                     "Quantita) VALUES (?, ?, ?, ?, ?)"),
-                      key + QVariantList{direction * line.quantity});
+        const QString depot = line.depot.trimmed();
+        const QString key = QString::number(line.itemId) + QLatin1Char('\x1f') + type + QLatin1Char('\x1f') + depot;
+        if (auto it = index.constFind(key); it != index.constEnd()) {
+            bookings[*it].quantity += line.quantity;
+            continue;
         }
+        index.insert(key, bookings.size());
+        bookings.append({line.itemId, type, depot, line.quantity});
+    }
+    Transaction transaction(m_database);
+    PreparedStatement update(m_database, QStringLiteral("UPDATE data.Giacenze SET Quantita = Quantita + ? "
+                                                        "WHERE idArticolo = ? AND TipoRiga = ? AND Deposito = ? "
+                                                        "AND idEsercizio = ?"));
+    PreparedStatement insert(m_database, QStringLiteral("INSERT INTO data.Giacenze (idArticolo, TipoRiga, Deposito, "
+                                                        "idEsercizio, Quantita) VALUES (?, ?, ?, ?, ?)"));
+    for (const Booking &booking : std::as_const(bookings)) {
+        const QVariantList key{booking.itemId, booking.type, booking.depot, fiscalYear};
+        if (update.run(QVariantList{direction * booking.quantity} + key) == 0)
+            insert.run(key + QVariantList{direction * booking.quantity});
     }
     transaction.commit();
 }

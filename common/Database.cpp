@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "Amounts.h"
 #include "ArchiveLock.h"
 #include "PasswordHash.h"
 
@@ -188,6 +189,18 @@ sqlite3 *Session::handle(const QSqlDatabase &database)
     return *static_cast<sqlite3 *const *>(value.constData());
 }
 
+// amb_round(x, decimals): the suite's rounding (half away from zero on the
+// amount's decimal form) in SQL, so that a set-based write rounds as the
+// program does. Null gives Null.
+void roundFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_double(context, Amounts::round(sqlite3_value_double(arguments[0]), sqlite3_value_int(arguments[1])));
+}
+
 void Session::prepare(const QSqlDatabase &database)
 {
     sqlite3 *connection = handle(database);
@@ -195,6 +208,8 @@ void Session::prepare(const QSqlDatabase &database)
         throw DbError(QStringLiteral("Connessione al database non disponibile"));
     sqlite3_create_collation(connection, db::kCollation, SQLITE_UTF16, nullptr, compareWithoutCase);
     sqlite3_create_collation(connection, db::kCollation, SQLITE_UTF8, nullptr, compareUtf8WithoutCase);
+    sqlite3_create_function(connection, "amb_round", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, roundFunction, nullptr,
+                            nullptr);
     sqlite3_busy_timeout(connection, db::kBusyTimeoutMs);
 }
 
@@ -337,6 +352,25 @@ QSqlQuery Sql::exec(const QSqlDatabase &database, const QString &sql, const QVar
     if (!query.exec())
         throw DbError(describe(query.lastError()));
     return query;
+}
+
+PreparedStatement::PreparedStatement(const QSqlDatabase &database, const QString &sql)
+    : m_query(database)
+{
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql))
+        throw DbError(describe(m_query.lastError()));
+}
+
+int PreparedStatement::run(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values.at(i));
+    if (!m_query.exec())
+        throw DbError(describe(m_query.lastError()));
+    const int affected = m_query.numRowsAffected();
+    m_query.finish();
+    return affected;
 }
 
 int Sql::change(const QSqlDatabase &database, const QString &sql, const QVariantList &values)

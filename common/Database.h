@@ -154,4 +154,17 @@ public:
     static QStringList tables(const QSqlDatabase &database, const QString &alias);
 };
 
+// One statement prepared once and run many times with new bound values, for
+// the writes a loop makes row by row. Throws DbError on failure.
+class AMB_COMMON_EXPORT PreparedStatement
+{
+public:
+    PreparedStatement(const QSqlDatabase &database, const QString &sql);
+    // Runs the statement with `values` bound; the number of rows it changed.
+    int run(const QVariantList &values);
+
+private:
+    QSqlQuery m_query;
+};
+
 } // namespace amb

@@ -30,6 +30,15 @@ public:
     // Throws DbError; runs in the caller's transaction.
     static QList<StockLine> write(const QSqlDatabase &database, const MovementHeader &header,
                                   const QList<QSqlRecord> &rows);
+    // The same movement of the rows of `sourceTable` (a table of the same
+    // connection with those columns, and Riga) whose TipoRiga is one of
+    // `rowTypes`, written in two statements whatever their number. Returns
+    // the number of rows written (no header is written for none).
+    static int writeFrom(const QSqlDatabase &database, const MovementHeader &header, const QString &sourceTable,
+                         const QStringList &rowTypes);
+    // The stock lines of a stored movement, one for each item, row type and
+    // depot, in the order of its rows.
+    static QList<StockLine> lines(const QSqlDatabase &database, const QDate &date, const QString &causal, qint32 number);
 };
 
 } // namespace amb

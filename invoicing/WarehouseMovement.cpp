@@ -37,10 +37,29 @@ QStringList WarehouseMovement::movedRowTypes(const QString &causalType)
     return {type};
 }
 
-QList<QSqlRecord> WarehouseMovement::rowsToMove(const QString &causalCode) const
+QStringList WarehouseMovement::typesMoved(const QString &causalCode) const
 {
     const std::optional<WarehouseCausal> found = ArchiveReader(m_base.database()).warehouseCausal(causalCode.trimmed());
-    const QStringList types = found ? movedRowTypes(found->type) : QStringList();
+    return found ? movedRowTypes(found->type) : QStringList();
+}
+
+bool WarehouseMovement::hasRowsToMove(const QString &causalCode) const
+{
+    const QStringList types = typesMoved(causalCode);
+    if (types.isEmpty())
+        return false;
+    QVariantList values;
+    for (const QString &type : types)
+        values << type;
+    return Sql::exists(m_base.database(), QStringLiteral("SELECT 1 FROM %1 WHERE TipoRiga IN (%2) LIMIT 1")
+                                              .arg(Sql::table(db::Local, m_profile.rowsTable),
+                                                   SqlLists::placeholders(values.size())),
+                       values);
+}
+
+QList<QSqlRecord> WarehouseMovement::rowsToMove(const QString &causalCode) const
+{
+    const QStringList types = typesMoved(causalCode);
     if (types.isEmpty())
         return {};
     QVariantList values;
@@ -63,8 +82,8 @@ qint32 WarehouseMovement::create(const Source &source)
 {
     if (!m_base.values().warehousePresent)
         return 0;
-    const QList<QSqlRecord> rows = rowsToMove(source.causalCode);
-    if (rows.isEmpty())
+    const QStringList types = typesMoved(source.causalCode);
+    if (types.isEmpty() || !hasRowsToMove(source.causalCode))
         return 0;
     if (!source.movementDate.isValid())
         throw DbError(QStringLiteral("Errore : Data Movimento di Magazzino Errata"));
@@ -86,7 +105,8 @@ qint32 WarehouseMovement::create(const Source &source)
     // One movement row for each row moved, taken from the row itself.
     const QString note =
         m_profile.movementNotePrefix + source.documentDate + QStringLiteral(" N. ") + source.documentNumber;
-    StockMovement::write(database, {key.dataReg, key.causal, number, fiscalYear, note}, rows);
+    StockMovement::writeFrom(database, {key.dataReg, key.causal, number, fiscalYear, note},
+                             Sql::table(db::Local, m_profile.rowsTable), types);
 
     // Stock moves only under a causal of the kind's own direction.
     if (bookedAtCreation(ArchiveReader(database).warehouseCausal(source.causalCode)))
@@ -106,18 +126,7 @@ std::optional<MovementKey> WarehouseMovement::linkOf(const QSqlRecord &header)
 
 QList<StockLine> WarehouseMovement::movementLines(const MovementKey &key) const
 {
-    QList<StockLine> lines;
-    const auto rows =
-        Sql::records(m_base.database(),
-                     QStringLiteral("SELECT idArticolo, TipoRiga, Deposito, Quantita FROM data.MovMagaRig "
-                                    "WHERE %1 ORDER BY Riga")
-                         .arg(kMovementKey),
-                     keyValues(key));
-    for (const QSqlRecord &row : rows) {
-        lines.append(
-            {row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(), row.value(3).toDouble()});
-    }
-    return lines;
+    return StockMovement::lines(m_base.database(), key.dataReg, key.causal, key.numInt);
 }
 
 void WarehouseMovement::remove(const MovementKey &key)

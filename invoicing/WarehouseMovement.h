@@ -37,7 +37,7 @@ public:
     // The working copy's rows the causal moves, in the rows' order (the
     // order the save numbers them in). Throws DbError.
     QList<QSqlRecord> rowsToMove(const QString &causalCode) const;
-    bool hasRowsToMove(const QString &causalCode) const { return !rowsToMove(causalCode).isEmpty(); }
+    bool hasRowsToMove(const QString &causalCode) const;
 
     // What the movement records of the document it comes from.
     struct Source
@@ -62,6 +62,8 @@ public:
 
 private:
     QList<StockLine> movementLines(const MovementKey &key) const;
+    // The row types the causal moves ("" when the causal is not there).
+    QStringList typesMoved(const QString &causalCode) const;
     bool bookedAtCreation(const std::optional<WarehouseCausal> &causal) const;
 
     IBase &m_base;

@@ -112,7 +112,8 @@ double saveRatio(base::BaseClass &base)
     selected.replace(QStringLiteral("\"DataReg\""), QStringLiteral("?"));
 
     // The bare writes of one save: the two numbers, the movement, its stock,
-    // the header and the rows, from the same working copy.
+    // the header and the rows, from the same working copy, which is then
+    // emptied as the editor empties it after a save.
     int bareNumber = 1000000;
     auto bare = [&] {
         const int number = ++bareNumber;
@@ -142,13 +143,19 @@ double saveRatio(base::BaseClass &base)
                     QStringLiteral("INSERT INTO data.FATVERig (%1) SELECT %2 FROM main.FATVERig ORDER BY Riga").arg(columns, selected),
                     {bareDay, number});
         transaction.commit();
+        Transaction emptied(database);
+        Sql::exec(database, QStringLiteral("DELETE FROM main.FATVETes"));
+        Sql::exec(database, QStringLiteral("DELETE FROM main.FATVERig"));
+        emptied.commit();
     };
 
     QList<double> bareTimes, saveTimes;
     Written bareWritten, saveWritten;
     for (int round = 0; round <= kRounds; ++round) {
-        newInvoice(controller, QStringLiteral("B%1").arg(round));
+        newInvoice(controller, QStringLiteral("X%1").arg(round));
         bareTimes << millis(bare);
+        controller.runCommand(QStringLiteral("BAnnulla"));
+        newInvoice(controller, QStringLiteral("B%1").arg(round));
         bareWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.FATVERig WHERE DataReg = ? "
                                                                        "AND NumInt = ?"), {bareDay, bareNumber}).toInt();
         bareWritten.movements = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NumInt = ? "
