@@ -6,6 +6,8 @@
 #include "KindProfile.h"
 #include "ModalDriver.h"
 #include "RecordModel.h"
+#include "WindowChecks.h"
+#include "WindowFitting.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -476,6 +478,35 @@ private Q_SLOTS:
         QCOMPARE(editor->workingCopy().row().value(QStringLiteral("Riga")).toInt(), 2);
         QVERIFY(clickRow(*editor, "BAnnulla"));
         QVERIFY(click(*editor, "BAnnulla"));
+    }
+
+    // At the size it opens with, every page shows all its boxes apart, the
+    // whole toolbar and every column of its grids.
+    void everyPageShowsAllItHolds()
+    {
+        auto editor = open();
+        editor->resize(fittedSize(editor.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QVERIFY(click(*editor, "BOk"));
+        QVERIFY(click(*editor, "BModifica"));
+        auto *tabs = editor->findChild<QTabWidget *>(QStringLiteral("TabDoc"));
+        for (int i = 1; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            QWidget *panel = editor->findChild<QWidget *>(editor->profile().pages.at(i).panel);
+            QCOMPARE(overlappingBoxes(panel), QStringList());
+            QCOMPARE(hiddenTools(editor.get()), QStringList());
+        }
+        QVERIFY(clickRow(*editor, "BModifica"));
+        QCoreApplication::processEvents();
+        QCOMPARE(overlappingBoxes(editor->findChild<QWidget *>(QStringLiteral("PanDettaglio"))), QStringList());
+        QCOMPARE(clippedColumns(editor->findChild<QTableView *>(QStringLiteral("GridLoc"))), QStringList());
+        QVERIFY(clickRow(*editor, "BAnnulla"));
+        QVERIFY(click(*editor, "BAnnulla"));
+        QCoreApplication::processEvents();
+        QCOMPARE(hiddenTools(editor.get()), QStringList());
+        QCOMPARE(overlappingBoxes(editor->findChild<QWidget *>(QStringLiteral("PanRicerca"))), QStringList());
+        QCOMPARE(clippedColumns(editor->findChild<QTableView *>(QStringLiteral("GridRic"))), QStringList());
     }
 
     void everyKindOpensWithItsProfile_data()
