@@ -125,6 +125,15 @@ void keepTitlesVisible(QTableView *grid)
         QHeaderView *header = grid->horizontalHeader();
         if (!grid->model())
             return;
+        // Wide enough for what the rows hold (within reason), never narrower
+        // than the title.
+        if (grid->model()->rowCount() > 0) {
+            grid->resizeColumnsToContents();
+            for (int column = 0; column < header->count(); ++column) {
+                if (header->sectionSize(column) > 400)
+                    header->resizeSection(column, 400);
+            }
+        }
         for (int column = 0; column < header->count(); ++column) {
             const int title = header->sectionSizeHint(column);
             if (header->sectionSize(column) < title)

@@ -215,22 +215,25 @@ void DocumentEditor::buildPage(const PageLayout &page, QWidget *panel)
         outer->addWidget(PageBuilder::errorLine(page.errorLine));
         return;
     }
-    auto *fields = new QWidget;
-    QGridLayout *grid = builder.lines(fields, page.lines);
+    // The page's lines, its frames one under the other, then the lines that
+    // close the page.
+    QList<LineSpec> above, below;
+    for (const LineSpec &line : page.lines)
+        (line.order >= LineSpec::kAfterFrames ? below : above).append(line);
     QList<FrameSpec> frames = page.frames;
     std::stable_sort(frames.begin(), frames.end(), [](const FrameSpec &a, const FrameSpec &b) { return a.order < b.order; });
-    if (page.lines.isEmpty()) {
-        // A page of frames only: one under the other.
-        delete grid;
-        auto *column = new QVBoxLayout(fields);
-        column->setContentsMargins(0, 0, 0, 0);
-        for (const FrameSpec &frame : frames)
-            column->addWidget(builder.frame(frame));
-    } else {
-        for (const FrameSpec &frame : frames)
-            grid->addWidget(builder.frame(frame), grid->rowCount(), 0, 1, 4);
+    if (!above.isEmpty()) {
+        auto *fields = new QWidget;
+        builder.lines(fields, above)->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(fields);
     }
-    outer->addWidget(fields);
+    for (const FrameSpec &frame : frames)
+        outer->addWidget(builder.frame(frame));
+    if (!below.isEmpty()) {
+        auto *fields = new QWidget;
+        builder.lines(fields, below)->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(fields);
+    }
     outer->addStretch(1);
     outer->addWidget(PageBuilder::errorLine(page.errorLine));
 }

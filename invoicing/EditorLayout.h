@@ -38,6 +38,8 @@ struct LineSpec
     QString caption;
     QList<BoxSpec> boxes;
     int order = 0; // lines of a page or frame go by order, then as added
+    // Lines from this order on come under the page's frames.
+    static constexpr int kAfterFrames = 1000;
 };
 
 // A frame of lines on a page (payment, warehouse movement, one expense).

@@ -71,13 +71,26 @@ QGridLayout *PageBuilder::lines(QWidget *parent, QList<LineSpec> lines)
     for (const LineSpec &line : lines) {
         bool shown = false;
         int column = 1;
+        QList<const BoxSpec *> visible;
+        for (const BoxSpec &box : line.boxes) {
+            if (box.look != BoxSpec::Look::Hidden)
+                visible << &box;
+        }
         for (const BoxSpec &box : line.boxes) {
             QWidget *widget = make(box);
             if (box.look == BoxSpec::Look::Hidden) {
                 widget->setParent(parent);
                 continue;
             }
-            layout->addWidget(widget, row, column++);
+            // The last box of a line takes the rest of it when it holds a
+            // long text (a name, an address, a note, a description).
+            const bool wide = box.look == BoxSpec::Look::Description
+                              || (box.look == BoxSpec::Look::Text && box.keys != KeyKind::Number
+                                  && (box.maxLength == 0 || box.maxLength > 20));
+            if (&box == visible.last() && wide)
+                layout->addWidget(widget, row, column++, 1, -1);
+            else
+                layout->addWidget(widget, row, column++);
             shown = true;
         }
         if (!shown)

@@ -63,7 +63,8 @@ void ExpensesTotalsPart::describe(EditorLayout &layout) const
     }
     layout.addLine(kExpensesPanel, {QStringLiteral("Totale Spese"),
                                     {B::shown(QStringLiteral("tSpesaEuro"), QStringLiteral("SpeseEuro")),
-                                     B::hidden(QStringLiteral("tSpesaLit"), QStringLiteral("SpeseLire"))}});
+                                     B::hidden(QStringLiteral("tSpesaLit"), QStringLiteral("SpeseLire"))},
+                                    LineSpec::kAfterFrames});
 }
 
 void ExpensesTotalsPart::attach()

@@ -495,6 +495,10 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QWidget *panel = editor->findChild<QWidget *>(editor->profile().pages.at(i).panel);
             QCOMPARE(overlappingBoxes(panel), QStringList());
+            // A picture of the page for a person to look at.
+            const QString output = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("output"));
+            QDir().mkpath(output);
+            editor->grab().save(QDir(output).filePath(QStringLiteral("%1-page%2.png").arg(editor->profile().stem).arg(i)));
             QCOMPARE(hiddenTools(editor.get()), QStringList());
         }
         QVERIFY(clickRow(*editor, "BModifica"));
