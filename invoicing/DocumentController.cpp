@@ -459,31 +459,40 @@ Outcome DocumentController::runCommand(const QString &key)
 
 Outcome DocumentController::open()
 {
-    if (!searchKey())
+    const std::optional<DocumentKey> key = searchKey();
+    if (!key)
         return Outcome::stopped();
     QStringList messages;
+    bool loaded = false;
     {
         ui::WaitCursor wait;
-        loadDocument(&messages);
-        setPage(m_profile.pageOf(kPanHeader));
+        loaded = loadDocument(*key, &messages);
+        if (loaded)
+            setPage(m_profile.pageOf(kPanHeader));
     }
     for (const QString &text : std::as_const(messages))
         message(text, ui::Icon::Information);
+    if (!loaded) {
+        // Nothing to show without its header: back to the search.
+        clearLocalDocument();
+        setPage(0);
+        updateToolbarState(false);
+        return Outcome::stopped();
+    }
     m_model->showHeader();
     showRowType();
     updateToolbarState(false);
     return Outcome::ok();
 }
 
-bool DocumentController::loadDocument(QStringList *messages)
+bool DocumentController::loadDocument(const DocumentKey &key, QStringList *messages)
 {
-    const std::optional<DocumentKey> key = searchKey();
-    if (!key)
-        return false;
-    const DocumentStore::LoadResult result = m_store->load(*key);
+    const DocumentStore::LoadResult result = m_store->load(key);
     showWorkingCopy();
-    if (!result.headerAdded)
+    if (!result.headerAdded) {
         messages->append(QStringLiteral("Errore in Riempimento Dati (Testata)"));
+        return false;
+    }
     if (!result.rowsAdded)
         messages->append(QStringLiteral("Errore in Riempimento Dati (Righe)"));
 
@@ -572,6 +581,22 @@ void DocumentController::beginEdit()
     auto lock = std::make_unique<DocumentLock>(*base(), lockRequest(LockMode::Edit, key));
     if (!lock->held())
         return;
+    // The document as it is stored now, which another workstation may have
+    // changed or deleted since it was shown here.
+    QStringList messages;
+    if (!loadDocument(key, &messages)) {
+        lock.reset();
+        clearLocalDocument();
+        setPage(0);
+        updateToolbarState(false);
+        message(QStringLiteral("Il Documento non è più in Archivio: è stato Eliminato da un altro Utente."),
+                ui::Icon::Information);
+        search(true);
+        return;
+    }
+    for (const QString &text : std::as_const(messages))
+        message(text, ui::Icon::Information);
+    m_model->showHeader();
     m_lock = std::move(lock);
     m_editing = std::make_unique<EditingCount>(*base());
     m_state = Edit;
@@ -718,6 +743,11 @@ Outcome DocumentController::remove()
     } catch (const DbError &error) {
         return failure(error);
     }
+    if (!m_profile.features.keepDeletedDocument) {
+        // The deleted document goes from the working copy and the search.
+        clearLocalDocument();
+        search(true);
+    }
     endEditing();
     rowToolbarIdle();
     setupPanels();
@@ -826,8 +856,10 @@ void DocumentController::showRowType()
 {
     const QString letter =
         m_workingCopy->row().value(QStringLiteral("TipoRiga")).toString().trimmed().toUpper();
-    if (!letter.isEmpty() && !m_profile.rowTypeText(letter.at(0)).isEmpty())
-        m_model->setText(QStringLiteral("CBTipoRiga"), letter);
+    // A type the kind does not offer (a row the wizard wrote) leaves the list
+    // without a choice, so that nothing rewrites the row's own type.
+    m_model->setText(QStringLiteral("CBTipoRiga"),
+                     !letter.isEmpty() && !m_profile.rowTypeText(letter.at(0)).isEmpty() ? letter : QString());
     if (m_workingCopy->rowMode() == WorkingCopy::EditMode::None)
         m_behaviour->rows().showRowItem();
 }

@@ -221,7 +221,9 @@ private:
     void showPageButtons(bool searchPage);
     void updateToolbarState(bool editing);
     void setupPanels();
-    bool loadDocument(QStringList *messages);
+    // Copies the stored document into the working copy and shows it; false
+    // (and the message why) when its header is not in the archive.
+    bool loadDocument(const DocumentKey &key, QStringList *messages);
     void setMovementFrame(bool enabled, bool visible);
     void repositionSearch();
     void moveSearch(int row);

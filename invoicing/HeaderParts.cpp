@@ -108,7 +108,19 @@ HeaderFields InvoiceHeaderPart::headerFields() const
     f.movementDate = model.text(QStringLiteral("tDtMag"));
     f.movementCausal = model.text(QStringLiteral("tCauMag"));
     f.movementCausalDescription = model.text(QStringLiteral("tDescCauMag"));
+    f.agent = model.text(QStringLiteral("tAgente"));
+    f.agentDescription = model.text(QStringLiteral("tDescAgente"));
+    f.paymentType = model.text(QStringLiteral("tCodPag"));
+    f.paymentTypeDescription = model.text(QStringLiteral("tDescPag"));
+    f.paymentMode = model.text(QStringLiteral("tCodModPag"));
+    f.paymentModeDescription = model.text(QStringLiteral("tDescModPag"));
     return f;
+}
+
+QString InvoiceHeaderPart::panelOf(const QString &field) const
+{
+    const QString panel = m_controller.layout().panelOf(field);
+    return panel.isEmpty() ? kHeaderPanel : panel;
 }
 
 Outcome InvoiceHeaderPart::validateHeader(int mode)
@@ -135,7 +147,9 @@ Outcome InvoiceHeaderPart::validateHeader(int mode)
     case HeaderCheck::Outcome::Passed:
         return Outcome::ok();
     case HeaderCheck::Outcome::Failed:
-        return m_controller.failOnPage(kHeaderPanel, check.error.message, check.error.box);
+        // On the page of the field it names (the payment and the movement may
+        // lie on another page than the header).
+        return m_controller.failOnPage(panelOf(check.error.box), check.error.message, check.error.box);
     case HeaderCheck::Outcome::NoRows: {
         // A new row opens for entry, with the message on the rows page.
         m_controller.setPage(m_controller.profile().pageOf(kRowsPanel));
@@ -229,6 +243,10 @@ void PartyPart::onPostalCodeChanged()
 {
     const DocumentModel &model = m_links.model();
     if (m_controller.state() == DocumentController::Browse || model.text(QStringLiteral("TCAP")).isEmpty())
+        return;
+    // The town of the postal code replaces the one there (sales invoice) or
+    // fills an empty one (the other kinds).
+    if (!m_controller.profile().features.placeFillOverwrites && !model.text(QStringLiteral("TLoc")).isEmpty())
         return;
     try {
         if (const auto place = m_links.archive().place(model.text(QStringLiteral("TStato")), model.text(QStringLiteral("TPv")),

@@ -37,6 +37,8 @@ public:
     HeaderFields headerFields() const;
 
 private:
+    QString panelOf(const QString &field) const;
+
     FieldLinks &m_links;
     HeaderValidation m_validation;
 };

@@ -79,6 +79,13 @@ HeaderCheck HeaderValidation::validate(const HeaderFields &fields, const HeaderC
             return fail(check, QStringLiteral("Errore : Data Consegna Anteriore Data Fattura"), QStringLiteral("tDtCons"));
     }
 
+    // The agent and the payment are checked here by the kinds that have no
+    // transport page (the sales invoice checks them with its transport).
+    if (!features.transportPage) {
+        if (features.agent && !fields.agent.isEmpty() && fields.agentDescription.isEmpty())
+            return fail(check, QStringLiteral("Errore : Agente Errato"), QStringLiteral("tAgente"));
+    }
+
     if (features.discounts) {
         QString discount = fields.discount;
         if (discount.isEmpty()) {
@@ -90,6 +97,12 @@ HeaderCheck HeaderValidation::validate(const HeaderFields &fields, const HeaderC
             return fail(check, QStringLiteral("Errore : % Sconto sul Documento Errato"), QStringLiteral("tSconto"));
         if (*percent < 0 || *percent > 100)
             return fail(check, QStringLiteral("Errore : % Sconto sul Documento Errato (0..100)"), QStringLiteral("tSconto"));
+    }
+
+    if (!features.transportPage) {
+        if (const auto error = paymentError(fields.paymentType, fields.paymentTypeDescription, fields.paymentMode,
+                                            fields.paymentModeDescription))
+            return fail(check, error->message, error->box);
     }
 
     if (features.warehouseMovement && context.warehousePresent && context.movementWanted) {
@@ -160,11 +173,17 @@ std::optional<FieldError> HeaderValidation::validateTransport(const TransportFie
         return FieldError{QStringLiteral("Errore : Secondo Vettore Errato"), QStringLiteral("tVett2")};
     if (!f.agent.isEmpty() && f.agentDescription.isEmpty())
         return FieldError{QStringLiteral("Errore : Agente Errato"), QStringLiteral("tAgente")};
-    if (f.paymentType.isEmpty() && f.paymentMode.isEmpty())
+    return paymentError(f.paymentType, f.paymentTypeDescription, f.paymentMode, f.paymentModeDescription);
+}
+
+std::optional<FieldError> HeaderValidation::paymentError(const QString &type, const QString &typeDescription,
+                                                         const QString &mode, const QString &modeDescription)
+{
+    if (type.isEmpty() && mode.isEmpty())
         return std::nullopt;
-    if (f.paymentType.isEmpty() || f.paymentTypeDescription.isEmpty())
+    if (type.isEmpty() || typeDescription.isEmpty())
         return FieldError{QStringLiteral("Errore : Codice Pagamento Errato"), QStringLiteral("tCodPag")};
-    if (f.paymentMode.isEmpty() || f.paymentModeDescription.isEmpty())
+    if (mode.isEmpty() || modeDescription.isEmpty())
         return FieldError{QStringLiteral("Errore : Codice Pagamento Errato"), QStringLiteral("tCodModPag")};
     return std::nullopt;
 }

@@ -27,6 +27,13 @@ struct HeaderFields
     QString movementDate; // tDtMag
     QString movementCausal;
     QString movementCausalDescription;
+    // On the header of the kinds without a transport page:
+    QString agent;        // tAgente
+    QString agentDescription;
+    QString paymentType;  // tCodPag
+    QString paymentTypeDescription;
+    QString paymentMode;  // tCodModPag
+    QString paymentModeDescription;
 };
 
 struct HeaderContext
@@ -74,6 +81,11 @@ struct TransportFields
 
 // The checks of a document's header and transport pages before a save (and
 // of the header alone before a new row). Each stops at its first failure.
+// The header's checks run in one order for every kind, each only where the
+// kind has the fields it checks: date and fiscal year, number, causal,
+// counterparty, price list, delivery date, agent and payment (when the kind
+// has no transport page to check them), discount, warehouse movement; then,
+// before a save, rows and a duplicate number.
 class HeaderValidation
 {
 public:
@@ -91,6 +103,9 @@ public:
     // Carriers and agent must decode when given; payment type and mode are
     // given both (decoded) or neither.
     static std::optional<FieldError> validateTransport(const TransportFields &fields);
+    // Payment type and mode: both or neither, each decoded.
+    static std::optional<FieldError> paymentError(const QString &type, const QString &typeDescription,
+                                                  const QString &mode, const QString &modeDescription);
 
 private:
     const ArchiveReader &m_archive;

@@ -13,11 +13,11 @@ namespace amb::invoicing {
 
 namespace {
 
-// The sales and accompanying invoice: customer, price list, agent on the
-// transport page, payment, transport, rows of every item type with stock
-// question and delivery-note import, expenses with the VAT summary,
-// warehouse movement and printing.
-void salesInvoice(KindBehaviour &behaviour, DocumentController &controller, FieldLinks &links)
+// An invoice kind, made of the parts its profile names: the header with its
+// checks, the counterparty, price list, agent, payment, transport page, rows
+// (with the delivery-note import), the expenses with the VAT summary or the
+// sums of the rows, the warehouse movement, and printing.
+void invoice(KindBehaviour &behaviour, DocumentController &controller, FieldLinks &links)
 {
     const KindFeatures &features = controller.profile().features;
     behaviour.add(std::make_unique<InvoiceHeaderPart>(controller, links));
@@ -32,7 +32,10 @@ void salesInvoice(KindBehaviour &behaviour, DocumentController &controller, Fiel
     behaviour.add(std::make_unique<ItemRowsPart>(controller, links));
     if (features.ddtImport)
         behaviour.add(std::make_unique<DeliveryNoteImportPart>(controller));
-    behaviour.add(std::make_unique<ExpensesTotalsPart>(controller, links));
+    if (features.expensesPage)
+        behaviour.add(std::make_unique<ExpensesTotalsPart>(controller, links));
+    else
+        behaviour.add(std::make_unique<RowSumTotalsPart>(controller, links));
     if (features.warehouseMovement)
         behaviour.add(std::make_unique<MovementPart>(controller, links));
     behaviour.add(std::make_unique<DocumentPrint>(controller));
@@ -42,7 +45,7 @@ void salesInvoice(KindBehaviour &behaviour, DocumentController &controller, Fiel
 
 bool KindBehaviour::exists(DocKind kind)
 {
-    return kind == DocKind::FATVE;
+    return kind == DocKind::FATVE || kind == DocKind::FATNC;
 }
 
 std::unique_ptr<KindBehaviour> KindBehaviour::make(DocKind kind, DocumentController &controller)
@@ -50,13 +53,7 @@ std::unique_ptr<KindBehaviour> KindBehaviour::make(DocKind kind, DocumentControl
     if (!exists(kind))
         return nullptr;
     auto behaviour = std::make_unique<KindBehaviour>(controller);
-    switch (kind) {
-    case DocKind::FATVE:
-        salesInvoice(*behaviour, controller, *behaviour->m_links);
-        break;
-    default:
-        return nullptr;
-    }
+    invoice(*behaviour, controller, *behaviour->m_links);
     if (!behaviour->isComplete())
         return nullptr;
     return behaviour;

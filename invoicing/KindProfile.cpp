@@ -145,6 +145,9 @@ KindProfile salesInvoice()
     p.features.expensesPage = true;
     p.features.ddtImport = true;
     p.features.rowDiscountTotalField = true;
+    p.features.depotRequired = true;
+    p.features.placeFillOverwrites = true;
+    p.features.keepDeletedDocument = true;
     stock(p, '+', '-', '+', QStringLiteral("Movimento creato in Automatico dalla Fattura di Vendita Del "));
     p.hideWarehouseAtActivation = true;
     p.totals = TotalsProcedure::ComputeTotals;

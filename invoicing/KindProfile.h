@@ -60,6 +60,9 @@ struct KindFeatures
     bool ddtImport = false;           // rows button BDDT
     bool warehouseMovement = false;   // frame FRMMag
     bool rowDiscountTotalField = false; // report field "Totale Sconto Riga"
+    bool depotRequired = false;       // goods rows need a depot (text rows have none)
+    bool placeFillOverwrites = false; // the postal code's town replaces the one there
+    bool keepDeletedDocument = false; // after a delete the document stays shown, the search as it was
 };
 
 // The values that tell the six document editors apart. Every editor step

@@ -53,10 +53,14 @@ RowCheck checkRow(const RowFields &fields, const RowContext &context)
     if (!f.vat.isEmpty() && context.customerExempt && context.refuseExemptVat)
         return fail(QStringLiteral("Errore : Cliente con Esenzione IVA"), QStringLiteral("tIva"));
 
-    if (check.textRow || type == QLatin1Char('S')) {
-        f.depot.clear();
-        f.depotDescription.clear();
-    } else if (f.depot.isEmpty() || f.depotDescription.isEmpty()) {
+    if (context.depotRequired) {
+        if (check.textRow || type == QLatin1Char('S')) {
+            f.depot.clear();
+            f.depotDescription.clear();
+        } else if (f.depot.isEmpty() || f.depotDescription.isEmpty()) {
+            return fail(QStringLiteral("Errore : Codice Deposito Errato"), QStringLiteral("tDeposito"));
+        }
+    } else if (!f.depot.isEmpty() && f.depotDescription.isEmpty()) {
         return fail(QStringLiteral("Errore : Codice Deposito Errato"), QStringLiteral("tDeposito"));
     }
 

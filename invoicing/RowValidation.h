@@ -33,6 +33,7 @@ struct RowContext
     bool discounts = false;       // the kind has a row discount
     std::optional<double> vatPercent; // of the row's VAT code, when Iva gives one
     bool warehousePresent = false;
+    bool depotRequired = false; // goods rows need a depot, text and service rows have none
 };
 
 struct RowCheck

@@ -323,6 +323,7 @@ std::optional<Outcome> ItemRowsPart::validateRow()
     context.refuseExemptVat = profile.features.vatExemptionRefusal;
     context.discounts = model.has(QStringLiteral("tScontoRiga"));
     context.warehousePresent = base->values().warehousePresent && profile.features.stockQuestion;
+    context.depotRequired = profile.features.depotRequired;
     if (!fields.vat.isEmpty())
         context.vatPercent = m_links.archive().vatPercent(fields.vat);
     const RowCheck check = checkRow(fields, context);

@@ -1,6 +1,7 @@
 #include "TotalsParts.h"
 
 #include "Amounts.h"
+#include "Database.h"
 #include "DocumentController.h"
 #include "EditorLayout.h"
 #include "HeaderParts.h"
@@ -156,6 +157,51 @@ void ExpensesTotalsPart::showTotals()
 QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintScale &scale) const
 {
     return m_totals.printVariables(expenses(), scale);
+}
+
+// --- sums of the rows ----------------------------------------------------------------------------
+
+RowSumTotalsPart::RowSumTotalsPart(DocumentController &controller, FieldLinks &links)
+    : EditorPart(controller)
+    , m_links(links)
+    , m_totals(controller.workingCopy().database(), controller.profile().rowsTable)
+{
+}
+
+void RowSumTotalsPart::describe(EditorLayout &layout) const
+{
+    describeHeaderTotals(layout);
+}
+
+void RowSumTotalsPart::computeTotals()
+{
+    DocumentModel &model = m_links.model();
+    try {
+        const QSqlRecord sums =
+            Sql::records(m_controller.workingCopy().database(),
+                         QStringLiteral("SELECT coalesce(sum(ValoreLit), 0), coalesce(sum(ImpostaLit), 0), "
+                                        "coalesce(sum(ValoreEuro), 0), coalesce(sum(ImpostaEuro), 0) FROM %1")
+                             .arg(Sql::table(db::Local, m_controller.profile().rowsTable)))
+                .value(0);
+        const double taxableLire = sums.value(0).toDouble();
+        const double vatLire = sums.value(1).toDouble();
+        const double taxable = Amounts::round(sums.value(2).toDouble(), 2);
+        const double vat = Amounts::round(sums.value(3).toDouble(), 2);
+        model.setText(QStringLiteral("tTotImporto"), Amounts::plainText(taxableLire));
+        model.setText(QStringLiteral("tTotIVA"), Amounts::plainText(vatLire));
+        model.setText(QStringLiteral("tTotImportoEuro"), Amounts::plainText(taxable));
+        model.setText(QStringLiteral("tTotIVAEuro"), Amounts::plainText(vat));
+        model.setText(QStringLiteral("tTotFattEuro"), Amounts::plainText(taxable + vat));
+        model.setText(QStringLiteral("tTotFatt"), Amounts::plainText(taxableLire + vatLire));
+        Q_EMIT m_controller.totalsComputed();
+    } catch (const DbError &error) {
+        m_links.report(error);
+    }
+}
+
+QList<ReportVariable> RowSumTotalsPart::printVariables(const PrintScale &scale) const
+{
+    return m_totals.printVariables({}, scale);
 }
 
 } // namespace amb::invoicing

@@ -39,4 +39,22 @@ private:
     SalesTotals m_totals;
 };
 
+// The totals of a kind without expenses: the sums of its rows. The euro
+// totals are the sums of the rows' euro amounts (2 decimals), the document
+// total their sum; the lire totals are the sums of the rows' lire amounts.
+// A print declares the VAT summary of the rows.
+class RowSumTotalsPart : public EditorPart, public TotalsPart
+{
+public:
+    RowSumTotalsPart(DocumentController &controller, FieldLinks &links);
+
+    void describe(EditorLayout &layout) const override;
+    QList<ReportVariable> printVariables(const PrintScale &scale) const override;
+    void computeTotals() override;
+
+private:
+    FieldLinks &m_links;
+    SalesTotals m_totals;
+};
+
 } // namespace amb::invoicing

@@ -246,7 +246,7 @@ private Q_SLOTS:
 
     void aKindWithoutABehaviourHasNoEditor()
     {
-        DocumentController controller(m_demo.base.get(), KindProfile::of(DocKind::FATNC));
+        DocumentController controller(m_demo.base.get(), KindProfile::of(DocKind::FATPRO));
         QVERIFY(!controller.isUsable());
         controller.activate();
         QVERIFY(!controller.runCommand(QStringLiteral("BNuovo")).done);
