@@ -32,13 +32,14 @@ Importazione::Importazione(IBase *base, const QString &programTitle, QWidget *pa
     , m_base(base)
     , m_programTitle(programTitle)
 {
+    // The target database is opened with the window: when it cannot be, the
+    // window does not load (and is not counted).
+    m_base->database();
     setObjectName(QStringLiteral("Importazione"));
     m_base->setOpenFormsCount(m_base->openFormsCount() + 1);
     m_base->registerForm(this);
     m_base->registerWindowHandle(qintptr(this));
     setWindowTitle(m_base->values().appTitle + QStringLiteral(" : Importazione da Ambrivo IV"));
-    // The target database is opened with the window (a failure stops the loading).
-    m_base->database();
 
     auto *layout = new QVBoxLayout(this);
     auto *toolbar = new QToolBar(this);

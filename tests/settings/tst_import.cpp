@@ -6,8 +6,10 @@
 #include "Importazione.h"
 #include "JetReader.h"
 #include "PreviousEditionFile.h"
+#include "FormHandle.h"
 #include "RegistryImport.h"
 #include "SettingsFixture.h"
+#include "SettingsWindows.h"
 #include "WindowChecks.h"
 
 #include <QCheckBox>
@@ -282,6 +284,33 @@ private Q_SLOTS:
         QVERIFY(window->close());
         window.reset();
         QCOMPARE(m_station.base->openFormsCount(), open);
+    }
+
+    void theMenuOpensItWithItsDatabaseOnly()
+    {
+        const int open = m_station.base->openFormsCount();
+        {
+            SettingsWindows windows(m_station.base.get(), kProgramTitle);
+            FormHandle *form = windows.form(QStringLiteral("importadati"));
+            QVERIFY(form && form->Show());
+            QCOMPARE(form->window()->objectName(), QStringLiteral("Importazione"));
+            QCOMPARE(m_station.base->openFormsCount(), open + 1);
+        }
+        QCOMPARE(m_station.base->openFormsCount(), open);
+
+        // data.mdb cannot be opened: the window says why and does not load.
+        const QString dataPath = m_station.base->values().dataDbPath;
+        m_station.base->closeDatabase();
+        m_station.base->values().dataDbPath = m_dir.filePath(QStringLiteral("manca/data.mdb"));
+        {
+            SettingsWindows windows(m_station.base.get(), kProgramTitle);
+            QVERIFY(!windows.form(QStringLiteral("importadati"))->Show());
+        }
+        QCOMPARE(m_station.dialogs->boxes().size(), 1);
+        QCOMPARE(m_station.dialogs->last().icon, ui::Icon::Critical);
+        QCOMPARE(m_station.base->openFormsCount(), open);
+        m_station.base->values().dataDbPath = dataPath;
+        m_station.base->closeDatabase();
     }
 
     void theFileIsAskedFor()
