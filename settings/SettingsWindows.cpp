@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Dialogs.h"
 #include "FormHandle.h"
+#include "Importazione.h"
 #include "Localita.h"
 #include "ModPaga.h"
 #include "Numeratori.h"
@@ -15,6 +16,7 @@ const QString kCompany = QStringLiteral("azienda");
 const QString kPayments = QStringLiteral("modpaga");
 const QString kNumbering = QStringLiteral("numeratori");
 const QString kPlaces = QStringLiteral("località");
+const QString kImport = QStringLiteral("importadati");
 } // namespace
 
 SettingsWindows::SettingsWindows(IBase *base, QString programTitle, QObject *parent)
@@ -32,7 +34,7 @@ SettingsWindows::~SettingsWindows()
 
 QStringList SettingsWindows::keys()
 {
-    return {kCompany, kPayments, kNumbering, kPlaces};
+    return {kCompany, kPayments, kNumbering, kPlaces, kImport};
 }
 
 FormHandle *SettingsWindows::form(const QString &key)
@@ -57,6 +59,8 @@ QWidget *SettingsWindows::create(const QString &key)
             window = new Numeratori(m_base);
         else if (key == kPlaces)
             window = new Localita(m_base, m_programTitle);
+        else if (key == kImport)
+            window = new Importazione(m_base, m_programTitle);
     } catch (const DbError &error) {
         ui::showMessage(error.message(), m_base->values().appTitle, ui::Icon::Critical);
         return nullptr;

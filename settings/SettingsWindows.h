@@ -13,9 +13,9 @@ class FormHandle;
 namespace amb::settings {
 
 // The company settings windows as the main menu opens them, by the menu
-// key ("azienda", "modpaga", "numeratori", "località"): each a window object
-// whose Show loads the window when it is not open and otherwise brings it
-// to the front.
+// key ("azienda", "modpaga", "numeratori", "località", "importadati"): each
+// a window object whose Show loads the window when it is not open and
+// otherwise brings it to the front.
 class SettingsWindows : public QObject
 {
     Q_OBJECT

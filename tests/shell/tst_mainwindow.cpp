@@ -429,7 +429,8 @@ private Q_SLOTS:
         const QList<QPair<QString, QString>> keys = {{QStringLiteral("azienda"), QStringLiteral("DatiAzienda")},
                                                      {QStringLiteral("modpaga"), QStringLiteral("ModPaga")},
                                                      {QStringLiteral("numeratori"), QStringLiteral("Numeratori")},
-                                                     {QStringLiteral("località"), QStringLiteral("Localita")}};
+                                                     {QStringLiteral("località"), QStringLiteral("Localita")},
+                                                     {QStringLiteral("importadati"), QStringLiteral("Importazione")}};
         for (const auto &[key, name] : keys) {
             window.dispatcher().run(key);
             QCOMPARE(shown(name), 1);
@@ -438,7 +439,7 @@ private Q_SLOTS:
             QCOMPARE(shown(name), 1);
         }
         QVERIFY(m_dialogs->boxes().isEmpty());
-        QCOMPARE(base().openFormsCount(), 4);
+        QCOMPARE(base().openFormsCount(), 5);
         // Closed, it opens afresh.
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (top->objectName() == QLatin1String("ModPaga"))

@@ -28,18 +28,21 @@ Button ScriptedDialogs::message(QWidget *, const Message &message)
     return message.buttons.testFlag(Button::Ok) ? Button::Ok : Button::Yes;
 }
 
-QString ScriptedDialogs::openFile(QWidget *, const FileRequest &)
+QString ScriptedDialogs::openFile(QWidget *, const FileRequest &request)
 {
+    m_fileRequests.append(request);
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
-QString ScriptedDialogs::saveFile(QWidget *, const FileRequest &)
+QString ScriptedDialogs::saveFile(QWidget *, const FileRequest &request)
 {
+    m_fileRequests.append(request);
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
-QString ScriptedDialogs::folder(QWidget *, const FileRequest &)
+QString ScriptedDialogs::folder(QWidget *, const FileRequest &request)
 {
+    m_fileRequests.append(request);
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 

@@ -30,6 +30,8 @@ public:
     void answerPrint(bool accepted) { m_prints.enqueue(accepted); }
 
     const QList<Box> &boxes() const { return m_boxes; }
+    // Every file or folder request made, answered or not.
+    const QList<amb::ui::FileRequest> &fileRequests() const { return m_fileRequests; }
     QStringList texts() const;
     Box last() const { return m_boxes.isEmpty() ? Box{} : m_boxes.last(); }
     void clear() { m_boxes.clear(); }
@@ -43,6 +45,7 @@ public:
 
 private:
     QList<Box> m_boxes;
+    QList<amb::ui::FileRequest> m_fileRequests;
     QQueue<amb::ui::Button> m_answers;
     QQueue<QString> m_files;
     QQueue<QString> m_texts;

@@ -1,0 +1,322 @@
+#include "PreviousEditionFile.h"
+
+#include "Database.h"
+#include "JetReader.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QtEndian>
+
+namespace amb::settings {
+
+namespace {
+
+// The name the SQLite source is attached under.
+const QString kAlias = QStringLiteral("ambiv");
+const QByteArray kSqliteHeader = QByteArrayLiteral("SQLite format 3\0");
+constexpr int kSqliteHeaderSize = 100;
+
+QString notADatabase()
+{
+    return QStringLiteral("Il file non è un database.");
+}
+
+QString damaged()
+{
+    return QStringLiteral("Il file è danneggiato o incompleto.");
+}
+
+// The same, said of one table.
+QString damagedTable()
+{
+    return QStringLiteral("i suoi dati nel file sono danneggiati o incompleti.");
+}
+
+QString databaseText(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// An SQLite file cut short lacks pages its header counts, or, where the
+// header's count is not kept, ends inside a page.
+bool sqliteFileIsWhole(const QByteArray &header, qint64 size)
+{
+    if (header.size() < kSqliteHeaderSize || size < kSqliteHeaderSize)
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+    quint32 pageSize = qFromBigEndian<quint16>(bytes + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return false;
+    const quint32 changeCounter = qFromBigEndian<quint32>(bytes + 24);
+    const quint32 pages = qFromBigEndian<quint32>(bytes + 28);
+    const quint32 validFor = qFromBigEndian<quint32>(bytes + 92);
+    if (pages > 0 && validFor == changeCounter)
+        return size >= qint64(pages) * pageSize;
+    return size % pageSize == 0;
+}
+
+QString readOnlyUri(const QString &path)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=ro"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// The SQLite file, attached read-only: each table is copied by the
+// database itself, in one INSERT..SELECT.
+class SqliteEditionFile : public PreviousEditionFile
+{
+public:
+    SqliteEditionFile(const QString &path, const QSqlDatabase &database)
+        : PreviousEditionFile(database)
+    {
+        detachLeftOver();
+        try {
+            Sql::exec(m_database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(kAlias), {readOnlyUri(path)});
+        } catch (const DbError &error) {
+            throw ImportError(QStringLiteral("Impossibile aprire il file: %1.").arg(error.message()));
+        }
+        m_attached = true;
+        try {
+            const QVariant check = Sql::value(m_database, QStringLiteral("PRAGMA %1.quick_check(1)").arg(kAlias));
+            if (check.toString() != QLatin1String("ok"))
+                throw ImportError(damaged());
+        } catch (const DbError &) {
+            throw ImportError(damaged());
+        }
+    }
+
+    ~SqliteEditionFile() override
+    {
+        if (!m_attached)
+            return;
+        try {
+            Sql::exec(m_database, QStringLiteral("DETACH DATABASE %1").arg(kAlias));
+        } catch (const DbError &error) {
+            qWarning("The previous edition's file stays attached: %s", qPrintable(error.message()));
+        }
+    }
+
+    std::optional<QStringList> columns(const QString &table) override
+    {
+        const QString stored = storedName(table);
+        if (stored.isEmpty())
+            return std::nullopt;
+        QStringList names;
+        const auto rows =
+            Sql::records(m_database, QStringLiteral("PRAGMA %1.table_info(%2)").arg(kAlias, Sql::quoted(stored)));
+        for (const QSqlRecord &row : rows)
+            names << row.value(QStringLiteral("name")).toString();
+        return names;
+    }
+
+    qint64 count(const QString &table) override
+    {
+        return Sql::value(m_database, QStringLiteral("SELECT count(*) FROM %1").arg(source(table))).toLongLong();
+    }
+
+    int copy(const ImportTable &table, const QStringList &sourceColumns, const RowProgress &) override
+    {
+        QStringList selected;
+        QVariantList constants;
+        for (int i = 0; i < table.columns.size(); ++i) {
+            if (table.columns.at(i).source.isEmpty()) {
+                selected << QStringLiteral("?");
+                constants << table.columns.at(i).constant;
+            } else {
+                selected << Sql::quoted(sourceColumns.at(i));
+            }
+        }
+        return Sql::change(m_database,
+                           insertInto(table) + QStringLiteral(" SELECT ") + selected.join(QStringLiteral(", "))
+                               + QStringLiteral(" FROM ") + source(table.source),
+                           constants);
+    }
+
+private:
+    void detachLeftOver()
+    {
+        for (const QSqlRecord &row : Sql::records(m_database, QStringLiteral("PRAGMA database_list"))) {
+            if (row.value(QStringLiteral("name")).toString() == kAlias)
+                Sql::exec(m_database, QStringLiteral("DETACH DATABASE %1").arg(kAlias));
+        }
+    }
+
+    // The stored name of a plain table of the file (views and virtual
+    // tables, which could run code of the file's own, are not read).
+    QString storedName(const QString &table) const
+    {
+        const auto rows = Sql::records(m_database,
+                                       QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' "
+                                                      "AND name = ? COLLATE NOCASE")
+                                           .arg(kAlias),
+                                       {table});
+        for (const QSqlRecord &row : rows) {
+            if (!row.value(1).toString().trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+                return row.value(0).toString();
+        }
+        return {};
+    }
+
+    QString source(const QString &table) const
+    {
+        const QString stored = storedName(table);
+        if (stored.isEmpty())
+            throw ImportError(QStringLiteral("la tabella %1 non è presente nel file.").arg(table));
+        return kAlias + QLatin1Char('.') + Sql::quoted(stored);
+    }
+
+    bool m_attached = false;
+};
+
+// A value read from the Jet file as SQLite stores it: a date and time as
+// ISO text ("yyyy-MM-dd", with the time when it has one).
+QVariant storable(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QDateTime)
+        return value;
+    const QDateTime moment = value.toDateTime();
+    return moment.time() == QTime(0, 0) ? moment.date().toString(Qt::ISODate)
+                                        : moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The Jet file of the previous edition: each table read row by row and
+// inserted with bound values.
+class JetEditionFile : public PreviousEditionFile
+{
+public:
+    JetEditionFile(const QString &path, const QSqlDatabase &database)
+        : PreviousEditionFile(database)
+        , m_reader(open(path))
+    {
+    }
+
+    void verify(const QString &table) override
+    {
+        if (!m_reader->tableName(table).isEmpty())
+            count(table);
+    }
+
+    std::optional<QStringList> columns(const QString &table) override
+    {
+        if (m_reader->tableName(table).isEmpty())
+            return std::nullopt;
+        try {
+            return m_reader->columns(table);
+        } catch (const JetError &) {
+            throw ImportError(damagedTable());
+        }
+    }
+
+    qint64 count(const QString &table) override
+    {
+        try {
+            return m_reader->countRows(table);
+        } catch (const JetError &) {
+            throw ImportError(damagedTable());
+        }
+    }
+
+    int copy(const ImportTable &table, const QStringList &sourceColumns, const RowProgress &row) override
+    {
+        const QStringList stored = m_reader->columns(table.source);
+        // Where each target column's value is in a row read (-1 for a constant).
+        QList<int> positions;
+        for (int i = 0; i < table.columns.size(); ++i)
+            positions << (table.columns.at(i).source.isEmpty()
+                              ? -1
+                              : int(stored.indexOf(sourceColumns.at(i))));
+        QStringList marks;
+        for (int i = 0; i < table.columns.size(); ++i)
+            marks << QStringLiteral("?");
+
+        QSqlQuery insert(m_database);
+        if (!insert.prepare(insertInto(table) + QStringLiteral(" VALUES (") + marks.join(QStringLiteral(", "))
+                            + QLatin1Char(')')))
+            throw DbError(databaseText(insert.lastError()));
+        int added = 0;
+        qint64 read = 0;
+        try {
+            m_reader->readRows(table.source, [&](const QVariantList &values) {
+                for (int i = 0; i < positions.size(); ++i)
+                    insert.bindValue(i, positions.at(i) < 0 ? table.columns.at(i).constant
+                                                            : storable(values.value(positions.at(i))));
+                if (!insert.exec())
+                    throw DbError(databaseText(insert.lastError()));
+                added += insert.numRowsAffected();
+                if (row)
+                    row(++read);
+            });
+        } catch (const JetError &) {
+            insert.finish();
+            throw ImportError(damagedTable());
+        } catch (...) {
+            insert.finish();
+            throw;
+        }
+        insert.finish();
+        return added;
+    }
+
+private:
+    static std::unique_ptr<JetReader> open(const QString &path)
+    {
+        try {
+            return std::make_unique<JetReader>(path);
+        } catch (const JetError &error) {
+            throw ImportError(error.message());
+        }
+    }
+
+    std::unique_ptr<JetReader> m_reader;
+};
+
+} // namespace
+
+PreviousEditionFile::PreviousEditionFile(QSqlDatabase database)
+    : m_database(std::move(database))
+{
+}
+
+PreviousEditionFile::~PreviousEditionFile() = default;
+
+void PreviousEditionFile::verify(const QString &)
+{
+}
+
+QString PreviousEditionFile::insertInto(const ImportTable &table)
+{
+    QStringList targets;
+    for (const ImportColumn &column : table.columns)
+        targets << Sql::identifier(column.target);
+    return QStringLiteral("INSERT OR IGNORE INTO %1 (%2)")
+        .arg(Sql::table(db::Data, Sql::identifier(table.target)), targets.join(QStringLiteral(", ")));
+}
+
+std::unique_ptr<PreviousEditionFile> PreviousEditionFile::open(const QString &path, const QSqlDatabase &database)
+{
+    if (!QFileInfo(path).isFile())
+        throw ImportError(QStringLiteral("Impossibile aprire il file: file non trovato."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImportError(QStringLiteral("Impossibile aprire il file: %1.").arg(file.errorString()));
+    const QByteArray header = file.read(kSqliteHeaderSize);
+    const qint64 size = file.size();
+    file.close();
+    if (header.startsWith(kSqliteHeader)) {
+        if (!sqliteFileIsWhole(header, size))
+            throw ImportError(damaged());
+        return std::make_unique<SqliteEditionFile>(path, database);
+    }
+    if (JetReader::isJetHeader(header))
+        return std::make_unique<JetEditionFile>(path, database);
+    throw ImportError(notADatabase());
+}
+
+} // namespace amb::settings

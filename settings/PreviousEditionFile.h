@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Error.h"
+#include "PreviousEdition.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace amb::settings {
+
+// Why the previous edition's file, or one of its tables, cannot be imported.
+class ImportError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// The previous edition's database chosen for the import, opened read-only
+// and never written. Two formats are read: the Jet (Access) file the
+// previous edition kept, read row by row, and an SQLite file with the same
+// tables, attached to the workstation's connection under the name "ambiv"
+// for as long as this object lives. Table and column names are compared
+// without regard to letter case.
+class PreviousEditionFile
+{
+public:
+    virtual ~PreviousEditionFile();
+
+    // Opens `path`, telling the format from the file's first bytes. Throws
+    // ImportError when the file cannot be read, is not a database, or is
+    // damaged or cut short.
+    static std::unique_ptr<PreviousEditionFile> open(const QString &path, const QSqlDatabase &database);
+
+    // Checks that a table, when the file has it, reads whole: the import
+    // checks every table it will copy before it writes any. Throws
+    // ImportError.
+    virtual void verify(const QString &table);
+
+    // The columns of a table as the file names them; nothing when the file
+    // has no such table.
+    virtual std::optional<QStringList> columns(const QString &table) = 0;
+    // How many rows a table holds. Throws ImportError or DbError.
+    virtual qint64 count(const QString &table) = 0;
+
+    // Adds the rows of `table.source` to `table.target` of data.mdb, column
+    // by column as `table` maps them (`sourceColumns` are the file's names
+    // for them, in the same order), every value bound; the rows the target
+    // refuses (a code it already has) are left out. Runs inside the caller's
+    // transaction and returns how many rows were added. `row` is told of
+    // each row read, where the copy goes row by row. Throws ImportError or
+    // DbError.
+    using RowProgress = std::function<void(qint64 rowsRead)>;
+    virtual int copy(const ImportTable &table, const QStringList &sourceColumns, const RowProgress &row) = 0;
+
+protected:
+    explicit PreviousEditionFile(QSqlDatabase database);
+
+    // "INSERT OR IGNORE INTO data.<target> (<columns>)".
+    static QString insertInto(const ImportTable &table);
+
+    QSqlDatabase m_database;
+};
+
+} // namespace amb::settings

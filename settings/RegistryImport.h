@@ -1,0 +1,56 @@
+#pragma once
+
+#include "PreviousEdition.h"
+
+#include <QSqlDatabase>
+#include <functional>
+#include <optional>
+
+namespace amb::settings {
+
+class PreviousEditionFile;
+
+// The import of the registries and code tables from the previous edition
+// into data.mdb, and their zeroing. No widgets: the import window shows
+// what these report.
+class RegistryImport
+{
+public:
+    explicit RegistryImport(QSqlDatabase database);
+
+    // What the import tells as it goes.
+    struct Listener
+    {
+        // A table is about to be copied (index counts from 0 among `tables`).
+        std::function<void(const ImportTable &table, int index, int total)> starting;
+        // Rows read so far of the table being copied, where it goes row by row.
+        std::function<void(qint64 rowsRead)> rowRead;
+        // A table has been copied and stored: how many rows it added, how many the source holds.
+        std::function<void(const ImportTable &table, int added, qint64 sourceRows)> imported;
+    };
+
+    // Why the import stopped: the table (its caption; "" for the file as a
+    // whole) and the reason.
+    struct Failure
+    {
+        QString table;
+        QString reason;
+        QString message() const;
+    };
+
+    // Copies `tables` in their order, each in one transaction: a table that
+    // fails is left as it was and stops the import (the tables before it
+    // stay imported). Every table to copy is first checked to read whole in
+    // the file, so a damaged file changes nothing. Nothing when all went in.
+    std::optional<Failure> importTables(PreviousEditionFile &file, const QList<ImportTable> &tables,
+                                        const Listener &listener = {});
+
+    // Empties `tables` (the depots keep the default depot "DEP"), all in one
+    // transaction. Throws DbError.
+    void clearTables(const QList<ImportTable> &tables);
+
+private:
+    QSqlDatabase m_database;
+};
+
+} // namespace amb::settings

@@ -1,0 +1,659 @@
+// The import from the previous edition: the window's boxes, prompt and file
+// choice, every table's column mapping on a small previous edition in the
+// SQLite format (rows the target refuses dropped, the message of each
+// table), a table missing or failing, files that cannot be imported, the
+// zeroing, and the row-by-row copy from a real Jet file.
+#include "Importazione.h"
+#include "JetReader.h"
+#include "PreviousEditionFile.h"
+#include "FormHandle.h"
+#include "RegistryImport.h"
+#include "SettingsFixture.h"
+#include "SettingsWindows.h"
+#include "WindowChecks.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSqlError>
+
+using namespace amb;
+using namespace amb::settings;
+using namespace settingstest;
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("Ambrivo V");
+const QString kProgramTitle = QStringLiteral("Ambrivo V (programma)");
+
+// A table of the previous edition as the tests write it.
+struct SourceTable
+{
+    QString name;
+    QString columns; // "Name TYPE, ..."
+    QList<QVariantList> rows;
+};
+
+const QVariant null;
+
+// The previous edition's tables: one row of each registry's codes already
+// in the demo data (by another letter case, too), a row repeated, a code
+// table row without a code, and no zones.
+QList<SourceTable> previousEdition()
+{
+    return {
+        {"Agenti",
+         "CodiceAgente TEXT, RagioneSociale TEXT, Indirizzo1 TEXT, Indirizzo2 TEXT, Telefono TEXT, Fax TEXT, "
+         "PartitaIVA TEXT, CodiceFiscale TEXT, email TEXT, http TEXT, Provvigione REAL, Note TEXT, Zona TEXT",
+         {{"AG20", "Neri Paolo", "Via Manzoni 3 - MILANO", "Casella Postale 12", "02 4455667", "02 4455668",
+           "01234567890", "NRIPLA60A01F205X", "p.neri@example.it", "www.neri.example.it", 4.5, "Zona Lodi", "MI"},
+          {"ag01", "Rossi Giovanni (vecchio)", null, null, null, null, null, null, null, null, 5, null, null},
+          {"AG21", "Galli Sara", null, null, null, null, null, null, null, null, null, null, null}}},
+        {"Articoli",
+         "CodiceArticolo TEXT, Descrizione TEXT, Prezzo1 REAL, Euro1 REAL, PrezzoDiAcquisto REAL, "
+         "PrezzoDiAcquistoEuro REAL, ScortaMinima REAL, ScortaMassima REAL, Note TEXT, Prezzo2 REAL",
+         {{"TUBO20", "Tubo corrugato 20 mm", 1936, 1.0, 968, 0.5, 10, 200, "Rotoli da 50 m", 2500},
+          {"cav2.5", "Cavo doppione", 1, 1, 1, 1, 1, 1, null, null},
+          {"SCAT503", "Scatola 503", 3873, 2.0, null, null, null, null, null, null}}},
+        {"clienti",
+         "CodiceCliente TEXT, RagioneSociale TEXT, Indirizzo1 TEXT, Indirizzo2 TEXT, Telefono TEXT, Fax TEXT, "
+         "PartitaIVA TEXT, CodiceFiscale TEXT, Contatto TEXT, email TEXT, http TEXT, ScontoPercentuale REAL, "
+         "Fido REAL, Provvigione REAL, Esenzione TEXT, EsenteDaIVA INTEGER, Note TEXT, Citta TEXT",
+         {{"C100", "Ottica Lombarda S.r.l.", "Via Dante 5", "Magazzino Via Volta 2", "02 5551234", "02 5551235",
+           "01234567891", "01234567891", "Sig. Riva", "info@ottica.example.it", "www.ottica.example.it", 5, 10000,
+           2.5, "Art. 8 c.1", 1, "Cliente storico", "MILANO"},
+          {"C101", "Rossi Anna", "Via Roma 1", null, "039 111222", null, null, "RSSNNA80A41F704Y", null, null, null, 0,
+           0, 0, null, 0, null, "MONZA"},
+          {"c100", "Doppione di Ottica Lombarda", null, null, null, null, null, null, null, null, null, null, null,
+           null, null, 0, null, null},
+          {"C001", "Brambilla (vecchio)", null, null, null, null, null, null, null, null, null, null, null, null, null,
+           0, null, null}}},
+        {"Depositi", "CodiceDeposito TEXT, Indirizzo1 TEXT, Telefono TEXT, Fax TEXT, Contatto TEXT",
+         {{"DEP", "Via Vecchia 1", null, null, null},
+          {"MAG2", "Via Milano 1 - LISSONE", "039 222", "039 223", "Sig. Bianchi"}}},
+        {"fornitori",
+         "CodiceFornitore TEXT, RagioneSociale TEXT, Indirizzo1 TEXT, Indirizzo2 TEXT, Telefono TEXT, Fax TEXT, "
+         "Contatto TEXT, PartitaIVA TEXT, CodiceFiscale TEXT, email TEXT, http TEXT, Note TEXT",
+         {{"F100", "Cavi Padani S.p.A.", "Via Emilia 100", null, "0523 111", "0523 112", "Uff. Acquisti",
+           "09988776655", "09988776655", "ordini@cavipadani.example.it", null, "Consegna in 5 giorni"}}},
+        {"IVA", "CodiceIVA TEXT, Descrizione TEXT, Aliquota REAL",
+         {{"22", "Doppione 22%", 22}, {"19", "Aliquota 19%", 19}, {null, "Senza codice", 0}}},
+        {"SettoriMerceologici", "ID TEXT, SettoreMerceologico TEXT", {{"ele", "Doppione"}, {"IDR", "Idraulica"}}},
+        {"UnitaDiMisura", "Breve TEXT, Descrizione TEXT",
+         {{"PZ", "Doppione"}, {"RT", "Rotoli"}, {"KM", "Chilometri"}}},
+        {"zone", "ID TEXT, Zona TEXT", {}},
+    };
+}
+
+const QStringList kImportedMessages = {
+    QStringLiteral("Sono Stati Importati 2 Agenti su  3"),
+    QStringLiteral("Sono Stati Importati 2 Articoli su  3"),
+    QStringLiteral("Sono Stati Importati 2 Clienti su  4"),
+    QStringLiteral("Sono Stati Importati 1 Depositi su  2"),
+    QStringLiteral("Sono Stati Importati 1 Fornitori su  1"),
+    QStringLiteral("Sono Stati Importati 1 Aliquote I.V.A. su  3"),
+    QStringLiteral("Sono Stati Importati 1 Settori Merceologici su  2"),
+    QStringLiteral("Sono Stati Importati 2 Unità di Misura su  3"),
+    QStringLiteral("Sono Stati Importati 0 Zone su  0"),
+};
+
+const QStringList kBoxes = {"OpAgenti", "OpArticoli", "OpClienti", "OpDepositi", "OpFornitori",
+                            "OpIva",    "OpMerc",     "OpUnita",   "OpZone"};
+const QStringList kTargets = {"Agenti", "Articoli", "Clienti", "Depositi", "Fornitori", "Iva", "SettMerc", "UM", "Zone"};
+
+QString failure(const QString &detail)
+{
+    return QStringLiteral("ATTENZIONE, Il File di Importazione è Errato o non correttamente funzionante.\n"
+                          "Si Consiglia di Ritentare\n\n")
+           + detail;
+}
+
+void writeEdition(const QString &path, const QList<SourceTable> &tables)
+{
+    QFile::remove(path);
+    const QString connection = QStringLiteral("edition-writer");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        database.setDatabaseName(path);
+        QVERIFY(database.open());
+        for (const SourceTable &table : tables) {
+            QSqlQuery create(database);
+            QVERIFY2(create.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, table.columns)),
+                     qPrintable(create.lastError().text()));
+            for (const QVariantList &row : table.rows) {
+                QStringList marks;
+                for (int i = 0; i < row.size(); ++i)
+                    marks << QStringLiteral("?");
+                QSqlQuery insert(database);
+                insert.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(table.name, marks.join(',')));
+                for (int i = 0; i < row.size(); ++i)
+                    insert.bindValue(i, row.at(i));
+                QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+            }
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+QList<SourceTable> without(QList<SourceTable> tables, const QString &name)
+{
+    tables.removeIf([&name](const SourceTable &table) { return table.name == name; });
+    return tables;
+}
+
+QByteArray fingerprint(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+           + QByteArray::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    Workstation m_station;
+    QTemporaryDir m_dir;
+    QString m_edition;
+
+    QSqlDatabase database() const { return m_station.base->database(); }
+
+    // The values of one row, "|" between them, NULL for Null.
+    QString rowText(const QString &sql, const QVariantList &values = {}) const
+    {
+        const auto rows = Sql::records(database(), sql, values);
+        if (rows.isEmpty())
+            return QStringLiteral("<no row>");
+        QStringList texts;
+        for (int i = 0; i < rows.first().count(); ++i) {
+            const QVariant value = rows.first().value(i);
+            texts << (value.isNull() ? QStringLiteral("NULL") : value.toString());
+        }
+        return texts.join(QLatin1Char('|'));
+    }
+
+    // Every row of the nine target tables, to tell whether anything changed.
+    QStringList targetContents() const
+    {
+        QStringList contents;
+        for (const QString &table : kTargets) {
+            for (const QSqlRecord &row : Sql::records(database(), QStringLiteral("SELECT * FROM data.%1").arg(table))) {
+                QStringList values;
+                for (int i = 0; i < row.count(); ++i)
+                    values << row.value(i).toString();
+                contents << table + QLatin1Char(':') + values.join(QLatin1Char('|'));
+            }
+        }
+        return contents;
+    }
+
+    int count(const QString &table) const { return m_station.count(QStringLiteral("SELECT count(*) FROM data.%1").arg(table)); }
+
+    std::unique_ptr<Importazione> openWindow() const
+    {
+        auto window = std::make_unique<Importazione>(m_station.base.get(), kProgramTitle);
+        window->show();
+        return window;
+    }
+
+    static void tick(Importazione &window, const QStringList &boxes)
+    {
+        for (const QString &name : boxes) {
+            QCheckBox *box = window.box(name);
+            QVERIFY2(box, qPrintable(name));
+            box->setChecked(true);
+        }
+    }
+
+    // Ticks `boxes`, presses "Importa" and chooses `path`; the messages that followed the prompt.
+    QStringList importFrom(Importazione &window, const QStringList &boxes, const QString &path)
+    {
+        tick(window, boxes);
+        m_station.dialogs->clear();
+        m_station.dialogs->answerFile(path);
+        window.action(QStringLiteral("BImporta"))->trigger();
+        QStringList texts = m_station.dialogs->texts();
+        if (!texts.isEmpty() && texts.first() == QLatin1String("Selezionare il Database di Ambrivo IV"))
+            texts.removeFirst();
+        return texts;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_station.open();
+        m_edition = m_dir.filePath(QStringLiteral("AmbrivoIV.mdb"));
+        writeEdition(m_edition, previousEdition());
+    }
+
+    void cleanup()
+    {
+        m_station.close();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void theWindow()
+    {
+        const int open = m_station.base->openFormsCount();
+        auto window = openWindow();
+        QCOMPARE(m_station.base->openFormsCount(), open + 1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Ambrivo V : Importazione da Ambrivo IV"));
+        QCOMPARE(window->findChild<QGroupBox *>()->title(), QStringLiteral("TABELLE GESTIBILI"));
+        // Three columns of three, in the order of the import.
+        const QStringList captions = {"Agenti",   "Articoli",           "Clienti",         "Depositi", "Fornitori",
+                                      "Aliquote IVA", "Sett. Merceologici", "Unità di Misura", "Zone"};
+        for (int i = 0; i < kBoxes.size(); ++i) {
+            QCheckBox *box = window->box(kBoxes.at(i));
+            QCOMPARE(box->text(), captions.at(i));
+            QCOMPARE(box->x(), window->box(kBoxes.at(i - i % 3))->x());
+            QCOMPARE(box->y(), window->box(kBoxes.at(i % 3))->y());
+            QVERIFY(!box->isChecked());
+        }
+        QCOMPARE(window->action(QStringLiteral("BImporta"))->text(), QStringLiteral("Importa"));
+        QCOMPARE(window->action(QStringLiteral("BElimina"))->text(), QStringLiteral("Azzeramento Dati"));
+        QCOMPARE(window->action(QStringLiteral("BEsci"))->text(), QStringLiteral("   Esci   "));
+        QVERIFY(hiddenTools(window.get()).isEmpty());
+        QVERIFY(overlappingBoxes(window.get()).isEmpty());
+
+        // Nothing ticked: each button says so and touches nothing.
+        const QStringList before = targetContents();
+        window->action(QStringLiteral("BImporta"))->trigger();
+        window->action(QStringLiteral("BElimina"))->trigger();
+        QCOMPARE(m_station.dialogs->boxes().size(), 2);
+        QCOMPARE(m_station.dialogs->boxes().at(0).text, QStringLiteral("Selezionare le Tabelle da Importare"));
+        QCOMPARE(m_station.dialogs->boxes().at(1).text, QStringLiteral("Selezionare le Tabelle da Azzerare i Dati"));
+        for (const ScriptedDialogs::Box &box : m_station.dialogs->boxes()) {
+            QCOMPARE(box.title, kAppTitle);
+            QCOMPARE(box.icon, ui::Icon::Information);
+        }
+        QVERIFY(m_station.dialogs->fileRequests().isEmpty());
+        QCOMPARE(targetContents(), before);
+
+        // The window edits no record: no lock, not counted in edit.
+        QCOMPARE(m_station.base->editingFormsCount(), 0);
+        QVERIFY(window->close());
+        window.reset();
+        QCOMPARE(m_station.base->openFormsCount(), open);
+    }
+
+    void theMenuOpensItWithItsDatabaseOnly()
+    {
+        const int open = m_station.base->openFormsCount();
+        {
+            SettingsWindows windows(m_station.base.get(), kProgramTitle);
+            FormHandle *form = windows.form(QStringLiteral("importadati"));
+            QVERIFY(form && form->Show());
+            QCOMPARE(form->window()->objectName(), QStringLiteral("Importazione"));
+            QCOMPARE(m_station.base->openFormsCount(), open + 1);
+        }
+        QCOMPARE(m_station.base->openFormsCount(), open);
+
+        // data.mdb cannot be opened: the window says why and does not load.
+        const QString dataPath = m_station.base->values().dataDbPath;
+        m_station.base->closeDatabase();
+        m_station.base->values().dataDbPath = m_dir.filePath(QStringLiteral("manca/data.mdb"));
+        {
+            SettingsWindows windows(m_station.base.get(), kProgramTitle);
+            QVERIFY(!windows.form(QStringLiteral("importadati"))->Show());
+        }
+        QCOMPARE(m_station.dialogs->boxes().size(), 1);
+        QCOMPARE(m_station.dialogs->last().icon, ui::Icon::Critical);
+        QCOMPARE(m_station.base->openFormsCount(), open);
+        m_station.base->values().dataDbPath = dataPath;
+        m_station.base->closeDatabase();
+    }
+
+    void theFileIsAskedFor()
+    {
+        auto window = openWindow();
+        tick(*window, {QStringLiteral("OpZone")});
+        const QStringList before = targetContents();
+        window->action(QStringLiteral("BImporta"))->trigger();
+        QCOMPARE(m_station.dialogs->boxes().size(), 1);
+        const ScriptedDialogs::Box prompt = m_station.dialogs->boxes().first();
+        QCOMPARE(prompt.text, QStringLiteral("Selezionare il Database di Ambrivo IV"));
+        QCOMPARE(prompt.title, kProgramTitle);
+        QCOMPARE(prompt.icon, ui::Icon::None);
+        QCOMPARE(prompt.buttons, ui::Buttons(ui::Button::Ok));
+        QCOMPARE(m_station.dialogs->fileRequests().size(), 1);
+        QCOMPARE(m_station.dialogs->fileRequests().first().filter, QStringLiteral("Database di Ambrivo IV (AmbrivoIV.mdb)"));
+        // The choice cancelled: nothing else happens.
+        QCOMPARE(targetContents(), before);
+        QVERIFY(window->box(QStringLiteral("OpZone"))->isChecked());
+    }
+
+    void everyTableIsMapped()
+    {
+        auto window = openWindow();
+        const QByteArray source = fingerprint(m_edition);
+        QCOMPARE(importFrom(*window, kBoxes, m_edition), kImportedMessages);
+        for (const ScriptedDialogs::Box &box : m_station.dialogs->boxes().mid(1)) {
+            QCOMPARE(box.title, QString());
+            QCOMPARE(box.icon, ui::Icon::None);
+            QCOMPARE(box.buttons, ui::Buttons(ui::Button::Ok));
+        }
+
+        const struct
+        {
+            const char *sql;
+            const char *row;
+        } expected[] = {
+            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, EMAIL, HTTP, "
+             "ProvvAg, Note FROM data.Agenti WHERE Codice = 'AG20'",
+             "AG20|Neri Paolo|Via Manzoni 3 - MILANO|Casella Postale 12|02 4455667|02 4455668|01234567890|"
+             "NRIPLA60A01F205X|p.neri@example.it|www.neri.example.it|4.5|Zona Lodi"},
+            {"SELECT Denominazione, ProvvAg FROM data.Agenti WHERE Codice = 'AG01'", "Rossi Giovanni|5"},
+            {"SELECT Codice, Descrizione, idDeposito, PrezzoVen, PrezzoVenEuro, PrezzoAcq, PrezzoAcqEuro, "
+             "PuntoGiacenzaMinima, PuntoGiacenzaMax, Note, idUMVen, idUMAcq, idIvaVen, idIvaAcq "
+             "FROM data.Articoli WHERE Codice = 'TUBO20'",
+             "TUBO20|Tubo corrugato 20 mm|DEP|1936|1|968|0.5|10|200|Rotoli da 50 m|NULL|NULL|NULL|NULL"},
+            {"SELECT idDeposito, PrezzoVenEuro, PrezzoAcq FROM data.Articoli WHERE Codice = 'SCAT503'", "DEP|2|NULL"},
+            {"SELECT Descrizione FROM data.Articoli WHERE Codice = 'CAV2.5'", "Cavo unipolare FS17 2,5 mmq blu"},
+            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, ContattoCogn, "
+             "EMAIL, HTTP, Sconto, Fido, ProvvAg, EsenteIVA, Esente, Note, Localita1, idStato1, idPv1, idCAP1, "
+             "Localita2, idPagamento, idModPag, idAgente, idZona FROM data.Clienti WHERE Codice = 'C100'",
+             "C100|Ottica Lombarda S.r.l.|Via Dante 5|Magazzino Via Volta 2|02 5551234|02 5551235|01234567891|"
+             "01234567891|Sig. Riva|info@ottica.example.it|www.ottica.example.it|5|10000|2.5|Art. 8 c.1|1|"
+             "Cliente storico|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
+            {"SELECT Codice, Denominazione, Indirizzo2, Sconto, EsenteIVA, Esente FROM data.Clienti WHERE Codice = 'C101'",
+             "C101|Rossi Anna|NULL|0|NULL|0"},
+            {"SELECT Denominazione FROM data.Clienti WHERE Codice = 'C001'", "Elettroimpianti Brambilla S.n.c."},
+            {"SELECT Codice, \"Desc\", Indirizzo, Telefono, FAX, Contatto FROM data.Depositi WHERE Codice = 'MAG2'",
+             "MAG2|NULL|Via Milano 1 - LISSONE|039 222|039 223|Sig. Bianchi"},
+            {"SELECT \"Desc\", Indirizzo FROM data.Depositi WHERE Codice = 'DEP'", "Deposito Principale|Via dell'Industria 7 - MONZA"},
+            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, ContattoCogn, Piva, CodFiscale, "
+             "EMAIL, HTTP, Note, Localita1, idPagamento FROM data.Fornitori WHERE Codice = 'F100'",
+             "F100|Cavi Padani S.p.A.|Via Emilia 100|NULL|0523 111|0523 112|Uff. Acquisti|09988776655|09988776655|"
+             "ordini@cavipadani.example.it|NULL|Consegna in 5 giorni|NULL|NULL"},
+            {"SELECT Codice, \"Desc\", Perc FROM data.Iva WHERE Codice = '19'", "19|Aliquota 19%|19"},
+            {"SELECT \"Desc\" FROM data.Iva WHERE Codice = '22'", "Aliquota Ordinaria 22%"},
+            {"SELECT Codice, \"Desc\" FROM data.SettMerc WHERE Codice = 'IDR'", "IDR|Idraulica"},
+            {"SELECT Codice, \"Desc\" FROM data.UM WHERE Codice = 'RT'", "RT|Rotoli"},
+            {"SELECT group_concat(Codice) FROM (SELECT Codice FROM data.UM WHERE Codice IN ('KM', 'PZ') ORDER BY Codice)",
+             "KM,PZ"},
+        };
+        for (const auto &check : expected)
+            QCOMPARE(rowText(QString::fromUtf8(check.sql)), QString::fromUtf8(check.row));
+        QCOMPARE(count(QStringLiteral("Zone")), 3);
+
+        // The same file again: every row is refused now, each source counted whole.
+        QStringList again;
+        for (const QString &text : kImportedMessages)
+            again << QString(text).replace(QRegularExpression(QStringLiteral("Importati \\d+")), QStringLiteral("Importati 0"));
+        const QStringList before = targetContents();
+        QCOMPARE(importFrom(*window, kBoxes, m_edition), again);
+        QCOMPARE(targetContents(), before);
+
+        // The source is never changed, and no longer attached once the import is over.
+        QCOMPARE(fingerprint(m_edition), source);
+        for (const QSqlRecord &row : Sql::records(database(), QStringLiteral("PRAGMA database_list")))
+            QVERIFY(row.value(QStringLiteral("name")).toString() != QLatin1String("ambiv"));
+        for (const QString &name : kBoxes)
+            QVERIFY(window->box(name)->isChecked());
+        QCOMPARE(window->progressBar()->value(), 0);
+    }
+
+    void aMissingTableStopsTheImportThere()
+    {
+        writeEdition(m_edition, without(previousEdition(), QStringLiteral("fornitori")));
+        auto window = openWindow();
+        const int vatCodes = count(QStringLiteral("Iva"));
+        const int suppliers = count(QStringLiteral("Fornitori"));
+        const QStringList texts =
+            importFrom(*window, {"OpAgenti", "OpClienti", "OpFornitori", "OpIva"}, m_edition);
+        QCOMPARE(texts, (QStringList{kImportedMessages.at(0), kImportedMessages.at(2),
+                                     failure(QStringLiteral("Tabella Fornitori: la tabella fornitori non è presente nel file."))}));
+        const ScriptedDialogs::Box error = m_station.dialogs->last();
+        QCOMPARE(error.title, kAppTitle);
+        QCOMPARE(error.icon, ui::Icon::Critical);
+        // The tables before it stay imported, the rest are skipped; the ticks stay.
+        QCOMPARE(m_station.value(QStringLiteral("SELECT count(*) FROM data.Clienti WHERE Codice IN ('C100', 'C101')")).toInt(), 2);
+        QCOMPARE(count(QStringLiteral("Fornitori")), suppliers);
+        QCOMPARE(count(QStringLiteral("Iva")), vatCodes);
+        QVERIFY(window->box(QStringLiteral("OpIva"))->isChecked());
+    }
+
+    void aMissingColumnLeavesItsTableAsItWas()
+    {
+        QList<SourceTable> tables = previousEdition();
+        for (SourceTable &table : tables) {
+            if (table.name != QLatin1String("clienti"))
+                continue;
+            table.columns.replace(QStringLiteral("Fido REAL"), QStringLiteral("Affidamento REAL"));
+        }
+        writeEdition(m_edition, tables);
+        auto window = openWindow();
+        const int customers = count(QStringLiteral("Clienti"));
+        QCOMPARE(importFrom(*window, {"OpClienti", "OpZone"}, m_edition),
+                 QStringList{failure(QStringLiteral("Tabella Clienti: la colonna Fido non è presente nella tabella clienti."))});
+        QCOMPARE(count(QStringLiteral("Clienti")), customers);
+    }
+
+    void aTableTheDatabaseRefusesIsLeftAsItWas()
+    {
+        // The database refuses the second new customer: the first does not stay either.
+        Sql::exec(database(), QStringLiteral("CREATE TEMP TRIGGER refuse_c101 BEFORE INSERT ON data.Clienti "
+                                             "WHEN NEW.Codice = 'C101' BEGIN SELECT RAISE(ABORT, 'cliente rifiutato'); END"));
+        auto window = openWindow();
+        const QString customers = rowText(QStringLiteral("SELECT group_concat(Codice) FROM data.Clienti"));
+        QCOMPARE(importFrom(*window, {"OpAgenti", "OpClienti", "OpZone"}, m_edition),
+                 (QStringList{kImportedMessages.at(0), failure(QStringLiteral("Tabella Clienti: cliente rifiutato"))}));
+        QCOMPARE(rowText(QStringLiteral("SELECT group_concat(Codice) FROM data.Clienti")), customers);
+        QCOMPARE(rowText(QStringLiteral("SELECT Denominazione FROM data.Agenti WHERE Codice = 'AG20'")),
+                 QStringLiteral("Neri Paolo"));
+        Sql::exec(database(), QStringLiteral("DROP TRIGGER temp.refuse_c101"));
+    }
+
+    void filesThatCannotBeImported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString written = m_dir.filePath(QStringLiteral("written.mdb"));
+        writeEdition(written, previousEdition());
+        QFile good(written);
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        const QByteArray edition = good.readAll();
+        QFile jet(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"));
+        QVERIFY(jet.open(QIODevice::ReadOnly));
+        const QByteArray jet3 = jet.readAll();
+        QByteArray scrambled = edition;
+        for (int i = 4096; i < scrambled.size(); ++i)
+            scrambled[i] = char(0x5a ^ i);
+        const QString notADatabase = QStringLiteral("Il file non è un database.");
+        const QString damaged = QStringLiteral("Il file è danneggiato o incompleto.");
+        QTest::newRow("text") << "AmbrivoIV.mdb" << QByteArray("CodiceCliente;RagioneSociale\nC100;Ottica\n") << notADatabase;
+        QTest::newRow("empty") << "AmbrivoIV.mdb" << QByteArray() << notADatabase;
+        QTest::newRow("sqlite cut short") << "AmbrivoIV.mdb" << edition.left(edition.size() / 2) << damaged;
+        QTest::newRow("sqlite header only") << "AmbrivoIV.mdb" << edition.left(60) << damaged;
+        QTest::newRow("sqlite damaged") << "AmbrivoIV.mdb" << scrambled << damaged;
+        QTest::newRow("jet cut short") << "AmbrivoIV.mdb" << jet3.left(100000) << damaged;
+        QTest::newRow("jet of another program") << "AmbrivoIV.mdb" << jet3
+                                                << QStringLiteral("Tabella Agenti: la tabella Agenti non è presente nel file.");
+        QTest::newRow("missing") << "" << QByteArray() << QStringLiteral("Impossibile aprire il file: file non trovato.");
+    }
+
+    void filesThatCannotBeImported()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QString path = m_dir.filePath(QStringLiteral("Altro/AmbrivoIV.mdb"));
+        QDir().mkpath(QFileInfo(path).path());
+        if (!name.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const QByteArray source = fingerprint(path);
+        auto window = openWindow();
+        const QStringList before = targetContents();
+        QCOMPARE(importFrom(*window, kBoxes, path), QStringList{failure(reason)});
+        QCOMPARE(m_station.dialogs->last().icon, ui::Icon::Critical);
+        QCOMPARE(targetContents(), before);
+        QCOMPARE(fingerprint(path), source);
+        QVERIFY(window->action(QStringLiteral("BImporta"))->isEnabled());
+    }
+
+    void theSourcePathIsAValueNotSql()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("C'è; DROP TABLE Clienti; -- [x].mdb"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/AmbrivoIV.mdb");
+        QVERIFY(QFile::copy(m_edition, path));
+        auto window = openWindow();
+        QCOMPARE(importFrom(*window, {"OpClienti"}, path), QStringList{kImportedMessages.at(2)});
+        QCOMPARE(count(QStringLiteral("Clienti")), 7);
+    }
+
+    void zeroing()
+    {
+        auto window = openWindow();
+        tick(*window, {"OpClienti", "OpDepositi"});
+        const int articles = count(QStringLiteral("Articoli"));
+        const QStringList before = targetContents();
+        m_station.dialogs->answer(ui::Button::No);
+        window->action(QStringLiteral("BElimina"))->trigger();
+        const ScriptedDialogs::Box question = m_station.dialogs->last();
+        QCOMPARE(question.text, QStringLiteral("Si desidera Azzerare i Dati\n\ndelle Tabelle Selezionate ?"));
+        QCOMPARE(question.title, kAppTitle);
+        QCOMPARE(question.buttons, ui::Button::Yes | ui::Button::No);
+        QCOMPARE(targetContents(), before);
+
+        m_station.dialogs->clear();
+        m_station.dialogs->answer(ui::Button::Yes);
+        window->action(QStringLiteral("BElimina"))->trigger();
+        QCOMPARE(m_station.dialogs->texts().size(), 2);
+        QCOMPARE(m_station.dialogs->last().text, QStringLiteral("Azzeramento Dati Completato"));
+        QCOMPARE(m_station.dialogs->last().icon, ui::Icon::Information);
+        QCOMPARE(m_station.dialogs->last().title, kAppTitle);
+        QCOMPARE(count(QStringLiteral("Clienti")), 0);
+        // The default depot stays; the other tables are not touched.
+        QCOMPARE(rowText(QStringLiteral("SELECT group_concat(Codice) FROM data.Depositi")), QStringLiteral("DEP"));
+        QCOMPARE(count(QStringLiteral("Articoli")), articles);
+
+        // Zeroed first, then imported: the previous edition's rows alone.
+        QCOMPARE(importFrom(*window, {}, m_edition),
+                 (QStringList{QStringLiteral("Sono Stati Importati 3 Clienti su  4"), kImportedMessages.at(3)}));
+        QCOMPARE(rowText(QStringLiteral("SELECT group_concat(Codice) FROM (SELECT Codice FROM data.Depositi ORDER BY Codice)")),
+                 QStringLiteral("DEP,MAG2"));
+    }
+
+    void zeroingFailsWhole()
+    {
+        // The database refuses to empty the depots: the customers stay too.
+        Sql::exec(database(), QStringLiteral("CREATE TEMP TRIGGER keep_neg BEFORE DELETE ON data.Depositi "
+                                             "WHEN OLD.Codice = 'NEG' BEGIN SELECT RAISE(ABORT, 'deposito in uso'); END"));
+        auto window = openWindow();
+        tick(*window, {"OpClienti", "OpDepositi"});
+        const QStringList before = targetContents();
+        m_station.dialogs->answer(ui::Button::Yes);
+        window->action(QStringLiteral("BElimina"))->trigger();
+        QCOMPARE(m_station.dialogs->last().text, QStringLiteral("deposito in uso"));
+        QCOMPARE(m_station.dialogs->last().icon, ui::Icon::Critical);
+        QCOMPARE(targetContents(), before);
+        Sql::exec(database(), QStringLiteral("DROP TRIGGER temp.keep_neg"));
+    }
+
+    void progressIsToldTableByTable()
+    {
+        const auto file = PreviousEditionFile::open(m_edition, database());
+        QStringList told;
+        RegistryImport::Listener listener;
+        listener.starting = [&told](const ImportTable &table, int index, int total) {
+            told << QStringLiteral("%1 %2/%3").arg(table.caption).arg(index).arg(total);
+        };
+        listener.imported = [&told](const ImportTable &table, int added, qint64 rows) {
+            told << QStringLiteral("%1 %2 di %3").arg(table.caption).arg(added).arg(rows);
+        };
+        const QList<ImportTable> tables = {*PreviousEdition::table(QStringLiteral("OpUnita")),
+                                           *PreviousEdition::table(QStringLiteral("OpZone"))};
+        QVERIFY(!RegistryImport(database()).importTables(*file, tables, listener));
+        QCOMPARE(told, (QStringList{"Unità di Misura 0/2", "Unità di Misura 2 di 3", "Zone 1/2", "Zone 0 di 0"}));
+    }
+
+    void jetTablesAreCopiedRowByRow()
+    {
+        // Table1 of a real Jet file copied into the depots: codes from A (named
+        // in another case), descriptions from B, the contact fixed, the phone
+        // from a long integer.
+        const ImportTable depots{QStringLiteral("OpDepositi"),
+                                 QStringLiteral("Depositi"),
+                                 QStringLiteral("Depositi"),
+                                 QStringLiteral("table1"),
+                                 {{QStringLiteral("Codice"), QStringLiteral("a"), {}},
+                                  {QStringLiteral("Desc"), QStringLiteral("B"), {}},
+                                  {QStringLiteral("Telefono"), QStringLiteral("E"), {}},
+                                  {QStringLiteral("Contatto"), QString(), QStringLiteral("Importato")}},
+                                 QStringLiteral(" Depositi su "),
+                                 QStringLiteral("DEP")};
+        const auto file = PreviousEditionFile::open(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"), database());
+        QList<qint64> rowsRead;
+        RegistryImport::Listener listener;
+        listener.rowRead = [&rowsRead](qint64 rows) { rowsRead << rows; };
+        QStringList messages;
+        listener.imported = [&messages](const ImportTable &table, int added, qint64 rows) {
+            messages << PreviousEdition::importedMessage(table, added, rows);
+        };
+        RegistryImport import(database());
+        QVERIFY(!import.importTables(*file, {depots}, listener));
+        QCOMPARE(rowsRead, (QList<qint64>{1, 2}));
+        QCOMPARE(rowText(QStringLiteral("SELECT Codice, \"Desc\", Telefono, Contatto FROM data.Depositi WHERE Codice = 'abcdefg'")),
+                 QStringLiteral("abcdefg|hijklmnop|333333333|Importato"));
+        QCOMPARE(rowText(QStringLiteral("SELECT \"Desc\", Telefono FROM data.Depositi WHERE Codice = 'a'")),
+                 QStringLiteral("b|0"));
+        QVERIFY(!import.importTables(*file, {depots}, listener));
+        QCOMPARE(messages, (QStringList{"Sono Stati Importati 2 Depositi su  2", "Sono Stati Importati 0 Depositi su  2"}));
+
+        // The second row refused by the database: the first one does not stay.
+        Sql::exec(database(), QStringLiteral("DELETE FROM data.Depositi WHERE Codice IN ('a', 'abcdefg')"));
+        Sql::exec(database(), QStringLiteral("CREATE TEMP TRIGGER refuse_second BEFORE INSERT ON data.Depositi "
+                                             "WHEN NEW.Codice = 'abcdefg' BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
+        const QStringList before = targetContents();
+        const auto failed = import.importTables(*file, {depots}, listener);
+        QVERIFY(failed);
+        QCOMPARE(failed->message(), failure(QStringLiteral("Tabella Depositi: rifiutato")));
+        QCOMPARE(targetContents(), before);
+        Sql::exec(database(), QStringLiteral("DROP TRIGGER temp.refuse_second"));
+    }
+
+    void aDamagedJetTableChangesNothing()
+    {
+        // Table1 reads whole, Table3's definition is damaged: not even Table1 is imported.
+        QFile jet(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"));
+        QVERIFY(jet.open(QIODevice::ReadOnly));
+        QByteArray bytes = jet.readAll();
+        bytes[50 * 2048] = '\0';
+        const QString path = m_dir.filePath(QStringLiteral("damaged.mdb"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        auto zones = [](const QString &source) {
+            return ImportTable{QStringLiteral("OpZone"), QStringLiteral("Zone"), QStringLiteral("Zone"), source,
+                               {{QStringLiteral("Codice"), QStringLiteral("a"), {}},
+                                {QStringLiteral("Desc"), QStringLiteral("b"), {}}},
+                               QStringLiteral(" Zone su "), QString()};
+        };
+        Sql::exec(database(), QStringLiteral("DELETE FROM data.Zone"));
+        const auto file = PreviousEditionFile::open(path, database());
+        const auto failed = RegistryImport(database()).importTables(
+            *file, {zones(QStringLiteral("Table1")), zones(QStringLiteral("Table3"))});
+        QVERIFY(failed);
+        QCOMPARE(failed->message(), failure(QStringLiteral("Tabella Zone: i suoi dati nel file sono danneggiati o incompleti.")));
+        QCOMPARE(count(QStringLiteral("Zone")), 0);
+    }
+};
+
+QTEST_MAIN(TestImport)
+#include "tst_import.moc"
