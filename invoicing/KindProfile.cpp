@@ -7,7 +7,8 @@ namespace {
 const QString kSearch = QStringLiteral("Ricerca Documenti");
 const QString kHeader = QStringLiteral("Testata Documenti");
 const QString kRowsShort = QStringLiteral("Dett. Documenti");
-const QString kRows = QStringLiteral("&Dettaglio Documenti");
+const QString kRows = QStringLiteral("Dettaglio Documenti");
+const QString kRowsWithKey = QStringLiteral("&Dettaglio Documenti"); // the pro-forma's caption
 
 const RowType kNone{QStringLiteral("Nessuno"), QLatin1Char('N')};
 const RowType kArticle{QStringLiteral("Articolo"), QLatin1Char('A')};
@@ -259,7 +260,7 @@ KindProfile proformaInvoice()
     euroTotals(p, true);
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
-               {kRows, QStringLiteral("PanDettaglio")}};
+               {kRowsWithKey, QStringLiteral("PanDettaglio")}};
     p.setupPanels = {QStringLiteral("PanTestata")};
     p.paymentPanel = QStringLiteral("PanTestata");
     p.rowTypes = {kNone, kArticle, kMaterial};

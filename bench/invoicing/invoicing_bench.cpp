@@ -41,11 +41,11 @@ constexpr int kInvoices = 100000;
 constexpr int kCustomers = 500;
 constexpr int kRounds = 15;
 
-QString rowColumns(const QSqlDatabase &database)
+QString rowColumns(const QSqlDatabase &database, const QString &table)
 {
     QStringList names;
     for (const QSqlRecord &record :
-         Sql::records(database, QStringLiteral("SELECT name FROM pragma_table_info('FATVERig', 'data') ORDER BY cid")))
+         Sql::records(database, QStringLiteral("SELECT name FROM pragma_table_info(?, 'data') ORDER BY cid"), {table}))
         names << Sql::identifier(record.value(0).toString());
     return names.join(QStringLiteral(", "));
 }
@@ -60,17 +60,27 @@ struct Written
     bool operator==(const Written &) const = default;
 };
 
-// A new invoice in the editor's controller: its header as a user fills it
-// (customer 1, causal VEN, warehouse causal VEN dated today) and kRows
+// What the save of one kind writes: its tables and the warehouse causal of
+// its movement (of the sign the kind books), and the bare side's own causal.
+struct SavedKind
+{
+    DocKind kind;
+    QString causal;
+    QString bareCausal;
+    double stockSign;
+};
+
+// A new document in the editor's controller: its header as a user fills it
+// (customer 1, causal VEN, the kind's warehouse causal dated today) and kRows
 // article rows in the working copy, as the rows page stores them.
-void newInvoice(DocumentController &controller, const QString &number)
+void newInvoice(DocumentController &controller, const QString &number, const QString &causal)
 {
     controller.runCommand(QStringLiteral("BNuovo"));
     DocumentModel &model = controller.model();
     model.setText(QStringLiteral("TNumReg"), number);
     model.setText(QStringLiteral("tCausale"), QStringLiteral("VEN"));
     model.setText(QStringLiteral("tAppoCli"), QStringLiteral("1"));
-    model.setText(QStringLiteral("tCauMag"), QStringLiteral("VEN"));
+    model.setText(QStringLiteral("tCauMag"), causal);
     model.setText(QStringLiteral("tDtMag"), Dates::toDisplay(Clock::today()));
     WorkingCopy &copy = controller.workingCopy();
     const QString dataReg = Dates::toIso(Clock::today());
@@ -96,17 +106,19 @@ void newInvoice(DocumentController &controller, const QString &number)
 // The whole save as the editor runs it (checks, totals, the number, the
 // warehouse movement with its stock, the header and the rows) against the
 // same writes in bare SQL in one transaction.
-double saveRatio(base::BaseClass &base)
+double saveRatio(base::BaseClass &base, const SavedKind &saved)
 {
+    const KindProfile &profile = KindProfile::of(saved.kind);
+    const QString tes = profile.headerTable, rig = profile.rowsTable;
     const QSqlDatabase database = base.database();
     const QString year = base.values().fiscalYearCode;
     const QString today = Dates::toIso(Clock::today());
     // The bare side's documents are dated another day, so that their keys
     // never meet the editor's.
     const QString bareDay = Dates::toIso(Clock::today().addDays(-1));
-    DocumentController controller(&base, KindProfile::of(DocKind::FATVE));
+    DocumentController controller(&base, profile);
     controller.activate();
-    const QString columns = rowColumns(database);
+    const QString columns = rowColumns(database, rig);
     QString selected = columns;
     selected.replace(QStringLiteral("\"NumInt\""), QStringLiteral("?"));
     selected.replace(QStringLiteral("\"DataReg\""), QStringLiteral("?"));
@@ -119,63 +131,63 @@ double saveRatio(base::BaseClass &base)
         const int number = ++bareNumber;
         Transaction transaction(database);
         Sql::change(database, QStringLiteral("UPDATE data.Numeratori SET Progressivo = Progressivo + 1 WHERE idTipo = '*' "
-                                             "AND idCodice = 'FATVE' AND idEsercizio = ?"), {year});
+                                             "AND idCodice = ? AND idEsercizio = ?"), {profile.stem, year});
         Sql::change(database, QStringLiteral("UPDATE data.Numeratori SET Progressivo = Progressivo + 1 WHERE idTipo = 'M' "
-                                             "AND idCodice = 'SCA' AND idEsercizio = ?"), {year});
+                                             "AND idCodice = ? AND idEsercizio = ?"), {saved.bareCausal, year});
         Sql::change(database, QStringLiteral("INSERT INTO data.MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, "
-                                             "NoteDoc, TotMovLire, TotMovEuro) SELECT ?, 'SCA', ?, ?, ?, ?, sum(TotRigaLit), "
-                                             "sum(TotRigaEuro) FROM main.FATVERig"),
-                    {bareDay, number, year, number, QStringLiteral("Movimento %1").arg(number)});
+                                             "NoteDoc, TotMovLire, TotMovEuro) SELECT ?, ?, ?, ?, ?, ?, sum(TotRigaLit), "
+                                             "sum(TotRigaEuro) FROM main.%1").arg(rig),
+                    {bareDay, saved.bareCausal, number, year, number, QStringLiteral("Movimento %1").arg(number)});
         Sql::change(database,
                     QStringLiteral("INSERT INTO data.MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, "
-                                   "idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) SELECT ?, 'SCA', ?, "
+                                   "idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) SELECT ?, ?, ?, "
                                    "Riga, Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, "
-                                   "TotRigaEuro FROM main.FATVERig ORDER BY Riga"),
-                    {bareDay, number});
+                                   "TotRigaEuro FROM main.%1 ORDER BY Riga").arg(rig),
+                    {bareDay, saved.bareCausal, number});
         Sql::change(database,
-                    QStringLiteral("UPDATE data.Giacenze SET Quantita = Quantita - (SELECT sum(Quantita) FROM main.FATVERig) "
-                                   "WHERE idArticolo = 1 AND TipoRiga = 'A' AND Deposito = 'DEP' AND idEsercizio = ?"),
-                    {year});
-        Sql::change(database, QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idEsercizio, idCliente, "
-                                             "MMDataReg, MMidCausaleDoc, MMNumInt) VALUES (?, ?, ?, ?, 1, ?, 'VEN', ?)"),
-                    {bareDay, number, QString::number(number), year, bareDay, number});
+                    QStringLiteral("UPDATE data.Giacenze SET Quantita = Quantita + ? * (SELECT sum(Quantita) FROM main.%1) "
+                                   "WHERE idArticolo = 1 AND TipoRiga = 'A' AND Deposito = 'DEP' AND idEsercizio = ?").arg(rig),
+                    {saved.stockSign, year});
+        Sql::change(database, QStringLiteral("INSERT INTO data.%1 (DataReg, NumInt, Numero, idEsercizio, idCliente, "
+                                             "MMDataReg, MMidCausaleDoc, MMNumInt) VALUES (?, ?, ?, ?, 1, ?, ?, ?)").arg(tes),
+                    {bareDay, number, QString::number(number), year, bareDay, saved.bareCausal, number});
         Sql::change(database,
-                    QStringLiteral("INSERT INTO data.FATVERig (%1) SELECT %2 FROM main.FATVERig ORDER BY Riga").arg(columns, selected),
+                    QStringLiteral("INSERT INTO data.%3 (%1) SELECT %2 FROM main.%3 ORDER BY Riga").arg(columns, selected, rig),
                     {bareDay, number});
         transaction.commit();
         Transaction emptied(database);
-        Sql::exec(database, QStringLiteral("DELETE FROM main.FATVETes"));
-        Sql::exec(database, QStringLiteral("DELETE FROM main.FATVERig"));
+        Sql::exec(database, QStringLiteral("DELETE FROM main.%1").arg(tes));
+        Sql::exec(database, QStringLiteral("DELETE FROM main.%1").arg(rig));
         emptied.commit();
     };
 
     QList<double> bareTimes, saveTimes;
     Written bareWritten, saveWritten;
     for (int round = 0; round <= kRounds; ++round) {
-        newInvoice(controller, QStringLiteral("X%1").arg(round));
+        newInvoice(controller, QStringLiteral("X%1").arg(round), saved.causal);
         bareTimes << millis(bare);
         controller.runCommand(QStringLiteral("BAnnulla"));
-        newInvoice(controller, QStringLiteral("B%1").arg(round));
-        bareWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.FATVERig WHERE DataReg = ? "
-                                                                       "AND NumInt = ?"), {bareDay, bareNumber}).toInt();
+        newInvoice(controller, QStringLiteral("B%1").arg(round), saved.causal);
+        bareWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.%1 WHERE DataReg = ? "
+                                                                       "AND NumInt = ?").arg(rig), {bareDay, bareNumber}).toInt();
         bareWritten.movements = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NumInt = ? "
-                                                                    "AND idCausaleDoc = 'SCA'"), {bareNumber}).toInt();
+                                                                    "AND idCausaleDoc = ?"), {bareNumber, saved.bareCausal}).toInt();
         Outcome outcome;
         saveTimes << millis([&] { outcome = controller.save(); });
         if (!outcome.message.isEmpty() || controller.state() != DocumentController::Browse) {
             std::fprintf(stderr, "salvataggio fallito: %s\n", qPrintable(outcome.message));
             return -1.0;
         }
-        const QSqlRecord stored = Sql::records(database, QStringLiteral("SELECT NumInt, MMNumInt FROM data.FATVETes "
-                                                                        "WHERE Numero = ?"), {QStringLiteral("B%1").arg(round)}).value(0);
-        saveWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.FATVERig WHERE DataReg = ? "
-                                                                       "AND NumInt = ?"), {today, stored.value(0)}).toInt();
+        const QSqlRecord stored = Sql::records(database, QStringLiteral("SELECT NumInt, MMNumInt FROM data.%1 "
+                                                                        "WHERE Numero = ?").arg(tes), {QStringLiteral("B%1").arg(round)}).value(0);
+        saveWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.%1 WHERE DataReg = ? "
+                                                                       "AND NumInt = ?").arg(rig), {today, stored.value(0)}).toInt();
         saveWritten.movements = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NumInt = ? "
-                                                                    "AND idCausaleDoc = 'VEN'"), {stored.value(1)}).toInt();
+                                                                    "AND idCausaleDoc = ?"), {stored.value(1), saved.causal}).toInt();
         saveWritten.movementRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaRig WHERE NumInt = ? "
-                                                                       "AND idCausaleDoc = 'VEN'"), {stored.value(1)}).toInt();
+                                                                       "AND idCausaleDoc = ?"), {stored.value(1), saved.causal}).toInt();
         bareWritten.movementRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaRig WHERE NumInt = ? "
-                                                                       "AND idCausaleDoc = 'SCA'"), {bareNumber}).toInt();
+                                                                       "AND idCausaleDoc = ?"), {bareNumber, saved.bareCausal}).toInt();
         if (!(saveWritten == Written{kRows, 1, kRows}) || !(bareWritten == saveWritten)) {
             std::fprintf(stderr, "i due lati non hanno scritto lo stesso: %d/%d/%d contro %d/%d/%d\n", saveWritten.documentRows,
                          saveWritten.movements, saveWritten.movementRows, bareWritten.documentRows, bareWritten.movements,
@@ -187,7 +199,8 @@ double saveRatio(base::BaseClass &base)
     bareTimes.removeFirst();
     saveTimes.removeFirst();
     const double bareMs = median(bareTimes), saveMs = median(saveTimes);
-    std::printf("salvataggio fattura di %d righe con movimento: %.2f ms, scritture semplici %.2f ms\n", kRows, saveMs, bareMs);
+    std::printf("salvataggio %s di %d righe con movimento: %.2f ms, scritture semplici %.2f ms\n", qPrintable(profile.stem),
+                kRows, saveMs, bareMs);
     return saveMs / bareMs;
 }
 
@@ -253,10 +266,13 @@ int main(int argc, char **argv)
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
-    const double save = saveRatio(*base);
+    const double sales = saveRatio(*base, {DocKind::FATVE, QStringLiteral("VEN"), QStringLiteral("SCA"), -1.0});
+    const double credit = saveRatio(*base, {DocKind::FATNC, QStringLiteral("RES"), QStringLiteral("CAR"), 1.0});
     const double search = searchRatio(*base);
-    std::printf("rapporto salvataggio / scritture semplici: %.2f (limite 2)\n", save);
+    std::printf("rapporto salvataggio fattura / scritture semplici: %.2f (limite 2)\n", sales);
+    std::printf("rapporto salvataggio nota credito / scritture semplici: %.2f (limite 2)\n", credit);
     std::printf("rapporto ricerca / query indicizzata: %.2f (limite 2)\n", search);
     base.reset();
-    return save > 0 && save <= 2.0 && search > 0 && search <= 2.0 ? 0 : 1;
+    const bool within = sales > 0 && sales <= 2.0 && credit > 0 && credit <= 2.0 && search > 0 && search <= 2.0;
+    return within ? 0 : 1;
 }

@@ -480,28 +480,39 @@ private Q_SLOTS:
         QVERIFY(click(*editor, "BAnnulla"));
     }
 
-    // At the size it opens with, every page shows all its boxes apart, the
-    // whole toolbar and every column of its grids.
+    // At the size it opens with, every page of every kind's editor shows all
+    // its boxes apart, the whole toolbar and every column of its grids.
+    void everyPageShowsAllItHolds_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (const KindProfile &profile : KindProfile::all()) {
+            if (KindBehaviour::exists(profile.kind))
+                QTest::newRow(qPrintable(profile.stem)) << int(profile.kind);
+        }
+    }
+
     void everyPageShowsAllItHolds()
     {
-        auto editor = open();
+        QFETCH(int, kind);
+        auto editor = open(nullptr, DocKind(kind));
         editor->resize(fittedSize(editor.get()));
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
-        QVERIFY(click(*editor, "BOk"));
-        QVERIFY(click(*editor, "BModifica"));
+        QVERIFY(click(*editor, "BNuovo"));
+        type(*editor, editor->profile().headerParty.id, QStringLiteral("1"));
         auto *tabs = editor->findChild<QTabWidget *>(QStringLiteral("TabDoc"));
+        const QString output = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("output"));
+        QDir().mkpath(output);
         for (int i = 1; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QCoreApplication::processEvents();
             QWidget *panel = editor->findChild<QWidget *>(editor->profile().pages.at(i).panel);
             QCOMPARE(overlappingBoxes(panel), QStringList());
-            // A picture of the page for a person to look at.
-            const QString output = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("output"));
-            QDir().mkpath(output);
-            editor->grab().save(QDir(output).filePath(QStringLiteral("%1-page%2.png").arg(editor->profile().stem).arg(i)));
             QCOMPARE(hiddenTools(editor.get()), QStringList());
+            // A picture of the page for a person to look at.
+            editor->grab().save(QDir(output).filePath(QStringLiteral("%1-page%2.png").arg(editor->profile().stem).arg(i)));
         }
-        QVERIFY(clickRow(*editor, "BModifica"));
+        // A row being entered.
+        QVERIFY(clickRow(*editor, "BNuovo"));
         QCoreApplication::processEvents();
         QCOMPARE(overlappingBoxes(editor->findChild<QWidget *>(QStringLiteral("PanDettaglio"))), QStringList());
         QCOMPARE(clippedColumns(editor->findChild<QTableView *>(QStringLiteral("GridLoc"))), QStringList());
