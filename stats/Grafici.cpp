@@ -6,6 +6,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "KeyFilter.h"
+#include "StatsWidgets.h"
 #include "VisGrafici.h"
 #include "WaitCursor.h"
 
@@ -28,25 +29,10 @@ namespace amb::stats {
 
 namespace {
 
-template <typename T>
-T *named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 // A control of a control array: "tCodAna(1)".
 QString indexed(const char *name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(index);
-}
-
-QLineEdit *dateBox(const QString &name)
-{
-    auto *box = named(new QLineEdit, name);
-    box->setInputMask(QStringLiteral("99/99/9999; "));
-    box->setFixedWidth(100);
-    return box;
 }
 
 } // namespace
