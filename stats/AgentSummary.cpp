@@ -143,25 +143,19 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
 
 // --- registries --------------------------------------------------------------------------------
 
-std::optional<RegistryEntry> AgentSummary::findCustomer(const QString &code) const
+std::optional<RegistryEntry> AgentSummary::find(Registry registry, const QString &code) const
 {
-    const auto rows = Sql::records(
-        m_database, QStringLiteral("SELECT id, Denominazione FROM data.Clienti WHERE Codice = ? ORDER BY id LIMIT 1"),
-        {code});
+    const bool agents = registry == Registry::Agents;
+    const auto rows = Sql::records(m_database,
+                                   QStringLiteral("SELECT id, Denominazione, %1 FROM data.%2 WHERE Codice = ? "
+                                                  "ORDER BY id LIMIT 1")
+                                       .arg(agents ? QStringLiteral("ProvvAg") : QStringLiteral("NULL"),
+                                            agents ? QStringLiteral("Agenti") : QStringLiteral("Clienti")),
+                                   {code});
     if (rows.isEmpty())
         return std::nullopt;
-    return RegistryEntry{rows.first().value(0).toLongLong(), rows.first().value(1).toString(), QVariant()};
-}
-
-std::optional<RegistryEntry> AgentSummary::findAgent(const QString &code) const
-{
-    const auto rows = Sql::records(
-        m_database,
-        QStringLiteral("SELECT id, Denominazione, ProvvAg FROM data.Agenti WHERE Codice = ? ORDER BY id LIMIT 1"),
-        {code});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return RegistryEntry{rows.first().value(0).toLongLong(), rows.first().value(1).toString(), rows.first().value(2)};
+    const QSqlRecord &row = rows.first();
+    return RegistryEntry{row.value(0).toLongLong(), row.value(1).toString(), row.value(2)};
 }
 
 } // namespace amb::stats

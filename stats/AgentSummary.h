@@ -82,6 +82,9 @@ struct AgentSummaryResult
     bool isEmpty() const;
 };
 
+// The registries the criteria name their customer and agent in.
+enum class Registry { Customers, Agents };
+
 // A customer or agent found by its code: id, name and (agents) commission rate.
 struct RegistryEntry
 {
@@ -107,9 +110,8 @@ public:
     // work table as it was.
     AgentSummaryResult run(const AgentSummaryCriteria &criteria);
 
-    // The customer and the agent whose code is `code` (letter case ignored).
-    std::optional<RegistryEntry> findCustomer(const QString &code) const;
-    std::optional<RegistryEntry> findAgent(const QString &code) const;
+    // The customer or agent whose code is `code` (letter case ignored).
+    std::optional<RegistryEntry> find(Registry registry, const QString &code) const;
 
 private:
     QSqlDatabase m_database;

@@ -13,7 +13,6 @@
 #include "WaitCursor.h"
 #include "WindowFitting.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -38,7 +36,7 @@ QLineEdit *resultBox(const QString &name, const QString &text)
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::ClickFocus);
     box->setAlignment(Qt::AlignRight);
-    box->setMinimumWidth(110);
+    box->setFixedWidth(120);
     return box;
 }
 
@@ -61,25 +59,20 @@ QLineEdit *nameBox(const QString &name)
 } // namespace
 
 AgentSummaryWindow::AgentSummaryWindow(IBase *base, QWidget *parent)
-    : QWidget(parent)
+    : StatsWindow(parent)
 {
     setObjectName(QStringLiteral("FRMRIEPAGE"));
     buildWindow();
     if (base)
         setWindowTitle(base->values().appTitle + QStringLiteral(" : Riepilogo per Agente"));
     m_tabs->setCurrentIndex(0);
-    resize(fittedSize(this).expandedTo(QSize(780, 560)));
-    m_registration.load(base, this);
+    resize(fittedSize(this).expandedTo(QSize(800, 540)));
+    load(base);
     if (base)
         m_report = std::make_unique<AgentSummaryReport>(*base, this);
 }
 
 AgentSummaryWindow::~AgentSummaryWindow() = default;
-
-IBase *AgentSummaryWindow::base() const
-{
-    return m_registration.base();
-}
 
 AgentSummaryReport &AgentSummaryWindow::report()
 {
@@ -90,34 +83,13 @@ AgentSummaryReport &AgentSummaryWindow::report()
 
 void AgentSummaryWindow::buildWindow()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *toolbar = named(new QToolBar, QStringLiteral("Toolbar"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction *run = toolbar->addAction(QStringLiteral("   Elabora   "));
-    run->setObjectName(QStringLiteral("BElabora"));
-    connect(run, &QAction::triggered, this, &AgentSummaryWindow::elabora);
-    addPrintButton(toolbar, this, QStringLiteral("Stampa"), [this](PrintEntry entry) { printEntry(entry); });
-    QAction *exit = toolbar->addAction(QStringLiteral("Esci"));
-    exit->setObjectName(QStringLiteral("BEsci"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    layout->addWidget(toolbar);
-
     m_tabs = named(new QTabWidget, QStringLiteral("TabDoc"));
     m_tabs->addTab(buildCriteriaPage(), QStringLiteral("Elaborazione"));
     m_tabs->addTab(buildListsPage(), QStringLiteral("Elenco Documenti"));
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 8, 8, 8);
-    body->addWidget(m_tabs);
-    layout->addLayout(body, 1);
-
-    m_errorBar = named(new QStatusBar, QStringLiteral("ErrBarRic"));
-    m_errorBar->setSizeGripEnabled(false);
-    m_errorLine = named(new QLabel, QStringLiteral("ErrBarRicPanel1"));
-    m_errorBar->addWidget(m_errorLine, 1);
-    layout->addWidget(m_errorBar);
+    layOut(QStringLiteral("   Elabora   "), [this] { elabora(); }, m_tabs, QStringLiteral("ErrBarRic"),
+           QStringLiteral("ErrBarRicPanel1"), [this](QToolBar *toolbar) {
+               addPrintButton(toolbar, this, QStringLiteral("Stampa"), [this](PrintEntry entry) { printEntry(entry); });
+           });
 }
 
 QWidget *AgentSummaryWindow::buildCriteriaPage()
@@ -138,21 +110,17 @@ QWidget *AgentSummaryWindow::buildCriteriaPage()
     to->addStretch(1);
     grid->addLayout(to, 0, 2, 1, 3);
 
-    grid->addWidget(new QLabel(QStringLiteral("Cliente")), 1, 0);
-    m_customerCode = codeBox(QStringLiteral("tRicCodCli"));
-    m_customerName = nameBox(QStringLiteral("tRicDescCli"));
-    m_customerId = named(new QLineEdit(page), QStringLiteral("tAppoRicCli")); // hidden, out of the layout
-    m_customerId->hide();
-    grid->addWidget(m_customerCode, 1, 1);
-    grid->addWidget(m_customerName, 1, 2, 1, 3);
-
-    grid->addWidget(new QLabel(QStringLiteral("Agente")), 2, 0);
-    m_agentCode = codeBox(QStringLiteral("tAgente"));
-    m_agentName = nameBox(QStringLiteral("tDescAgente"));
-    m_agentId = named(new QLineEdit(page), QStringLiteral("tAgenteAppo"));
-    m_agentId->hide();
-    grid->addWidget(m_agentCode, 2, 1);
-    grid->addWidget(m_agentName, 2, 2, 1, 3);
+    const auto codeRow = [&](CodeField &field, int row, const char *label, const char *code, const char *name,
+                             const char *id) {
+        grid->addWidget(new QLabel(QString::fromLatin1(label)), row, 0);
+        addCodeField(field, QString::fromLatin1(code), QString::fromLatin1(name), QString::fromLatin1(id));
+        field.id->setParent(page); // hidden, out of the layout
+        field.id->hide();
+        grid->addWidget(field.code, row, 1);
+        grid->addWidget(field.name, row, 2, 1, 3);
+    };
+    codeRow(m_customer, 1, "Cliente", "tRicCodCli", "tRicDescCli", "tAppoRicCli");
+    codeRow(m_agent, 2, "Agente", "tAgente", "tDescAgente", "tAgenteAppo");
 
     grid->addWidget(new QLabel(QStringLiteral("% Agente")), 3, 0);
     m_percentage = codeBox(QStringLiteral("tperc"));
@@ -198,21 +166,29 @@ QWidget *AgentSummaryWindow::buildCriteriaPage()
     };
     filtered(m_start, &IBase::filterDigitKey);
     filtered(m_end, &IBase::filterDigitKey);
-    filtered(m_customerCode, &IBase::filterTextKey);
-    filtered(m_agentCode, &IBase::filterTextKey);
     KeyFilter::install(m_percentage, [this](int key, bool keypad) {
         IBase *b = base();
         return b ? b->filterNumberKey(key, keypad) : key;
     });
 
-    connect(m_customerCode, &QLineEdit::textChanged, this, &AgentSummaryWindow::onCustomerCodeChanged);
-    connect(m_customerId, &QLineEdit::textChanged, this, &AgentSummaryWindow::onCustomerIdChanged);
-    connect(m_agentCode, &QLineEdit::textChanged, this, &AgentSummaryWindow::onAgentCodeChanged);
-    connect(m_agentId, &QLineEdit::textChanged, this, &AgentSummaryWindow::onAgentIdChanged);
     connect(m_percentage, &QLineEdit::textChanged, this, &AgentSummaryWindow::computeCommissions);
-    for (QLineEdit *box : {m_customerCode, m_customerName, m_agentCode, m_agentName})
-        box->installEventFilter(this);
     return page;
+}
+
+// The boxes of a code field, with their decoding, look-up and key filter.
+void AgentSummaryWindow::addCodeField(CodeField &field, const QString &code, const QString &name, const QString &id)
+{
+    field.code = codeBox(code);
+    field.name = nameBox(name);
+    field.id = named(new QLineEdit, id);
+    connect(field.code, &QLineEdit::textChanged, this, [this, &field] { onCodeChanged(field); });
+    connect(field.id, &QLineEdit::textChanged, this, [this, &field] { onIdChanged(field); });
+    field.code->installEventFilter(this);
+    field.name->installEventFilter(this);
+    KeyFilter::install(field.code, [this](int key, bool) {
+        IBase *b = base();
+        return b ? b->filterTextKey(key) : key;
+    });
 }
 
 QWidget *AgentSummaryWindow::buildListsPage()
@@ -232,8 +208,15 @@ QWidget *AgentSummaryWindow::buildListsPage()
         m_grids[i]->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_grids[i]->verticalHeader()->setDefaultSectionSize(22);
         m_grids[i]->verticalHeader()->hide();
+        // The short columns narrow, the name taking the rest.
+        const int widths[SummaryDocumentsModel::ColumnCount] = {88, 70, 60, 64, 70, 0, 90};
+        for (int column = 0; column < SummaryDocumentsModel::ColumnCount; ++column) {
+            if (widths[column])
+                m_grids[i]->horizontalHeader()->resizeSection(column, widths[column]);
+        }
         m_grids[i]->horizontalHeader()->setSectionResizeMode(SummaryDocumentsModel::Denominazione, QHeaderView::Stretch);
         m_grids[i]->setMinimumHeight(110);
+        m_grids[i]->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents); // wide enough for its columns
         keepTitlesVisible(m_grids[i]);
         frameLayout->addWidget(m_grids[i]);
         pageLayout->addWidget(frame, 1);
@@ -243,27 +226,11 @@ QWidget *AgentSummaryWindow::buildListsPage()
 
 // --- load, activation, unload --------------------------------------------------------------
 
-bool AgentSummaryWindow::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        firstActivation();
-    return QWidget::event(event);
-}
-
-void AgentSummaryWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    firstActivation();
-}
-
 // The first activation after the load: the work table and the lists
 // emptied, the period of the current fiscal year.
 void AgentSummaryWindow::firstActivation()
 {
     IBase *b = base();
-    if (m_activated || !b)
-        return;
-    m_activated = true;
     for (SummaryDocumentsModel *list : m_lists)
         list->setDocuments({});
     m_lastRun.reset();
@@ -285,119 +252,77 @@ void AgentSummaryWindow::clearAgentSummary()
 
 // --- customer and agent ----------------------------------------------------------------------
 
-// A code typed: the registry's name and id, or no name when none matches
-// (the id stays, and the check refuses the code). Failures of the search
-// leave the boxes as they are.
-void AgentSummaryWindow::onCustomerCodeChanged()
+// A code typed: the registry's name and id (and an agent's rate as the
+// percentage), or no name when none matches: the id stays, and the check
+// refuses the code. Failures of the search leave the boxes as they are.
+void AgentSummaryWindow::onCodeChanged(CodeField &field)
 {
     IBase *b = base();
     if (!b)
         return;
     try {
-        const auto customer = AgentSummary(b->database()).findCustomer(m_customerCode->text());
-        if (!customer) {
-            m_customerName->clear();
+        const auto entry = AgentSummary(b->database()).find(field.registry, field.code->text());
+        if (!entry) {
+            field.name->clear();
             return;
         }
-        m_customerName->setText(customer->name);
-        m_customerId->setText(QString::number(customer->id));
+        field.name->setText(entry->name);
+        field.id->setText(QString::number(entry->id));
+        if (!entry->rate.isNull())
+            m_percentage->setText(Amounts::plainText(entry->rate.toDouble()));
     } catch (const DbError &) {
     }
 }
 
 // An id set: the registry's code into the code box.
-void AgentSummaryWindow::onCustomerIdChanged()
+void AgentSummaryWindow::onIdChanged(CodeField &field)
 {
     IBase *b = base();
     if (!b)
         return;
+    const QString table = field.registry == Registry::Agents ? QStringLiteral("Agenti") : QStringLiteral("Clienti");
     try {
-        m_customerCode->setText(b->decodeCode(QStringLiteral("id"), m_customerId->text(), QStringLiteral("Clienti"),
-                                              QStringLiteral("Codice"), false));
+        field.code->setText(b->decodeCode(QStringLiteral("id"), field.id->text(), table, QStringLiteral("Codice"), false));
     } catch (const DbError &) {
     }
 }
 
-void AgentSummaryWindow::onAgentCodeChanged()
+void AgentSummaryWindow::openLookup(CodeField &field)
 {
     IBase *b = base();
     if (!b)
         return;
-    try {
-        const auto agent = AgentSummary(b->database()).findAgent(m_agentCode->text());
-        if (!agent) {
-            m_agentName->clear();
-            return;
-        }
-        m_agentName->setText(agent->name);
-        m_agentId->setText(QString::number(agent->id));
-        // The agent's own rate; the commission follows the percentage.
-        if (!agent->rate.isNull())
-            m_percentage->setText(Amounts::plainText(agent->rate.toDouble()));
-    } catch (const DbError &) {
-    }
-}
-
-void AgentSummaryWindow::onAgentIdChanged()
-{
-    IBase *b = base();
-    if (!b)
-        return;
-    try {
-        m_agentCode->setText(b->decodeCode(QStringLiteral("id"), m_agentId->text(), QStringLiteral("Agenti"),
-                                           QStringLiteral("Codice"), false));
-    } catch (const DbError &) {
-    }
-}
-
-void AgentSummaryWindow::openCustomerLookup()
-{
-    IBase *b = base();
-    if (!b)
-        return;
-    b->openCustomerLookup();
+    if (field.registry == Registry::Agents)
+        b->openAgentLookup();
+    else
+        b->openCustomerLookup();
     const QString chosen = b->lookupResult(1);
     if (chosen.isEmpty())
         return;
-    m_customerId->setText(chosen);
-    onCustomerIdChanged();
-}
-
-void AgentSummaryWindow::openAgentLookup()
-{
-    IBase *b = base();
-    if (!b)
-        return;
-    b->openAgentLookup();
-    const QString chosen = b->lookupResult(1);
-    if (chosen.isEmpty())
-        return;
-    m_agentId->setText(chosen);
-    onAgentIdChanged();
+    field.id->setText(chosen);
+    onIdChanged(field);
 }
 
 bool AgentSummaryWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == m_customerCode || watched == m_customerName) {
-            openCustomerLookup();
-            return true;
-        }
-        if (watched == m_agentCode || watched == m_agentName) {
-            openAgentLookup();
-            return true;
+        for (CodeField *field : {&m_customer, &m_agent}) {
+            if (watched == field->code || watched == field->name) {
+                openLookup(*field);
+                return true;
+            }
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return StatsWindow::eventFilter(watched, event);
 }
 
 // --- checks, run and commission ----------------------------------------------------------------
 
 SummaryInput AgentSummaryWindow::input() const
 {
-    return {m_start->text(),     m_end->text(),       m_customerCode->text(),
-            m_customerName->text(), m_customerId->text(), m_agentCode->text(),
-            m_agentName->text(),  m_agentId->text(),   m_percentage->text()};
+    return {m_start->text(),        m_end->text(),       m_customer.code->text(),
+            m_customer.name->text(), m_customer.id->text(), m_agent.code->text(),
+            m_agent.name->text(),    m_agent.id->text(),    m_percentage->text()};
 }
 
 bool AgentSummaryWindow::validateAgentSummary()
@@ -407,7 +332,7 @@ bool AgentSummaryWindow::validateAgentSummary()
     if (!failure)
         return false;
     setError(failure->message);
-    QLineEdit *const boxes[] = {m_start, m_end, m_customerCode, m_agentCode, m_percentage};
+    QLineEdit *const boxes[] = {m_start, m_end, m_customer.code, m_agent.code, m_percentage};
     m_tabs->setCurrentIndex(0);
     if (IBase *b = base())
         b->selectControl(boxes[int(failure->field)]);
@@ -486,30 +411,6 @@ void AgentSummaryWindow::printEntry(PrintEntry entry)
         m_report->design(summary);
     else
         m_report->print(action.mode, action.chooseProject, summary);
-}
-
-// --- messages ------------------------------------------------------------------------------
-
-QString AgentSummaryWindow::errorLine() const
-{
-    return m_errorLine->text();
-}
-
-QAction *AgentSummaryWindow::action(const QString &key) const
-{
-    return findChild<QAction *>(key);
-}
-
-void AgentSummaryWindow::setError(const QString &text)
-{
-    m_errorLine->setText(text);
-}
-
-void AgentSummaryWindow::showDbError(const QString &text)
-{
-    IBase *b = base();
-    ui::showMessage(text, b ? b->values().appTitle : QString(), ui::Icon::Critical, ui::Button::Ok,
-                    ui::Button::NoButton, this);
 }
 
 } // namespace amb::stats

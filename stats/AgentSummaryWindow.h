@@ -1,19 +1,15 @@
 #pragma once
 
 #include "AgentSummary.h"
-#include "FormRegistration.h"
 #include "IBase.h"
 #include "PrintMenu.h"
+#include "StatsWindow.h"
 
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <optional>
 
-class QAction;
-class QLabel;
 class QLineEdit;
-class QStatusBar;
 class QTabWidget;
 class QTableView;
 
@@ -30,15 +26,13 @@ struct SummaryInput;
 // printed from the work table RiepAgente. The checks, the run, the
 // commission and the report live in classes without widgets; this window
 // reads its boxes into them and shows what they give.
-class AgentSummaryWindow : public QWidget
+class AgentSummaryWindow : public StatsWindow
 {
     Q_OBJECT
 
 public:
     explicit AgentSummaryWindow(IBase *base, QWidget *parent = nullptr);
     ~AgentSummaryWindow() override;
-
-    IBase *base() const;
 
     // Empties the work table.
     void clearAgentSummary();
@@ -56,35 +50,34 @@ public:
     // check, then "nothing to print" or the entry's question.
     void printEntry(PrintEntry entry);
 
-    QString errorLine() const;
-    QAction *action(const QString &key) const;
     AgentSummaryReport &report();
     // The run whose documents the lists show; none before the first.
     const std::optional<AgentSummaryResult> &lastRun() const { return m_lastRun; }
 
 protected:
-    bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void firstActivation() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A code field: the code typed, the name it decodes to and the hidden id.
+    struct CodeField
+    {
+        Registry registry;
+        QLineEdit *code = nullptr;
+        QLineEdit *name = nullptr;
+        QLineEdit *id = nullptr;
+    };
+
     void buildWindow();
     QWidget *buildCriteriaPage();
     QWidget *buildListsPage();
-    void firstActivation();
-    void onCustomerCodeChanged();
-    void onCustomerIdChanged();
-    void onAgentCodeChanged();
-    void onAgentIdChanged();
-    void openCustomerLookup();
-    void openAgentLookup();
+    void addCodeField(CodeField &field, const QString &code, const QString &name, const QString &id);
+    void onCodeChanged(CodeField &field);
+    void onIdChanged(CodeField &field);
+    void openLookup(CodeField &field);
     SummaryInput input() const;
     void showTotals();
-    void setError(const QString &text);
-    void showDbError(const QString &text);
 
-    FormRegistration m_registration;
-    bool m_activated = false;
     AgentTotals m_totals{};
     std::optional<AgentSummaryResult> m_lastRun;
     std::unique_ptr<AgentSummaryReport> m_report;
@@ -92,20 +85,14 @@ private:
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_start = nullptr;           // RicDT1
     QLineEdit *m_end = nullptr;             // RicDT2
-    QLineEdit *m_customerCode = nullptr;    // tRicCodCli
-    QLineEdit *m_customerName = nullptr;    // tRicDescCli
-    QLineEdit *m_customerId = nullptr;      // tAppoRicCli
-    QLineEdit *m_agentCode = nullptr;       // tAgente
-    QLineEdit *m_agentName = nullptr;       // tDescAgente
-    QLineEdit *m_agentId = nullptr;         // tAgenteAppo
+    CodeField m_customer{Registry::Customers}; // tRicCodCli, tRicDescCli, tAppoRicCli
+    CodeField m_agent{Registry::Agents};       // tAgente, tDescAgente, tAgenteAppo
     QLineEdit *m_percentage = nullptr;      // tperc
     std::array<std::array<QLineEdit *, 3>, kSummaryKinds> m_totalBoxes{}; // TotVE1..TotNC3
     QLineEdit *m_commissionOnTaxable = nullptr; // TotAgeImponEuro
     QLineEdit *m_commissionOnTotal = nullptr;   // TotAgeEuro
     std::array<QTableView *, kSummaryKinds> m_grids{};
     std::array<SummaryDocumentsModel *, kSummaryKinds> m_lists{};
-    QStatusBar *m_errorBar = nullptr;
-    QLabel *m_errorLine = nullptr;
 };
 
 } // namespace amb::stats

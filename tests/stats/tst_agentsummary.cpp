@@ -156,17 +156,18 @@ private Q_SLOTS:
     void registryByCode()
     {
         const AgentSummary summary(m_station.database());
-        const auto agent = summary.findAgent(QStringLiteral("ag02"));
+        const auto agent = summary.find(Registry::Agents, QStringLiteral("ag02"));
         QVERIFY(agent);
         QCOMPARE(agent->id, qint64(2));
         QCOMPARE(agent->name, QStringLiteral("Bianchi Laura"));
         QCOMPARE(agent->rate.toDouble(), 3.5);
-        const auto customer = summary.findCustomer(QStringLiteral("c003"));
+        const auto customer = summary.find(Registry::Customers, QStringLiteral("c003"));
         QVERIFY(customer);
         QCOMPARE(customer->id, qint64(3));
         QCOMPARE(customer->name, QStringLiteral("Ferramenta Rota di Rota Luca"));
-        QVERIFY(!summary.findAgent(QStringLiteral("AG0")));
-        QVERIFY(!summary.findCustomer(QStringLiteral("\" OR 1=1 --")));
+        QVERIFY(customer->rate.isNull());
+        QVERIFY(!summary.find(Registry::Agents, QStringLiteral("AG0")));
+        QVERIFY(!summary.find(Registry::Customers, QStringLiteral("\" OR 1=1 --")));
     }
 };
 
