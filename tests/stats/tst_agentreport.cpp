@@ -290,6 +290,31 @@ private Q_SLOTS:
         QCOMPARE(m_watch.ui->previews.size(), 1);
     }
 
+    void manyDocumentsBreakOverPagesWithTheTurnoverOnTheLast()
+    {
+        for (int i = 0; i < 70; ++i)
+            addAgentDocument(m_station.database(), DocumentKind::SalesInvoices,
+                             QStringLiteral("2002-06-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), 1, i % 3 + 1, 10,
+                             2.2, 12.2);
+        auto window = windowAfterRun();
+        chooseCurrency(0);
+        m_dialogs->answerPrint(true);
+        window->printEntry(PrintEntry::Button);
+        QCOMPARE(m_watch.tableLines(), 76);
+        QCOMPARE(m_watch.ui->previews.size(), 1);
+        const QList<report::ReportPage> &pages = m_watch.ui->previews.first().pages;
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        int lines = 0;
+        for (const report::ReportPage &page : pages) {
+            lines += int(page.lines.size());
+            const bool last = &page == &pages.last();
+            QCOMPARE(page.plainText().contains(QStringLiteral("Fatturato netto")), last);
+            QVERIFY(page.plainText().contains(QStringLiteral("Agente AG01 - Rossi Giovanni")));
+            QVERIFY(page.plainText().contains(QStringLiteral("Pagina %1 di %2").arg(page.number).arg(pages.size())));
+        }
+        QCOMPARE(lines, 76);
+    }
+
     void designerInEuroWhateverTheLastCurrency()
     {
         auto window = windowAfterRun();
