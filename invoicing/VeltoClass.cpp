@@ -1,5 +1,6 @@
 #include "VeltoClass.h"
 
+#include "AgentSummaryWindow.h"
 #include "DocumentEditor.h"
 #include "Grafici.h"
 #include "KindProfile.h"
@@ -49,6 +50,13 @@ QWidget *statisticsWindow()
     return base ? new stats::Grafici(base) : nullptr;
 }
 
+// The agent summary window on the module's base object.
+QWidget *agentSummaryWindow()
+{
+    IBase *base = moduleBase();
+    return base ? new stats::AgentSummaryWindow(base) : nullptr;
+}
+
 } // namespace
 
 const QStringList &VeltoClass::memberNames()
@@ -60,8 +68,8 @@ const QStringList &VeltoClass::memberNames()
 }
 
 // The module-wide window objects, one per member, in interface order. The
-// agent summary and the kinds whose own procedures are not built yet have no
-// window: their objects open nothing.
+// kinds whose own procedures are not built yet have no window: their objects
+// open nothing.
 class VeltoWindows
 {
 public:
@@ -69,7 +77,7 @@ public:
     {
         const std::array<FormHandle::Factory, 8> factories = {
             editorOf(DocKind::FATAC), editorOf(DocKind::FATVE), editorOf(DocKind::FATPRO), editorOf(DocKind::FATSE),
-            editorOf(DocKind::FATNC), editorOf(DocKind::FATND), statisticsWindow,          FormHandle::Factory(),
+            editorOf(DocKind::FATNC), editorOf(DocKind::FATND), statisticsWindow,          agentSummaryWindow,
         };
         for (int i = 0; i < 8; ++i) {
             m_handles[i] = new FormHandle(factories[i]);

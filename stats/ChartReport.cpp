@@ -6,10 +6,9 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "ReportEngine.h"
+#include "ReportRun.h"
 #include "WaitCursor.h"
 
-#include <QDir>
-#include <QSqlField>
 #include <optional>
 
 namespace amb::stats {
@@ -24,14 +23,6 @@ const QStringList kChartColumns = {QStringLiteral("idAnag"),         QStringLite
                                    QStringLiteral("ImpostaEuro"),    QStringLiteral("Imponibile"),
                                    QStringLiteral("ImponibileEuro"), QStringLiteral("Totale"),
                                    QStringLiteral("TotaleEuro")};
-
-QSqlRecord part(const QSqlRecord &record, int from, int to)
-{
-    QSqlRecord result;
-    for (int i = from; i < to && i < record.count(); ++i)
-        result.append(record.field(i));
-    return result;
-}
 
 } // namespace
 
@@ -73,8 +64,7 @@ void ChartReport::setPeriod(const QDate &from, const QDate &to)
 ReportEngine &ChartReport::engine()
 {
     if (!m_engine)
-        m_engine = std::make_unique<ReportEngine>(
-            QDir(m_base.values().programFolder).filePath(QStringLiteral("report")));
+        m_engine = makeReportEngine(m_base);
     return *m_engine;
 }
 
@@ -105,8 +95,9 @@ void ChartReport::declareLine(const QSqlRecord &row, bool print, int *answer)
     const int chartColumns = int(kChartColumns.size());
     const Kind &kind = kindOf(m_tag);
     if (!kind.partyTable.isEmpty())
-        m_base.declareReportFields(kind.partyTable, part(row, chartColumns, row.count()), report, false);
-    const int printed = m_base.declareReportFields(QStringLiteral("Grafico"), part(row, 0, chartColumns), report, print);
+        m_base.declareReportFields(kind.partyTable, recordPart(row, chartColumns, row.count()), report, false);
+    const int printed =
+        m_base.declareReportFields(QStringLiteral("Grafico"), recordPart(row, 0, chartColumns), report, print);
     if (answer)
         *answer = printed;
 }
@@ -166,53 +157,22 @@ bool ChartReport::declareRows(QList<QSqlRecord> &records, const QString &whenEmp
 void ChartReport::print(int mode, bool chooseProject)
 {
     std::optional<ui::WaitCursor> wait(std::in_place);
-    ReportEngine &report = engine();
     QList<QSqlRecord> records;
     if (!declareRows(records, QStringLiteral("Nessuna Giacenza da stampare!"), wait))
         return;
-
+    ReportRun run(engine(), m_window, wait);
     QString project = kindOf(m_tag).project;
-    if (chooseProject) {
-        wait.reset();
-        if (report.selectProject(m_window, project) == ReportEngine::Cancelled)
-            return;
-        wait.emplace();
-    }
-    if (report.startJob(project, mode, QStringLiteral("Stampa Articoli"), m_window) != ReportEngine::Ok)
-        return; // the engine has said why
-    if (report.printOptionsDialog(m_window, QStringLiteral("Configurazione Stampante")) == ReportEngine::Cancelled) {
-        report.endJob();
+    if (chooseProject && !run.chooseProject(project))
         return;
-    }
-    report.printPage();
     try {
-        for (const QSqlRecord &row : std::as_const(records)) {
+        run.print(project, mode, QStringLiteral("Stampa Articoli"), records.size(), [&](qsizetype line) {
             int answer = ReportEngine::Ok;
-            declareLine(row, true, &answer);
-            if (answer == ReportEngine::Cancelled)
-                break; // aborted in the progress box: the end of the list says so
-        }
+            declareLine(records.at(line), true, &answer);
+            return answer;
+        });
     } catch (const DbError &error) {
-        report.endJob();
         wait.reset();
         failed(error.message());
-        return;
-    }
-    int finished = report.finishTable();
-    while (finished == ReportEngine::CallAgain)
-        finished = report.finishTable();
-    if (finished == ReportEngine::Cancelled) {
-        // Aborted: the job ends and nothing is shown.
-        report.endJob();
-        return;
-    }
-    const int ended = report.endJob();
-    wait.reset();
-    if (ended != ReportEngine::Ok)
-        return;
-    if (mode == ReportEngine::ToPreview) {
-        report.showPreview(project, m_window);
-        report.deletePreview(project);
     }
 }
 
@@ -222,10 +182,10 @@ void ChartReport::design()
     QList<QSqlRecord> records;
     if (!declareRows(records, QStringLiteral("Impossibile Modificare La Stampa. Nessuna Giacenza da stampare!"), wait))
         return;
-    wait.reset();
     QString project = kindOf(m_tag).project;
-    if (engine().selectProject(m_window, project) == ReportEngine::Cancelled)
+    if (!ReportRun(engine(), m_window, wait).chooseProject(project))
         return;
+    wait.reset();
     engine().openDesigner(m_window, QStringLiteral("Modifica Stampa"), project);
 }
 

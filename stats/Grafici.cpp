@@ -6,6 +6,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "KeyFilter.h"
+#include "StatsWidgets.h"
 #include "VisGrafici.h"
 #include "WaitCursor.h"
 
@@ -28,85 +29,43 @@ namespace amb::stats {
 
 namespace {
 
-template <typename T>
-T *named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 // A control of a control array: "tCodAna(1)".
 QString indexed(const char *name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(index);
 }
 
-QLineEdit *dateBox(const QString &name)
-{
-    auto *box = named(new QLineEdit, name);
-    box->setInputMask(QStringLiteral("99/99/9999; "));
-    box->setFixedWidth(100);
-    return box;
-}
-
 } // namespace
 
 Grafici::Grafici(IBase *base, QWidget *parent)
-    : QWidget(parent)
+    : StatsWindow(parent)
 {
     setObjectName(QStringLiteral("Grafici"));
     setWindowTitle(QStringLiteral("Statistiche e Grafici"));
     buildWindow();
     resize(660, 420);
-    m_registration.load(base, this);
+    load(base);
 }
 
 Grafici::~Grafici() = default;
-
-IBase *Grafici::base() const
-{
-    return m_registration.base();
-}
 
 // --- building ------------------------------------------------------------------------------
 
 void Grafici::buildWindow()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *toolbar = named(new QToolBar, QStringLiteral("Toolbar"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction *run = toolbar->addAction(QStringLiteral("  Elabora  "));
-    run->setObjectName(QStringLiteral("BElabora"));
-    connect(run, &QAction::triggered, this, &Grafici::elabora);
-    QAction *exit = toolbar->addAction(QStringLiteral("Esci"));
-    exit->setObjectName(QStringLiteral("BEsci"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    layout->addWidget(toolbar);
-
     m_tabs = named(new QTabWidget, QStringLiteral("GraficiTab"));
     for (int page = 0; page < StatisticsPage::kCount; ++page)
         m_tabs->addTab(buildPage(page), StatisticsPage::at(page).caption);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 8, 8, 8);
-    body->addWidget(m_tabs);
-    layout->addLayout(body, 1);
     connect(m_tabs, &QTabWidget::currentChanged, this, &Grafici::onPageChanged);
-
-    m_errorBar = named(new QStatusBar, QStringLiteral("ErrorBar"));
-    m_errorBar->setSizeGripEnabled(false);
-    m_errorLine = named(new QLabel, QStringLiteral("ErrorBarPanel1"));
-    m_errorBar->addWidget(m_errorLine, 1);
+    QStatusBar *errorBar = layOut(QStringLiteral("  Elabora  "), [this] { elabora(); }, m_tabs,
+                                  QStringLiteral("ErrorBar"), QStringLiteral("ErrorBarPanel1"));
     m_progress = named(new QProgressBar, QStringLiteral("Progress"));
     m_progress->setFixedWidth(220);
     QSizePolicy policy = m_progress->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     m_progress->setSizePolicy(policy);
     m_progress->hide();
-    m_errorBar->addPermanentWidget(m_progress);
-    layout->addWidget(m_errorBar);
+    errorBar->addPermanentWidget(m_progress);
 }
 
 QWidget *Grafici::buildPage(int page)
@@ -193,24 +152,8 @@ QWidget *Grafici::buildPage(int page)
 
 // --- load, activation, unload --------------------------------------------------------------
 
-bool Grafici::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        firstActivation();
-    return QWidget::event(event);
-}
-
-void Grafici::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    firstActivation();
-}
-
 void Grafici::firstActivation()
 {
-    if (m_activated || !base())
-        return;
-    m_activated = true;
     const QSignalBlocker blocker(m_tabs);
     m_tabs->setCurrentIndex(0);
     for (int page = 0; page < StatisticsPage::kCount; ++page)
@@ -471,30 +414,6 @@ void Grafici::elabora()
         viewer.setGridColumnHeading(QStringLiteral("idAnag"), parts.partyHeading);
     wait.release();
     viewer.exec();
-}
-
-// --- messages ------------------------------------------------------------------------------
-
-QString Grafici::errorLine() const
-{
-    return m_errorLine->text();
-}
-
-QAction *Grafici::action(const QString &key) const
-{
-    return findChild<QAction *>(key);
-}
-
-void Grafici::setError(const QString &text)
-{
-    m_errorLine->setText(text);
-}
-
-void Grafici::showDbError(const QString &text)
-{
-    IBase *b = base();
-    ui::showMessage(text, b ? b->values().appTitle : QString(), ui::Icon::Critical, ui::Button::Ok,
-                    ui::Button::NoButton, this);
 }
 
 } // namespace amb::stats

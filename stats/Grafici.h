@@ -1,11 +1,10 @@
 #pragma once
 
-#include "FormRegistration.h"
 #include "IBase.h"
 #include "StatisticPlan.h"
 #include "StatisticsPages.h"
+#include "StatsWindow.h"
 
-#include <QWidget>
 #include <array>
 
 class QAction;
@@ -26,17 +25,13 @@ namespace amb::stats {
 // the work table with a progress bar and shows the result in the chart
 // viewer, modally. The checks, the statistics and the viewer's bars live in
 // classes without widgets; this window reads its boxes into them.
-class Grafici : public QWidget
+class Grafici : public StatsWindow
 {
     Q_OBJECT
 
 public:
     explicit Grafici(IBase *base, QWidget *parent = nullptr);
     ~Grafici() override;
-
-    // False when the window could not reach the base object.
-    bool isUsable() const { return m_registration.isLoaded(); }
-    IBase *base() const;
 
     // Empties page i's period and party.
     void clearPanel(int page);
@@ -60,14 +55,11 @@ public:
     // The toolbar's "Elabora" on the current page.
     void elabora();
 
-    QString errorLine() const;
-    QAction *action(const QString &key) const;
     int currentPage() const;
     void setPage(int page);
 
 protected:
-    bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void firstActivation() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -86,17 +78,11 @@ private:
 
     void buildWindow();
     QWidget *buildPage(int page);
-    void firstActivation();
     void onPageChanged(int page);
     void onCodeChanged(int page);
     void onIdChanged(int page);
     void openPartyLookup(int page);
-    void setError(const QString &text);
-    void showDbError(const QString &text);
     QLineEdit *boxOf(int page, CheckedBox box) const;
-
-    FormRegistration m_registration;
-    bool m_activated = false;
 
     QTabWidget *m_tabs = nullptr;
     std::array<PageBoxes, StatisticsPage::kCount> m_pages;
@@ -107,8 +93,6 @@ private:
     QCheckBox *m_kindServices = nullptr;
     QCheckBox *m_kindCreditNotes = nullptr;
     QCheckBox *m_kindDebitNotes = nullptr;
-    QStatusBar *m_errorBar = nullptr;
-    QLabel *m_errorLine = nullptr;
     QProgressBar *m_progress = nullptr;
 };
 

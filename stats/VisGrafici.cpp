@@ -6,7 +6,9 @@
 #include "ChartTable.h"
 #include "Database.h"
 #include "Dialogs.h"
+#include "PrintMenu.h"
 #include "ReportEngine.h"
+#include "StatsWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -26,7 +27,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace amb::stats {
@@ -54,13 +54,6 @@ void showPrintPreview(VisGrafici &viewer)
     });
     preview.resize(900, 700);
     preview.exec();
-}
-
-template <typename T>
-T *named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
 }
 
 } // namespace
@@ -95,22 +88,7 @@ void VisGrafici::buildWindow()
 
     auto *toolbar = named(new QToolBar(this), QStringLiteral("Toolbar"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto *print = named(new QAction(QStringLiteral("   Stampa   "), this), QStringLiteral("BStampa"));
-    m_printMenu = named(new QMenu(this), QStringLiteral("MenuStampa"));
-    const std::pair<const char *, const char *> items[] = {
-        {"BAnteprima", "Anteprima"}, {"BStampa", "Stampa Diretta"}, {"BModifica", "Modifica Layout"}};
-    for (const auto &[key, caption] : items) {
-        QAction *item = m_printMenu->addAction(QString::fromUtf8(caption));
-        item->setObjectName(QString::fromLatin1(key));
-        connect(item, &QAction::triggered, this, [this, key = QString::fromLatin1(key)] { onPrintMenu(key); });
-    }
-    print->setMenu(m_printMenu);
-    auto *printButton = named(new QToolButton(toolbar), QStringLiteral("BStampaButton"));
-    printButton->setDefaultAction(print);
-    printButton->setPopupMode(QToolButton::MenuButtonPopup);
-    printButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolbar->addWidget(printButton);
-    connect(print, &QAction::triggered, this, [this] { onToolbar(QStringLiteral("BStampa")); });
+    addPrintButton(toolbar, this, QStringLiteral("   Stampa   "), [this](PrintEntry entry) { onPrint(entry); });
     QAction *chart = toolbar->addAction(QStringLiteral("Grafico"));
     chart->setObjectName(QStringLiteral("BStampaGrafico"));
     connect(chart, &QAction::triggered, this, [this] { onToolbar(QStringLiteral("BStampaGrafico")); });
@@ -395,29 +373,21 @@ bool VisGrafici::ask(const QString &text, const QString &title)
 
 void VisGrafici::onToolbar(const QString &key)
 {
-    if (key == QLatin1String("BStampaGrafico")) {
+    if (key == QLatin1String("BStampaGrafico"))
         printChart();
-    } else if (key == QLatin1String("BEsci")) {
+    else if (key == QLatin1String("BEsci"))
         reject();
-    } else if (key == QLatin1String("BStampa")) {
-        if (ask(QStringLiteral("Si desidera visualizzare l'anteprima della Stampa?"), m_base.values().appTitle))
-            m_report->print(report::ReportEngine::ToPreview, false);
-    }
 }
 
-void VisGrafici::onPrintMenu(const QString &key)
+void VisGrafici::onPrint(PrintEntry entry)
 {
-    const QString title = m_base.values().appTitle;
-    if (key == QLatin1String("BStampa")) {
-        if (ask(QStringLiteral("Si desidera stampare l'anagrafico Articoli?"), title))
-            m_report->print(report::ReportEngine::ToPrinter, false);
-    } else if (key == QLatin1String("BAnteprima")) {
-        if (ask(QStringLiteral("Si desidera visualizzare l'anteprima della Stampa?"), title))
-            m_report->print(report::ReportEngine::ToPreview, true);
-    } else if (key == QLatin1String("BModifica")) {
-        if (ask(QStringLiteral("Si desidera modificare la Stampa?"), title))
-            m_report->design();
-    }
+    const PrintAction action = printAction(entry, QStringLiteral("Si desidera stampare l'anagrafico Articoli?"));
+    if (!ask(action.question, m_base.values().appTitle))
+        return;
+    if (action.design)
+        m_report->design();
+    else
+        m_report->print(action.mode, action.chooseProject);
 }
 
 void VisGrafici::printChart()

@@ -3,6 +3,7 @@
 #include "ChartBars.h"
 #include "ChartReport.h"
 #include "IBase.h"
+#include "PrintMenu.h"
 
 #include <QDialog>
 #include <QImage>
@@ -13,7 +14,6 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QMenu;
 class QScrollBar;
 class QStackedLayout;
 class QTabWidget;
@@ -89,7 +89,7 @@ private:
     void onInclinationChanged(int value);
     void onReset();
     void onToolbar(const QString &key);
-    void onPrintMenu(const QString &key);
+    void onPrint(PrintEntry entry);
     void printChart();
     void show3D(bool shown);
     bool ask(const QString &text, const QString &title);
@@ -117,7 +117,6 @@ private:
     QLabel *m_rotationLabel = nullptr;
     QLabel *m_inclinationLabel = nullptr;
     QLabel *m_view3DNote = nullptr;
-    QMenu *m_printMenu = nullptr;
     std::unique_ptr<ChartReport> m_report;
 };
 

@@ -12,6 +12,7 @@
 // takes more than 1.5 times the grouped query.
 #include "BarChartView.h"
 #include "BaseFixture.h"
+#include "BenchSupport.h"
 #include "ChartAggregator.h"
 #include "Database.h"
 #include "Dialogs.h"
@@ -32,36 +33,13 @@
 
 using namespace amb;
 using namespace amb::stats;
+using namespace bench;
 
 namespace {
 
 constexpr int kInvoices = 1000000;
 constexpr int kCustomers = 1000;
 constexpr int kRounds = 5;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-double millis(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-class SilentDialogs : public ui::WidgetDialogs
-{
-public:
-    ui::Button message(QWidget *, const ui::Message &message) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(message.text));
-        return ui::Button::Ok;
-    }
-};
 
 void fillArchive(const QSqlDatabase &db)
 {
@@ -234,8 +212,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    ui::Dialogs::install(std::make_unique<SilentDialogs>());
+    bench::setUp();
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

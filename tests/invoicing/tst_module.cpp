@@ -67,8 +67,12 @@ private Q_SLOTS:
         VeltoClass third;
         QCOMPARE(member(&third, QStringLiteral("ObjBase")), m_demo.base.get());
 
-        // The window not built yet opens nothing.
-        QVERIFY(!show(member(&first, QStringLiteral("objriepage"))));
+        // The agent summary's member loads its window as well.
+        auto *summary = qobject_cast<FormHandle *>(member(&first, QStringLiteral("objriepage")));
+        QVERIFY(show(summary));
+        QCOMPARE(summary->window()->objectName(), QStringLiteral("FRMRIEPAGE"));
+        summary->window()->close();
+        processDeletes();
 
         // Setting no object empties the base object again.
         QVERIFY(Meta::setProperty(&second, QStringLiteral("ObjBase"), QVariant::fromValue<QObject *>(nullptr)));

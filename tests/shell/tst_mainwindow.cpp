@@ -368,10 +368,12 @@ private Q_SLOTS:
         for (QWidget *top : QApplication::topLevelWidgets())
             invoices = invoices || (top->objectName() == QLatin1String("FRMFATVE") && top->isVisible());
         QVERIFY(invoices);
-        // A member whose window is not built yet opens nothing and says nothing.
-        const int boxes = int(m_dialogs->boxes().size());
+        // The agent summary's key opens its window.
         window.dispatcher().run(QStringLiteral("riepage"));
-        QCOMPARE(int(m_dialogs->boxes().size()), boxes);
+        bool summary = false;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            summary = summary || (top->objectName() == QLatin1String("FRMRIEPAGE") && top->isVisible());
+        QVERIFY(summary);
         // The statistics key opens the statistics window.
         window.dispatcher().run(QStringLiteral("STAT"));
         bool statistics = false;

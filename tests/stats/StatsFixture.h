@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QStringList>
 
 namespace statstest {
@@ -97,6 +98,23 @@ inline QStringList chartLines(const QSqlDatabase &database)
 inline amb::stats::ChartRow previousRow()
 {
     return {QStringLiteral("OLD"), 1999, 0, 1000, 1, 1000, 1, 1000, 1};
+}
+
+// A text box of a window by name, its text, and a text typed into it.
+inline QLineEdit *box(const QWidget &window, const QString &name)
+{
+    auto *line = window.findChild<QLineEdit *>(name);
+    if (!line)
+        qWarning("no box %s", qPrintable(name));
+    return line;
+}
+inline QString text(const QWidget &window, const QString &name)
+{
+    return box(window, name)->text();
+}
+inline void type(const QWidget &window, const QString &name, const QString &value)
+{
+    box(window, name)->setText(value);
 }
 
 // The tests' output folder, for files a person may look at.

@@ -5,9 +5,7 @@
 // look at.
 #include "ChartAggregator.h"
 #include "ChartReport.h"
-#include "ReportEngine.h"
-#include "ReportSink.h"
-#include "ReportTestSupport.h"
+#include "ReportWatch.h"
 #include "StatsFixture.h"
 #include "VisGrafici.h"
 
@@ -39,8 +37,7 @@ class TestReport : public QObject
 private:
     Workstation m_station;
     ScriptedDialogs *m_dialogs = nullptr;
-    ScriptedReportUi *m_ui = nullptr;
-    ReportRecorder m_recorder;
+    ReportWatch m_watch;
 
     void runStatistic(Statistic statistic, Split split = Split::Year, bool notes = true)
     {
@@ -63,17 +60,8 @@ private:
         return result;
     }
 
-    // The engine's operations, the table lines counted apart.
-    QStringList operations() const
-    {
-        QStringList result;
-        for (const QString &operation : m_recorder.operations) {
-            if (operation != QLatin1String("printTableLine"))
-                result << operation;
-        }
-        return result;
-    }
-    int tableLines() const { return int(m_recorder.operations.count(QStringLiteral("printTableLine"))); }
+    QStringList operations() const { return m_watch.operations(); }
+    int tableLines() const { return m_watch.tableLines(); }
 
     QString project(const char *name) const
     {
@@ -85,15 +73,12 @@ private Q_SLOTS:
     {
         m_dialogs = m_station.open();
         addFixtureDocuments(m_station.database());
-        m_ui = ScriptedReportUi::install();
-        ReportEngine::setDefaultSink(&m_recorder);
-        m_recorder.clear();
+        m_watch.start();
     }
 
     void cleanup()
     {
-        ReportEngine::setDefaultSink(nullptr);
-        report::ReportUi::install(nullptr);
+        m_watch.stop();
         m_station.close();
     }
 
@@ -140,22 +125,22 @@ private Q_SLOTS:
         report(QStringLiteral("venduto"))->print(ReportEngine::ToPreview, false);
         QCOMPARE(operations(), (QStringList{"clearVariables", "clearFields", "startJob", "printOptionsDialog=-99",
                                             "endJob"}));
-        m_recorder.clear();
+        m_watch.recorder.clear();
         m_dialogs->answerPrint(true);
         report(QStringLiteral("venduto"))->print(ReportEngine::ToPreview, false);
         QCOMPARE(operations(), (QStringList{"clearVariables", "clearFields", "startJob", "printOptionsDialog",
                                             "printPage", "finishTable", "endJob", "showPreview", "deletePreview"}));
         QCOMPARE(tableLines(), 7);
-        QCOMPARE(m_ui->previews.size(), 1);
-        QCOMPARE(m_ui->progressBoxes, 2);
-        QCOMPARE(m_recorder.lastValue(QStringLiteral("Statistica.Periodo")), QStringLiteral("dal 01/01/2002 al 31/12/2002"));
+        QCOMPARE(m_watch.ui->previews.size(), 1);
+        QCOMPARE(m_watch.ui->progressBoxes, 2);
+        QCOMPARE(m_watch.recorder.lastValue(QStringLiteral("Statistica.Periodo")), QStringLiteral("dal 01/01/2002 al 31/12/2002"));
         // Sales less credit notes, in euro.
-        QCOMPARE(m_recorder.lastValue(QStringLiteral("Statistica.Totale")), QStringLiteral("217,6"));
-        QCOMPARE(m_recorder.lastValue(QStringLiteral("Statistica.Totale Imponibile")), QStringLiteral("180"));
-        QCOMPARE(m_recorder.lastValue(QStringLiteral("Statistica.Totale Imposta")), QStringLiteral("37,6"));
-        const QString text = m_ui->previews.first().pages.first().plainText();
+        QCOMPARE(m_watch.recorder.lastValue(QStringLiteral("Statistica.Totale")), QStringLiteral("217,6"));
+        QCOMPARE(m_watch.recorder.lastValue(QStringLiteral("Statistica.Totale Imponibile")), QStringLiteral("180"));
+        QCOMPARE(m_watch.recorder.lastValue(QStringLiteral("Statistica.Totale Imposta")), QStringLiteral("37,6"));
+        const QString text = m_watch.ui->previews.first().pages.first().plainText();
         QVERIFY2(text.contains(QStringLiteral("Gen.")) && text.contains(QStringLiteral("Apr.")), qPrintable(text));
-        QVERIFY2(m_ui->previews.first().pages.last().plainText().contains(QStringLiteral("217,60")), qPrintable(text));
+        QVERIFY2(m_watch.ui->previews.first().pages.last().plainText().contains(QStringLiteral("217,60")), qPrintable(text));
     }
 
     void wayOutOfEachStep_data()
@@ -197,10 +182,10 @@ private Q_SLOTS:
         if (!chosen.isEmpty())
             m_dialogs->answerFile(project(chosen.toLatin1().constData()));
         m_dialogs->answerPrint(printOptions);
-        m_ui->abortAtLine = abortAtLine;
+        m_watch.ui->abortAtLine = abortAtLine;
         report(QStringLiteral("venduto"))->print(ReportEngine::ToPreview, chooseProject);
         QCOMPARE(this->operations(), operations);
-        QCOMPARE(m_ui->previews.size(), previews);
+        QCOMPARE(m_watch.ui->previews.size(), previews);
         QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
     }
 
@@ -211,19 +196,19 @@ private Q_SLOTS:
         report(QStringLiteral("bilancio"))->design();
         QCOMPARE(m_dialogs->texts(), (QStringList{"Nessuna Giacenza da stampare!",
                                                   "Impossibile Modificare La Stampa. Nessuna Giacenza da stampare!"}));
-        QVERIFY(!m_recorder.operations.contains(QStringLiteral("startJob")));
-        QVERIFY(m_ui->designers.isEmpty());
+        QVERIFY(!m_watch.recorder.operations.contains(QStringLiteral("startJob")));
+        QVERIFY(m_watch.ui->designers.isEmpty());
     }
 
     void designerAfterTheProjectChoice()
     {
         runStatistic(Statistic::Purchases);
         report(QStringLiteral("acquistato"))->design();
-        QVERIFY(m_ui->designers.isEmpty()); // choice cancelled
+        QVERIFY(m_watch.ui->designers.isEmpty()); // choice cancelled
         m_dialogs->answerFile(project("graficofor.lst"));
         report(QStringLiteral("acquistato"))->design();
-        QCOMPARE(m_ui->designers.size(), 1);
-        const report::DesignerRequest &request = m_ui->designers.first();
+        QCOMPARE(m_watch.ui->designers.size(), 1);
+        const report::DesignerRequest &request = m_watch.ui->designers.first();
         QCOMPARE(request.title, QStringLiteral("Modifica Stampa"));
         QVERIFY(request.path.endsWith(QLatin1String("graficofor.lst")));
         QVERIFY(!request.isNew);
@@ -265,7 +250,7 @@ private Q_SLOTS:
         runStatistic(Statistic::Sales);
         VisGrafici viewer(*m_station.base);
         viewer.setTag(QStringLiteral("venduto"));
-        m_recorder.clear();
+        m_watch.recorder.clear();
         m_dialogs->answer(yes ? ui::Button::Yes : ui::Button::No);
         QAction *action = item.isEmpty()
                               ? viewer.findChild<QAction *>(QStringLiteral("BStampa"), Qt::FindDirectChildrenOnly)
@@ -312,10 +297,10 @@ private Q_SLOTS:
         chart->engine().setPdfFile(path);
         chart->print(ReportEngine::ToPdf, false);
         QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
-        QCOMPARE(m_recorder.outcomes, QList<report::ReportSink::Outcome>{report::ReportSink::Outcome::Delivered});
+        QCOMPARE(m_watch.recorder.outcomes, QList<report::ReportSink::Outcome>{report::ReportSink::Outcome::Delivered});
         QCOMPARE(pdfPageCount(path), 1);
         QString printed;
-        for (const report::ReportPage &page : m_recorder.pages)
+        for (const report::ReportPage &page : m_watch.recorder.pages)
             printed += page.plainText();
         for (const QString &text : shows)
             QVERIFY2(printed.contains(text), qPrintable(text + QStringLiteral(" in\n") + printed));

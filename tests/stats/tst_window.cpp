@@ -42,18 +42,6 @@ private:
         return window;
     }
 
-    static QLineEdit *box(const QWidget &window, const QString &name)
-    {
-        auto *line = window.findChild<QLineEdit *>(name);
-        if (!line)
-            qWarning("no box %s", qPrintable(name));
-        return line;
-    }
-    static QString text(const QWidget &window, const QString &name) { return box(window, name)->text(); }
-    static void type(const QWidget &window, const QString &name, const QString &value)
-    {
-        box(window, name)->setText(value);
-    }
     static void setPeriod(Grafici &window, int page, const QString &from, const QString &to)
     {
         type(window, QStringLiteral("tDataDal%1").arg(page + 1), from);

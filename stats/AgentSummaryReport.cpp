@@ -1,0 +1,185 @@
+#include "AgentSummaryReport.h"
+
+#include "AgentSummary.h"
+#include "Database.h"
+#include "Dates.h"
+#include "Dialogs.h"
+#include "ReportEngine.h"
+#include "ReportRun.h"
+
+#include <QCoreApplication>
+#include <array>
+
+namespace amb::stats {
+
+namespace {
+
+using report::ReportEngine;
+
+// The work table's columns, first in every row of the report.
+constexpr int kWorkColumns = 13;
+
+// The currency the designer shows: the euro, factor 1 and two decimals.
+const QString kEuro = QStringLiteral("EURO");
+const QString kEuroScale = QStringLiteral("1;2");
+
+} // namespace
+
+const QString &AgentSummaryReport::projectFile()
+{
+    static const QString file = QStringLiteral("RIEPAGE.lst");
+    return file;
+}
+
+AgentSummaryReport::AgentSummaryReport(IBase &base, QWidget *window)
+    : m_base(base)
+    , m_window(window)
+{
+}
+
+AgentSummaryReport::~AgentSummaryReport() = default;
+
+ReportEngine &AgentSummaryReport::engine()
+{
+    if (!m_engine)
+        m_engine = makeReportEngine(m_base);
+    return *m_engine;
+}
+
+QList<QSqlRecord> AgentSummaryReport::rows() const
+{
+    return Sql::records(m_base.database(),
+                        QStringLiteral("SELECT R.Tipo, R.DataReg, R.NumInt, R.Numero, R.idCausaleDoc, R.idCliente, "
+                                       "R.DSCli, R.NoteDoc, R.idPagamento, R.idModPag, R.Imponibile, R.Imposta, "
+                                       "R.Totale, C.Codice, C.Denominazione FROM main.RiepAgente AS R "
+                                       "LEFT JOIN data.Clienti AS C ON R.idCliente = C.id "
+                                       "ORDER BY R.Tipo, R.DataReg, C.Codice, R.NumInt"));
+}
+
+// The print currency is read afresh for every amount, as the base object
+// holds it.
+PrintScale AgentSummaryReport::scale() const
+{
+    return PrintScale::parse(m_base.lookupResult(2));
+}
+
+int AgentSummaryReport::declareLine(const QSqlRecord &row, bool print)
+{
+    ReportEngine &report = engine();
+    report.defineField(QStringLiteral("DOCUMENTI.Imponibile"), scale().scaled(row.value(QStringLiteral("Imponibile"))));
+    report.defineField(QStringLiteral("DOCUMENTI.Imposta"), scale().scaled(row.value(QStringLiteral("Imposta"))));
+    report.defineField(QStringLiteral("DOCUMENTI.Totale"), scale().scaled(row.value(QStringLiteral("Totale"))));
+    const SummaryKindInfo *kind = SummaryKindInfo::ofTipo(row.value(0).toString());
+    report.defineField(QStringLiteral("DOCUMENTI.Tipo Documento"), kind ? kind->documentName : QString());
+    m_base.declareReportFields(QStringLiteral("Clienti"), recordPart(row, kWorkColumns, row.count()), report, false);
+    return m_base.declareReportFields(QStringLiteral("RiepAgente"), recordPart(row, 0, kWorkColumns), report, print);
+}
+
+void AgentSummaryReport::defineVariables(const AgentSummaryPrint &summary, const QList<QSqlRecord> &rows)
+{
+    ReportEngine &report = engine();
+    report.defineVariable(QStringLiteral("RIEPILOGO.Valuta"), m_base.lookupResult(1));
+    report.defineVariable(QStringLiteral("RIEPILOGO.Provvigioni su Imponibile"), summary.commissionOnTaxable);
+    report.defineVariable(QStringLiteral("RIEPILOGO.Provvigioni su Totale"), summary.commissionOnTotal);
+    report.defineVariable(QStringLiteral("RIEPILOGO.Percentuale Provvigione Agente"), summary.percentage);
+
+    // What the layout adds: the period, the print currency's decimals and
+    // the turnover of the rows printed.
+    report.defineVariable(QStringLiteral("RIEPILOGO.Periodo"),
+                          QStringLiteral("dal %1 al %2").arg(Dates::toDisplay(summary.from), Dates::toDisplay(summary.to)));
+    report.defineVariable(QStringLiteral("RIEPILOGO.Decimali"), QString::number(scale().decimals));
+    AgentTotals totals{};
+    for (const QSqlRecord &row : rows) {
+        if (const SummaryKindInfo *kind = SummaryKindInfo::ofTipo(row.value(0).toString())) {
+            SummaryTotals &sums = totals[int(kind->kind)];
+            sums.taxable += row.value(QStringLiteral("Imponibile")).toDouble();
+            sums.total += row.value(QStringLiteral("Totale")).toDouble();
+        }
+    }
+    for (int i = 0; i < kSummaryKinds; ++i) {
+        const QString caption = SummaryKindInfo::at(i).caption;
+        report.defineVariable(QStringLiteral("RIEPILOGO.Imponibile ") + caption, scale().scaled(totals[i].taxable));
+        report.defineVariable(QStringLiteral("RIEPILOGO.Totale ") + caption, scale().scaled(totals[i].total));
+    }
+    report.defineVariable(QStringLiteral("RIEPILOGO.Fatturato Imponibile"), scale().scaled(netTaxable(totals)));
+    report.defineVariable(QStringLiteral("RIEPILOGO.Fatturato Totale"), scale().scaled(netTotal(totals)));
+}
+
+// The definitions before the job: the agent's record, the summary's
+// variables and the first row's fields. False, after saying why, when there
+// is no row or the database failed.
+bool AgentSummaryReport::declare(const AgentSummaryPrint &summary, QList<QSqlRecord> &records,
+                                 std::optional<ui::WaitCursor> &wait)
+{
+    ReportEngine &report = engine();
+    report.clearVariables();
+    report.clearFields();
+    try {
+        const auto agent =
+            Sql::records(m_base.database(), QStringLiteral("SELECT * FROM data.Agenti WHERE id = ?"), {summary.agentId});
+        m_base.prepareReport(report);
+        if (!agent.isEmpty())
+            m_base.declareReportVariables(QStringLiteral("Agenti"), agent.first(), report);
+        records = rows();
+        defineVariables(summary, records);
+        if (records.isEmpty()) {
+            wait.reset();
+            ui::showMessage(QStringLiteral("Nessun Documento da Stampare"), m_base.values().appTitle,
+                            ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton, m_window);
+            return false;
+        }
+        declareLine(records.first(), false);
+        return true;
+    } catch (const DbError &error) {
+        wait.reset();
+        failed(error.message());
+        return false;
+    }
+}
+
+void AgentSummaryReport::print(int mode, bool chooseProject, const AgentSummaryPrint &summary)
+{
+    if (m_base.choosePrintCurrency().cancelled() || m_base.lookupResult(1) == QLatin1String("Annulla"))
+        return;
+    QCoreApplication::processEvents();
+    std::optional<ui::WaitCursor> wait(std::in_place);
+    QList<QSqlRecord> records;
+    if (!declare(summary, records, wait))
+        return;
+    ReportRun run(engine(), m_window, wait);
+    QString project = projectFile();
+    if (chooseProject && !run.chooseProject(project))
+        return;
+    try {
+        run.print(project, mode, QStringLiteral("Stampa Fattura"), records.size(),
+                  [&](qsizetype line) { return declareLine(records.at(line), true); });
+    } catch (const DbError &error) {
+        wait.reset();
+        failed(error.message());
+    }
+}
+
+void AgentSummaryReport::design(const AgentSummaryPrint &summary)
+{
+    // The designer shows the euro, whatever currency was chosen last.
+    m_base.setLookupResult(1, kEuro);
+    m_base.setLookupResult(2, kEuroScale);
+    m_base.setLookupResult(3, QString());
+    std::optional<ui::WaitCursor> wait(std::in_place);
+    QList<QSqlRecord> records;
+    if (!declare(summary, records, wait))
+        return;
+    QString project = projectFile();
+    if (!ReportRun(engine(), m_window, wait).chooseProject(project))
+        return;
+    wait.reset();
+    engine().openDesigner(m_window, QStringLiteral("Modifica Stampa"), project);
+}
+
+void AgentSummaryReport::failed(const QString &text)
+{
+    ui::showMessage(text, m_base.values().appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                    m_window);
+}
+
+} // namespace amb::stats

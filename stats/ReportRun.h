@@ -1,0 +1,53 @@
+#pragma once
+
+#include "IBase.h"
+#include "WaitCursor.h"
+
+#include <QSqlRecord>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace amb::report {
+class ReportEngine;
+}
+
+namespace amb::stats {
+
+// The report engine of a statistics window, on the program's report folder.
+std::unique_ptr<report::ReportEngine> makeReportEngine(const IBase &base);
+
+// The columns from..to-1 of a record, for declaring a joined row's tables apart.
+QSqlRecord recordPart(const QSqlRecord &record, int from, int to);
+
+// How the reports of the statistics run a print job once their variables and
+// the first line's fields are defined. The hourglass, when shown, goes away
+// while a dialog of the engine waits for the user and at the end.
+class ReportRun
+{
+public:
+    ReportRun(report::ReportEngine &engine, QWidget *window, std::optional<ui::WaitCursor> &wait);
+
+    // Lets the user pick another project; false when the choice was cancelled.
+    bool chooseProject(QString &project);
+
+    // Prints `lines` table lines on `project` in `mode` (print, preview or
+    // PDF): the job, the printer's options, the page, each line through
+    // `printLine` (which defines the line's fields, prints it and answers the
+    // engine's answer; an abort stops the lines), the end of the table and of
+    // the job, and for a preview its display. Every way out of a started job
+    // ends it, a failure thrown by `printLine` included (it goes on to the
+    // caller). True when the report was delivered.
+    bool print(const QString &project, int mode, const QString &title, qsizetype lines,
+               const std::function<int(qsizetype line)> &printLine);
+
+private:
+    report::ReportEngine &m_engine;
+    QWidget *m_window;
+    std::optional<ui::WaitCursor> &m_wait;
+};
+
+} // namespace amb::stats

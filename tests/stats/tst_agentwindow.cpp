@@ -1,0 +1,286 @@
+// The agent summary window: the module member that opens it, its first
+// activation (work table emptied, the fiscal year's period), the customer
+// and agent boxes with their decoding, look-ups and key filters, "Elabora"
+// with its check, its totals, lists and commission, what a later change of
+// the criteria does, and a database failure.
+#include "AgentFixture.h"
+#include "AgentSummaryWindow.h"
+#include "Clock.h"
+#include "FormHandle.h"
+#include "ModalDriver.h"
+#include "SummaryDocumentsModel.h"
+#include "VeltoClass.h"
+#include "WindowChecks.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+using namespace amb;
+using namespace amb::stats;
+using namespace agenttest;
+using namespace statstest;
+
+class TestAgentWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    statstest::Workstation m_station;
+    ScriptedDialogs *m_dialogs = nullptr;
+
+    std::unique_ptr<AgentSummaryWindow> openWindow()
+    {
+        auto window = std::make_unique<AgentSummaryWindow>(m_station.base.get());
+        window->show();
+        return window;
+    }
+
+    // The nine sums and the two commissions as the boxes show them.
+    static QStringList shown(const QWidget &window)
+    {
+        QStringList texts;
+        for (const char *kind : {"VE", "SE", "NC"}) {
+            for (int i = 1; i <= 3; ++i)
+                texts << text(window, QStringLiteral("Tot%1%2").arg(QString::fromLatin1(kind)).arg(i));
+        }
+        return texts << text(window, "TotAgeImponEuro") << text(window, "TotAgeEuro");
+    }
+    // The rows of a list as its cells joined by "|".
+    static QStringList listed(const QWidget &window, const QString &grid)
+    {
+        QStringList rows;
+        const QAbstractItemModel *model = window.findChild<QTableView *>(grid)->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->index(row, column).data().toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    static void criteria(QWidget &window, const QString &from, const QString &to, const QString &agent)
+    {
+        type(window, "RicDT1", from);
+        type(window, "RicDT2", to);
+        type(window, "tAgente", agent);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dialogs = m_station.open();
+        addAgentDocuments(m_station.database());
+        Clock::setFixed(QDateTime(QDate(2002, 6, 15), QTime(9, 0)));
+    }
+
+    void cleanup()
+    {
+        Clock::reset();
+        m_station.close();
+    }
+
+    void moduleMemberOpensAndClosesTheWindow()
+    {
+        invoicing::VeltoClass module;
+        module.setObjBase(m_station.base.get());
+        auto *member = qobject_cast<FormHandle *>(module.objRIEPAGE());
+        QVERIFY(member);
+        const int before = m_station.base->openFormsCount();
+        QVERIFY(member->Show());
+        auto *window = qobject_cast<AgentSummaryWindow *>(member->window());
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), QStringLiteral("FRMRIEPAGE"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Ambrivo V : Riepilogo per Agente"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_station.base->openFormsCount(), before + 1);
+        auto *tabs = window->findChild<QTabWidget *>("TabDoc");
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Elaborazione"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Elenco Documenti"));
+        QCOMPARE(window->action("BElabora")->text(), QStringLiteral("   Elabora   "));
+        // Everything in sight: the toolbar, no box over another, every list's columns.
+        QCOMPARE(hiddenTools(window), QStringList());
+        QCOMPARE(overlappingBoxes(tabs->widget(0)), QStringList());
+        tabs->setCurrentIndex(1);
+        for (const char *grid : {"GridVE", "GridSE", "GridNC"})
+            QCOMPARE(clippedColumns(window->findChild<QTableView *>(grid)), QStringList());
+        window->action("BEsci")->trigger();
+        QTRY_VERIFY(!member->isLoaded());
+        QCOMPARE(m_station.base->openFormsCount(), before);
+        module.setObjBase(nullptr);
+    }
+
+    void firstActivationEmptiesTheWorkTableEveryLoad()
+    {
+        addPreviousRow(m_station.database());
+        Sql::exec(m_station.database(), QStringLiteral("INSERT INTO data.Esercizio (Codice, DTIn, DTFi) VALUES "
+                                                       "('0102', '2001-07-01', '2002-06-30')"));
+        m_station.base->values().fiscalYearCode = QStringLiteral("0102");
+        auto window = openWindow();
+        QVERIFY(workTable(m_station.database()).isEmpty());
+        QCOMPARE(text(*window, "RicDT1"), QStringLiteral("01/07/2001"));
+        QCOMPARE(text(*window, "RicDT2"), QStringLiteral("30/06/2002"));
+        for (const char *name : {"tRicCodCli", "tRicDescCli", "tAgente", "tDescAgente", "tperc"})
+            QCOMPARE(text(*window, QString::fromLatin1(name)), QString());
+        QCOMPARE(shown(*window), QStringList(11, QStringLiteral("0")));
+        QVERIFY(listed(*window, "GridVE").isEmpty());
+
+        // A run, then the window closed and opened again: the work table is emptied again.
+        criteria(*window, "01/01/2002", "31/12/2002", "AG01");
+        window->elabora();
+        QCOMPARE(workTable(m_station.database()).size(), 6);
+        window.reset();
+        QCOMPARE(workTable(m_station.database()).size(), 6); // nothing happens at the unload
+        window = openWindow();
+        QVERIFY(workTable(m_station.database()).isEmpty());
+        // Without the fiscal year in the archive: the calendar year.
+        m_station.base->values().fiscalYearCode = QStringLiteral("1999");
+        window = openWindow();
+        QCOMPARE(text(*window, "RicDT1"), QStringLiteral("01/01/2002"));
+        QCOMPARE(text(*window, "RicDT2"), QStringLiteral("31/12/2002"));
+    }
+
+    void agentBoxesDecodeAndBringTheRate()
+    {
+        auto window = openWindow();
+        type(*window, "tAgente", "ag02");
+        QCOMPARE(text(*window, "tAgente"), QStringLiteral("AG02")); // written back from the id
+        QCOMPARE(text(*window, "tDescAgente"), QStringLiteral("Bianchi Laura"));
+        QCOMPARE(text(*window, "tAgenteAppo"), QStringLiteral("2"));
+        QCOMPARE(text(*window, "tperc"), QStringLiteral("3,5"));
+        QCOMPARE(text(*window, "TotAgeImponEuro"), QStringLiteral("0,00"));
+        // A code of nobody: no name; the id and the percentage stay, and the check refuses it.
+        type(*window, "tAgente", "AG9");
+        QCOMPARE(text(*window, "tDescAgente"), QString());
+        QCOMPARE(text(*window, "tAgenteAppo"), QStringLiteral("2"));
+        QCOMPARE(text(*window, "tperc"), QStringLiteral("3,5"));
+        QVERIFY(window->validateAgentSummary());
+        QCOMPARE(window->errorLine(), QStringLiteral("Errore : Codice Agente Errato"));
+        QCOMPARE(window->focusWidget(), box(*window, "tAgente"));
+        // The look-up chooses by id.
+        chooseInLookup(QStringLiteral("Rossi"));
+        QTest::mouseDClick(box(*window, "tDescAgente"), Qt::LeftButton);
+        QCOMPARE(text(*window, "tAgente"), QStringLiteral("AG01"));
+        QCOMPARE(text(*window, "tDescAgente"), QStringLiteral("Rossi Giovanni"));
+        QCOMPARE(text(*window, "tperc"), QStringLiteral("5"));
+        QVERIFY(!window->validateAgentSummary());
+        QCOMPARE(window->errorLine(), QString());
+    }
+
+    void customerBoxesDecode()
+    {
+        auto window = openWindow();
+        type(*window, "tRicCodCli", "c002");
+        QCOMPARE(text(*window, "tRicCodCli"), QStringLiteral("C002"));
+        QCOMPARE(text(*window, "tRicDescCli"), QStringLiteral("Impresa Edile Colombo S.p.A."));
+        QCOMPARE(text(*window, "tAppoRicCli"), QStringLiteral("2"));
+        chooseInLookup(QStringLiteral("Rota"));
+        QTest::mouseDClick(box(*window, "tRicCodCli"), Qt::LeftButton);
+        QCOMPARE(text(*window, "tRicCodCli"), QStringLiteral("C003"));
+        QCOMPARE(text(*window, "tRicDescCli"), QStringLiteral("Ferramenta Rota di Rota Luca"));
+        QCOMPARE(text(*window, "tAppoRicCli"), QStringLiteral("3"));
+        // The percentage's keys pass through the base object's number filter.
+        auto *percentage = box(*window, "tperc");
+        percentage->clear();
+        QTest::keyClicks(percentage, QStringLiteral("1a2,5"));
+        QCOMPARE(percentage->text(), QStringLiteral("12,5"));
+    }
+
+    void elaboraShowsSumsListsAndCommission()
+    {
+        auto window = openWindow();
+        criteria(*window, "01/01/2002", "31/12/2002", "AG01");
+        window->action("BElabora")->trigger();
+        QCOMPARE(window->errorLine(), QString());
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        // At 5 %: (1150 + 200 - 100) and (1403 + 244 - 122).
+        QCOMPARE(shown(*window), (QStringList{"1150", "258", "1403", "200", "44", "244", "100", "22", "122", "62,50",
+                                              "76,25"}));
+        QCOMPARE(listed(*window, "GridVE"),
+                 (QStringList{"15/01/2002|1/2002|1|VEN|C002|Impresa Edile Colombo S.p.A.|1220",
+                              "15/01/2002|2/2002|2|VEN|C001|Elettroimpianti Brambilla S.n.c.|122",
+                              "01/03/2002|3/2002|3|VEN|C001|Elettroimpianti Brambilla S.n.c.|61",
+                              "05/05/2002|4/2002|4|VEN|C003|Ferramenta Rota di Rota Luca|"}));
+        QCOMPARE(listed(*window, "GridSE"),
+                 QStringList{"14/02/2002|1/2002|1|VEN|C001|Elettroimpianti Brambilla S.n.c.|244"});
+        QCOMPARE(listed(*window, "GridNC"), QStringList{"05/04/2002|1/2002|1|VEN|C002|Impresa Edile Colombo S.p.A.|122"});
+        const QAbstractItemModel *model = window->findChild<QTableView *>("GridVE")->model();
+        QStringList headings;
+        for (int column = 0; column < model->columnCount(); ++column)
+            headings << model->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(headings, (QStringList{"Data Fattura", "Numero", "NumInt", "Causale", "Cliente", "Denominazione",
+                                        "Tot. Fattura"}));
+
+        // A new percentage recomputes the commission at once; a new agent
+        // brings its rate, but the sums and lists stay those of the run.
+        type(*window, "tperc", "10");
+        QCOMPARE(shown(*window).mid(9), (QStringList{"125,00", "152,50"}));
+        type(*window, "tAgente", "AG02");
+        QCOMPARE(shown(*window), (QStringList{"1150", "258", "1403", "200", "44", "244", "100", "22", "122", "43,75",
+                                              "53,38"}));
+        QCOMPARE(listed(*window, "GridVE").size(), 4);
+        QCOMPARE(workTable(m_station.database()).size(), 6);
+        type(*window, "tperc", "x");
+        QCOMPARE(shown(*window).mid(9), (QStringList{"0", "0"}));
+    }
+
+    void customerFilterAndEmptyKinds()
+    {
+        auto window = openWindow();
+        criteria(*window, "01/01/2002", "31/12/2002", "AG01");
+        type(*window, "tRicCodCli", "C001");
+        window->elabora();
+        QCOMPARE(shown(*window),
+                 (QStringList{"150", "33", "183", "200", "44", "244", "0", "0", "0", "17,50", "21,35"}));
+        QVERIFY(listed(*window, "GridNC").isEmpty());
+        // The customer code emptied: all the agent's customers again.
+        type(*window, "tRicCodCli", "");
+        window->elabora();
+        QCOMPARE(listed(*window, "GridVE").size(), 4);
+    }
+
+    void failedCheckRunsNothing()
+    {
+        auto window = openWindow();
+        criteria(*window, "01/01/2002", "31/12/2002", "AG01");
+        window->elabora();
+        type(*window, "tAgente", "");
+        window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
+        window->action("BElabora")->trigger();
+        QCOMPARE(window->errorLine(), QStringLiteral("Errore : Codice Agente non Inserito"));
+        QCOMPARE(window->findChild<QTabWidget *>("TabDoc")->currentIndex(), 0);
+        QCOMPARE(window->focusWidget(), box(*window, "tAgente"));
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        QCOMPARE(workTable(m_station.database()).size(), 6);
+        QCOMPARE(listed(*window, "GridVE").size(), 4);
+        type(*window, "tAgente", "AG01");
+        type(*window, "tperc", "101");
+        window->elabora();
+        QCOMPARE(window->errorLine(), QStringLiteral("Errore : Percentuale non compresa tra 0 - 100"));
+        QCOMPARE(window->focusWidget(), box(*window, "tperc"));
+    }
+
+    void databaseFailureIsSaidAndChangesNothing()
+    {
+        auto window = openWindow();
+        criteria(*window, "01/01/2002", "31/12/2002", "AG01");
+        window->elabora();
+        const QStringList before = shown(*window);
+        Sql::exec(m_station.database(), QStringLiteral("DROP TABLE data.FATSETes"));
+        type(*window, "RicDT1", "01/02/2002");
+        window->elabora();
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
+        QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
+        QVERIFY2(m_dialogs->last().text.contains(QLatin1String("FATSETes")), qPrintable(m_dialogs->last().text));
+        QCOMPARE(shown(*window), before);
+        QCOMPARE(listed(*window, "GridVE").size(), 4);
+        QCOMPARE(workTable(m_station.database()).size(), 6);
+    }
+};
+
+QTEST_MAIN(TestAgentWindow)
+#include "tst_agentwindow.moc"
