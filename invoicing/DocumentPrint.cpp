@@ -75,15 +75,16 @@ private:
 
 QString PrintValues::scaled(const QVariant &euro, const PrintCurrency &currency)
 {
+    // An amount the document left empty prints as 0.
     if (!euro.isValid() || euro.isNull())
-        return {};
+        return QStringLiteral("0");
     return Amounts::plainText(Amounts::round(euro.toDouble() * currency.factor, currency.decimals));
 }
 
 QString PrintValues::stored(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
-        return {};
+        return QStringLiteral("0");
     return Amounts::plainText(value.toDouble());
 }
 
@@ -167,7 +168,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
     ui::WaitCursor wait;
     ReportEngine &report = engine();
     WorkingCopy &copy = m_editor.workingCopy();
-    const QString project = m_editor.reportProject();
+    QString project = m_editor.reportProject();
     const QString rowsTable = m_editor.profile().rowsTable;
     try {
         report.clearVariables();
@@ -181,7 +182,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
         }
         defineTotals(currency);
 
-        if (askSetup && report.printerSetup(m_editor.dialogParent(), project) == ReportEngine::Cancelled)
+        if (askSetup && setUp(project) == ReportEngine::Cancelled)
             return;
         if (report.startJob(project, mode, QStringLiteral("Stampa Fattura"), m_editor.dialogParent()) != ReportEngine::Ok)
             return; // the engine has said why
@@ -220,6 +221,15 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
     }
 }
 
+int DocumentPrint::setUp(QString &project)
+{
+    // The kind either chooses the project file (which may change it) or
+    // the printer the project prints on.
+    if (m_editor.profile().features.printChoosesProject)
+        return engine().selectProject(m_editor.dialogParent(), project);
+    return engine().printerSetup(m_editor.dialogParent(), project);
+}
+
 void DocumentPrint::designLayout()
 {
     IBase *base = m_editor.base();
@@ -233,7 +243,7 @@ void DocumentPrint::designLayout()
     ui::WaitCursor wait;
     ReportEngine &report = engine();
     WorkingCopy &copy = m_editor.workingCopy();
-    const QString project = m_editor.reportProject();
+    QString project = m_editor.reportProject();
     int setup = ReportEngine::Ok;
     try {
         report.clearVariables();
@@ -247,7 +257,7 @@ void DocumentPrint::designLayout()
         }
         m_editor.showRowType();
         defineTotals(euro);
-        setup = report.printerSetup(m_editor.dialogParent(), project);
+        setup = setUp(project);
     } catch (const DbError &error) {
         wait.release();
         failed(error.message());

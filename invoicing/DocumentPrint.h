@@ -22,10 +22,10 @@ class PrintValues
 {
 public:
     // An amount in the print currency: the euro amount times the factor,
-    // rounded to the currency's decimals, as plain number text; "" for a
+    // rounded to the currency's decimals, as plain number text; "0" for a
     // missing amount.
     static QString scaled(const QVariant &euro, const PrintCurrency &currency);
-    // An amount as stored, with all its decimals; "" for a missing amount.
+    // An amount as stored, with all its decimals; "0" for a missing amount.
     static QString stored(const QVariant &value);
 };
 
@@ -67,6 +67,8 @@ private:
     QString boxText(const QString &name) const;
     QString name(const QString &part) const;
     void failed(const QString &message);
+    // Before a preview or the designer: the project file or the printer.
+    int setUp(QString &project);
 
     DocumentController &m_editor;
     std::unique_ptr<report::ReportEngine> m_engine;

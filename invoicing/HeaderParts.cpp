@@ -62,7 +62,7 @@ void InvoiceHeaderPart::describe(EditorLayout &layout) const
                                    B::description(QStringLiteral("tDescCausaleDoc"))},
                                   lineorder::Causal});
     if (f.deliveryDate)
-        layout.addLine(kHeaderPanel, {QStringLiteral("Data Consegna"),
+        layout.addLine(kHeaderPanel, {profile.deliveryDateCaption,
                                       {B::date(QStringLiteral("tDtCons"), QStringLiteral("DtCons"))},
                                       lineorder::DeliveryDate});
     if (f.discounts)

@@ -45,7 +45,7 @@ void invoice(KindBehaviour &behaviour, DocumentController &controller, FieldLink
 
 bool KindBehaviour::exists(DocKind kind)
 {
-    return kind == DocKind::FATVE || kind == DocKind::FATNC;
+    return kind == DocKind::FATVE || kind == DocKind::FATNC || kind == DocKind::FATND || kind == DocKind::FATAC;
 }
 
 std::unique_ptr<KindBehaviour> KindBehaviour::make(DocKind kind, DocumentController &controller)

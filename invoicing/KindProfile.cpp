@@ -76,6 +76,7 @@ void supplier(KindProfile &p)
     p.searchParty = kSupplierSearch;
     p.partyLookup = PartyLookup::Supplier;
     p.searchError = QStringLiteral("Errore : Codice Fornitore Errato");
+    p.deliveryDateCaption = QStringLiteral("Data Consegna Merce");
     p.partyKind = QStringLiteral("F");
     p.partyCaption = QStringLiteral("Fornitore");
     p.headerQueryJoins = {QStringLiteral("CausaliDoc"), QStringLiteral("Fornitori"), QStringLiteral("ModPag"),
@@ -149,6 +150,7 @@ KindProfile salesInvoice()
     p.features.depotRequired = true;
     p.features.placeFillOverwrites = true;
     p.features.keepDeletedDocument = true;
+    p.features.printChoosesProject = false;
     stock(p, '+', '-', '+', QStringLiteral("Movimento creato in Automatico dalla Fattura di Vendita Del "));
     p.hideWarehouseAtActivation = true;
     p.totals = TotalsProcedure::ComputeTotals;

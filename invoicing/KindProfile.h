@@ -63,6 +63,9 @@ struct KindFeatures
     bool depotRequired = false;       // goods rows need a depot (text rows have none)
     bool placeFillOverwrites = false; // the postal code's town replaces the one there
     bool keepDeletedDocument = false; // after a delete the document stays shown, the search as it was
+    // A preview from the print menu, and the designer, first ask for the
+    // project file (the sales invoice asks for the printer instead).
+    bool printChoosesProject = true;
 };
 
 // The values that tell the six document editors apart. Every editor step
@@ -93,6 +96,7 @@ struct KindProfile
     QString searchError;
     QString partyKind;    // CounterpartyKind given at print: "C" / "F"
     QString partyCaption; // search grid column of the code
+    QString deliveryDateCaption = QStringLiteral("Data Consegna");
 
     // search page
     QString searchLireTotal;
