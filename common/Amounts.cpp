@@ -93,6 +93,12 @@ QString Amounts::fixedText(double value, int decimals)
     return locale.toString(rounded == 0.0 ? 0.0 : rounded, 'f', qMax(0, decimals));
 }
 
+QString Amounts::groupedText(double value, int decimals)
+{
+    const double rounded = round(value, decimals);
+    return QLocale().toString(rounded == 0.0 ? 0.0 : rounded, 'f', qMax(0, decimals));
+}
+
 std::optional<double> Amounts::parse(const QString &text)
 {
     const QString trimmed = text.trimmed();

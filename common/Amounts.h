@@ -29,6 +29,10 @@ public:
     // separator ("12,30" for 12.3 with 2 decimals).
     static QString fixedText(double value, int decimals);
 
+    // The amount as the workstation writes numbers: a fixed number of
+    // decimals and digit grouping ("1.234,50" for 1234.5 with 2 decimals).
+    static QString groupedText(double value, int decimals);
+
     // Parses an amount typed in the current locale ("1.234,56", "12,5", "-3").
     // Empty or malformed text gives no value.
     static std::optional<double> parse(const QString &text);

@@ -59,9 +59,10 @@ const DocumentModel::Field *DocumentModel::field(const QString &name) const
 const DocumentModel::Field *DocumentModel::fieldOf(Scope scope, const QString &column) const
 {
     for (const QString &name : m_order) {
-        const Field &f = m_fields[name];
-        if (f.scope == scope && f.column.compare(column, Qt::CaseInsensitive) == 0)
-            return &f;
+        // The field stored in the hash, not a copy of it.
+        const auto it = m_fields.constFind(name);
+        if (it != m_fields.constEnd() && it->scope == scope && it->column.compare(column, Qt::CaseInsensitive) == 0)
+            return &it.value();
     }
     return nullptr;
 }

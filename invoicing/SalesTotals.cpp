@@ -13,6 +13,28 @@ std::optional<double> number(const QVariant &value)
         return std::nullopt;
     return value.toDouble();
 }
+
+// One slot of the VAT summary as printed: code, description, taxable, VAT.
+struct SummarySlot
+{
+    QString code, description, taxable, vat;
+};
+
+// The four variables of each slot, at least ten slots (empty texts past the
+// last used one) and one more for each slot beyond.
+void appendSummary(QList<ReportVariable> &variables, const QList<SummarySlot> &slots)
+{
+    const int count = std::max<int>(SalesTotals::kSummarySlots, int(slots.size()));
+    for (int k = 1; k <= count; ++k) {
+        const SummarySlot slot = k <= slots.size() ? slots[k - 1] : SummarySlot();
+        const bool used = !slot.code.isEmpty();
+        const QString n = QString::number(k);
+        variables.append({QStringLiteral("RIEP_IVA.Codice_IVA_") + n, used ? slot.code : QString()});
+        variables.append({QStringLiteral("RIEP_IVA.Desc_IVA_") + n, used ? slot.description : QString()});
+        variables.append({QStringLiteral("RIEP_IVA.Impon_") + n, used ? slot.taxable : QString()});
+        variables.append({QStringLiteral("RIEP_IVA.Impos_") + n, used ? slot.vat : QString()});
+    }
+}
 } // namespace
 
 SalesTotals::SalesTotals(QSqlDatabase database, const QString &rowsTable)
@@ -81,16 +103,32 @@ QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses
         variables.append({prefix + QStringLiteral("IMPORTO"), amount});
         variables.append({prefix + QStringLiteral("IVA"), described ? expense.vatCode : QString()});
     }
-    const int slots = std::max<int>(kSummarySlots, int(totals.slots.size()));
-    for (int k = 1; k <= slots; ++k) {
-        const VatSlot slot = k <= totals.slots.size() ? totals.slots[k - 1] : VatSlot();
-        const bool used = !slot.code.isEmpty();
-        const QString n = QString::number(k);
-        variables.append({QStringLiteral("RIEP_IVA.Codice_IVA_") + n, used ? slot.code : QString()});
-        variables.append({QStringLiteral("RIEP_IVA.Desc_IVA_") + n, used ? slot.description : QString()});
-        variables.append({QStringLiteral("RIEP_IVA.Impon_") + n, used ? Amounts::plainText(slot.taxable) : QString()});
-        variables.append({QStringLiteral("RIEP_IVA.Impos_") + n, used ? Amounts::plainText(slot.vat) : QString()});
-    }
+    QList<SummarySlot> slots;
+    for (const VatSlot &slot : totals.slots)
+        slots.append({slot.code, slot.description, Amounts::plainText(slot.taxable), Amounts::plainText(slot.vat)});
+    appendSummary(variables, slots);
+    return variables;
+}
+
+QList<ReportVariable> SalesTotals::summedVatVariables(const PrintScale &scale) const
+{
+    // Each group's taxable and VAT are the sums of its rows, scaled and
+    // written with the print currency's decimals and digit grouping; a sum
+    // of empty amounts stays empty.
+    const auto scaled = [&scale](const QVariant &sum) {
+        const std::optional<double> euro = number(sum);
+        return euro ? Amounts::groupedText(*euro * scale.factor, scale.decimals) : QString();
+    };
+    const auto groups = Sql::records(
+        m_database, QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro) "
+                                   "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
+                                   "WHERE r.CdIva <> '' GROUP BY r.CdIva, Iva.\"Desc\" ORDER BY r.CdIva, Iva.\"Desc\"")
+                        .arg(Sql::table(db::Local, Sql::identifier(m_rowsTable))));
+    QList<SummarySlot> slots;
+    for (const QSqlRecord &group : groups)
+        slots.append({group.value(0).toString(), group.value(1).toString(), scaled(group.value(2)), scaled(group.value(3))});
+    QList<ReportVariable> variables;
+    appendSummary(variables, slots);
     return variables;
 }
 

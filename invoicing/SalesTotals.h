@@ -47,6 +47,11 @@ public:
     // other currency.
     QList<ReportVariable> printVariables(const QList<Expense> &expenses, const PrintScale &scale) const;
 
+    // The VAT summary of the kinds whose totals are the sums of the rows:
+    // the rows' own taxable and VAT summed by code (rows without a code in
+    // no group), in the print currency with its decimals and grouping.
+    QList<ReportVariable> summedVatVariables(const PrintScale &scale) const;
+
     static constexpr int kSummarySlots = 10;
 
 private:

@@ -201,7 +201,7 @@ void RowSumTotalsPart::computeTotals()
 
 QList<ReportVariable> RowSumTotalsPart::printVariables(const PrintScale &scale) const
 {
-    return m_totals.printVariables({}, scale);
+    return m_totals.summedVatVariables(scale);
 }
 
 } // namespace amb::invoicing

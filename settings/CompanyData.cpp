@@ -127,8 +127,7 @@ bool CompanyData::validateCompanyData(RecordEditor::Typed &typed, QString *messa
         return fail(QStringLiteral("Valore Massimo Decimali = 3"), "DecimaliEuro", message, column);
 
     // Written as the workstation writes numbers: digit grouping and the euro decimals.
-    const double rounded = Amounts::round(*rate, *euroDecimals);
-    rateText = QLocale().toString(rounded == 0.0 ? 0.0 : rounded, 'f', *euroDecimals);
+    rateText = Amounts::groupedText(*rate, *euroDecimals);
     return true;
 }
 

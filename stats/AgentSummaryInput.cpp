@@ -25,8 +25,7 @@ std::optional<qint64> idOf(const QString &text)
 
 QString commissionText(double amount)
 {
-    const double rounded = Amounts::round(amount, 2);
-    return QLocale().toString(rounded == 0.0 ? 0.0 : rounded, 'f', 2);
+    return Amounts::groupedText(amount, 2);
 }
 
 } // namespace

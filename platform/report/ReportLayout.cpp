@@ -127,12 +127,13 @@ private:
 
 void Definitions::define(const QString &name, const QString &value)
 {
-    const auto it = m_index.constFind(name);
+    const QString key = name.toCaseFolded();
+    const auto it = m_index.constFind(key);
     if (it != m_index.constEnd()) {
         m_entries[*it].value = value;
         return;
     }
-    m_index.insert(name, m_entries.size());
+    m_index.insert(key, m_entries.size());
     m_entries.append({name, value});
 }
 
@@ -144,7 +145,7 @@ void Definitions::clear()
 
 const QString *Definitions::find(const QString &name) const
 {
-    const auto it = m_index.constFind(name);
+    const auto it = m_index.constFind(name.toCaseFolded());
     return it == m_index.constEnd() ? nullptr : &m_entries.at(*it).value;
 }
 
@@ -220,7 +221,7 @@ QString formatValue(const QString &value, const QString &format)
                 return value;
             number = plain;
         }
-        return QLocale().toString(Amounts::round(*number, decimals), 'f', decimals);
+        return Amounts::groupedText(*number, decimals);
     }
     if (format.compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
         const QDate date = Dates::fromIso(value.left(10));

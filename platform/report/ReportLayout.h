@@ -13,7 +13,9 @@
 
 namespace amb::report {
 
-// Named values handed to a report, kept in the order they were first defined.
+// Named values handed to a report, kept in the order they were first
+// defined. Names match without regard to case, as the column names they
+// come from do ("FATNCRig.CdIva" finds "FATNCRig.CdIVA").
 class AMB_REPORT_EXPORT Definitions
 {
 public:
@@ -23,7 +25,7 @@ public:
         QString value;
     };
 
-    // Defines or redefines a value (a redefinition keeps the first place).
+    // Defines or redefines a value (a redefinition keeps the first place and name).
     void define(const QString &name, const QString &value);
     void clear();
     const QString *find(const QString &name) const;

@@ -62,6 +62,18 @@ struct DemoWorkstation
         base.reset();
         folder.reset();
     }
+    // Opened on a fixed day of the demo year, 2 February unless told.
+    ScriptedDialogs *start(int month = 2, int day = 2)
+    {
+        ScriptedDialogs *dialogs = open();
+        fixToday(month, day);
+        return dialogs;
+    }
+    void stop()
+    {
+        amb::Clock::reset();
+        close();
+    }
 };
 
 // A second workstation on the same data folder: its own locdata.mdb.

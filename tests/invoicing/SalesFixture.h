@@ -25,20 +25,7 @@ using namespace amb::invoicing;
 using namespace invtest;
 
 // The demo workstation of each test, on 2 February of the demo year.
-struct SalesDemo : DemoWorkstation
-{
-    ScriptedDialogs *start()
-    {
-        ScriptedDialogs *dialogs = open();
-        fixToday(2, 2);
-        return dialogs;
-    }
-    void stop()
-    {
-        Clock::reset();
-        close();
-    }
-};
+using SalesDemo = DemoWorkstation;
 
 inline std::unique_ptr<DocumentEditor> openSales(IBase *base)
 {

@@ -3,7 +3,7 @@
 // the rows (lire as sums of the rows' lire); save, reload, copy and delete
 // with and without a warehouse movement, with the stock after each; two
 // workstations; a save that fails half way.
-#include "InvoicingFixture.h"
+#include "ReducedFixture.h"
 #include "Amounts.h"
 #include "DocumentController.h"
 #include "DocumentModel.h"
@@ -14,6 +14,7 @@
 using namespace amb;
 using namespace amb::invoicing;
 using namespace invtest;
+using namespace reducedtest;
 
 namespace {
 
@@ -78,69 +79,16 @@ private:
 
     std::unique_ptr<DocumentController> make(IBase *base = nullptr)
     {
-        auto controller = std::make_unique<DocumentController>(base ? base : m_demo.base.get(), creditNote());
-        controller->activate();
-        return controller;
+        return makeController(base ? base : m_demo.base.get(), DocKind::FATNC);
     }
 
-    double stock(int item, const QString &type = QStringLiteral("A"))
-    {
-        return value(*m_demo.base,
-                     QStringLiteral("SELECT Quantita FROM data.Giacenze WHERE idArticolo = ? AND TipoRiga = ? AND "
-                                    "Deposito = 'DEP' AND idEsercizio = ?"),
-                     {item, type, yearText()})
-            .toDouble();
-    }
-
-    // Enters a row through the rows toolbar as a user does: type, code,
-    // quantity, price and VAT code, then Salva.
-    void enterRow(DocumentController &c, const QString &type, const QString &code, const QString &quantity,
-                  const QString &price, const QString &vat, const QString &description = QString())
-    {
-        const Outcome opened = c.runRowCommand(QStringLiteral("BNuovo"));
-        QVERIFY2(opened.done, qPrintable(opened.message));
-        DocumentModel &model = c.model();
-        model.setText(QStringLiteral("CBTipoRiga"), type);
-        if (type != QLatin1String("N"))
-            model.setText(QStringLiteral("tArt"), code);
-        else
-            model.setText(QStringLiteral("tDescRig"), description);
-        model.setText(QStringLiteral("tQNT"), quantity);
-        if (!price.isNull())
-            model.setText(QStringLiteral("tPUEuro"), price);
-        if (!vat.isNull())
-            model.setText(QStringLiteral("tIva"), vat);
-        const Outcome saved = c.runRowCommand(QStringLiteral("BSalva"));
-        QVERIFY2(saved.done, qPrintable(c.errorText(QStringLiteral("ErrBarRig")) + saved.message));
-    }
+    double stock(int item, const QString &type = QStringLiteral("A")) { return reducedtest::stock(*m_demo.base, item, type); }
 
     // A new credit note to customer `customer`, with the movement causal given.
     void newNote(DocumentController &c, const QString &number, const QString &causal = QString(),
                  const QString &customer = QStringLiteral("C001"))
     {
-        QVERIFY(c.runCommand(QStringLiteral("BNuovo")).done);
-        DocumentModel &model = c.model();
-        model.setText(QStringLiteral("TNumReg"), number);
-        model.setText(QStringLiteral("tCausale"), QStringLiteral("VEN"));
-        model.setText(QStringLiteral("tCodCli"), customer);
-        if (!causal.isEmpty()) {
-            model.setText(QStringLiteral("tCauMag"), causal);
-            model.setText(QStringLiteral("tDtMag"), shown(2, 3));
-        }
-    }
-
-    bool choose(DocumentController &c, const QString &numero)
-    {
-        c.model().setText(QStringLiteral("RicDT1"), shown(1, 1));
-        c.model().setText(QStringLiteral("RicDT2"), shown(12, 31));
-        c.runCommand(QStringLiteral("BRicerca"));
-        for (int i = 0; i < c.searchResult().rowCount(); ++i) {
-            if (c.searchResult().record(i).value(QStringLiteral("Numero")).toString() == numero) {
-                c.chooseSearchRow(i);
-                return c.searchRow() == i;
-            }
-        }
-        return false;
+        newDocument(c, number, customer, causal);
     }
 
     int notes() { return count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATNCTes")); }
@@ -148,14 +96,12 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dialogs = m_demo.open();
-        fixToday(2, 2);
+        m_dialogs = m_demo.start();
     }
 
     void cleanup()
     {
-        Clock::reset();
-        m_demo.close();
+        m_demo.stop();
     }
 
     void headerChecks_data()
@@ -202,38 +148,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         HeaderFields f = goodHeader();
         HeaderContext context{2, yearText(), true, true, 1};
-        for (const QString &pair : change.split(QLatin1Char(';'))) {
-            const QString name = pair.section(QLatin1Char('='), 0, 0);
-            const QString text = pair.section(QLatin1Char('='), 1);
-            if (name == QLatin1String("year"))
-                context.fiscalYearCode = text;
-            else if (name == QLatin1String("rows"))
-                context.rowCount = text.toInt();
-            else if (name == QLatin1String("dataReg"))
-                f.dataReg = text;
-            else if (name == QLatin1String("number"))
-                f.number = text;
-            else if (name == QLatin1String("causalDescription"))
-                f.causalDescription = text;
-            else if (name == QLatin1String("partyDescription"))
-                f.partyDescription = text;
-            else if (name == QLatin1String("agentDescription"))
-                f.agentDescription = text;
-            else if (name == QLatin1String("paymentType"))
-                f.paymentType = text;
-            else if (name == QLatin1String("paymentTypeDescription"))
-                f.paymentTypeDescription = text;
-            else if (name == QLatin1String("paymentMode"))
-                f.paymentMode = text;
-            else if (name == QLatin1String("movementDate"))
-                f.movementDate = text;
-            else if (name == QLatin1String("movementCausal"))
-                f.movementCausal = text;
-            else if (name == QLatin1String("movementCausalDescription"))
-                f.movementCausalDescription = text;
-            else if (name == QLatin1String("priceList"))
-                f.priceList = text;
-        }
+        applyChanges(f, context, change);
         const ArchiveReader archive(m_demo.base->database());
         const HeaderCheck check = HeaderValidation(archive, creditNote()).validate(f, context, mode);
         QCOMPARE(check.error.message, message);
@@ -277,28 +192,7 @@ private Q_SLOTS:
         RowFields f = goodRow();
         f.depot = QStringLiteral("DEP");
         f.depotDescription = QStringLiteral("Deposito Principale");
-        for (const QString &pair : change.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString name = pair.section(QLatin1Char('='), 0, 0);
-            const QString text = pair.section(QLatin1Char('='), 1);
-            if (name == QLatin1String("type"))
-                f.type = text.at(0);
-            else if (name == QLatin1String("code"))
-                f.code = text;
-            else if (name == QLatin1String("description"))
-                f.description = text;
-            else if (name == QLatin1String("unitDescription"))
-                f.unitDescription = text;
-            else if (name == QLatin1String("quantity"))
-                f.quantity = text;
-            else if (name == QLatin1String("unitPrice"))
-                f.unitPrice = text;
-            else if (name == QLatin1String("vatDescription"))
-                f.vatDescription = text;
-            else if (name == QLatin1String("depot")) {
-                f.depot = text;
-                f.depotDescription.clear();
-            }
-        }
+        applyRowChanges(f, change);
         RowContext context;
         context.customerExempt = exempt;
         context.refuseExemptVat = creditNote().features.vatExemptionRefusal;

@@ -110,15 +110,13 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dialogs = m_demo.open();
-        fixToday(2, 20);
+        m_dialogs = m_demo.start(2, 20);
         m_totalsRuns = 0;
     }
 
     void cleanup()
     {
-        Clock::reset();
-        m_demo.close();
+        m_demo.stop();
     }
 
     void twoNotesAfterLineFour()

@@ -132,14 +132,12 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dialogs = m_demo.open();
-        fixToday(2, 2);
+        m_dialogs = m_demo.start();
     }
 
     void cleanup()
     {
-        Clock::reset();
-        m_demo.close();
+        m_demo.stop();
     }
 
     void movementAndStockAtSaveAndDeletion_data()

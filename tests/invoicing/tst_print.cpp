@@ -5,7 +5,9 @@
 // (tests/output/FatVe-demo.pdf and FatAcc-demo.pdf) for a person to look at.
 #include "ReportEngine.h"
 #include "ReportSink.h"
+#include "ModalDriver.h"
 #include "ReportTestSupport.h"
+#include "TestOutput.h"
 #include "StepsFixture.h"
 
 #include <QCoreApplication>
@@ -18,37 +20,8 @@ using report::ReportRecorder;
 
 namespace {
 
-// The print currency chosen in the base object's list: 0 euro, 1 lire; -1 cancels.
-void chooseCurrency(int row)
-{
-    onNextModal([row](QWidget *dialog) {
-        if (row < 0) {
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            return;
-        }
-        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstScelta"));
-        list->setCurrentRow(row);
-        Q_EMIT list->itemActivated(list->currentItem());
-    });
-}
 
-// Every value a name was given, in order.
-QStringList valuesOf(const ReportRecorder &recorder, const QString &name, bool field)
-{
-    QStringList values;
-    for (const ReportRecorder::Definition &definition : recorder.definitions) {
-        if (definition.field == field && definition.name == name)
-            values << definition.value;
-    }
-    return values;
-}
 
-QString outputFolder()
-{
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("output"));
-    QDir().mkpath(folder);
-    return folder;
-}
 
 } // namespace
 
@@ -59,8 +32,7 @@ class TestPrint : public QObject
 private:
     DemoWorkstation m_demo;
     ScriptedDialogs *m_dialogs = nullptr;
-    ScriptedReportUi *m_ui = nullptr;
-    ReportRecorder m_recorder;
+    ReportWatch m_watch;
 
     // The editor with the stored invoice `numInt` shown in browse.
     std::unique_ptr<DocumentEditor> openInvoice(int numInt)
@@ -69,22 +41,11 @@ private:
         if (!salestest::openStored(*editor, numInt))
             qWarning("invoice %d not found", numInt);
         m_dialogs->clear();
-        m_recorder.clear();
+        m_watch.recorder.clear();
         return editor;
     }
 
-    // The engine's operations, the table lines left out.
-    QStringList operations() const
-    {
-        QStringList result;
-        for (const QString &operation : m_recorder.operations) {
-            if (!operation.startsWith(QLatin1String("printTableLine")))
-                result << operation;
-        }
-        return result;
-    }
 
-    int tableLines() const { return int(m_recorder.operations.count(QStringLiteral("printTableLine"))); }
 
     // A unit price with four decimals on the first row of invoice 1.
     void fourDecimalPrice()
@@ -96,19 +57,14 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dialogs = m_demo.open();
-        fixToday(2, 2);
-        m_ui = ScriptedReportUi::install();
-        report::ReportEngine::setDefaultSink(&m_recorder);
-        m_recorder.clear();
+        m_dialogs = m_demo.start();
+        m_watch.start();
     }
 
     void cleanup()
     {
-        report::ReportEngine::setDefaultSink(nullptr);
-        report::ReportUi::install(nullptr);
-        Clock::reset();
-        m_demo.close();
+        m_watch.stop();
+        m_demo.stop();
     }
 
     void variablesInThePrintCurrency_data()
@@ -139,29 +95,29 @@ private Q_SLOTS:
         auto editor = openInvoice(1);
 
         // The toolbar's print button: a preview without the printer set-up.
-        chooseCurrency(currency);
+        choosePrintCurrency(currency);
         m_dialogs->answerPrint(true);
         QVERIFY(click(*editor, "BStampa"));
         QCOMPARE(m_dialogs->texts(),
                  QStringList({"Sicuro di voler visualizzare l'anteprima della Stampa della Fattura di Vendita?"}));
-        QCOMPARE(m_ui->previews.size(), 1);
+        QCOMPARE(m_watch.ui->previews.size(), 1);
 
-        const auto variable = [this](const QString &name) { return m_recorder.lastValue(name); };
+        const auto variable = [this](const QString &name) { return m_watch.recorder.lastValue(name); };
         QCOMPARE((QStringList{variable("FATTURE_VE.Testata.Valuta"), variable("FATTURE_VE.Testata.Imponibile"),
                               variable("FATTURE_VE.Testata.Imposta"), variable("FATTURE_VE.Testata.Totale")}),
                  header);
-        QCOMPARE(valuesOf(m_recorder, "FATTURE_VE.Dettaglio.Prezzo Unitario", true).mid(0, 2), unitPrice);
-        QCOMPARE(valuesOf(m_recorder, "FATTURE_VE.Dettaglio.Imponibile", true).at(1), firstRow[0]);
-        QCOMPARE(valuesOf(m_recorder, "FATTURE_VE.Dettaglio.Imposta", true).at(1), firstRow[1]);
-        QCOMPARE(valuesOf(m_recorder, "FATTURE_VE.Dettaglio.Totale", true).at(1), firstRow[2]);
+        QCOMPARE(m_watch.values("FATTURE_VE.Dettaglio.Prezzo Unitario", true).mid(0, 2), unitPrice);
+        QCOMPARE(m_watch.values("FATTURE_VE.Dettaglio.Imponibile", true).at(1), firstRow[0]);
+        QCOMPARE(m_watch.values("FATTURE_VE.Dettaglio.Imposta", true).at(1), firstRow[1]);
+        QCOMPARE(m_watch.values("FATTURE_VE.Dettaglio.Totale", true).at(1), firstRow[2]);
         QCOMPARE((QStringList{variable("RIEP_IVA.Codice_IVA_1"), variable("RIEP_IVA.Impon_1"),
                               variable("RIEP_IVA.Impos_1"), variable("RIEP_IVA.Codice_IVA_2"),
                               variable("RIEP_IVA.Impon_2"), variable("RIEP_IVA.Impos_2")}),
                  summary);
         // Ten summary slots and four expenses, the unused ones empty.
-        QCOMPARE(valuesOf(m_recorder, "RIEP_IVA.Desc_IVA_10", false).size(), 1);
+        QCOMPARE(m_watch.values("RIEP_IVA.Desc_IVA_10", false).size(), 1);
         QCOMPARE(variable("RIEP_IVA.Codice_IVA_3"), QString());
-        QCOMPARE(valuesOf(m_recorder, "SPESE.4.IMPORTO", false).size(), 1);
+        QCOMPARE(m_watch.values("SPESE.4.IMPORTO", false).size(), 1);
         QCOMPARE(variable("SPESE.1.DS"), QString());
 
         // The header joined with its tables, the customer, the due dates, the company.
@@ -173,22 +129,22 @@ private Q_SLOTS:
         QCOMPARE(variable("Anagrafica.Denominazione"), QStringLiteral("Elettroimpianti Brambilla S.n.c."));
         QCOMPARE(variable("Scadenze.Rate"), QStringLiteral("1"));
         QCOMPARE(variable("Azienda.Denominazione"), QStringLiteral("Ferramenta Elettrica Brianza S.r.l."));
-        QCOMPARE(valuesOf(m_recorder, "FATVERig.Descrizione", true).size(), 1 + 6);
+        QCOMPARE(m_watch.values("FATVERig.Descrizione", true).size(), 1 + 6);
         // Each printed row with its own item code, the text row with none.
-        QCOMPARE(valuesOf(m_recorder, "FATTURE_VE.Dettaglio.Codice Riga", true),
+        QCOMPARE(m_watch.values("FATTURE_VE.Dettaglio.Codice Riga", true),
                  QStringList({"MAGT2P16", "MAGT2P16", "DIFF2P25", "QE12M", "SCA100", "INST", ""}));
-        QCOMPARE(tableLines(), 6);
+        QCOMPARE(m_watch.tableLines(), 6);
         // No amount carries a thousands separator.
         static const QRegularExpression amounts(
             QStringLiteral("(Imponibile|Imposta|Totale|Prezzo Unitario|Sconto Riga|Impon_|Impos_|IMPORTO)"));
-        for (const ReportRecorder::Definition &definition : m_recorder.definitions) {
+        for (const ReportRecorder::Definition &definition : m_watch.recorder.definitions) {
             if (definition.name.contains(amounts))
                 QVERIFY2(!definition.value.contains(QLatin1Char('.')), qPrintable(definition.name + definition.value));
         }
-        QVERIFY(m_ui->previews.first().pages.first().plainText().contains(QStringLiteral("FATTURA DI VENDITA")));
+        QVERIFY(m_watch.ui->previews.first().pages.first().plainText().contains(QStringLiteral("FATTURA DI VENDITA")));
         // The page shows the amounts with the print currency's decimals: in
         // lire none at all.
-        const QString last = m_ui->previews.first().pages.last().plainText();
+        const QString last = m_watch.ui->previews.first().pages.last().plainText();
         const QString total = currency == 0 ? QStringLiteral("412,24") : QStringLiteral("798.208");
         QVERIFY2(last.contains(total + QLatin1Char('\n')) || last.endsWith(total), qPrintable(last));
         if (currency == 1)
@@ -200,14 +156,14 @@ private Q_SLOTS:
         // Invoice 2 and its transport expense of 15 euro at VAT 22, in lire:
         // the expense is scaled like the rows and joins their group.
         auto editor = openInvoice(2);
-        chooseCurrency(1);
+        choosePrintCurrency(1);
         m_dialogs->answerPrint(true);
         QVERIFY(click(*editor, "BStampa"));
-        QCOMPARE(m_ui->previews.size(), 1);
+        QCOMPARE(m_watch.ui->previews.size(), 1);
         QStringList given;
         for (const char *name : {"SPESE.1.DS", "SPESE.1.IMPORTO", "SPESE.1.IVA", "RIEP_IVA.Codice_IVA_1",
                                  "RIEP_IVA.Impon_1", "RIEP_IVA.Impos_1", "FATTURE_VE.Testata.Totale"})
-            given << m_recorder.lastValue(QString::fromLatin1(name));
+            given << m_watch.recorder.lastValue(QString::fromLatin1(name));
         QCOMPARE(given, QStringList({"Spese di trasporto", "29044", "22", "22", "1047193", "230382", "1277570"}));
     }
 
@@ -236,7 +192,8 @@ private Q_SLOTS:
         QTest::newRow("print aborted, no preview")
             << "BAnteprima2" << true << 1 << QList<bool>{true, true} << 2
             << clear + QStringList{"printerSetup", "startJob",        "printOptionsDialog",
-                                   "printPage",    "finishTable=-99", "endJob"}
+                                   "printPage",    "printTableLine=-99", "printTableLine=-99",
+                                   "printTableLine=-99", "printTableLine=-99", "finishTable=-99", "endJob"}
             << 0 << 0 << true;
         QTest::newRow("preview") << "BAnteprima" << true << 0 << QList<bool>{true, true} << -1
                                  << clear + QStringList{"printerSetup", "startJob",     "printOptionsDialog",
@@ -263,22 +220,22 @@ private Q_SLOTS:
 
         auto editor = openInvoice(1);
         editor->workingCopy().setCurrentRow(2);
-        m_ui->abortAtLine = abortAtLine;
+        m_watch.ui->abortAtLine = abortAtLine;
         m_dialogs->answer(confirm ? ui::Button::Yes : ui::Button::No);
         for (bool accepted : prints)
             m_dialogs->answerPrint(accepted);
         if (currency >= -1)
-            chooseCurrency(currency);
+            choosePrintCurrency(currency);
         editor->printMenuAction(item)->trigger();
 
-        QCOMPARE(this->operations(), operations);
-        QCOMPARE(m_ui->previews.size(), previews);
-        QCOMPARE(m_ui->designers.size(), designers);
+        QCOMPARE(m_watch.operations(), operations);
+        QCOMPARE(m_watch.ui->previews.size(), previews);
+        QCOMPARE(m_watch.ui->designers.size(), designers);
         const QString project =
             item.endsWith(QLatin1Char('2')) ? QStringLiteral("FatAcc.lst") : QStringLiteral("FatVe.lst");
         QCOMPARE(editor->reportProject(), project);
         if (designers > 0)
-            QVERIFY(m_ui->designers.first().path.endsWith(QLatin1Char('/') + project));
+            QVERIFY(m_watch.ui->designers.first().path.endsWith(QLatin1Char('/') + project));
         QCOMPARE(editor->workingCopy().currentRow(), toFirstRow ? 0 : 2);
         // One confirmation, with the item's text, Yes by default and no icon.
         QCOMPARE(m_dialogs->boxes().size(), 1);
@@ -297,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(click(*editor, "BModifica"));
         editor->printMenuAction(QStringLiteral("BAnteprima"))->trigger();
         QVERIFY(m_dialogs->boxes().isEmpty());
-        QVERIFY(m_recorder.operations.isEmpty());
+        QVERIFY(m_watch.recorder.operations.isEmpty());
         QVERIFY(click(*editor, "BAnnulla"));
     }
 
@@ -308,8 +265,8 @@ private Q_SLOTS:
         m_demo.base->setLookupResult(1, QStringLiteral("LIT"));
         m_dialogs->answerPrint(true);
         editor->printMenuAction(QStringLiteral("BModifica"))->trigger();
-        QCOMPARE(m_ui->designers.size(), 1);
-        const report::DesignerRequest &request = m_ui->designers.first();
+        QCOMPARE(m_watch.ui->designers.size(), 1);
+        const report::DesignerRequest &request = m_watch.ui->designers.first();
         const auto given = [](const report::Definitions &definitions, const QString &name) {
             const QString *value = definitions.find(name);
             return value ? *value : QStringLiteral("<none>");
@@ -332,15 +289,15 @@ private Q_SLOTS:
         Sql::exec(m_demo.base->database(), QStringLiteral("DELETE FROM main.FATVERig"));
         editor->workingCopy().refresh();
         editor->showWorkingCopy();
-        chooseCurrency(0);
+        choosePrintCurrency(0);
         m_dialogs->answerPrint(true);
         QVERIFY(click(*editor, "BStampa"));
-        QCOMPARE(operations().mid(2), (QStringList{"startJob", "printOptionsDialog", "printPage", "finishTable",
+        QCOMPARE(m_watch.operations().mid(2), (QStringList{"startJob", "printOptionsDialog", "printPage", "finishTable",
                                                    "endJob", "showPreview", "deletePreview"}));
-        QCOMPARE(m_ui->previews.size(), 1);
-        QCOMPARE(tableLines(), 0);
-        QCOMPARE(m_recorder.lastValue(QStringLiteral("FATTURE_VE.Testata.Totale")), QStringLiteral("412,24"));
-        QVERIFY(m_ui->previews.first().pages.last().plainText().contains(QStringLiteral("412,24")));
+        QCOMPARE(m_watch.ui->previews.size(), 1);
+        QCOMPARE(m_watch.tableLines(), 0);
+        QCOMPARE(m_watch.recorder.lastValue(QStringLiteral("FATTURE_VE.Testata.Totale")), QStringLiteral("412,24"));
+        QVERIFY(m_watch.ui->previews.first().pages.last().plainText().contains(QStringLiteral("412,24")));
     }
 
     void demoInvoicesAsPdf_data()
@@ -375,14 +332,14 @@ private Q_SLOTS:
         QFile::remove(path);
         auto editor = openInvoice(invoice);
         editor->controller().setReportProject(project);
-        chooseCurrency(0);
+        choosePrintCurrency(0);
         m_dialogs->answerFile(path);
         editor->controller().behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
         QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
-        QCOMPARE(m_recorder.outcomes, QList<report::ReportSink::Outcome>{report::ReportSink::Outcome::Delivered});
+        QCOMPARE(m_watch.recorder.outcomes, QList<report::ReportSink::Outcome>{report::ReportSink::Outcome::Delivered});
         QVERIFY(pdfPageCount(path) >= 1);
         QString printed;
-        for (const report::ReportPage &page : m_recorder.pages)
+        for (const report::ReportPage &page : m_watch.recorder.pages)
             printed += page.plainText();
         for (const QString &text : shows)
             QVERIFY2(printed.contains(text), qPrintable(text));

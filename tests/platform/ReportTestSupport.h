@@ -1,13 +1,16 @@
 #pragma once
 
+#include "ReportEngine.h"
 #include "ReportProgress.h"
 #include "ReportProject.h"
+#include "ReportSink.h"
 #include "ReportUi.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 // The engine's windows for tests: the preview and the designer are recorded
 // instead of shown, and the progress box aborts when told to.
@@ -51,6 +54,57 @@ private:
         int m_abortAt;
         bool m_aborted = false;
     };
+};
+
+// The report engine's windows recorded instead of shown (ScriptedReportUi)
+// and every operation and definition of every engine recorded, from start
+// to stop.
+struct ReportWatch
+{
+    ScriptedReportUi *ui = nullptr;
+    amb::report::ReportRecorder recorder;
+
+    void start()
+    {
+        ui = ScriptedReportUi::install();
+        amb::report::ReportEngine::setDefaultSink(&recorder);
+        recorder.clear();
+    }
+    void stop()
+    {
+        amb::report::ReportEngine::setDefaultSink(nullptr);
+        amb::report::ReportUi::install(nullptr);
+        ui = nullptr;
+    }
+
+    // The engine's operations, the table lines printed left out (a line the
+    // engine refused stays, with its answer).
+    QStringList operations() const
+    {
+        QStringList result;
+        for (const QString &operation : recorder.operations) {
+            if (operation != QLatin1String("printTableLine"))
+                result << operation;
+        }
+        return result;
+    }
+    int tableLines() const { return int(recorder.operations.count(QStringLiteral("printTableLine"))); }
+
+    // Every value a variable (or field) was given, in order.
+    QStringList values(const QString &name, bool field) const
+    {
+        QStringList result;
+        for (const amb::report::ReportRecorder::Definition &definition : recorder.definitions) {
+            if (definition.field == field && definition.name == name)
+                result << definition.value;
+        }
+        return result;
+    }
+    bool defined(const QString &name) const
+    {
+        return std::any_of(recorder.definitions.cbegin(), recorder.definitions.cend(),
+                           [&name](const amb::report::ReportRecorder::Definition &d) { return d.name == name; });
+    }
 };
 
 // A report folder of its own.

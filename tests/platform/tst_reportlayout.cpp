@@ -61,6 +61,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("plain") << "Fattura n. {Doc.Numero}" << "Fattura n. 7";
         QTest::newRow("blanks in braces") << "{ Doc.Numero }" << "7";
+        QTest::newRow("name in another case") << "{DOC.numero}" << "7";
         QTest::newRow("name with blanks") << "{FATTURE_VE.Testata.Descrizione Vettore 1}" << "Vettori Uniti";
         QTest::newRow("two decimals, grouped") << "{Doc.Totale|2}" << "1.234,50";
         QTest::newRow("no decimals") << "{Doc.Totale|0}" << "1.235";

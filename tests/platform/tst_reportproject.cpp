@@ -238,6 +238,19 @@ private Q_SLOTS:
         QVERIFY(project->table);
         QCOMPARE(project->table->columns.size(), 4);
     }
+
+    // Every project the program installs reads as a project.
+    void everyInstalledProjectIsValid()
+    {
+        const QDir folder(QDir(ProgramFixture::builtProgramFolder()).filePath(QStringLiteral("report")));
+        const ReportFolder reports(folder.path());
+        const QStringList names = folder.entryList({QStringLiteral("*.lst"), QStringLiteral("*.LST")}, QDir::Files);
+        QVERIFY(names.size() > 5);
+        for (const QString &name : names) {
+            QString error;
+            QVERIFY2(reports.load(name, &error), qPrintable(name + QStringLiteral(": ") + error));
+        }
+    }
 };
 
 QTEST_MAIN(TestReportProject)

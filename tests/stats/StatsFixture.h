@@ -7,6 +7,7 @@
 #include "ChartTable.h"
 #include "Database.h"
 #include "ScriptedDialogs.h"
+#include "TestOutput.h"
 #include "StatisticPlan.h"
 
 #include <QCoreApplication>
@@ -115,14 +116,6 @@ inline QString text(const QWidget &window, const QString &name)
 inline void type(const QWidget &window, const QString &name, const QString &value)
 {
     box(window, name)->setText(value);
-}
-
-// The tests' output folder, for files a person may look at.
-inline QString outputFolder()
-{
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("output"));
-    QDir().mkpath(folder);
-    return folder;
 }
 
 } // namespace statstest

@@ -10,7 +10,7 @@
 #include "AgentSummaryWindow.h"
 #include "Clock.h"
 #include "ModalDriver.h"
-#include "ReportWatch.h"
+#include "ReportTestSupport.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -27,19 +27,6 @@ Q_DECLARE_METATYPE(amb::stats::PrintEntry)
 
 namespace {
 
-// The print currency chosen in the base object's list: 0 euro, 1 lire; -1 cancels.
-void chooseCurrency(int row)
-{
-    onNextModal([row](QWidget *dialog) {
-        if (row < 0) {
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            return;
-        }
-        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstScelta"));
-        list->setCurrentRow(row);
-        Q_EMIT list->itemActivated(list->currentItem());
-    });
-}
 
 } // namespace
 
@@ -50,7 +37,7 @@ class TestAgentReport : public QObject
 private:
     statstest::Workstation m_station;
     ScriptedDialogs *m_dialogs = nullptr;
-    statstest::ReportWatch m_watch;
+    ReportWatch m_watch;
 
     // The window after a run of AG01 over 2002, the boxes and recorder cleared.
     std::unique_ptr<AgentSummaryWindow> windowAfterRun(const QString &agent = QStringLiteral("AG01"),
@@ -220,7 +207,7 @@ private Q_SLOTS:
             m_dialogs->answerFile(project());
         m_dialogs->answerPrint(printOptions);
         m_watch.ui->abortAtLine = abortAtLine;
-        chooseCurrency(currency);
+        choosePrintCurrency(currency);
         window->printEntry(chooseProject ? PrintEntry::Preview : PrintEntry::Button);
         QCOMPARE(this->operations(), operations);
         QCOMPARE(m_watch.ui->previews.size(), previews);
@@ -233,7 +220,7 @@ private Q_SLOTS:
     void valuesInLireCommissionInEuro()
     {
         auto window = windowAfterRun();
-        chooseCurrency(1);
+        choosePrintCurrency(1);
         m_dialogs->answerPrint(true);
         window->printEntry(PrintEntry::Button);
         QCOMPARE(m_watch.ui->previews.size(), 1);
@@ -268,7 +255,7 @@ private Q_SLOTS:
     {
         auto window = windowAfterRun();
         window->findChild<QLineEdit *>("tAgente")->setText(QStringLiteral("AG02")); // no new run
-        chooseCurrency(0);
+        choosePrintCurrency(0);
         m_dialogs->answerPrint(true);
         window->printEntry(PrintEntry::Button);
         QCOMPARE(variable("Agenti.Codice"), QStringLiteral("AG01"));
@@ -281,7 +268,7 @@ private Q_SLOTS:
     void creditNotesOnly()
     {
         auto window = windowAfterRun(QStringLiteral("AG02"), QStringLiteral("21/01/2002"));
-        chooseCurrency(0);
+        choosePrintCurrency(0);
         m_dialogs->answerPrint(true);
         window->printEntry(PrintEntry::Button);
         QCOMPARE(fieldValues("RiepAgente.Tipo"), (QStringList{"N", "N"}));
@@ -297,7 +284,7 @@ private Q_SLOTS:
                              QStringLiteral("2002-06-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), 1, i % 3 + 1, 10,
                              2.2, 12.2);
         auto window = windowAfterRun();
-        chooseCurrency(0);
+        choosePrintCurrency(0);
         m_dialogs->answerPrint(true);
         window->printEntry(PrintEntry::Button);
         QCOMPARE(m_watch.tableLines(), 76);
@@ -318,7 +305,7 @@ private Q_SLOTS:
     void designerInEuroWhateverTheLastCurrency()
     {
         auto window = windowAfterRun();
-        chooseCurrency(1);
+        choosePrintCurrency(1);
         m_dialogs->answerPrint(false);
         window->printEntry(PrintEntry::Button); // a lire print, cancelled
         m_watch.recorder.clear();
@@ -355,13 +342,13 @@ private Q_SLOTS:
         window->elabora();
         QCOMPARE(window->lastRun()->documents[0].size(), 4);
 
-        const QString path = QDir(statstest::outputFolder()).filePath(QStringLiteral("RIEPAGE-demo.pdf"));
+        const QString path = QDir(outputFolder()).filePath(QStringLiteral("RIEPAGE-demo.pdf"));
         QFile::remove(path);
         window->report().engine().setPdfFile(path);
         const auto shown = [&window](const char *name) { return window->findChild<QLineEdit *>(name)->text(); };
         const AgentSummaryCriteria &run = window->lastRun()->criteria;
         const QString commission = shown("TotAgeImponEuro");
-        chooseCurrency(0);
+        choosePrintCurrency(0);
         window->report().print(ReportEngine::ToPdf, false,
                                {run.agentId, run.from, run.to, shown("tperc"), commission, shown("TotAgeEuro")});
         QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));

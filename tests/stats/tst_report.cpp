@@ -5,7 +5,7 @@
 // look at.
 #include "ChartAggregator.h"
 #include "ChartReport.h"
-#include "ReportWatch.h"
+#include "ReportTestSupport.h"
 #include "StatsFixture.h"
 #include "VisGrafici.h"
 

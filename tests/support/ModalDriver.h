@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -36,5 +37,20 @@ inline void chooseInLookup(const QString &search, int *offered = nullptr)
         auto *searchBox = dialog->findChild<QLineEdit *>(QStringLiteral("tRicerca"));
         searchBox->setText(search);
         QTest::keyClick(searchBox, Qt::Key_Return);
+    });
+}
+
+// Chooses in the base object's print-currency list the row given (0 euro,
+// 1 lire); -1 cancels the choice.
+inline void choosePrintCurrency(int row)
+{
+    onNextModal([row](QWidget *dialog) {
+        if (row < 0) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstScelta"));
+        list->setCurrentRow(row);
+        Q_EMIT list->itemActivated(list->currentItem());
     });
 }

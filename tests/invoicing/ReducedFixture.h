@@ -1,0 +1,199 @@
+#pragma once
+
+// Shared by the tests of the credit note, debit note and purchase invoice:
+// a controller of the kind on the demo workstation, documents and rows
+// entered through its toolbars as a user enters them, and a stored document
+// found again on the search page.
+#include "DocumentController.h"
+#include "DocumentModel.h"
+#include "HeaderValidation.h"
+#include "InvoicingFixture.h"
+#include "KindProfile.h"
+#include "RecordModel.h"
+#include "RowValidation.h"
+
+namespace reducedtest {
+
+using namespace amb;
+using namespace amb::invoicing;
+using namespace invtest;
+
+inline std::unique_ptr<DocumentController> makeController(IBase *base, DocKind kind)
+{
+    auto controller = std::make_unique<DocumentController>(base, KindProfile::of(kind));
+    controller->activate();
+    return controller;
+}
+
+// Enters a row through the rows toolbar: type, code (or the description of
+// a text row), quantity, price and VAT code, then Salva. A null price or
+// VAT code keeps what the item gave the row.
+inline void enterRow(DocumentController &c, const QString &type, const QString &code, const QString &quantity,
+                     const QString &price, const QString &vat, const QString &description = QString())
+{
+    const Outcome opened = c.runRowCommand(QStringLiteral("BNuovo"));
+    QVERIFY2(opened.done, qPrintable(opened.message + c.errorText(QStringLiteral("ErrBarTes"))));
+    DocumentModel &model = c.model();
+    model.setText(QStringLiteral("CBTipoRiga"), type);
+    if (type != QLatin1String("N"))
+        model.setText(QStringLiteral("tArt"), code);
+    else
+        model.setText(QStringLiteral("tDescRig"), description);
+    model.setText(QStringLiteral("tQNT"), quantity);
+    if (!price.isNull())
+        model.setText(QStringLiteral("tPUEuro"), price);
+    if (!vat.isNull())
+        model.setText(QStringLiteral("tIva"), vat);
+    const Outcome saved = c.runRowCommand(QStringLiteral("BSalva"));
+    QVERIFY2(saved.done, qPrintable(c.errorText(QStringLiteral("ErrBarRig")) + saved.message));
+}
+
+// A new document to `party` (a customer or a supplier code, as the kind
+// has), dated `date` ("" keeps today), with the causal VEN and, when given,
+// a warehouse movement of `causal` on 3 February.
+inline void newDocument(DocumentController &c, const QString &number, const QString &party,
+                        const QString &causal = QString(), const QString &date = QString())
+{
+    QVERIFY(c.runCommand(QStringLiteral("BNuovo")).done);
+    DocumentModel &model = c.model();
+    if (!date.isEmpty())
+        model.setText(QStringLiteral("TDataReg"), date);
+    model.setText(QStringLiteral("TNumReg"), number);
+    model.setText(QStringLiteral("tCausale"), QStringLiteral("VEN"));
+    model.setText(c.profile().headerParty.code, party);
+    if (!causal.isEmpty()) {
+        model.setText(QStringLiteral("tCauMag"), causal);
+        model.setText(QStringLiteral("tDtMag"), shown(2, 3));
+    }
+}
+
+// Saves and checks that the save went through without a message.
+inline void save(DocumentController &c)
+{
+    const Outcome outcome = c.runCommand(QStringLiteral("BSalva"));
+    QVERIFY2(outcome.done && outcome.message.isEmpty(),
+             qPrintable(outcome.message + c.errorText(QStringLiteral("ErrBarTes")) +
+                        c.errorText(QStringLiteral("ErrBarTras")) + c.errorText(QStringLiteral("ErrBarRig"))));
+}
+
+// Searches the whole year and puts the search page on the document numbered `numero`.
+inline bool choose(DocumentController &c, const QString &numero)
+{
+    c.model().setText(QStringLiteral("RicDT1"), shown(1, 1));
+    c.model().setText(QStringLiteral("RicDT2"), shown(12, 31));
+    c.runCommand(QStringLiteral("BRicerca"));
+    for (int i = 0; i < c.searchResult().rowCount(); ++i) {
+        if (c.searchResult().record(i).value(QStringLiteral("Numero")).toString() == numero) {
+            c.chooseSearchRow(i);
+            return c.searchRow() == i;
+        }
+    }
+    return false;
+}
+
+// Shows the stored document numbered `numero`.
+inline bool show(DocumentController &c, const QString &numero)
+{
+    return choose(c, numero) && c.runCommand(QStringLiteral("BOk")).done;
+}
+
+// The stock of an item in the main depot in the demo year.
+inline double stock(IBase &base, int item, const QString &type = QStringLiteral("A"))
+{
+    return value(base,
+                 QStringLiteral("SELECT Quantita FROM data.Giacenze WHERE idArticolo = ? AND TipoRiga = ? AND "
+                                "Deposito = 'DEP' AND idEsercizio = ?"),
+                 {item, type, QString::number(year())})
+        .toDouble();
+}
+
+inline int storedDocuments(IBase &base, DocKind kind)
+{
+    return count(base, QStringLiteral("SELECT count(*) FROM data.%1").arg(KindProfile::of(kind).headerTable));
+}
+
+// Applies "name=value;name=value" to a header and its context, for the
+// tables of header checks.
+inline void applyChanges(HeaderFields &f, HeaderContext &context, const QString &changes)
+{
+    for (const QString &pair : changes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0);
+        const QString text = pair.section(QLatin1Char('='), 1);
+        if (name == QLatin1String("state"))
+            context.state = text.toInt();
+        else if (name == QLatin1String("year"))
+            context.fiscalYearCode = text;
+        else if (name == QLatin1String("movement"))
+            context.movementWanted = text == QLatin1String("yes");
+        else if (name == QLatin1String("rows"))
+            context.rowCount = text.toInt();
+        else if (name == QLatin1String("dataReg"))
+            f.dataReg = text;
+        else if (name == QLatin1String("number"))
+            f.number = text;
+        else if (name == QLatin1String("causalDescription"))
+            f.causalDescription = text;
+        else if (name == QLatin1String("causal"))
+            f.causal = text;
+        else if (name == QLatin1String("party"))
+            f.party = text;
+        else if (name == QLatin1String("partyDescription"))
+            f.partyDescription = text;
+        else if (name == QLatin1String("priceList"))
+            f.priceList = text;
+        else if (name == QLatin1String("priceListDescription"))
+            f.priceListDescription = text;
+        else if (name == QLatin1String("deliveryDate"))
+            f.deliveryDate = text;
+        else if (name == QLatin1String("paymentType"))
+            f.paymentType = text;
+        else if (name == QLatin1String("paymentMode"))
+            f.paymentMode = text;
+        else if (name == QLatin1String("paymentModeDescription"))
+            f.paymentModeDescription = text;
+        else if (name == QLatin1String("movementDate"))
+            f.movementDate = text;
+        else if (name == QLatin1String("movementCausal"))
+            f.movementCausal = text;
+        else if (name == QLatin1String("movementCausalDescription"))
+            f.movementCausalDescription = text;
+        else if (name == QLatin1String("agentDescription"))
+            f.agentDescription = text;
+        else if (name == QLatin1String("paymentTypeDescription"))
+            f.paymentTypeDescription = text;
+        else if (name == QLatin1String("discount"))
+            f.discount = text;
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown field ") + name));
+    }
+}
+
+// Applies "name=value;name=value" to a row, for the tables of row checks; a
+// depot given loses its description.
+inline void applyRowChanges(RowFields &f, const QString &changes)
+{
+    for (const QString &pair : changes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0);
+        const QString text = pair.section(QLatin1Char('='), 1);
+        if (name == QLatin1String("type"))
+            f.type = text.at(0);
+        else if (name == QLatin1String("code"))
+            f.code = text;
+        else if (name == QLatin1String("description"))
+            f.description = text;
+        else if (name == QLatin1String("unitDescription"))
+            f.unitDescription = text;
+        else if (name == QLatin1String("quantity"))
+            f.quantity = text;
+        else if (name == QLatin1String("unitPrice"))
+            f.unitPrice = text;
+        else if (name == QLatin1String("vatDescription"))
+            f.vatDescription = text;
+        else if (name == QLatin1String("depot")) {
+            f.depot = text;
+            f.depotDescription.clear();
+        }
+    }
+}
+
+} // namespace reducedtest
