@@ -420,6 +420,10 @@ Outcome DocumentController::runCommand(const QString &key)
 {
     if (!m_usable || !base())
         return Outcome::stopped();
+    // A toolbar button that is disabled or hidden does nothing, whoever presses it.
+    if (const auto button = m_buttons.constFind(key);
+        button != m_buttons.constEnd() && (!button->enabled || !button->visible))
+        return Outcome::stopped();
     clearErrors();
     try {
         if (key == QLatin1String("BOk"))
@@ -802,7 +806,9 @@ Outcome DocumentController::save()
         return Outcome::box(result.message);
     }
     Outcome outcome = Outcome::ok();
-    if (m_stockRowsChanged && !m_movementWanted && b->values().warehousePresent) {
+    // Changed goods rows of a document whose movement was written before:
+    // only a kind that moves stock warns about it.
+    if (m_behaviour->warehouse() && m_stockRowsChanged && !m_movementWanted && b->values().warehousePresent) {
         outcome = Outcome::box(QStringLiteral("Attenzione : Ci sono Movimenti di Magazzino Collegati a questo documento.\n"
                                               "Per una corretta Gestione delle Giacenze, eliminare il Movimento e Salvare\n"
                                               "nuovamente la Fattura"),
@@ -867,6 +873,8 @@ void DocumentController::showRowType()
 Outcome DocumentController::runRowCommand(const QString &key)
 {
     if (!m_usable || !base())
+        return Outcome::stopped();
+    if (const auto button = m_rowButtons.constFind(key); button != m_rowButtons.constEnd() && !button->enabled)
         return Outcome::stopped();
     clearErrors();
     try {

@@ -45,7 +45,8 @@ void invoice(KindBehaviour &behaviour, DocumentController &controller, FieldLink
 
 bool KindBehaviour::exists(DocKind kind)
 {
-    return kind == DocKind::FATVE || kind == DocKind::FATNC || kind == DocKind::FATND || kind == DocKind::FATAC;
+    return kind == DocKind::FATVE || kind == DocKind::FATNC || kind == DocKind::FATND || kind == DocKind::FATAC ||
+           kind == DocKind::FATPRO;
 }
 
 std::unique_ptr<KindBehaviour> KindBehaviour::make(DocKind kind, DocumentController &controller)

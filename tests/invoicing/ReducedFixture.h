@@ -79,6 +79,7 @@ inline void save(DocumentController &c)
 // Searches the whole year and puts the search page on the document numbered `numero`.
 inline bool choose(DocumentController &c, const QString &numero)
 {
+    c.choosePage(0);
     c.model().setText(QStringLiteral("RicDT1"), shown(1, 1));
     c.model().setText(QStringLiteral("RicDT2"), shown(12, 31));
     c.runCommand(QStringLiteral("BRicerca"));
@@ -110,6 +111,48 @@ inline double stock(IBase &base, int item, const QString &type = QStringLiteral(
 inline int storedDocuments(IBase &base, DocKind kind)
 {
     return count(base, QStringLiteral("SELECT count(*) FROM data.%1").arg(KindProfile::of(kind).headerTable));
+}
+
+inline QString yearText()
+{
+    return QString::number(year());
+}
+
+// A header that passes every check of a customer's document: dated 2
+// February, causal VEN, customer C001 with its agent and payment.
+inline HeaderFields customerHeader(const QString &number)
+{
+    HeaderFields f;
+    f.dataReg = shown(2, 2);
+    f.number = number;
+    f.numInt = QStringLiteral("1");
+    f.causal = QStringLiteral("VEN");
+    f.causalDescription = QStringLiteral("Vendita");
+    f.party = QStringLiteral("C001");
+    f.partyDescription = QStringLiteral("Elettroimpianti Brambilla S.n.c.");
+    f.agent = QStringLiteral("AG01");
+    f.agentDescription = QStringLiteral("Rossi Giovanni");
+    f.paymentType = QStringLiteral("RB");
+    f.paymentTypeDescription = QStringLiteral("Ricevuta Bancaria");
+    f.paymentMode = QStringLiteral("30DF");
+    f.paymentModeDescription = QStringLiteral("30 gg Data Fattura");
+    return f;
+}
+
+// A row of article MAGT2P16 that passes every check.
+inline RowFields articleRow()
+{
+    RowFields f;
+    f.type = QLatin1Char('A');
+    f.code = QStringLiteral("MAGT2P16");
+    f.description = QStringLiteral("Interruttore magnetotermico");
+    f.unit = QStringLiteral("PZ");
+    f.unitDescription = QStringLiteral("Pezzi");
+    f.quantity = QStringLiteral("2");
+    f.unitPrice = QStringLiteral("18,5");
+    f.vat = QStringLiteral("22");
+    f.vatDescription = QStringLiteral("Aliquota Ordinaria 22%");
+    return f;
 }
 
 // Applies "name=value;name=value" to a header and its context, for the

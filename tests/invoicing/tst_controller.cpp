@@ -150,6 +150,7 @@ private:
         copy.storeRow();
         controller.setRowCounter(1);
         controller.showWorkingCopy();
+        controller.rowToolbarIdle();
     }
 
     // Puts the search result on the document with this internal number.
@@ -244,7 +245,9 @@ private Q_SLOTS:
 
     void aKindWithoutABehaviourHasNoEditor()
     {
-        DocumentController controller(m_demo.base.get(), KindProfile::of(DocKind::FATPRO));
+        // A kind whose behaviour cannot be made.
+        DocumentController controller(m_demo.base.get(), KindProfile::of(DocKind::FATPRO),
+                                      [](DocumentController &) { return std::unique_ptr<KindBehaviour>(); });
         QVERIFY(!controller.isUsable());
         controller.activate();
         QVERIFY(!controller.runCommand(QStringLiteral("BNuovo")).done);

@@ -23,29 +23,11 @@ const KindProfile &creditNote()
     return KindProfile::of(DocKind::FATNC);
 }
 
-QString yearText()
-{
-    return QString::number(year());
-}
-
 // A header of a credit note that passes every check: customer C001 with its
 // agent and payment, causal VEN, movement RES on 3 February.
 HeaderFields goodHeader()
 {
-    HeaderFields f;
-    f.dataReg = shown(2, 2);
-    f.number = QStringLiteral("NC1");
-    f.numInt = QStringLiteral("1");
-    f.causal = QStringLiteral("VEN");
-    f.causalDescription = QStringLiteral("Vendita");
-    f.party = QStringLiteral("C001");
-    f.partyDescription = QStringLiteral("Elettroimpianti Brambilla S.n.c.");
-    f.agent = QStringLiteral("AG01");
-    f.agentDescription = QStringLiteral("Rossi Giovanni");
-    f.paymentType = QStringLiteral("RB");
-    f.paymentTypeDescription = QStringLiteral("Ricevuta Bancaria");
-    f.paymentMode = QStringLiteral("30DF");
-    f.paymentModeDescription = QStringLiteral("30 gg Data Fattura");
+    HeaderFields f = customerHeader(QStringLiteral("NC1"));
     f.movementDate = shown(2, 3);
     f.movementCausal = QStringLiteral("RES");
     f.movementCausalDescription = QStringLiteral("Reso da Cliente - Carico");
@@ -54,17 +36,7 @@ HeaderFields goodHeader()
 
 RowFields goodRow()
 {
-    RowFields f;
-    f.type = QLatin1Char('A');
-    f.code = QStringLiteral("MAGT2P16");
-    f.description = QStringLiteral("Interruttore magnetotermico");
-    f.unit = QStringLiteral("PZ");
-    f.unitDescription = QStringLiteral("Pezzi");
-    f.quantity = QStringLiteral("2");
-    f.unitPrice = QStringLiteral("18,5");
-    f.vat = QStringLiteral("22");
-    f.vatDescription = QStringLiteral("Aliquota Ordinaria 22%");
-    return f;
+    return articleRow();
 }
 
 } // namespace

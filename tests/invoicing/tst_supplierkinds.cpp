@@ -17,11 +17,6 @@ using namespace reducedtest;
 
 namespace {
 
-QString yearText()
-{
-    return QString::number(year());
-}
-
 // A header of a supplier document that passes every check: supplier F001
 // with its payment, price list RIV, delivered on 5 February; no movement.
 HeaderFields goodHeader()
