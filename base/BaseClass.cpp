@@ -109,6 +109,15 @@ void BaseClass::setMainForm(QWidget *window)
     m_mainForm = window;
 }
 
+QWidget *BaseClass::dialogOwner() const
+{
+    // The window the user works in (an editor, a registry) owns the dialog,
+    // so that it comes back to the front when the dialog closes.
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return m_mainForm;
+}
+
 void BaseClass::prepareWindow(QWidget *window)
 {
     if (!window)
@@ -310,7 +319,7 @@ QString BaseClass::runLookup(const std::optional<LookupSource> &source, const Lo
     } catch (const DbError &error) {
         return error.message();
     }
-    LookupDialog dialog(*source, rows, m_values.appTitle, m_mainForm);
+    LookupDialog dialog(*source, rows, m_values.appTitle, dialogOwner());
     prepareWindow(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
@@ -352,7 +361,7 @@ void BaseClass::openImageLookup()
     QStringList names;
     for (const QString &path : pictures)
         names << QFileInfo(path).fileName();
-    ListChoiceDialog dialog(m_values.appTitle, QStringLiteral("Scegliere l'Immagine:"), names, m_mainForm);
+    ListChoiceDialog dialog(m_values.appTitle, QStringLiteral("Scegliere l'Immagine:"), names, dialogOwner());
     if (dialog.exec() == QDialog::Accepted && dialog.chosenRow() >= 0)
         m_lookup[0] = pictures.at(dialog.chosenRow());
 }
@@ -394,7 +403,7 @@ PrintCurrency BaseClass::choosePrintCurrency()
     QStringList items;
     for (const CurrencyChoice &choice : choices)
         items << QStringLiteral("%1 - %2").arg(choice.name, choice.description);
-    ListChoiceDialog dialog(m_values.appTitle, QStringLiteral("Scegliere la Valuta di Stampa:"), items, m_mainForm);
+    ListChoiceDialog dialog(m_values.appTitle, QStringLiteral("Scegliere la Valuta di Stampa:"), items, dialogOwner());
     if (choices.isEmpty() || dialog.exec() != QDialog::Accepted || dialog.chosenRow() < 0) {
         m_lookup[0] = QStringLiteral("Annulla");
         return {QStringLiteral("Annulla"), 1.0, 2};

@@ -179,6 +179,9 @@ private:
     int m_editingForms = 0;
     QList<QPointer<QWidget>> m_forms;
     QList<qintptr> m_handles;
+    // The parent of the base object's own dialogs.
+    QWidget *dialogOwner() const;
+
     QPointer<QWidget> m_mainForm;
     QString m_connectionName;
     QString m_tableName;

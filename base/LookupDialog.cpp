@@ -33,7 +33,15 @@ LookupDialog::LookupDialog(const LookupSource &source, QList<QStringList> rows, 
     m_model = new QStandardItemModel(this);
     m_model->setHorizontalHeaderLabels(source.captions);
     m_grid = makeRecordList(this, QStringLiteral("GridLookup"), m_model);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // Codes and amounts as wide as they need, the description takes the rest.
+    QHeaderView *header = m_grid->horizontalHeader();
+    if (source.captions.size() >= 2) {
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(1, QHeaderView::Stretch);
+    } else {
+        header->setStretchLastSection(true);
+    }
     layout->addWidget(m_grid);
 
     auto *buttons = new QDialogButtonBox(this);
