@@ -105,7 +105,7 @@ void DocumentEditor::buildWindow()
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar"));
     for (const auto &[key, caption] : kMainButtons) {
-        QAction *action = m_toolbar->addAction(caption);
+        QAction *action = m_toolbar->addAction(key == QLatin1String("BEsci") ? kind.exitCaption : caption);
         action->setObjectName(key);
         m_actions.insert(key, action);
         connect(action, &QAction::triggered, this, [this, key = key] {

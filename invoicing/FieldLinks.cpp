@@ -28,6 +28,12 @@ void FieldLinks::toLire(const QString &euroField, const QString &lireField)
         model().setText(lireField, base->convertCurrency(model().text(euroField), true));
 }
 
+void FieldLinks::toEuro(const QString &lireField, const QString &euroField)
+{
+    if (IBase *base = m_controller.base())
+        model().setText(euroField, base->convertCurrency(model().text(lireField), false));
+}
+
 void FieldLinks::showEuro(const QString &euroField, const QString &lireField, double euro)
 {
     model().setText(euroField, Amounts::plainText(euro));

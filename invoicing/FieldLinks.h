@@ -60,6 +60,8 @@ public:
 
     // The lire twin of a euro field, by the base object's conversion.
     void toLire(const QString &euroField, const QString &lireField);
+    // The euro twin of a lire field.
+    void toEuro(const QString &lireField, const QString &euroField);
     // A computed euro amount into its field (plain number text), and its lire twin.
     void showEuro(const QString &euroField, const QString &lireField, double euro);
     // Shows a failure of the database (the field keeps its text).

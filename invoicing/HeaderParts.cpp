@@ -26,14 +26,18 @@ QStringList addressSet(int n)
             QStringLiteral("idPv") + number, QStringLiteral("idCAP") + number};
 }
 
-// The header fields the counterparty gives, in the order they are emptied.
-const QStringList &counterpartyFields()
+// The header fields the counterparty gives, in the order they are emptied;
+// its discount and zone only where the kind takes them from it.
+QStringList counterpartyFields(const KindProfile &profile)
 {
-    static const QStringList fields = {QStringLiteral("TDenom"),      QStringLiteral("TInd"),    QStringLiteral("TLoc"),
-                                       QStringLiteral("TStato"),      QStringLiteral("TPv"),     QStringLiteral("TCAP"),
-                                       QStringLiteral("tCodPag"),     QStringLiteral("tCodModPag"),
-                                       QStringLiteral("tSconto"),     QStringLiteral("tAgenteAppo"),
-                                       QStringLiteral("tZona")};
+    QStringList fields = {QStringLiteral("TDenom"),  QStringLiteral("TInd"),    QStringLiteral("TLoc"),
+                          QStringLiteral("TStato"),  QStringLiteral("TPv"),     QStringLiteral("TCAP"),
+                          QStringLiteral("tCodPag"), QStringLiteral("tCodModPag"), QStringLiteral("tSconto"),
+                          QStringLiteral("tAgenteAppo"), QStringLiteral("tZona")};
+    if (!profile.features.partyGivesDiscount) {
+        fields.removeOne(QStringLiteral("tSconto"));
+        fields.removeOne(QStringLiteral("tZona"));
+    }
     return fields;
 }
 
@@ -261,7 +265,7 @@ void PartyPart::clearCounterpartyFields()
 {
     if (m_controller.workingCopy().headerMode() == WorkingCopy::EditMode::None)
         return;
-    for (const QString &name : counterpartyFields())
+    for (const QString &name : counterpartyFields(m_controller.profile()))
         m_links.model().setText(name, QString());
 }
 
@@ -270,7 +274,8 @@ void PartyPart::fillFromCounterparty(const QSqlRecord &party)
     if (m_controller.state() == DocumentController::Browse)
         return;
     DocumentModel &model = m_links.model();
-    for (const QString &name : counterpartyFields())
+    const QStringList given = counterpartyFields(m_controller.profile());
+    for (const QString &name : given)
         model.setText(name, QString());
     const QList<QPair<QString, QString>> copied = {
         {QStringLiteral("Denominazione"), QStringLiteral("TDenom")}, {QStringLiteral("idPagamento"), QStringLiteral("tCodPag")},
@@ -278,7 +283,7 @@ void PartyPart::fillFromCounterparty(const QSqlRecord &party)
         {QStringLiteral("idAgente"), QStringLiteral("tAgenteAppo")}, {QStringLiteral("idZona"), QStringLiteral("tZona")}};
     for (const auto &[column, name] : copied) {
         const QVariant value = party.value(column);
-        if (!value.isNull())
+        if (!value.isNull() && given.contains(name))
             model.setText(name, DocumentModel::textOf(value));
     }
     // The second address set when it has an address, else the first; the

@@ -94,9 +94,10 @@ HeaderCheck HeaderValidation::validate(const HeaderFields &fields, const HeaderC
         }
         const auto percent = Amounts::parse(discount);
         if (!percent)
-            return fail(check, QStringLiteral("Errore : % Sconto sul Documento Errato"), QStringLiteral("tSconto"));
-        if (*percent < 0 || *percent > 100)
-            return fail(check, QStringLiteral("Errore : % Sconto sul Documento Errato (0..100)"), QStringLiteral("tSconto"));
+            return fail(check, m_profile.documentDiscountError, QStringLiteral("tSconto"));
+        // Without a range check a discount outside 0..100 passes (a negative one applies as none).
+        if (features.discountRangeChecked && (*percent < 0 || *percent > 100))
+            return fail(check, m_profile.documentDiscountError + QStringLiteral(" (0..100)"), QStringLiteral("tSconto"));
     }
 
     if (!features.transportPage) {

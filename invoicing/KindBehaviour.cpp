@@ -46,7 +46,7 @@ void invoice(KindBehaviour &behaviour, DocumentController &controller, FieldLink
 bool KindBehaviour::exists(DocKind kind)
 {
     return kind == DocKind::FATVE || kind == DocKind::FATNC || kind == DocKind::FATND || kind == DocKind::FATAC ||
-           kind == DocKind::FATPRO;
+           kind == DocKind::FATPRO || kind == DocKind::FATSE;
 }
 
 std::unique_ptr<KindBehaviour> KindBehaviour::make(DocKind kind, DocumentController &controller)

@@ -138,6 +138,12 @@ KindProfile salesInvoice()
     p.warehousePanel = QStringLiteral("PanTestata");
     p.rowTypes = {kNone, kArticle, kBill, kMaterial, kService};
     p.features.discounts = true;
+    p.features.discountRangeChecked = true;
+    p.features.partyGivesDiscount = true;
+    p.documentDiscountError = QStringLiteral("Errore : % Sconto sul Documento Errato");
+    p.rowDiscountError = QStringLiteral("Errore : Sconto Errato");
+    p.expenseCaptions = {QStringLiteral("Spesedi Trasporto "), QStringLiteral("Spese di Imballaggio "),
+                         QStringLiteral("Spese 1 "), QStringLiteral("Spese 2 ")};
     p.features.priceList = true;
     p.features.deliveryDate = true;
     p.features.agent = true;
@@ -288,17 +294,27 @@ KindProfile serviceInvoice()
                {QStringLiteral("Spese"), QStringLiteral("PanSpesa")}};
     p.setupPanels = {QStringLiteral("PanTestata"), QStringLiteral("PanSpesa")};
     p.paymentPanel = QStringLiteral("PanTestata");
+    // Free text or a service of the Servizi registry; no depot.
     p.rowTypes = {kNone, kService};
     p.newRowPriceRegistry = QStringLiteral("Servizi");
+    // Both discounts are checked as numbers only; the customer's own
+    // discount does not come with the customer.
     p.features.discounts = true;
+    p.documentDiscountError = QStringLiteral("Errore : % Sconto Errato");
+    p.rowDiscountError = QStringLiteral("Errore : % Sconto Errato");
     p.features.priceList = true;
     p.features.agent = true;
     p.features.vatExemptionRefusal = true;
     p.features.expensesPage = true;
     p.features.rowDiscountTotalField = true;
+    p.features.rowDescriptionLongText = true;
+    p.features.lireShown = true;
+    p.expenseCaptions = {QStringLiteral("Spese 1"), QStringLiteral("Spese 2"), QStringLiteral("Spese 3 "),
+                         QStringLiteral("Spese 4 ")};
     p.totals = TotalsProcedure::ComputeTotals;
     p.copyText = QStringLiteral("Fattura Del ");
     printing(p, QStringLiteral("FatSe.lst"), QStringLiteral("FATTURE_SE"), QStringLiteral("FS"), kInvoicePrintQuestion);
+    p.exitCaption = QStringLiteral(" Esci ");
     return p;
 }
 

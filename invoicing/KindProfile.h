@@ -50,6 +50,8 @@ struct PrintMenuEntry
 struct KindFeatures
 {
     bool discounts = false;           // header tSconto, row tScontoRiga
+    bool discountRangeChecked = false; // discounts refused outside 0..100
+    bool partyGivesDiscount = false;  // the customer's discount and zone fill the header
     bool priceList = false;           // tListino
     bool deliveryDate = false;        // tDtCons
     bool agent = false;               // tAgente
@@ -60,6 +62,8 @@ struct KindFeatures
     bool ddtImport = false;           // rows button BDDT
     bool warehouseMovement = false;   // frame FRMMag
     bool rowDiscountTotalField = false; // report field "Totale Sconto Riga"
+    bool rowDescriptionLongText = false; // a double-click on the row text opens the long-text editor
+    bool lireShown = false;           // expense amounts typed in lire too, header totals shown in lire
     bool depotRequired = false;       // goods rows need a depot (text rows have none)
     bool placeFillOverwrites = false; // the postal code's town replaces the one there
     bool keepDeletedDocument = false; // after a delete the document stays shown, the search as it was
@@ -128,6 +132,12 @@ struct KindProfile
     QList<RowType> rowTypes;
     QStringList newRowPriceFields; // unit, euro price, VAT code of the item
     QString newRowPriceRegistry;   // "" = the registry of the row type
+    // the discounts' check messages (a range check adds " (0..100)")
+    QString documentDiscountError;
+    QString rowDiscountError;
+
+    // the expenses page: the four frames' titles
+    QStringList expenseCaptions;
 
     KindFeatures features;
 
@@ -149,6 +159,7 @@ struct KindProfile
     QString previewConfirmation;
     QList<PrintMenuEntry> printMenu;
     QStringList headerQueryJoins;
+    QString exitCaption = QStringLiteral("Esci"); // the main toolbar's BEsci
 
     // Index of the page that holds `panel`; -1 when the kind has none.
     int pageOf(const QString &panel) const;

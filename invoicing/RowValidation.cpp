@@ -42,9 +42,9 @@ RowCheck checkRow(const RowFields &fields, const RowContext &context)
             f.discount = QStringLiteral("0");
         const auto discount = Amounts::parse(f.discount);
         if (!discount)
-            return fail(QStringLiteral("Errore : Sconto Errato"), QStringLiteral("tScontoRiga"));
-        if (*discount < 0 || *discount > 100)
-            return fail(QStringLiteral("Errore : Sconto Errato (0..100)"), QStringLiteral("tScontoRiga"));
+            return fail(context.discountError, QStringLiteral("tScontoRiga"));
+        if (context.discountRangeChecked && (*discount < 0 || *discount > 100))
+            return fail(context.discountError + QStringLiteral(" (0..100)"), QStringLiteral("tScontoRiga"));
     }
 
     // A VAT code must be one of Iva with its percentage: never computed as no rate.

@@ -31,6 +31,8 @@ struct RowContext
     bool customerExempt = false;
     bool refuseExemptVat = false; // the kind refuses VAT codes on rows of an exempt customer
     bool discounts = false;       // the kind has a row discount
+    bool discountRangeChecked = true; // a row discount outside 0..100 is refused
+    QString discountError = QStringLiteral("Errore : Sconto Errato");
     std::optional<double> vatPercent; // of the row's VAT code, when Iva gives one
     bool warehousePresent = false;
     bool depotRequired = false; // goods rows need a depot, text and service rows have none

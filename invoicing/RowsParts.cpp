@@ -96,6 +96,9 @@ void ItemRowsPart::attach()
         m_controller.onField(field, E::Left, [this] { computeRowAmounts(); });
     }
     m_controller.onField(QStringLiteral("tIva"), E::Left, [this] { computeRowAmounts(); });
+    if (m_controller.profile().features.rowDescriptionLongText)
+        m_controller.onField(QStringLiteral("tDescRig"), E::DoubleClick,
+                             [this] { m_controller.editLongText(QStringLiteral("tDescRig")); });
 }
 
 bool ItemRowsPart::rowEditing() const
@@ -322,6 +325,8 @@ std::optional<Outcome> ItemRowsPart::validateRow()
     context.customerExempt = m_controller.customerExempt();
     context.refuseExemptVat = profile.features.vatExemptionRefusal;
     context.discounts = model.has(QStringLiteral("tScontoRiga"));
+    context.discountRangeChecked = profile.features.discountRangeChecked;
+    context.discountError = profile.rowDiscountError;
     context.warehousePresent = base->values().warehousePresent && profile.features.stockQuestion;
     context.depotRequired = profile.features.depotRequired;
     if (!fields.vat.isEmpty())

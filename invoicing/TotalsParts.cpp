@@ -22,17 +22,24 @@ void describeHeaderTotals(EditorLayout &layout)
     using B = BoxSpec;
     const KindProfile &profile = layout.profile();
     const QString panel = QStringLiteral("PanTestata");
-    layout.addLine(panel, {QString(),
-                           {B::hidden(QStringLiteral("tTotImporto"), profile.lireTotals.value(0), 10),
-                            B::hidden(QStringLiteral("tTotIVA"), profile.lireTotals.value(1), 10),
-                            B::hidden(QStringLiteral("tTotFatt"), profile.lireTotals.value(2), 10)},
-                           lineorder::Totals});
-    layout.addLine(panel, {QStringLiteral("Imponibile"), {B::shown(QStringLiteral("tTotImportoEuro"), profile.euroTotals.value(0))},
-                           lineorder::Totals + 1});
-    layout.addLine(panel, {QStringLiteral("Imposta"), {B::shown(QStringLiteral("tTotIVAEuro"), profile.euroTotals.value(1))},
-                           lineorder::Totals + 2});
-    layout.addLine(panel, {QStringLiteral("Totale"), {B::shown(QStringLiteral("tTotFattEuro"), profile.euroTotals.value(2))},
-                           lineorder::Totals + 3});
+    const QStringList euro = {QStringLiteral("tTotImportoEuro"), QStringLiteral("tTotIVAEuro"), QStringLiteral("tTotFattEuro")};
+    const QStringList lire = {QStringLiteral("tTotImporto"), QStringLiteral("tTotIVA"), QStringLiteral("tTotFatt")};
+    const QStringList captions = {QStringLiteral("Imponibile"), QStringLiteral("Imposta"), QStringLiteral("Totale")};
+    // The lire totals are kept with the euro ones; a kind that shows lire
+    // shows them under the euro ones.
+    const bool lireShown = profile.features.lireShown;
+    if (!lireShown) {
+        layout.addLine(panel, {QString(),
+                               {B::hidden(lire[0], profile.lireTotals.value(0), 10), B::hidden(lire[1], profile.lireTotals.value(1), 10),
+                                B::hidden(lire[2], profile.lireTotals.value(2), 10)},
+                               lineorder::Totals});
+    }
+    for (int i = 0; i < captions.size(); ++i) {
+        layout.addLine(panel, {captions[i], {B::shown(euro[i], profile.euroTotals.value(i))}, lineorder::Totals + 1 + i});
+        if (lireShown)
+            layout.addLine(panel, {captions[i] + QStringLiteral(" Lire"), {B::shown(lire[i], profile.lireTotals.value(i))},
+                                   lineorder::Totals + 4 + i});
+    }
 }
 
 ExpensesTotalsPart::ExpensesTotalsPart(DocumentController &controller, FieldLinks &links)
@@ -46,26 +53,38 @@ void ExpensesTotalsPart::describe(EditorLayout &layout) const
 {
     using B = BoxSpec;
     describeHeaderTotals(layout);
-    const QStringList titles = {QStringLiteral("Spesedi Trasporto "), QStringLiteral("Spese di Imballaggio "),
-                                QStringLiteral("Spese 1 "), QStringLiteral("Spese 2 ")};
-    for (int i = 0; i < titles.size(); ++i) {
+    const KindProfile &profile = layout.profile();
+    // With lire shown each expense is typed in lire or in euro; otherwise
+    // in euro, its lire kept.
+    const bool lire = profile.features.lireShown;
+    for (int i = 0; i < kExpenses; ++i) {
         const QString n = QString::number(i + 1);
-        layout.addFrame(kExpensesPanel,
-                        {QStringLiteral("FRMSpesa") + n,
-                         titles.at(i),
-                         {{QStringLiteral("Desc."), {B::text(QStringLiteral("DSSpesa") + n, QStringLiteral("DSSpesa") + n, 50)}},
-                          {QStringLiteral("Imp."), {B::text(QStringLiteral("EURSpesa") + n, QStringLiteral("EURSpesa") + n, 0, KeyKind::Number),
-                                                    B::hidden(QStringLiteral("IMPSpesa") + n, QStringLiteral("IMPSpesa") + n)}},
-                          {QStringLiteral("Cod. IVA"), {B::text(QStringLiteral("IVASpesa") + n, QStringLiteral("IVASpesa") + n, 5),
-                                                        B::description(QStringLiteral("DSIVASpesa") + n)}},
-                          {QString(), {B::check(QStringLiteral("CHKSpesa") + n, QStringLiteral("CalcPond") + n,
-                                                QStringLiteral("Calcolo Ponderato"))}}},
-                         i});
+        const BoxSpec euro = B::text(QStringLiteral("EURSpesa") + n, QStringLiteral("EURSpesa") + n, 0, KeyKind::Number);
+        QList<LineSpec> lines = {{QStringLiteral("Desc."), {B::text(QStringLiteral("DSSpesa") + n, QStringLiteral("DSSpesa") + n, 50)}}};
+        if (lire) {
+            lines.append({QStringLiteral("Imp."),
+                          {B::text(QStringLiteral("IMPSpesa") + n, QStringLiteral("IMPSpesa") + n, 0, KeyKind::Number)}});
+            lines.append({QStringLiteral("Euro"), {euro}});
+        } else {
+            lines.append({QStringLiteral("Imp."), {euro, B::hidden(QStringLiteral("IMPSpesa") + n, QStringLiteral("IMPSpesa") + n)}});
+        }
+        lines.append({QStringLiteral("Cod. IVA"), {B::text(QStringLiteral("IVASpesa") + n, QStringLiteral("IVASpesa") + n, 5),
+                                                   B::description(QStringLiteral("DSIVASpesa") + n)}});
+        lines.append({QString(), {B::check(QStringLiteral("CHKSpesa") + n, QStringLiteral("CalcPond") + n,
+                                           QStringLiteral("Calcolo Ponderato"))}});
+        layout.addFrame(kExpensesPanel, {QStringLiteral("FRMSpesa") + n, profile.expenseCaptions.value(i), lines, i});
     }
-    layout.addLine(kExpensesPanel, {QStringLiteral("Totale Spese"),
-                                    {B::shown(QStringLiteral("tSpesaEuro"), QStringLiteral("SpeseEuro")),
-                                     B::hidden(QStringLiteral("tSpesaLit"), QStringLiteral("SpeseLire"))},
-                                    LineSpec::kAfterFrames});
+    if (lire) {
+        layout.addLine(kExpensesPanel, {QStringLiteral("Totale Spese"), {B::shown(QStringLiteral("tSpesaLit"), QStringLiteral("SpeseLire"))},
+                                        LineSpec::kAfterFrames});
+        layout.addLine(kExpensesPanel, {QStringLiteral("Spese Euro"), {B::shown(QStringLiteral("tSpesaEuro"), QStringLiteral("SpeseEuro"))},
+                                        LineSpec::kAfterFrames + 1});
+    } else {
+        layout.addLine(kExpensesPanel, {QStringLiteral("Totale Spese"),
+                                        {B::shown(QStringLiteral("tSpesaEuro"), QStringLiteral("SpeseEuro")),
+                                         B::hidden(QStringLiteral("tSpesaLit"), QStringLiteral("SpeseLire"))},
+                                        LineSpec::kAfterFrames});
+    }
 }
 
 void ExpensesTotalsPart::attach()
@@ -74,16 +93,27 @@ void ExpensesTotalsPart::attach()
     for (int n = 1; n <= kExpenses; ++n) {
         const QString description = numbered("DSSpesa", n);
         const QString euro = numbered("EURSpesa", n);
+        const QString lire = numbered("IMPSpesa", n);
         m_controller.onField(description, E::Entered, [this, description] { m_controller.selectField(description); });
         m_controller.onField(euro, E::Entered, [this, euro] { m_controller.selectField(euro); });
-        // Typing a euro amount leaves it to be converted when the field is left.
+        // An amount typed is converted into its twin when the field is left.
         m_controller.onField(euro, E::Edited, [this] { m_controller.setEuroEdited(QStringLiteral("E")); });
-        m_controller.onField(euro, E::Left, [this, n] {
+        m_controller.onField(euro, E::Left, [this, euro, lire] {
             if (m_controller.euroEdited() != QLatin1String("E"))
                 return;
-            m_links.toLire(numbered("EURSpesa", n), numbered("IMPSpesa", n));
+            m_links.toLire(euro, lire);
             m_controller.setEuroEdited(QStringLiteral("N"));
         });
+        if (m_controller.profile().features.lireShown) {
+            m_controller.onField(lire, E::Entered, [this, lire] { m_controller.selectField(lire); });
+            m_controller.onField(lire, E::Edited, [this] { m_controller.setEuroEdited(QStringLiteral("L")); });
+            m_controller.onField(lire, E::Left, [this, euro, lire] {
+                if (m_controller.euroEdited() != QLatin1String("L"))
+                    return;
+                m_links.toEuro(lire, euro);
+                m_controller.setEuroEdited(QStringLiteral("N"));
+            });
+        }
         m_links.codeTable(numbered("IVASpesa", n), numbered("DSIVASpesa", n), QStringLiteral("Iva"), lookup::VatCodes);
         m_controller.onField(numbered("IVASpesa", n), E::Left, [this] { computeTotals(); });
         m_controller.onField(numbered("CHKSpesa", n), E::Left, [this] { computeTotals(); });

@@ -211,6 +211,22 @@ inline void applyChanges(HeaderFields &f, HeaderContext &context, const QString 
     }
 }
 
+// The header check of `kind` on a header and its context changed by
+// `changes` (see applyChanges), in the editor's mode `mode`.
+inline HeaderCheck checkHeader(IBase &base, const KindProfile &kind, HeaderFields f, HeaderContext context,
+                               const QString &changes, int mode)
+{
+    applyChanges(f, context, changes);
+    const ArchiveReader archive(base.database());
+    return HeaderValidation(archive, kind).validate(f, context, mode);
+}
+
+// What a header check said: its message and the box it points at.
+inline QString failureOf(const HeaderCheck &check)
+{
+    return check.error.message + QLatin1Char('|') + check.error.box;
+}
+
 // Applies "name=value;name=value" to a row, for the tables of row checks; a
 // depot given loses its description.
 inline void applyRowChanges(RowFields &f, const QString &changes)

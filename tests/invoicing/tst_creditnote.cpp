@@ -118,13 +118,9 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, message);
         QFETCH(QString, field);
-        HeaderFields f = goodHeader();
-        HeaderContext context{2, yearText(), true, true, 1};
-        applyChanges(f, context, change);
-        const ArchiveReader archive(m_demo.base->database());
-        const HeaderCheck check = HeaderValidation(archive, creditNote()).validate(f, context, mode);
-        QCOMPARE(check.error.message, message);
-        QCOMPARE(check.error.box, field);
+        const HeaderCheck check = checkHeader(*m_demo.base, creditNote(), goodHeader(),
+                                              {2, yearText(), true, true, 1}, change, mode);
+        QCOMPARE(failureOf(check), message + QLatin1Char('|') + field);
         QCOMPARE(check.passed(), message.isEmpty());
         if (check.passed() && mode == 0) {
             QCOMPARE(check.causalSign, QStringLiteral("+"));

@@ -133,13 +133,9 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, message);
         QFETCH(QString, field);
-        HeaderFields f = goodHeader();
-        HeaderContext context{2, yearText(), true, false, 1};
-        applyChanges(f, context, changes);
-        const ArchiveReader archive(m_demo.base->database());
-        const HeaderCheck check = HeaderValidation(archive, proforma()).validate(f, context, mode);
-        QCOMPARE(check.error.message, message);
-        QCOMPARE(check.error.box, field);
+        const HeaderCheck check = checkHeader(*m_demo.base, proforma(), goodHeader(),
+                                              {2, yearText(), true, false, 1}, changes, mode);
+        QCOMPARE(failureOf(check), message + QLatin1Char('|') + field);
         QCOMPARE(check.passed(), message.isEmpty());
     }
 
