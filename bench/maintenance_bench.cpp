@@ -5,8 +5,10 @@
 //  - the compaction of data.mdb, against a bare VACUUM INTO (limit: 1.2 times);
 //  - the update of data.mdb to a new edition, against the bare insert-selects
 //    of every table in one transaction (limit: 2 times).
-// Prints the median times and the ratios; exits with 1 when a ratio is over
-// its limit or when the two sides did not do the same work.
+// Prints the median times with their spread, the ratios and the machine's
+// load; exits with 1 when a ratio is over its limit or when the two sides did
+// not do the same work. Both sides run in one process, set up as Torvane sets
+// up its own.
 #include "ArchiveCompaction.h"
 #include "ArchiveUpdate.h"
 #include "BackupArchive.h"
@@ -127,19 +129,33 @@ QList<QPair<QString, qint64>> zipContent(const QString &path)
     return content;
 }
 
-bool report(const char *what, double ours, double bare, double limit)
+bool report(const char *what, const QList<double> &oursTimes, const QList<double> &bareTimes, double limit)
 {
+    const double ours = median(oursTimes);
+    const double bare = median(bareTimes);
     const double ratio = ours / bare;
-    std::printf("%-12s ours %9.1f ms   bare %9.1f ms   ratio %.2f (limit %.1f)%s\n", what, ours, bare, ratio, limit,
-                ratio > limit ? "  OVER" : "");
+    const auto [oursLeast, oursMost] = std::minmax_element(oursTimes.begin(), oursTimes.end());
+    const auto [bareLeast, bareMost] = std::minmax_element(bareTimes.begin(), bareTimes.end());
+    std::printf("%-12s ours %7.1f ms (%.0f..%.0f)   bare %7.1f ms (%.0f..%.0f)   ratio %.2f (limit %.1f)%s\n", what,
+                ours, *oursLeast, *oursMost, bare, *bareLeast, *bareMost, ratio, limit, ratio > limit ? "  OVER" : "");
     return ratio <= limit;
+}
+
+void printLoad(const char *when)
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (file.open(QIODevice::ReadOnly))
+        std::printf("load average %s: %s\n", when, file.readLine().trimmed().constData());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!Session::useFromSeveralThreads())
+        fail(QStringLiteral("SQLite was set up before the benchmark began"));
     QCoreApplication app(argc, argv);
+    printLoad("at the start");
     const QString built = QStringLiteral(AMB_BENCH_PROGRAM_DIR);
     const QString demo = QStringLiteral(AMB_BENCH_DEMO_DIR);
     QTemporaryDir dir;
@@ -178,7 +194,7 @@ int main(int argc, char **argv)
             fail(QStringLiteral("backup: the two archives differ in content"));
         std::printf("backup: ours %.1f MB, zip -6 %.1f MB\n", double(QFileInfo(ours).size()) / 1048576.0,
                     double(QFileInfo(bare).size()) / 1048576.0);
-        within &= report("backup", median(oursTimes), median(bareTimes), 1.2);
+        within &= report("backup", oursTimes, bareTimes, 1.2);
         QFile::remove(ours);
         QFile::remove(bare);
     }
@@ -203,7 +219,7 @@ int main(int argc, char **argv)
         }
         if (QFileInfo(data).size() != bareSize)
             fail(QStringLiteral("compaction: the two results differ in size"));
-        within &= report("compaction", median(oursTimes), median(bareTimes), 1.2);
+        within &= report("compaction", oursTimes, bareTimes, 1.2);
         QFile::remove(bare);
     }
 
@@ -238,7 +254,8 @@ int main(int argc, char **argv)
         }
         if (rows(data, password) != expected || rows(bare, password) != expected)
             fail(QStringLiteral("update: the rows carried differ"));
-        within &= report("update", median(oursTimes), median(bareTimes), 2.0);
+        within &= report("update", oursTimes, bareTimes, 2.0);
     }
+    printLoad("at the end");
     return within ? 0 : 1;
 }

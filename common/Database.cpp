@@ -248,6 +248,11 @@ QSqlDatabase Session::openWorkstation(const QString &name, const QString &userPa
     return open(name, localPath, {{db::User, userPath}, {db::Data, dataPath}}, password);
 }
 
+bool Session::useFromSeveralThreads()
+{
+    return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+}
+
 void Session::close(const QString &name)
 {
     if (QSqlDatabase::contains(name))
@@ -268,16 +273,20 @@ void Session::stampPassword(const QSqlDatabase &database, const QString &alias, 
               {PasswordHash::make(password, db::kPasswordCheckIterations)});
 }
 
-void Session::checkPassword(const QSqlDatabase &database, const QString &alias, const QString &password)
+QString Session::passwordHash(const QSqlDatabase &database, const QString &alias)
 {
-    QVariant stored;
     try {
-        stored = Sql::value(database, QStringLiteral("SELECT Hash FROM %1 ORDER BY id")
-                                          .arg(Sql::table(alias, db::SecurityTable)));
+        return Sql::value(database, QStringLiteral("SELECT Hash FROM %1 ORDER BY id")
+                                        .arg(Sql::table(alias, db::SecurityTable)))
+            .toString();
     } catch (const DbError &) {
         throw DbError(QStringLiteral("Archivio non protetto o non riconosciuto"));
     }
-    if (!PasswordHash::verify(password, stored.toString()))
+}
+
+void Session::checkPassword(const QSqlDatabase &database, const QString &alias, const QString &password)
+{
+    if (!PasswordHash::verify(password, passwordHash(database, alias)))
         throw WrongPasswordError(QStringLiteral("Password non valida"));
 }
 
