@@ -18,6 +18,7 @@
 #include "ZipArchive.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,7 +34,7 @@ using namespace amb::maint;
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
 
 double median(QList<double> values)
@@ -48,6 +49,28 @@ double millis(const std::function<void()> &work)
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// One round of both sides: the bare one first in even rounds, ours first in
+// odd ones, so that neither side always follows the other's writes.
+void inTurn(int round, const std::function<void()> &bare, const std::function<void()> &ours)
+{
+    if (round % 2 == 0) {
+        bare();
+        ours();
+    } else {
+        ours();
+        bare();
+    }
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
 }
 
 [[noreturn]] void fail(const QString &text)
@@ -179,16 +202,21 @@ int main(int argc, char **argv)
         const QString bare = folder.filePath(QStringLiteral("bare.zip"));
         QList<double> oursTimes, bareTimes;
         for (int round = 0; round < kRounds; ++round) {
-            QFile::remove(bare);
-            bareTimes << millis([&] {
-                QProcess zip;
-                zip.setWorkingDirectory(folder.path());
-                zip.start(QStringLiteral("zip"), {QStringLiteral("-6"), QStringLiteral("-q"), bare, QStringLiteral("data.mdb"),
-                                                  QStringLiteral("locdata.mdb"), QStringLiteral("user.mdb")});
-                if (!zip.waitForFinished(-1) || zip.exitCode() != 0)
-                    fail(QStringLiteral("zip failed"));
-            });
-            oursTimes << millis([&] { BackupArchive::create(folder.path(), ours); });
+            inTurn(
+                round,
+                [&] {
+                    QFile::remove(bare);
+                    bareTimes << millis([&] {
+                        QProcess zip;
+                        zip.setWorkingDirectory(folder.path());
+                        zip.start(QStringLiteral("zip"), {QStringLiteral("-6"), QStringLiteral("-q"), bare,
+                                                          QStringLiteral("data.mdb"), QStringLiteral("locdata.mdb"),
+                                                          QStringLiteral("user.mdb")});
+                        if (!zip.waitForFinished(-1) || zip.exitCode() != 0)
+                            fail(QStringLiteral("zip failed"));
+                    });
+                },
+                [&] { oursTimes << millis([&] { BackupArchive::create(folder.path(), ours); }); });
         }
         if (zipContent(ours) != zipContent(bare))
             fail(QStringLiteral("backup: the two archives differ in content"));
@@ -204,21 +232,24 @@ int main(int argc, char **argv)
         const QString copy = folder.filePath(QStringLiteral("data3.mdb"));
         const QString bare = folder.filePath(QStringLiteral("bare.mdb"));
         QList<double> oursTimes, bareTimes;
-        qint64 bareSize = 0;
         for (int round = 0; round < kRounds; ++round) {
-            QFile::remove(bare);
-            bareTimes << millis([&] {
-                {
-                    QSqlDatabase database = Session::open(QStringLiteral("vacuum"), data, {}, password);
-                    Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {bare});
-                }
-                Session::close(QStringLiteral("vacuum"));
-            });
-            bareSize = QFileInfo(bare).size();
-            oursTimes << millis([&] { ArchiveCompaction::compact(data, copy, password); });
+            inTurn(
+                round,
+                [&] {
+                    QFile::remove(bare);
+                    bareTimes << millis([&] {
+                        {
+                            QSqlDatabase database = Session::open(QStringLiteral("vacuum"), data, {}, password);
+                            Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {bare});
+                        }
+                        Session::close(QStringLiteral("vacuum"));
+                    });
+                },
+                [&] { oursTimes << millis([&] { ArchiveCompaction::compact(data, copy, password); }); });
         }
-        if (QFileInfo(data).size() != bareSize)
-            fail(QStringLiteral("compaction: the two results differ in size"));
+        // The archive was compact already: both sides wrote the same file.
+        if (digest(data) != digest(bare))
+            fail(QStringLiteral("compaction: the compacted archive and the bare copy differ"));
         within &= report("compaction", oursTimes, bareTimes, 1.2);
         QFile::remove(bare);
     }
@@ -243,14 +274,20 @@ int main(int argc, char **argv)
         SilentView view;
         QList<double> oursTimes, bareTimes;
         for (int round = 0; round < kRounds; ++round) {
-            QFile::remove(bare);
-            QFile::copy(pristine, bare);
-            bareTimes << millis([&] { bareUpdate(bare, data, password); });
-            QFile::copy(pristine, copy);
-            oursTimes << millis([&] {
-                if (ArchiveUpdate(data, copy, password, &view).run() != ArchiveUpdate::Result::Updated)
-                    fail(QStringLiteral("update refused"));
-            });
+            inTurn(
+                round,
+                [&] {
+                    QFile::remove(bare);
+                    QFile::copy(pristine, bare);
+                    bareTimes << millis([&] { bareUpdate(bare, data, password); });
+                },
+                [&] {
+                    QFile::copy(pristine, copy);
+                    oursTimes << millis([&] {
+                        if (ArchiveUpdate(data, copy, password, &view).run() != ArchiveUpdate::Result::Updated)
+                            fail(QStringLiteral("update refused"));
+                    });
+                });
         }
         if (rows(data, password) != expected || rows(bare, password) != expected)
             fail(QStringLiteral("update: the rows carried differ"));
