@@ -182,6 +182,20 @@ private Q_SLOTS:
         QCOMPARE(folder.digests(), before);
     }
 
+    void aWrongPasswordStopsItWithTheArchivesAsTheyWere()
+    {
+        MaintenanceFolder folder;
+        ProgramSettings(folder.folder()).setDatabasePassword(QStringLiteral("xyz"));
+        const auto before = folder.digests();
+        RecordingView view;
+        Maintenance maintenance(folder.folder(), &view);
+        m_dialogs->answer(ui::Button::Yes);
+        maintenance.compactArchives();
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList({kQuestion, QStringLiteral("Attenzione, si è verificato l'Errore: Password non valida")}));
+        QCOMPARE(folder.digests(), before);
+    }
+
     void aCopyThatDoesNotReadBackStaysOutOfPlace_data()
     {
         QTest::addColumn<int>("damage");
