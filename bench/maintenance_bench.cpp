@@ -5,8 +5,10 @@
 //  - the compaction of data.mdb, against a bare VACUUM INTO (limit: 1.2 times);
 //  - the update of data.mdb to a new edition, against the bare insert-selects
 //    of every table in one transaction (limit: 2 times).
-// Prints the median times and the ratios; exits with 1 when a ratio is over
-// its limit or when the two sides did not do the same work.
+// Prints the median times with their spread, the ratios and the machine's
+// load; exits with 1 when a ratio is over its limit or when the two sides did
+// not do the same work. Both sides run in one process, set up as Torvane sets
+// up its own.
 #include "ArchiveCompaction.h"
 #include "ArchiveUpdate.h"
 #include "BackupArchive.h"
@@ -16,6 +18,7 @@
 #include "ZipArchive.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,7 +34,7 @@ using namespace amb::maint;
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
 
 double median(QList<double> values)
@@ -46,6 +49,28 @@ double millis(const std::function<void()> &work)
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// One round of both sides: the bare one first in even rounds, ours first in
+// odd ones, so that neither side always follows the other's writes.
+void inTurn(int round, const std::function<void()> &bare, const std::function<void()> &ours)
+{
+    if (round % 2 == 0) {
+        bare();
+        ours();
+    } else {
+        ours();
+        bare();
+    }
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
 }
 
 [[noreturn]] void fail(const QString &text)
@@ -127,19 +152,33 @@ QList<QPair<QString, qint64>> zipContent(const QString &path)
     return content;
 }
 
-bool report(const char *what, double ours, double bare, double limit)
+bool report(const char *what, const QList<double> &oursTimes, const QList<double> &bareTimes, double limit)
 {
+    const double ours = median(oursTimes);
+    const double bare = median(bareTimes);
     const double ratio = ours / bare;
-    std::printf("%-12s ours %9.1f ms   bare %9.1f ms   ratio %.2f (limit %.1f)%s\n", what, ours, bare, ratio, limit,
-                ratio > limit ? "  OVER" : "");
+    const auto [oursLeast, oursMost] = std::minmax_element(oursTimes.begin(), oursTimes.end());
+    const auto [bareLeast, bareMost] = std::minmax_element(bareTimes.begin(), bareTimes.end());
+    std::printf("%-12s ours %7.1f ms (%.0f..%.0f)   bare %7.1f ms (%.0f..%.0f)   ratio %.2f (limit %.1f)%s\n", what,
+                ours, *oursLeast, *oursMost, bare, *bareLeast, *bareMost, ratio, limit, ratio > limit ? "  OVER" : "");
     return ratio <= limit;
+}
+
+void printLoad(const char *when)
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (file.open(QIODevice::ReadOnly))
+        std::printf("load average %s: %s\n", when, file.readLine().trimmed().constData());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!Session::useFromSeveralThreads())
+        fail(QStringLiteral("SQLite was set up before the benchmark began"));
     QCoreApplication app(argc, argv);
+    printLoad("at the start");
     const QString built = QStringLiteral(AMB_BENCH_PROGRAM_DIR);
     const QString demo = QStringLiteral(AMB_BENCH_DEMO_DIR);
     QTemporaryDir dir;
@@ -163,22 +202,27 @@ int main(int argc, char **argv)
         const QString bare = folder.filePath(QStringLiteral("bare.zip"));
         QList<double> oursTimes, bareTimes;
         for (int round = 0; round < kRounds; ++round) {
-            QFile::remove(bare);
-            bareTimes << millis([&] {
-                QProcess zip;
-                zip.setWorkingDirectory(folder.path());
-                zip.start(QStringLiteral("zip"), {QStringLiteral("-6"), QStringLiteral("-q"), bare, QStringLiteral("data.mdb"),
-                                                  QStringLiteral("locdata.mdb"), QStringLiteral("user.mdb")});
-                if (!zip.waitForFinished(-1) || zip.exitCode() != 0)
-                    fail(QStringLiteral("zip failed"));
-            });
-            oursTimes << millis([&] { BackupArchive::create(folder.path(), ours); });
+            inTurn(
+                round,
+                [&] {
+                    QFile::remove(bare);
+                    bareTimes << millis([&] {
+                        QProcess zip;
+                        zip.setWorkingDirectory(folder.path());
+                        zip.start(QStringLiteral("zip"), {QStringLiteral("-6"), QStringLiteral("-q"), bare,
+                                                          QStringLiteral("data.mdb"), QStringLiteral("locdata.mdb"),
+                                                          QStringLiteral("user.mdb")});
+                        if (!zip.waitForFinished(-1) || zip.exitCode() != 0)
+                            fail(QStringLiteral("zip failed"));
+                    });
+                },
+                [&] { oursTimes << millis([&] { BackupArchive::create(folder.path(), ours); }); });
         }
         if (zipContent(ours) != zipContent(bare))
             fail(QStringLiteral("backup: the two archives differ in content"));
         std::printf("backup: ours %.1f MB, zip -6 %.1f MB\n", double(QFileInfo(ours).size()) / 1048576.0,
                     double(QFileInfo(bare).size()) / 1048576.0);
-        within &= report("backup", median(oursTimes), median(bareTimes), 1.2);
+        within &= report("backup", oursTimes, bareTimes, 1.2);
         QFile::remove(ours);
         QFile::remove(bare);
     }
@@ -188,22 +232,25 @@ int main(int argc, char **argv)
         const QString copy = folder.filePath(QStringLiteral("data3.mdb"));
         const QString bare = folder.filePath(QStringLiteral("bare.mdb"));
         QList<double> oursTimes, bareTimes;
-        qint64 bareSize = 0;
         for (int round = 0; round < kRounds; ++round) {
-            QFile::remove(bare);
-            bareTimes << millis([&] {
-                {
-                    QSqlDatabase database = Session::open(QStringLiteral("vacuum"), data, {}, password);
-                    Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {bare});
-                }
-                Session::close(QStringLiteral("vacuum"));
-            });
-            bareSize = QFileInfo(bare).size();
-            oursTimes << millis([&] { ArchiveCompaction::compact(data, copy, password); });
+            inTurn(
+                round,
+                [&] {
+                    QFile::remove(bare);
+                    bareTimes << millis([&] {
+                        {
+                            QSqlDatabase database = Session::open(QStringLiteral("vacuum"), data, {}, password);
+                            Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {bare});
+                        }
+                        Session::close(QStringLiteral("vacuum"));
+                    });
+                },
+                [&] { oursTimes << millis([&] { ArchiveCompaction::compact(data, copy, password); }); });
         }
-        if (QFileInfo(data).size() != bareSize)
-            fail(QStringLiteral("compaction: the two results differ in size"));
-        within &= report("compaction", median(oursTimes), median(bareTimes), 1.2);
+        // The archive was compact already: both sides wrote the same file.
+        if (digest(data) != digest(bare))
+            fail(QStringLiteral("compaction: the compacted archive and the bare copy differ"));
+        within &= report("compaction", oursTimes, bareTimes, 1.2);
         QFile::remove(bare);
     }
 
@@ -227,18 +274,25 @@ int main(int argc, char **argv)
         SilentView view;
         QList<double> oursTimes, bareTimes;
         for (int round = 0; round < kRounds; ++round) {
-            QFile::remove(bare);
-            QFile::copy(pristine, bare);
-            bareTimes << millis([&] { bareUpdate(bare, data, password); });
-            QFile::copy(pristine, copy);
-            oursTimes << millis([&] {
-                if (ArchiveUpdate(data, copy, password, &view).run() != ArchiveUpdate::Result::Updated)
-                    fail(QStringLiteral("update refused"));
-            });
+            inTurn(
+                round,
+                [&] {
+                    QFile::remove(bare);
+                    QFile::copy(pristine, bare);
+                    bareTimes << millis([&] { bareUpdate(bare, data, password); });
+                },
+                [&] {
+                    QFile::copy(pristine, copy);
+                    oursTimes << millis([&] {
+                        if (ArchiveUpdate(data, copy, password, &view).run() != ArchiveUpdate::Result::Updated)
+                            fail(QStringLiteral("update refused"));
+                    });
+                });
         }
         if (rows(data, password) != expected || rows(bare, password) != expected)
             fail(QStringLiteral("update: the rows carried differ"));
-        within &= report("update", median(oursTimes), median(bareTimes), 2.0);
+        within &= report("update", oursTimes, bareTimes, 2.0);
     }
+    printLoad("at the end");
     return within ? 0 : 1;
 }

@@ -16,6 +16,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -74,13 +76,24 @@ int compareWithoutCase(void *, int length1, const void *text1, int length2, cons
 // The same order on UTF-8 text, which the databases hold: SQLite then need
 // not turn both sides into UTF-16 for every comparison. A common prefix of
 // plain ASCII is compared here, letter case folded as Qt folds it; the rest,
-// from the first other character on, the Unicode way as above.
+// from the first other character on, the Unicode way as above. Keys share
+// long prefixes ("Cliente 1..."), so the bytes both sides have alike are
+// passed over eight at a time while they are plain ASCII.
 int compareUtf8WithoutCase(void *, int length1, const void *text1, int length2, const void *text2)
 {
     const auto *a = static_cast<const unsigned char *>(text1);
     const auto *b = static_cast<const unsigned char *>(text2);
     const int common = std::min(length1, length2);
+    constexpr std::uint64_t highBits = 0x8080808080808080ULL;
     int i = 0;
+    for (; i + 8 <= common; i += 8) {
+        std::uint64_t blockA = 0;
+        std::uint64_t blockB = 0;
+        std::memcpy(&blockA, a + i, sizeof blockA);
+        std::memcpy(&blockB, b + i, sizeof blockB);
+        if (blockA != blockB || (blockA & highBits) != 0)
+            break;
+    }
     for (; i < common; ++i) {
         unsigned char ca = a[i];
         unsigned char cb = b[i];
@@ -248,6 +261,11 @@ QSqlDatabase Session::openWorkstation(const QString &name, const QString &userPa
     return open(name, localPath, {{db::User, userPath}, {db::Data, dataPath}}, password);
 }
 
+bool Session::useFromSeveralThreads()
+{
+    return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+}
+
 void Session::close(const QString &name)
 {
     if (QSqlDatabase::contains(name))
@@ -268,16 +286,20 @@ void Session::stampPassword(const QSqlDatabase &database, const QString &alias, 
               {PasswordHash::make(password, db::kPasswordCheckIterations)});
 }
 
-void Session::checkPassword(const QSqlDatabase &database, const QString &alias, const QString &password)
+QString Session::passwordHash(const QSqlDatabase &database, const QString &alias)
 {
-    QVariant stored;
     try {
-        stored = Sql::value(database, QStringLiteral("SELECT Hash FROM %1 ORDER BY id")
-                                          .arg(Sql::table(alias, db::SecurityTable)));
+        return Sql::value(database, QStringLiteral("SELECT Hash FROM %1 ORDER BY id")
+                                        .arg(Sql::table(alias, db::SecurityTable)))
+            .toString();
     } catch (const DbError &) {
         throw DbError(QStringLiteral("Archivio non protetto o non riconosciuto"));
     }
-    if (!PasswordHash::verify(password, stored.toString()))
+}
+
+void Session::checkPassword(const QSqlDatabase &database, const QString &alias, const QString &password)
+{
+    if (!PasswordHash::verify(password, passwordHash(database, alias)))
         throw WrongPasswordError(QStringLiteral("Password non valida"));
 }
 

@@ -79,6 +79,13 @@ public:
 
     static void close(const QString &name);
 
+    // For a program whose connections work on several threads at once: the
+    // SQLite library then keeps no count of the memory it uses, a count
+    // every connection updates under one shared lock at each allocation, so
+    // that the threads do not queue on it. Takes effect only before the first
+    // connection of the process opens; returns whether it did.
+    static bool useFromSeveralThreads();
+
     // Registers the collation, the busy timeout and the rollback journal on a
     // connection that is open.
     static void prepare(const QSqlDatabase &database);
@@ -87,6 +94,9 @@ public:
     static void stampPassword(const QSqlDatabase &database, const QString &alias, const QString &password);
     // Throws DbError unless `alias` carries the hash of `password`.
     static void checkPassword(const QSqlDatabase &database, const QString &alias, const QString &password);
+    // The hash of the password `alias` was set up with, as it stores it;
+    // throws DbError when it stores none.
+    static QString passwordHash(const QSqlDatabase &database, const QString &alias);
 
     static sqlite3 *handle(const QSqlDatabase &database);
 };

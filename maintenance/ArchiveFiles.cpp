@@ -33,13 +33,13 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-void syncPath(const QString &path, int flags)
+void syncPath(const QString &path, int flags, int (*sync)(int))
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), flags | O_CLOEXEC);
     if (fd < 0)
         throw MaintenanceError(QStringLiteral("%1: %2").arg(shown(path), systemError()));
-    const int result = ::fsync(fd);
+    const int result = sync(fd);
     const QString error = result != 0 ? systemError() : QString();
     ::close(fd);
     if (result != 0)
@@ -63,12 +63,15 @@ namespace ArchiveFiles {
 
 void syncFile(const QString &path)
 {
-    syncPath(path, O_RDONLY);
+    // The data and what it takes to read it back (its size, where it lies);
+    // the file's times need not wait for the disk. When SQLite has synced
+    // the file already, this costs nothing.
+    syncPath(path, O_RDONLY, ::fdatasync);
 }
 
 void syncFolder(const QString &folder)
 {
-    syncPath(folder, O_RDONLY | O_DIRECTORY);
+    syncPath(folder, O_RDONLY | O_DIRECTORY, ::fsync);
 }
 
 void replace(const QString &from, const QString &to)

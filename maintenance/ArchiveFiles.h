@@ -32,7 +32,8 @@ const QList<ArchiveName> &archiveNames();
 // written beside the archive, synced, and renamed over it in one step.
 namespace ArchiveFiles {
 
-// Writes the file's data through to the disk.
+// Writes the file's data through to the disk, with what it takes to read
+// it back.
 void syncFile(const QString &path);
 // Writes the folder's entries (names, renames, removals) through to the disk.
 void syncFolder(const QString &folder);

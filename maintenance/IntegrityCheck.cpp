@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,7 +17,10 @@ namespace amb::maint {
 
 namespace {
 
-constexpr int kMostThreads = 3;
+// Two: the largest table on one thread, the others on the second. A third
+// finishes no sooner, and every further connection at work at once slows
+// the others down.
+constexpr int kMostThreads = 2;
 
 QString connectionName()
 {
@@ -25,28 +29,20 @@ QString connectionName()
 
 // The tables of the database, the largest first (by their highest rowid), so
 // the longest checks start at once; the schema itself comes last.
-QStringList tablesLargestFirst(const QString &path, const QString &password)
+QStringList tablesLargestFirst(const QSqlDatabase &database)
 {
-    const QString connection = connectionName();
     QList<QPair<qint64, QString>> sized;
-    try {
-        QSqlDatabase database = Session::open(connection, path, {}, password);
-        const auto rows = Sql::records(database, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"));
-        for (const QSqlRecord &row : rows) {
-            const QString table = row.value(0).toString();
-            qint64 size = 0;
-            try {
-                size = Sql::value(database, QStringLiteral("SELECT max(rowid) FROM main.%1").arg(Sql::quoted(table))).toLongLong();
-            } catch (const DbError &) {
-                // A table without rowid: its size is not known.
-            }
-            sized.append({size, table});
+    const auto rows = Sql::records(database, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"));
+    for (const QSqlRecord &row : rows) {
+        const QString table = row.value(0).toString();
+        qint64 size = 0;
+        try {
+            size = Sql::value(database, QStringLiteral("SELECT max(rowid) FROM main.%1").arg(Sql::quoted(table))).toLongLong();
+        } catch (const DbError &) {
+            // A table without rowid: its size is not known.
         }
-    } catch (...) {
-        Session::close(connection);
-        throw;
+        sized.append({size, table});
     }
-    Session::close(connection);
     std::stable_sort(sized.begin(), sized.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QStringList tables;
     for (const auto &table : std::as_const(sized))
@@ -60,7 +56,6 @@ QStringList tablesLargestFirst(const QString &path, const QString &password)
 struct IntegrityCheck::Run
 {
     QString path;
-    QString password;
     QStringList tables;
     std::atomic<int> next{0};
     QMutex mutex;
@@ -73,7 +68,8 @@ struct IntegrityCheck::Run
     {
         const QString connection = connectionName();
         try {
-            // The password was checked when the tables were listed.
+            // The caller checked the password on the connection the tables
+            // were listed on.
             QSqlDatabase database = Session::openFile(connection, path, false);
             for (int index = next++; index < tables.size(); index = next++) {
                 const auto rows = Sql::records(
@@ -103,12 +99,11 @@ struct IntegrityCheck::Run
     }
 };
 
-IntegrityCheck::IntegrityCheck(const QString &path, const QString &password)
+IntegrityCheck::IntegrityCheck(const QSqlDatabase &opened, const QString &path)
     : m_run(std::make_unique<Run>())
 {
     m_run->path = path;
-    m_run->password = password;
-    m_run->tables = tablesLargestFirst(path, password);
+    m_run->tables = tablesLargestFirst(opened);
     const int count = std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads);
     for (int i = 0; i < std::min<int>(count, int(m_run->tables.size())); ++i)
         m_run->threads.emplace_back([run = m_run.get()] { run->work(); });
@@ -138,7 +133,17 @@ void IntegrityCheck::requireSound()
 
 void IntegrityCheck::require(const QString &path, const QString &password)
 {
-    IntegrityCheck(path, password).requireSound();
+    const QString connection = connectionName();
+    std::optional<IntegrityCheck> check;
+    try {
+        QSqlDatabase database = Session::open(connection, path, {}, password);
+        check.emplace(database, path);
+    } catch (...) {
+        Session::close(connection);
+        throw;
+    }
+    Session::close(connection);
+    check->requireSound();
 }
 
 } // namespace amb::maint

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +15,10 @@ namespace amb::maint {
 class IntegrityCheck
 {
 public:
-    // Lists the tables and starts the check. Throws DbError when the
-    // database cannot be opened with the password.
-    IntegrityCheck(const QString &path, const QString &password);
+    // Lists the tables of `path` on `opened`, a connection the caller opened
+    // on that file with its password checked, and starts the check on
+    // connections of its own. Throws DbError when the tables cannot be read.
+    IntegrityCheck(const QSqlDatabase &opened, const QString &path);
     // Waits for the check to end.
     ~IntegrityCheck();
     IntegrityCheck(const IntegrityCheck &) = delete;
@@ -29,7 +31,8 @@ public:
     // found unless it is sound.
     void requireSound();
 
-    // Checks the database; throws DbError unless it is sound.
+    // Opens the database with the password and checks it; throws DbError
+    // unless it is sound.
     static void require(const QString &path, const QString &password);
 
 private:

@@ -1,4 +1,5 @@
 // Torvane: the maintenance program of the archives of its own program folder.
+#include "Database.h"
 #include "ItalianApplication.h"
 #include "ManutWindow.h"
 
@@ -6,6 +7,9 @@
 
 int main(int argc, char **argv)
 {
+    // The integrity check reads an archive on threads of its own while the
+    // compaction or the update writes its copy.
+    amb::Session::useFromSeveralThreads();
     QApplication app(argc, argv);
     amb::prepareItalianApplication(app, QStringLiteral("Torvane"));
 

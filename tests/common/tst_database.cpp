@@ -99,6 +99,18 @@ private Q_SLOTS:
             QStringLiteral("日本"), QStringLiteral("a日"), QStringLiteral("A日"), QStringLiteral("\U0001D518x"),
             QStringLiteral("\U0001D518X"), QStringLiteral("Z"), QStringLiteral("_"), QStringLiteral("["),
             QStringLiteral("1"), QStringLiteral("Via Roma 1"), QStringLiteral("VIA ROMA 1 "),
+            // Long common prefixes, which are compared eight bytes at a time:
+            // differences of case, of letters and of length on either side of
+            // the eighth and sixteenth byte, and other characters after them.
+            QStringLiteral("Cliente"), QStringLiteral("Cliente "), QStringLiteral("Clienti 1"),
+            QStringLiteral("Cliente 1234567"), QStringLiteral("Cliente 12345678"), QStringLiteral("cliente 12345678"),
+            QStringLiteral("CLIENTE 12345678X"), QStringLiteral("Cliente 12345678x"), QStringLiteral("Cliente 12345679"),
+            QStringLiteral("Cliente 1234567à"), QStringLiteral("Cliente 12345678À"), QStringLiteral("Cliente 12345678à"),
+            QStringLiteral("Cliente Kelvin"), QStringLiteral("Cliente \u212Aelvin"), QStringLiteral("Cliente ſ"),
+            QStringLiteral("Cliente S"), QStringLiteral("Cliente 12345 ABCDEF"), QStringLiteral("cliente 12345 abcdeg"),
+            QStringLiteral("ÀÀÀÀÀÀÀÀa"), QStringLiteral("àààààààà"), QStringLiteral("ÀÀÀÀÀÀÀÀB"),
+            QStringLiteral("Cliente [123456]"), QStringLiteral("Cliente {123456}"), QStringLiteral("Cliente @1234567"),
+            QStringLiteral("Cliente `1234567"),
         };
         auto order = [&](const QString &file, const QString &encoding, QString *used) {
             QList<int> signs;

@@ -182,6 +182,64 @@ private Q_SLOTS:
         QCOMPARE(folder.digests(), before);
     }
 
+    void aWrongPasswordStopsItWithTheArchivesAsTheyWere()
+    {
+        MaintenanceFolder folder;
+        ProgramSettings(folder.folder()).setDatabasePassword(QStringLiteral("xyz"));
+        const auto before = folder.digests();
+        RecordingView view;
+        Maintenance maintenance(folder.folder(), &view);
+        m_dialogs->answer(ui::Button::Yes);
+        maintenance.compactArchives();
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList({kQuestion, QStringLiteral("Attenzione, si è verificato l'Errore: Password non valida")}));
+        QCOMPARE(folder.digests(), before);
+    }
+
+    void aCopyThatDoesNotReadBackStaysOutOfPlace_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("the copy carries another password's hash") << 0 << "data3.mdb: Password non valida";
+        QTest::newRow("the copy's header is gone") << 1 << "data3.mdb";
+    }
+
+    void aCopyThatDoesNotReadBackStaysOutOfPlace()
+    {
+        QFETCH(int, damage);
+        QFETCH(QString, found);
+        MaintenanceFolder folder;
+        const auto before = folder.digests();
+        const QString copy = folder.path(QStringLiteral("data3.mdb"));
+        // Spoil the copy once SQLite has written it, before it is checked.
+        setCheckpointHook([&](const QString &stage) {
+            if (stage != QLatin1String("compaction-written") || !QFile::exists(copy))
+                return;
+            if (damage == 0) {
+                {
+                    QSqlDatabase database = Session::openFile(QStringLiteral("spoil"), copy, false);
+                    Session::stampPassword(database, db::Local, QStringLiteral("altra"));
+                }
+                Session::close(QStringLiteral("spoil"));
+            } else {
+                QFile file(copy);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                file.write(QByteArray(100, 'x'));
+            }
+        });
+        RecordingView view;
+        Maintenance maintenance(folder.folder(), &view);
+        m_dialogs->answer(ui::Button::Yes);
+        maintenance.compactArchives();
+        setCheckpointHook(nullptr);
+
+        QCOMPARE(m_dialogs->boxes().size(), 2);
+        const QString text = m_dialogs->last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Attenzione, si è verificato l'Errore: ")), qPrintable(text));
+        QVERIFY2(text.contains(found), qPrintable(text));
+        QCOMPARE(folder.digests(), before);
+    }
+
     void aProcessKilledDuringTheCompactionLeavesTheArchivesUsable_data()
     {
         QTest::addColumn<QString>("stage");
