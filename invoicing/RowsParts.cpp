@@ -42,7 +42,7 @@ void ItemRowsPart::describe(EditorLayout &layout) const
     for (const RowType &type : profile.rowTypes)
         movesStock = movesStock || invoicing::movesStock(type.letter);
     QList<LineSpec> lines = {
-        {QString(), {B::text(QStringLiteral("tArt"), QString(), 30), B::text(QStringLiteral("tDescRig"), QStringLiteral("Descrizione"), 100)}},
+        {QStringLiteral("Codice"), {B::text(QStringLiteral("tArt"), QString(), 30), B::text(QStringLiteral("tDescRig"), QStringLiteral("Descrizione"), 100)}},
         {QStringLiteral("UM"), {B::text(QStringLiteral("tUM"), QStringLiteral("UM"), 5), B::description(QStringLiteral("tDescUM"))}},
         {s("Quantità"), {B::text(QStringLiteral("tQNT"), QStringLiteral("Quantita"), 0, KeyKind::Number)}},
         {QStringLiteral("P.U. Euro"), {B::text(QStringLiteral("tPUEuro"), QStringLiteral("PUnitEuro"), 0, KeyKind::Number)}},
@@ -58,8 +58,8 @@ void ItemRowsPart::describe(EditorLayout &layout) const
                               B::hidden(QStringLiteral("tImpRiga"), QStringLiteral("ValoreLit"), 10),
                               B::hidden(QStringLiteral("tImposRiga"), QStringLiteral("ImpostaLit"), 10),
                               B::hidden(QStringLiteral("tTotRiga"), QStringLiteral("TotRigaLit"), 10)}});
-    lines.append({QStringLiteral("Imp. Euro"), {B::shown(QStringLiteral("tImpRigaEuro"), QStringLiteral("ValoreEuro"))}});
-    lines.append({QStringLiteral("Imp. Euro"), {B::shown(QStringLiteral("tImposRigaEuro"), QStringLiteral("ImpostaEuro"))}});
+    lines.append({QStringLiteral("Imponibile Euro"), {B::shown(QStringLiteral("tImpRigaEuro"), QStringLiteral("ValoreEuro"))}});
+    lines.append({QStringLiteral("Imposta Euro"), {B::shown(QStringLiteral("tImposRigaEuro"), QStringLiteral("ImpostaEuro"))}});
     lines.append({QStringLiteral("Totale Euro"), {B::shown(QStringLiteral("tTotRigaEuro"), QStringLiteral("TotRigaEuro"))}});
     for (LineSpec &line : lines) {
         for (BoxSpec &box : line.boxes)
