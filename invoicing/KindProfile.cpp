@@ -159,7 +159,6 @@ KindProfile salesInvoice()
     p.features.printChoosesProject = false;
     stock(p, '+', '-', '+', QStringLiteral("Movimento creato in Automatico dalla Fattura di Vendita Del "));
     p.hideWarehouseAtActivation = true;
-    p.totals = TotalsProcedure::ComputeTotals;
     p.copyText = QStringLiteral("Fattura di Vendita Del ");
     p.reportProjects = {QStringLiteral("FatVe.lst"), QStringLiteral("FatAcc.lst")};
     p.layoutProjects = p.reportProjects;
@@ -205,7 +204,6 @@ KindProfile reduced(DocKind kind, const QString &stem, const QString &suffix, co
     p.paymentPanel = QStringLiteral("PanAltriRif");
     p.warehousePanel = QStringLiteral("PanAltriRif");
     p.rowTypes = {kNone, kArticle, kMaterial};
-    p.totals = TotalsProcedure::SumRowTotals;
     p.copyText = QStringLiteral("Fattura Del ");
     return p;
 }
@@ -275,7 +273,6 @@ KindProfile proformaInvoice()
     p.features.priceList = true;
     p.features.agent = true;
     p.features.vatExemptionRefusal = true;
-    p.totals = TotalsProcedure::SumRowTotals;
     p.copyText = QStringLiteral("Fattura Del ");
     // No due-date variables for the pro-forma.
     printing(p, QStringLiteral("FatPro.lst"), QStringLiteral("PROFORMA"), QString(), kInvoicePrintQuestion);
@@ -296,7 +293,6 @@ KindProfile serviceInvoice()
     p.paymentPanel = QStringLiteral("PanTestata");
     // Free text or a service of the Servizi registry; no depot.
     p.rowTypes = {kNone, kService};
-    p.newRowPriceRegistry = QStringLiteral("Servizi");
     // Both discounts are checked as numbers only; the customer's own
     // discount does not come with the customer.
     p.features.discounts = true;
@@ -311,7 +307,6 @@ KindProfile serviceInvoice()
     p.features.lireShown = true;
     p.expenseCaptions = {QStringLiteral("Spese 1"), QStringLiteral("Spese 2"), QStringLiteral("Spese 3 "),
                          QStringLiteral("Spese 4 ")};
-    p.totals = TotalsProcedure::ComputeTotals;
     p.copyText = QStringLiteral("Fattura Del ");
     printing(p, QStringLiteral("FatSe.lst"), QStringLiteral("FATTURE_SE"), QStringLiteral("FS"), kInvoicePrintQuestion);
     p.exitCaption = QStringLiteral(" Esci ");

@@ -11,7 +11,6 @@ namespace amb::invoicing {
 enum class DocKind { FATVE, FATNC, FATND, FATPRO, FATSE, FATAC };
 
 enum class PartyLookup { Customer, Supplier };
-enum class TotalsProcedure { ComputeTotals, SumRowTotals };
 
 // One entry of the row-type list ("Tipo"): the list text and the TipoRiga letter.
 struct RowType
@@ -58,7 +57,7 @@ struct KindFeatures
     bool vatExemptionRefusal = false; // rows refused for a VAT-exempt customer
     bool stockQuestion = false;       // availability question on rows
     bool transportPage = false;
-    bool expensesPage = false;
+    bool expensesPage = false;        // the expenses' totals and VAT summary, else the rows' sums
     bool ddtImport = false;           // rows button BDDT
     bool warehouseMovement = false;   // frame FRMMag
     bool rowDiscountTotalField = false; // report field "Totale Sconto Riga"
@@ -131,7 +130,6 @@ struct KindProfile
     // rows
     QList<RowType> rowTypes;
     QStringList newRowPriceFields; // unit, euro price, VAT code of the item
-    QString newRowPriceRegistry;   // "" = the registry of the row type
     // the discounts' check messages (a range check adds " (0..100)")
     QString documentDiscountError;
     QString rowDiscountError;
@@ -147,8 +145,6 @@ struct KindProfile
     QChar stockSignAtDeletion;
     QString movementNotePrefix;
     bool hideWarehouseAtActivation = false;
-
-    TotalsProcedure totals = TotalsProcedure::SumRowTotals;
 
     // copy, printing
     QString copyText; // before the date in the copy question
