@@ -92,7 +92,6 @@ QString PrintValues::stored(const QVariant &value)
 
 DocumentPrint::DocumentPrint(DocumentController &controller)
     : EditorPart(controller)
-    , m_editor(controller)
 {
 }
 
@@ -101,7 +100,7 @@ DocumentPrint::~DocumentPrint() = default;
 ReportEngine &DocumentPrint::engine()
 {
     if (!m_engine) {
-        IBase *base = m_editor.base();
+        IBase *base = m_controller.base();
         const QString folder = base ? QDir(base->values().programFolder).filePath(QStringLiteral("report")) : QString();
         m_engine = std::make_unique<ReportEngine>(folder);
     }
@@ -110,29 +109,30 @@ ReportEngine &DocumentPrint::engine()
 
 QString DocumentPrint::boxText(const QString &name) const
 {
-    return m_editor.model().text(name);
+    return m_controller.model().text(name);
 }
 
 QString DocumentPrint::name(const QString &part) const
 {
-    return m_editor.profile().reportPrefix + QLatin1Char('.') + part;
+    return m_controller.profile().reportPrefix + QLatin1Char('.') + part;
 }
 
 void DocumentPrint::failed(const QString &message)
 {
-    IBase *base = m_editor.base();
+    IBase *base = m_controller.base();
     ui::showMessage(message, base ? base->values().appTitle : QString(), ui::Icon::Critical, ui::Button::Ok,
-                    ui::Button::NoButton, m_editor.dialogParent());
+                    ui::Button::NoButton, m_controller.dialogParent());
 }
 
 void DocumentPrint::printMenu(const PrintMenuEntry &entry)
 {
-    IBase *base = m_editor.base();
-    WorkingCopy &copy = m_editor.workingCopy();
+    IBase *base = m_controller.base();
+    WorkingCopy &copy = m_controller.workingCopy();
     if (!base || entry.key.isEmpty() || !copy.hasHeader() || copy.headerMode() != WorkingCopy::EditMode::None)
         return;
-    m_editor.setReportProject(entry.project);
-    if (!ui::askYesNo(entry.confirmation, base->values().appTitle, ui::Icon::None, ui::Button::Yes, m_editor.dialogParent()))
+    m_controller.setReportProject(entry.project);
+    if (!ui::askYesNo(entry.confirmation, base->values().appTitle, ui::Icon::None, ui::Button::Yes,
+                      m_controller.dialogParent()))
         return;
     switch (entry.action) {
     case PrintMenuEntry::Action::Preview:
@@ -151,14 +151,14 @@ void DocumentPrint::printMenu(const PrintMenuEntry &entry)
 void DocumentPrint::showRow(int row)
 {
     // The rows page follows, and with it the row's item code.
-    m_editor.workingCopy().setCurrentRow(row);
-    m_editor.showWorkingCopy();
-    m_editor.showRowType();
+    m_controller.workingCopy().setCurrentRow(row);
+    m_controller.showWorkingCopy();
+    m_controller.showRowType();
 }
 
 void DocumentPrint::printDocument(int mode, bool askSetup)
 {
-    IBase *base = m_editor.base();
+    IBase *base = m_controller.base();
     if (!base)
         return;
     const PrintCurrency currency = base->choosePrintCurrency();
@@ -167,9 +167,9 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
     QCoreApplication::processEvents();
     ui::WaitCursor wait;
     ReportEngine &report = engine();
-    WorkingCopy &copy = m_editor.workingCopy();
-    QString project = m_editor.reportProject();
-    const QString rowsTable = m_editor.profile().rowsTable;
+    WorkingCopy &copy = m_controller.workingCopy();
+    QString project = m_controller.reportProject();
+    const QString rowsTable = m_controller.profile().rowsTable;
     try {
         report.clearVariables();
         report.clearFields();
@@ -184,10 +184,11 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
 
         if (askSetup && setUp(project) == ReportEngine::Cancelled)
             return;
-        if (report.startJob(project, mode, QStringLiteral("Stampa Fattura"), m_editor.dialogParent()) != ReportEngine::Ok)
+        if (report.startJob(project, mode, QStringLiteral("Stampa Fattura"), m_controller.dialogParent()) !=
+            ReportEngine::Ok)
             return; // the engine has said why
         JobGuard guard(report);
-        if (report.printOptionsDialog(m_editor.dialogParent(), QStringLiteral("Configurazione Stampante")) ==
+        if (report.printOptionsDialog(m_controller.dialogParent(), QStringLiteral("Configurazione Stampante")) ==
             ReportEngine::Cancelled) {
             report.endJob();
             return;
@@ -216,7 +217,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
     }
     wait.release();
     if (mode == ReportEngine::ToPreview) {
-        report.showPreview(project, m_editor.dialogParent());
+        report.showPreview(project, m_controller.dialogParent());
         report.deletePreview(project);
     }
 }
@@ -225,14 +226,14 @@ int DocumentPrint::setUp(QString &project)
 {
     // The kind either chooses the project file (which may change it) or
     // the printer the project prints on.
-    if (m_editor.profile().features.printChoosesProject)
-        return engine().selectProject(m_editor.dialogParent(), project);
-    return engine().printerSetup(m_editor.dialogParent(), project);
+    if (m_controller.profile().features.printChoosesProject)
+        return engine().selectProject(m_controller.dialogParent(), project);
+    return engine().printerSetup(m_controller.dialogParent(), project);
 }
 
 void DocumentPrint::designLayout()
 {
-    IBase *base = m_editor.base();
+    IBase *base = m_controller.base();
     if (!base)
         return;
     // The designer shows the stored euro amounts.
@@ -242,20 +243,20 @@ void DocumentPrint::designLayout()
     const PrintCurrency euro{QStringLiteral("EURO"), 1.0, 2};
     ui::WaitCursor wait;
     ReportEngine &report = engine();
-    WorkingCopy &copy = m_editor.workingCopy();
-    QString project = m_editor.reportProject();
+    WorkingCopy &copy = m_controller.workingCopy();
+    QString project = m_controller.reportProject();
     int setup = ReportEngine::Ok;
     try {
         report.clearVariables();
         report.clearFields();
         defineHeaderVariables(euro);
-        m_editor.showRowType();
+        m_controller.showRowType();
         if (copy.rowCount() > 0) {
             defineRowFields(copy.row(), euro, RowAmounts::Stored);
-            base->declareReportFields(m_editor.profile().rowsTable, withoutRowKey(copy.row()), report, false);
+            base->declareReportFields(m_controller.profile().rowsTable, withoutRowKey(copy.row()), report, false);
             defineItemCode();
         }
-        m_editor.showRowType();
+        m_controller.showRowType();
         defineTotals(euro);
         setup = setUp(project);
     } catch (const DbError &error) {
@@ -265,13 +266,13 @@ void DocumentPrint::designLayout()
     }
     wait.release();
     if (setup != ReportEngine::Cancelled)
-        report.openDesigner(m_editor.dialogParent(), QStringLiteral("Modifica Stampa"), project);
+        report.openDesigner(m_controller.dialogParent(), QStringLiteral("Modifica Stampa"), project);
 }
 
 void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
 {
-    IBase *base = m_editor.base();
-    const KindProfile &profile = m_editor.profile();
+    IBase *base = m_controller.base();
+    const KindProfile &profile = m_controller.profile();
     ReportEngine &report = engine();
     const QSqlDatabase database = base->database();
     base->prepareReport(report);
@@ -306,7 +307,7 @@ void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
         }
     }
 
-    const QSqlRecord &header = m_editor.workingCopy().header();
+    const QSqlRecord &header = m_controller.workingCopy().header();
     const QStringList &totals = profile.euroTotals;
     report.defineVariable(name(QStringLiteral("Testata.Valuta")), currency.name);
     // The layouts show every amount with the print currency's decimals.
@@ -342,7 +343,7 @@ void DocumentPrint::defineRowFields(const QSqlRecord &row, const PrintCurrency &
     report.defineField(name(QStringLiteral("Dettaglio.Imponibile")), value("ValoreEuro"));
     report.defineField(name(QStringLiteral("Dettaglio.Imposta")), value("ImpostaEuro"));
     report.defineField(name(QStringLiteral("Dettaglio.Totale")), value("TotRigaEuro"));
-    if (m_editor.profile().features.rowDiscountTotalField)
+    if (m_controller.profile().features.rowDiscountTotalField)
         report.defineField(name(QStringLiteral("Dettaglio.Totale Sconto Riga")), value("TotScontiEuro"));
 }
 
@@ -355,7 +356,7 @@ void DocumentPrint::defineTotals(const PrintCurrency &currency)
 {
     // The expenses and the VAT summary, in the print currency.
     const QList<ReportVariable> variables =
-        m_editor.behaviour().printVariables(PrintScale{currency.factor, currency.decimals});
+        m_controller.behaviour().printVariables(PrintScale{currency.factor, currency.decimals});
     for (const ReportVariable &variable : variables)
         engine().defineVariable(variable.first, variable.second);
 }

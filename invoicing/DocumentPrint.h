@@ -70,7 +70,6 @@ private:
     // Before a preview or the designer: the project file or the printer.
     int setUp(QString &project);
 
-    DocumentController &m_editor;
     std::unique_ptr<report::ReportEngine> m_engine;
 };
 
