@@ -45,31 +45,21 @@ QStringList WarehouseMovement::typesMoved(const QString &causalCode) const
 
 bool WarehouseMovement::hasRowsToMove(const QString &causalCode) const
 {
-    const QStringList types = typesMoved(causalCode);
+    return hasRowsOf(typesMoved(causalCode));
+}
+
+bool WarehouseMovement::hasRowsOf(const QStringList &types) const
+{
     if (types.isEmpty())
         return false;
     QVariantList values;
     for (const QString &type : types)
         values << type;
+    // TipoRiga compares without regard to letter case (its collation).
     return Sql::exists(m_base.database(), QStringLiteral("SELECT 1 FROM %1 WHERE TipoRiga IN (%2) LIMIT 1")
                                               .arg(Sql::table(db::Local, m_profile.rowsTable),
                                                    SqlLists::placeholders(values.size())),
                        values);
-}
-
-QList<QSqlRecord> WarehouseMovement::rowsToMove(const QString &causalCode) const
-{
-    const QStringList types = typesMoved(causalCode);
-    if (types.isEmpty())
-        return {};
-    QVariantList values;
-    for (const QString &type : types)
-        values << type;
-    // TipoRiga compares without regard to letter case (its collation).
-    return Sql::records(m_base.database(),
-                        QStringLiteral("SELECT * FROM %1 WHERE TipoRiga IN (%2) ORDER BY Riga, rowid")
-                            .arg(Sql::table(db::Local, m_profile.rowsTable), SqlLists::placeholders(values.size())),
-                        values);
 }
 
 bool WarehouseMovement::bookedAtCreation(const std::optional<WarehouseCausal> &causal) const
@@ -83,7 +73,7 @@ qint32 WarehouseMovement::create(const Source &source)
     if (!m_base.values().warehousePresent)
         return 0;
     const QStringList types = typesMoved(source.causalCode);
-    if (types.isEmpty() || !hasRowsToMove(source.causalCode))
+    if (!hasRowsOf(types))
         return 0;
     if (!source.movementDate.isValid())
         throw DbError(QStringLiteral("Errore : Data Movimento di Magazzino Errata"));

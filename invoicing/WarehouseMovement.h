@@ -34,9 +34,7 @@ public:
     // and bills of materials, otherwise the one type it names.
     static QStringList movedRowTypes(const QString &causalType);
 
-    // The working copy's rows the causal moves, in the rows' order (the
-    // order the save numbers them in). Throws DbError.
-    QList<QSqlRecord> rowsToMove(const QString &causalCode) const;
+    // Whether the working copy has a row the causal moves. Throws DbError.
     bool hasRowsToMove(const QString &causalCode) const;
 
     // What the movement records of the document it comes from.
@@ -64,6 +62,8 @@ private:
     QList<StockLine> movementLines(const MovementKey &key) const;
     // The row types the causal moves ("" when the causal is not there).
     QStringList typesMoved(const QString &causalCode) const;
+    // Whether the working copy has a row of one of `types` (none: false).
+    bool hasRowsOf(const QStringList &types) const;
     bool bookedAtCreation(const std::optional<WarehouseCausal> &causal) const;
 
     IBase &m_base;
