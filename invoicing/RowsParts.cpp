@@ -207,7 +207,7 @@ void ItemRowsPart::itemLookup()
     IBase *base = m_controller.base();
     if (!base)
         return;
-    m_priceListChosen = false;
+    bool priceListChosen = false;
     const QChar type = currentType();
     const RowTypeInfo *item = rowTypeInfo(type);
     if (!item)
@@ -224,7 +224,7 @@ void ItemRowsPart::itemLookup()
                                 m_controller.dialogParent());
                 return;
             }
-            m_priceListChosen = true;
+            priceListChosen = true;
         } else {
             (base->*item->lookup)();
         }
@@ -240,12 +240,11 @@ void ItemRowsPart::itemLookup()
         showRowItem();
     else
         model.setText(QStringLiteral("tAppoArt"), chosen);
-    if (m_priceListChosen) {
+    if (priceListChosen) {
         // The price list's price takes the place of the item's own.
         model.setText(QStringLiteral("tPUEuro"), listPrice);
         m_links.toLire(QStringLiteral("tPUEuro"), QStringLiteral("tPU"));
         m_controller.setEuroEdited(QStringLiteral("N"));
-        m_priceListChosen = false;
     }
 }
 

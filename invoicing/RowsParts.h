@@ -44,7 +44,6 @@ private:
     void setType(QChar letter);
 
     FieldLinks &m_links;
-    bool m_priceListChosen = false;
 };
 
 // The delivery notes a sales invoice bills: the rows toolbar's "D.D.T.",
