@@ -90,30 +90,27 @@ void ExpensesTotalsPart::describe(EditorLayout &layout) const
 void ExpensesTotalsPart::attach()
 {
     using E = DocumentController::FieldEvent;
+    // An amount typed is converted into its twin when the field is left;
+    // `mark` notes which of the two was typed.
+    auto typedAmount = [this](const QString &typed, const QString &twin, const QString &mark,
+                              void (FieldLinks::*convert)(const QString &, const QString &)) {
+        m_controller.onField(typed, E::Entered, [this, typed] { m_controller.selectField(typed); });
+        m_controller.onField(typed, E::Edited, [this, mark] { m_controller.setEuroEdited(mark); });
+        m_controller.onField(typed, E::Left, [this, typed, twin, mark, convert] {
+            if (m_controller.euroEdited() != mark)
+                return;
+            (m_links.*convert)(typed, twin);
+            m_controller.setEuroEdited(QStringLiteral("N"));
+        });
+    };
     for (int n = 1; n <= kExpenses; ++n) {
         const QString description = numbered("DSSpesa", n);
         const QString euro = numbered("EURSpesa", n);
         const QString lire = numbered("IMPSpesa", n);
         m_controller.onField(description, E::Entered, [this, description] { m_controller.selectField(description); });
-        m_controller.onField(euro, E::Entered, [this, euro] { m_controller.selectField(euro); });
-        // An amount typed is converted into its twin when the field is left.
-        m_controller.onField(euro, E::Edited, [this] { m_controller.setEuroEdited(QStringLiteral("E")); });
-        m_controller.onField(euro, E::Left, [this, euro, lire] {
-            if (m_controller.euroEdited() != QLatin1String("E"))
-                return;
-            m_links.toLire(euro, lire);
-            m_controller.setEuroEdited(QStringLiteral("N"));
-        });
-        if (m_controller.profile().features.lireShown) {
-            m_controller.onField(lire, E::Entered, [this, lire] { m_controller.selectField(lire); });
-            m_controller.onField(lire, E::Edited, [this] { m_controller.setEuroEdited(QStringLiteral("L")); });
-            m_controller.onField(lire, E::Left, [this, euro, lire] {
-                if (m_controller.euroEdited() != QLatin1String("L"))
-                    return;
-                m_links.toEuro(lire, euro);
-                m_controller.setEuroEdited(QStringLiteral("N"));
-            });
-        }
+        typedAmount(euro, lire, QStringLiteral("E"), &FieldLinks::toLire);
+        if (m_controller.profile().features.lireShown)
+            typedAmount(lire, euro, QStringLiteral("L"), &FieldLinks::toEuro);
         m_links.codeTable(numbered("IVASpesa", n), numbered("DSIVASpesa", n), QStringLiteral("Iva"), lookup::VatCodes);
         m_controller.onField(numbered("IVASpesa", n), E::Left, [this] { computeTotals(); });
         m_controller.onField(numbered("CHKSpesa", n), E::Left, [this] { computeTotals(); });
