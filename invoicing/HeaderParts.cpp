@@ -83,14 +83,12 @@ void InvoiceHeaderPart::describe(EditorLayout &layout) const
 
 void InvoiceHeaderPart::attach()
 {
-    IBase *base = m_controller.base();
     m_links.codeTable(QStringLiteral("tCausale"), QStringLiteral("tDescCausaleDoc"), QStringLiteral("CausaliDoc"),
                       lookup::DocumentCausals);
     m_controller.onField(QStringLiteral("TNote"), DocumentController::FieldEvent::DoubleClick,
                          [this] { m_controller.editLongText(QStringLiteral("TNote")); });
     m_controller.onField(QStringLiteral("tSconto"), DocumentController::FieldEvent::Entered,
                          [this] { m_controller.selectField(QStringLiteral("tSconto")); });
-    Q_UNUSED(base);
 }
 
 HeaderFields InvoiceHeaderPart::headerFields() const
