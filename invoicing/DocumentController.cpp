@@ -1061,15 +1061,23 @@ void DocumentController::searchLookup()
     IBase *b = base();
     if (!b)
         return;
-    if (m_profile.partyLookup == PartyLookup::Customer)
-        b->openCustomerLookup();
-    else
-        b->openSupplierLookup();
+    openPartyLookup();
     const QString chosen = b->lookupResult(1);
     if (chosen.isEmpty())
         return;
     m_model->setText(m_profile.searchParty.id, chosen);
     onSearchIdChanged();
+}
+
+void DocumentController::openPartyLookup() const
+{
+    IBase *b = base();
+    if (!b)
+        return;
+    if (m_profile.partyLookup == PartyLookup::Customer)
+        b->openCustomerLookup();
+    else
+        b->openSupplierLookup();
 }
 
 // --- helpers ----------------------------------------------------------------------------------------

@@ -181,6 +181,9 @@ public:
     Outcome failOnPage(const QString &panel, const QString &message, const QString &field = {});
     void clearErrors();
     void clearError(const QString &errorLine);
+    // The base object's look-up of the counterparty's registry (customers or
+    // suppliers, as the profile says).
+    void openPartyLookup() const;
     // The long-text editor of the base object on a field.
     void editLongText(const QString &name);
     // Brings a field forward and selects it (the base object's SelectControl).

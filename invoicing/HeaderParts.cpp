@@ -198,15 +198,9 @@ void PartyPart::describe(EditorLayout &layout) const
 void PartyPart::attach()
 {
     const KindProfile &profile = m_controller.profile();
-    IBase *base = m_controller.base();
     FieldLinks::Registry party{profile.headerParty.code, profile.headerParty.name, profile.headerParty.id,
                                profile.partyRegistry, QStringLiteral("Denominazione"), {}, {}};
-    party.openLookup = [base, &profile] {
-        if (profile.partyLookup == PartyLookup::Customer)
-            base->openCustomerLookup();
-        else
-            base->openSupplierLookup();
-    };
+    party.openLookup = [this] { m_controller.openPartyLookup(); };
     party.looked = [this](const std::optional<QSqlRecord> &found) {
         m_controller.setCustomerExempt(found && found->value(QStringLiteral("Esente")).toInt() != 0);
         if (m_controller.state() == DocumentController::Browse)
