@@ -41,6 +41,18 @@ QStringList counterpartyFields(const KindProfile &profile)
     return fields;
 }
 
+// The agent and the payment, which the header's check reads on a kind
+// without a transport page and the transport page's check on the others.
+template <class Fields> void readAgentAndPayment(const DocumentModel &model, Fields &f)
+{
+    f.agent = model.text(QStringLiteral("tAgente"));
+    f.agentDescription = model.text(QStringLiteral("tDescAgente"));
+    f.paymentType = model.text(QStringLiteral("tCodPag"));
+    f.paymentTypeDescription = model.text(QStringLiteral("tDescPag"));
+    f.paymentMode = model.text(QStringLiteral("tCodModPag"));
+    f.paymentModeDescription = model.text(QStringLiteral("tDescModPag"));
+}
+
 } // namespace
 
 // --- the invoice header --------------------------------------------------------------------------
@@ -110,12 +122,7 @@ HeaderFields InvoiceHeaderPart::headerFields() const
     f.movementDate = model.text(QStringLiteral("tDtMag"));
     f.movementCausal = model.text(QStringLiteral("tCauMag"));
     f.movementCausalDescription = model.text(QStringLiteral("tDescCauMag"));
-    f.agent = model.text(QStringLiteral("tAgente"));
-    f.agentDescription = model.text(QStringLiteral("tDescAgente"));
-    f.paymentType = model.text(QStringLiteral("tCodPag"));
-    f.paymentTypeDescription = model.text(QStringLiteral("tDescPag"));
-    f.paymentMode = model.text(QStringLiteral("tCodModPag"));
-    f.paymentModeDescription = model.text(QStringLiteral("tDescModPag"));
+    readAgentAndPayment(model, f);
     return f;
 }
 
@@ -420,12 +427,7 @@ TransportFields TransportPart::transportFields() const
     f.carrier1Description = model.text(QStringLiteral("tDescVett1"));
     f.carrier2 = model.text(QStringLiteral("tVett2"));
     f.carrier2Description = model.text(QStringLiteral("tDescVett2"));
-    f.agent = model.text(QStringLiteral("tAgente"));
-    f.agentDescription = model.text(QStringLiteral("tDescAgente"));
-    f.paymentType = model.text(QStringLiteral("tCodPag"));
-    f.paymentTypeDescription = model.text(QStringLiteral("tDescPag"));
-    f.paymentMode = model.text(QStringLiteral("tCodModPag"));
-    f.paymentModeDescription = model.text(QStringLiteral("tDescModPag"));
+    readAgentAndPayment(model, f);
     return f;
 }
 
