@@ -58,8 +58,7 @@ template <class Fields> void readAgentAndPayment(const DocumentModel &model, Fie
 // --- the invoice header --------------------------------------------------------------------------
 
 InvoiceHeaderPart::InvoiceHeaderPart(DocumentController &controller, FieldLinks &links)
-    : EditorPart(controller)
-    , m_links(links)
+    : FieldPart(controller, links)
     , m_validation(controller.archive(), controller.profile())
 {
 }
@@ -175,12 +174,6 @@ Outcome InvoiceHeaderPart::validateHeader(int mode)
 }
 
 // --- the counterparty ------------------------------------------------------------------------------
-
-PartyPart::PartyPart(DocumentController &controller, FieldLinks &links)
-    : EditorPart(controller)
-    , m_links(links)
-{
-}
 
 void PartyPart::describe(EditorLayout &layout) const
 {
@@ -298,12 +291,6 @@ void PartyPart::fillFromCounterparty(const QSqlRecord &party)
 
 // --- price list, agent, payment -------------------------------------------------------------------------
 
-PriceListPart::PriceListPart(DocumentController &controller, FieldLinks &links)
-    : EditorPart(controller)
-    , m_links(links)
-{
-}
-
 void PriceListPart::describe(EditorLayout &layout) const
 {
     layout.addLine(kHeaderPanel, {QStringLiteral("Listino"),
@@ -318,12 +305,6 @@ void PriceListPart::attach()
     IBase *base = m_controller.base();
     m_links.registry({QStringLiteral("tListino"), QStringLiteral("tDescListino"), QStringLiteral("tAppoListini"),
                       QStringLiteral("Listini"), QStringLiteral("Desc"), [base] { base->openPriceListLookup(); }, {}, true});
-}
-
-AgentPart::AgentPart(DocumentController &controller, FieldLinks &links)
-    : EditorPart(controller)
-    , m_links(links)
-{
 }
 
 void AgentPart::describe(EditorLayout &layout) const
@@ -342,12 +323,6 @@ void AgentPart::attach()
     m_links.registry({QStringLiteral("tAgente"), QStringLiteral("tDescAgente"), QStringLiteral("tAgenteAppo"),
                       QStringLiteral("Agenti"), QStringLiteral("Denominazione"), [base] { base->openAgentLookup(); }, {},
                       true});
-}
-
-PaymentPart::PaymentPart(DocumentController &controller, FieldLinks &links)
-    : EditorPart(controller)
-    , m_links(links)
-{
 }
 
 void PaymentPart::describe(EditorLayout &layout) const
@@ -370,12 +345,6 @@ void PaymentPart::attach()
 }
 
 // --- transport ----------------------------------------------------------------------------------------------
-
-TransportPart::TransportPart(DocumentController &controller, FieldLinks &links)
-    : EditorPart(controller)
-    , m_links(links)
-{
-}
 
 void TransportPart::describe(EditorLayout &layout) const
 {

@@ -25,7 +25,7 @@ inline constexpr int Totals = 160;
 // The header of an invoice: date, number, causal, delivery date, discount
 // and note, the hidden keys, and the header's check before a save (and
 // before a new row), which reads the fields of every part on the page.
-class InvoiceHeaderPart : public EditorPart, public HeaderCheckPart
+class InvoiceHeaderPart : public FieldPart, public HeaderCheckPart
 {
 public:
     InvoiceHeaderPart(DocumentController &controller, FieldLinks &links);
@@ -39,7 +39,6 @@ public:
 private:
     QString panelOf(const QString &field) const;
 
-    FieldLinks &m_links;
     HeaderValidation m_validation;
 };
 
@@ -47,10 +46,10 @@ private:
 // says): its code on the header with the name beside it, the name and the
 // address it gives the header, the place look-ups, and the exemption from
 // VAT of a customer.
-class PartyPart : public EditorPart
+class PartyPart : public FieldPart
 {
 public:
-    PartyPart(DocumentController &controller, FieldLinks &links);
+    using FieldPart::FieldPart;
 
     void describe(EditorLayout &layout) const override;
     void attach() override;
@@ -63,60 +62,47 @@ public:
 
 private:
     void onPostalCodeChanged();
-    FieldLinks &m_links;
 };
 
 // The price list the rows take their prices from.
-class PriceListPart : public EditorPart
+class PriceListPart : public FieldPart
 {
 public:
-    PriceListPart(DocumentController &controller, FieldLinks &links);
+    using FieldPart::FieldPart;
     void describe(EditorLayout &layout) const override;
     void attach() override;
-
-private:
-    FieldLinks &m_links;
 };
 
 // The agent of the document, on the header or (for a kind with one) on the
 // transport page.
-class AgentPart : public EditorPart
+class AgentPart : public FieldPart
 {
 public:
-    AgentPart(DocumentController &controller, FieldLinks &links);
+    using FieldPart::FieldPart;
     void describe(EditorLayout &layout) const override;
     void attach() override;
-
-private:
-    FieldLinks &m_links;
 };
 
 // The payment type and method, in their frame on the page the profile names.
-class PaymentPart : public EditorPart
+class PaymentPart : public FieldPart
 {
 public:
-    PaymentPart(DocumentController &controller, FieldLinks &links);
+    using FieldPart::FieldPart;
     void describe(EditorLayout &layout) const override;
     void attach() override;
-
-private:
-    FieldLinks &m_links;
 };
 
 // The transport page: goods, carriers, zone and terms, and its check before
 // a save (carriers, agent and payment).
-class TransportPart : public EditorPart
+class TransportPart : public FieldPart
 {
 public:
-    TransportPart(DocumentController &controller, FieldLinks &links);
+    using FieldPart::FieldPart;
     void describe(EditorLayout &layout) const override;
     void attach() override;
     std::optional<Outcome> checkBeforeSave() override;
 
     TransportFields transportFields() const;
-
-private:
-    FieldLinks &m_links;
 };
 
 } // namespace amb::invoicing

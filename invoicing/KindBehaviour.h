@@ -55,6 +55,21 @@ protected:
     DocumentController &m_controller;
 };
 
+// A part that works on the document's fields through the code-field wiring
+// the kind's parts share.
+class FieldPart : public EditorPart
+{
+public:
+    FieldPart(DocumentController &controller, FieldLinks &links)
+        : EditorPart(controller)
+        , m_links(links)
+    {
+    }
+
+protected:
+    FieldLinks &m_links;
+};
+
 // The header's own check (mode 0 before a save, 1 before a new row).
 class HeaderCheckPart
 {

@@ -22,12 +22,6 @@ QString s(const char *text)
 }
 } // namespace
 
-ItemRowsPart::ItemRowsPart(DocumentController &controller, FieldLinks &links)
-    : EditorPart(controller)
-    , m_links(links)
-{
-}
-
 void ItemRowsPart::describe(EditorLayout &layout) const
 {
     using B = BoxSpec;

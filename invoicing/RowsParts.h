@@ -10,10 +10,10 @@ namespace amb::invoicing {
 // the registry of its type (or chosen from the header's price list), the
 // unit, VAT code and depot fields, the row amounts recomputed as the fields
 // are left, and the row check and storing behind the rows toolbar.
-class ItemRowsPart : public EditorPart, public RowsPart
+class ItemRowsPart : public FieldPart, public RowsPart
 {
 public:
-    ItemRowsPart(DocumentController &controller, FieldLinks &links);
+    using FieldPart::FieldPart;
 
     void describe(EditorLayout &layout) const override;
     void attach() override;
@@ -42,8 +42,6 @@ private:
     void onEuroPriceLeft();
     bool rowEditing() const;
     void setType(QChar letter);
-
-    FieldLinks &m_links;
 };
 
 // The delivery notes a sales invoice bills: the rows toolbar's "D.D.T.",

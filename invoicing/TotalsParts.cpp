@@ -43,8 +43,7 @@ void describeHeaderTotals(EditorLayout &layout)
 }
 
 ExpensesTotalsPart::ExpensesTotalsPart(DocumentController &controller, FieldLinks &links)
-    : EditorPart(controller)
-    , m_links(links)
+    : FieldPart(controller, links)
     , m_totals(controller.workingCopy().database(), controller.profile().rowsTable)
 {
 }
@@ -189,8 +188,7 @@ QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintScale &scale
 // --- sums of the rows ----------------------------------------------------------------------------
 
 RowSumTotalsPart::RowSumTotalsPart(DocumentController &controller, FieldLinks &links)
-    : EditorPart(controller)
-    , m_links(links)
+    : FieldPart(controller, links)
     , m_totals(controller.workingCopy().database(), controller.profile().rowsTable)
 {
 }

@@ -16,7 +16,7 @@ void describeHeaderTotals(EditorLayout &layout);
 // they make with the rows: the expenses page and its check before a save,
 // the expenses total, the VAT summary, the euro totals and their lire
 // twins, and the expense and summary variables of a print.
-class ExpensesTotalsPart : public EditorPart, public TotalsPart
+class ExpensesTotalsPart : public FieldPart, public TotalsPart
 {
 public:
     ExpensesTotalsPart(DocumentController &controller, FieldLinks &links);
@@ -35,7 +35,6 @@ public:
     static constexpr int kExpenses = 4;
 
 private:
-    FieldLinks &m_links;
     SalesTotals m_totals;
 };
 
@@ -43,7 +42,7 @@ private:
 // totals are the sums of the rows' euro amounts (2 decimals), the document
 // total their sum; the lire totals are the sums of the rows' lire amounts.
 // A print declares the VAT summary of the rows.
-class RowSumTotalsPart : public EditorPart, public TotalsPart
+class RowSumTotalsPart : public FieldPart, public TotalsPart
 {
 public:
     RowSumTotalsPart(DocumentController &controller, FieldLinks &links);
@@ -53,7 +52,6 @@ public:
     void computeTotals() override;
 
 private:
-    FieldLinks &m_links;
     SalesTotals m_totals;
 };
 

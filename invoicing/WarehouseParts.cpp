@@ -7,12 +7,6 @@
 
 namespace amb::invoicing {
 
-MovementPart::MovementPart(DocumentController &controller, FieldLinks &links)
-    : EditorPart(controller)
-    , m_links(links)
-{
-}
-
 void MovementPart::describe(EditorLayout &layout) const
 {
     using B = BoxSpec;

@@ -10,10 +10,10 @@ namespace amb::invoicing {
 // some row moves under the causal given, the movement written inside the
 // save's transaction and deleted, with its stock given back, inside the
 // delete's.
-class MovementPart : public EditorPart, public WarehousePart
+class MovementPart : public FieldPart, public WarehousePart
 {
 public:
-    MovementPart(DocumentController &controller, FieldLinks &links);
+    using FieldPart::FieldPart;
 
     void describe(EditorLayout &layout) const override;
     void attach() override;
@@ -21,9 +21,6 @@ public:
     std::optional<Outcome> checkRowsToMove() override;
     qint32 writeMovement(const DocumentStore::SaveContext &context) override;
     void deleteMovement() override;
-
-private:
-    FieldLinks &m_links;
 };
 
 } // namespace amb::invoicing
