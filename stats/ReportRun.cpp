@@ -7,31 +7,8 @@
 
 namespace amb::stats {
 
-namespace {
-
+using report::JobEnd;
 using report::ReportEngine;
-
-// Ends a started job on every way out, a thrown failure included.
-class JobEnd
-{
-public:
-    explicit JobEnd(ReportEngine &engine)
-        : m_engine(engine)
-    {
-    }
-    ~JobEnd()
-    {
-        if (m_engine.jobActive())
-            m_engine.endJob();
-    }
-    JobEnd(const JobEnd &) = delete;
-    JobEnd &operator=(const JobEnd &) = delete;
-
-private:
-    ReportEngine &m_engine;
-};
-
-} // namespace
 
 QSqlRecord recordPart(const QSqlRecord &record, int from, int to)
 {
@@ -53,15 +30,20 @@ ReportRun::ReportRun(ReportEngine &engine, QWidget *window, std::optional<ui::Wa
 {
 }
 
-bool ReportRun::chooseProject(QString &project)
+bool ReportRun::withoutWait(const std::function<int()> &dialog)
 {
     const bool waiting = m_wait.has_value();
     m_wait.reset();
-    if (m_engine.selectProject(m_window, project) == ReportEngine::Cancelled)
+    if (dialog() == ReportEngine::Cancelled)
         return false;
     if (waiting)
         m_wait.emplace();
     return true;
+}
+
+bool ReportRun::chooseProject(QString &project)
+{
+    return withoutWait([&] { return m_engine.selectProject(m_window, project); });
 }
 
 bool ReportRun::print(const QString &project, int mode, const QString &title, qsizetype lines,
@@ -70,12 +52,9 @@ bool ReportRun::print(const QString &project, int mode, const QString &title, qs
     if (m_engine.startJob(project, mode, title, m_window) != ReportEngine::Ok)
         return false; // the engine has said why
     JobEnd end(m_engine);
-    const bool waiting = m_wait.has_value();
-    m_wait.reset();
-    if (m_engine.printOptionsDialog(m_window, QStringLiteral("Configurazione Stampante")) == ReportEngine::Cancelled)
+    const QString options = QStringLiteral("Configurazione Stampante");
+    if (!withoutWait([&] { return m_engine.printOptionsDialog(m_window, options); }))
         return false;
-    if (waiting)
-        m_wait.emplace();
     m_engine.printPage();
     for (qsizetype line = 0; line < lines; ++line) {
         if (printLine(line) == ReportEngine::Cancelled)

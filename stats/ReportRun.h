@@ -45,6 +45,10 @@ public:
                const std::function<int(qsizetype line)> &printLine);
 
 private:
+    // Runs a dialog of the engine without the hourglass, which comes back
+    // unless the user cancelled; false when cancelled.
+    bool withoutWait(const std::function<int()> &dialog);
+
     report::ReportEngine &m_engine;
     QWidget *m_window;
     std::optional<ui::WaitCursor> &m_wait;

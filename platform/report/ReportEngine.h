@@ -113,4 +113,24 @@ private:
     ReportSink *m_sink = nullptr;
 };
 
+// Ends a started job on every way out of the caller, a thrown failure included.
+class JobEnd
+{
+public:
+    explicit JobEnd(ReportEngine &engine)
+        : m_engine(engine)
+    {
+    }
+    ~JobEnd()
+    {
+        if (m_engine.jobActive())
+            m_engine.endJob();
+    }
+    JobEnd(const JobEnd &) = delete;
+    JobEnd &operator=(const JobEnd &) = delete;
+
+private:
+    ReportEngine &m_engine;
+};
+
 } // namespace amb::report

@@ -5,6 +5,7 @@
 // the same data, and short forms for what a user does in a record form.
 #include "BaseFixture.h"
 #include "Database.h"
+#include "FormInput.h"
 #include "RecordForm.h"
 #include "ScriptedDialogs.h"
 
@@ -19,24 +20,11 @@
 
 namespace settingstest {
 
-struct Workstation
+struct Workstation : DemoBaseWorkstation
 {
-    std::unique_ptr<ProgramFixture> folder;
-    std::unique_ptr<amb::base::BaseClass> base;
     ScriptedDialogs *dialogs = nullptr;
 
-    void open()
-    {
-        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-        dialogs = ScriptedDialogs::install();
-        folder = std::make_unique<ProgramFixture>();
-        base = makeBase(*folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
-    }
-    void close()
-    {
-        base.reset();
-        folder.reset();
-    }
+    void open() { dialogs = DemoBaseWorkstation::open(); }
 
     // Another workstation on the same data folder, with its own locdata.mdb.
     std::unique_ptr<amb::base::BaseClass> other(const QString &user, const QString &workstation) const
@@ -61,30 +49,12 @@ struct Workstation
 // A toolbar button pressed as a user would: only when it is enabled.
 inline bool click(amb::RecordForm &form, const QString &key)
 {
-    QAction *action = form.action(key);
-    if (!action || !action->isEnabled())
-        return false;
-    action->trigger();
-    return true;
+    return formtest::press(form.action(key));
 }
 
-inline QLineEdit *box(const QWidget &window, const QString &name)
-{
-    return window.findChild<QLineEdit *>(name);
-}
-
-inline void type(const QWidget &window, const QString &name, const QString &text)
-{
-    QLineEdit *line = box(window, name);
-    QVERIFY2(line, qPrintable(name));
-    line->setText(text);
-}
-
-inline QString text(const QWidget &window, const QString &name)
-{
-    QLineEdit *line = box(window, name);
-    return line ? line->text() : QStringLiteral("<no %1>").arg(name);
-}
+using formtest::box;
+using formtest::text;
+using formtest::type;
 
 inline QString focused(const QWidget &window)
 {

@@ -6,6 +6,7 @@
 #include "BaseFixture.h"
 #include "ChartTable.h"
 #include "Database.h"
+#include "FormInput.h"
 #include "ScriptedDialogs.h"
 #include "TestOutput.h"
 #include "StatisticPlan.h"
@@ -102,20 +103,8 @@ inline amb::stats::ChartRow previousRow()
 }
 
 // A text box of a window by name, its text, and a text typed into it.
-inline QLineEdit *box(const QWidget &window, const QString &name)
-{
-    auto *line = window.findChild<QLineEdit *>(name);
-    if (!line)
-        qWarning("no box %s", qPrintable(name));
-    return line;
-}
-inline QString text(const QWidget &window, const QString &name)
-{
-    return box(window, name)->text();
-}
-inline void type(const QWidget &window, const QString &name, const QString &value)
-{
-    box(window, name)->setText(value);
-}
+using formtest::box;
+using formtest::text;
+using formtest::type;
 
 } // namespace statstest

@@ -21,14 +21,8 @@ using namespace amb;
 using namespace amb::stats;
 using namespace agenttest;
 using report::ReportEngine;
-using report::ReportRecorder;
 
 Q_DECLARE_METATYPE(amb::stats::PrintEntry)
-
-namespace {
-
-
-} // namespace
 
 class TestAgentReport : public QObject
 {
@@ -57,15 +51,7 @@ private:
     QStringList operations() const { return m_watch.operations(); }
 
     // Every value a field was given, in order (the first before the job).
-    QStringList fieldValues(const QString &name) const
-    {
-        QStringList values;
-        for (const ReportRecorder::Definition &definition : m_watch.recorder.definitions) {
-            if (definition.field && definition.name == name)
-                values << definition.value;
-        }
-        return values;
-    }
+    QStringList fieldValues(const QString &name) const { return m_watch.values(name, true); }
 
     QString variable(const QString &name) const { return m_watch.recorder.lastValue(name); }
 

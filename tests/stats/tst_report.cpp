@@ -17,7 +17,6 @@ using namespace amb;
 using namespace amb::stats;
 using namespace statstest;
 using report::ReportEngine;
-using report::ReportRecorder;
 
 namespace {
 
