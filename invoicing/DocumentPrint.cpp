@@ -49,26 +49,6 @@ QSqlRecord withoutRowKey(QSqlRecord record)
     return record;
 }
 
-// Ends a started job on every way out, an error included.
-class JobGuard
-{
-public:
-    explicit JobGuard(ReportEngine &engine)
-        : m_engine(engine)
-    {
-    }
-    ~JobGuard()
-    {
-        if (m_engine.jobActive())
-            m_engine.endJob();
-    }
-    JobGuard(const JobGuard &) = delete;
-    JobGuard &operator=(const JobGuard &) = delete;
-
-private:
-    ReportEngine &m_engine;
-};
-
 } // namespace
 
 // --- values -------------------------------------------------------------------------------
@@ -187,7 +167,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
         if (report.startJob(project, mode, QStringLiteral("Stampa Fattura"), m_controller.dialogParent()) !=
             ReportEngine::Ok)
             return; // the engine has said why
-        JobGuard guard(report);
+        report::JobEnd guard(report);
         if (report.printOptionsDialog(m_controller.dialogParent(), QStringLiteral("Configurazione Stampante")) ==
             ReportEngine::Cancelled) {
             report.endJob();
