@@ -13,7 +13,6 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Dates.h"
-#include "Dialogs.h"
 #include "DocumentController.h"
 #include "DocumentModel.h"
 #include "DocumentSearch.h"
@@ -22,12 +21,8 @@
 #include "WorkingCopy.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QLocale>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace amb;
 using namespace amb::invoicing;

@@ -10,17 +10,13 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Dates.h"
-#include "Dialogs.h"
 #include "DocumentEditor.h"
 #include "KindBehaviour.h"
 #include "KindProfile.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QLocale>
-#include <algorithm>
 #include <cstdio>
 
 using namespace amb;

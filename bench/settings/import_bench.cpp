@@ -20,6 +20,7 @@
 
 using namespace amb;
 using namespace amb::settings;
+using bench::inTurn;
 using bench::median;
 using bench::millis;
 
@@ -163,17 +164,16 @@ int main(int argc, char **argv)
 
     QList<double> importTimes, bareTimes;
     for (int round = 0; round < kRounds; ++round) {
-        if (round % 2 == 0) {
-            bareTimes << millis(bare);
-            check("insert-select");
-            importTimes << millis(import);
-            check("importazione");
-        } else {
-            importTimes << millis(import);
-            check("importazione");
-            bareTimes << millis(bare);
-            check("insert-select");
-        }
+        inTurn(
+            round,
+            [&] {
+                bareTimes << millis(bare);
+                check("insert-select");
+            },
+            [&] {
+                importTimes << millis(import);
+                check("importazione");
+            });
     }
     const double importMs = median(importTimes), bareMs = median(bareTimes);
     const double ratio = importMs / bareMs;

@@ -15,13 +15,9 @@
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Database.h"
-#include "Dialogs.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QLocale>
 #include <QSqlQuery>
-#include <algorithm>
 #include <cstdio>
 
 using namespace amb;

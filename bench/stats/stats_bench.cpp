@@ -15,13 +15,10 @@
 #include "BenchSupport.h"
 #include "ChartAggregator.h"
 #include "Database.h"
-#include "Dialogs.h"
 #include "VisGrafici.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QLocale>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>

@@ -18,6 +18,7 @@
 
 using namespace amb;
 using namespace amb::wizard;
+using bench::inTurn;
 using bench::median;
 using bench::millis;
 
@@ -104,15 +105,8 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
     bare();
     compose();
     QList<double> bareTimes, composeTimes;
-    for (int round = 0; round < kRounds; ++round) {
-        if (round % 2 == 0) {
-            bareTimes << millis(bare);
-            composeTimes << millis(compose);
-        } else {
-            composeTimes << millis(compose);
-            bareTimes << millis(bare);
-        }
-    }
+    for (int round = 0; round < kRounds; ++round)
+        inTurn(round, [&] { bareTimes << millis(bare); }, [&] { composeTimes << millis(compose); });
     const double bareMs = median(bareTimes), composeMs = median(composeTimes);
     std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, insert-select semplice %.2f ms\n", kRows, composeMs,
                 bareMs);

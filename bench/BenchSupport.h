@@ -1,32 +1,15 @@
 #pragma once
 
-// Shared by the invoicing benchmarks: medians of timed runs, and message
-// boxes answered at once (the benchmarks run unattended).
+// Shared by the benchmarks on a program folder: the timing helpers, and
+// message boxes answered at once (the benchmarks run unattended).
+#include "BenchTiming.h"
 #include "Dialogs.h"
 
-#include <QElapsedTimer>
-#include <QList>
 #include <QLocale>
-#include <memory>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <memory>
 
 namespace bench {
-
-inline double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-inline double millis(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 class SilentDialogs : public amb::ui::WidgetDialogs
 {
