@@ -1,10 +1,12 @@
 #pragma once
 
 // Shared by the benchmarks on a program folder: the timing helpers, and
-// message boxes answered at once (the benchmarks run unattended).
+// their application, whose message boxes are answered at once (the
+// benchmarks run unattended).
 #include "BenchTiming.h"
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <cstdio>
 #include <memory>
@@ -21,12 +23,24 @@ public:
     }
 };
 
-// What every benchmark sets up once its application exists: the Italian
-// locale and the silent message boxes.
-inline void setUp()
+// The application of a benchmark on a program folder: offscreen (it runs
+// unattended), with the Italian locale and the silent message boxes.
+class Application : public QApplication
 {
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    amb::ui::Dialogs::install(std::make_unique<SilentDialogs>());
-}
+public:
+    Application(int &argc, char **argv) : QApplication(offscreen(argc), argv)
+    {
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        amb::ui::Dialogs::install(std::make_unique<SilentDialogs>());
+    }
+
+private:
+    // The platform is chosen before the application exists.
+    static int &offscreen(int &argc)
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+};
 
 } // namespace bench

@@ -20,7 +20,6 @@
 #include "KindProfile.h"
 #include "WorkingCopy.h"
 
-#include <QApplication>
 #include <QRandomGenerator>
 #include <cstdio>
 
@@ -255,9 +254,7 @@ double searchRatio(base::BaseClass &base)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

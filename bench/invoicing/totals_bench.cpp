@@ -14,7 +14,6 @@
 #include "KindBehaviour.h"
 #include "KindProfile.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <cstdio>
@@ -68,9 +67,7 @@ double recompute(DocumentEditor &editor, int rows)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

@@ -12,7 +12,6 @@
 #include "PreviousEditionFile.h"
 #include "RegistryImport.h"
 
-#include <QApplication>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -114,9 +113,7 @@ void removeImported(const QSqlDatabase &database)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     QTemporaryDir work;

@@ -16,7 +16,6 @@
 #include "BenchSupport.h"
 #include "Database.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -163,9 +162,7 @@ QStringList workTable(const QSqlDatabase &db)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

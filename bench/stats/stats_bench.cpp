@@ -17,7 +17,6 @@
 #include "Database.h"
 #include "VisGrafici.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -207,9 +206,7 @@ void fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

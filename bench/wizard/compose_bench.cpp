@@ -13,7 +13,6 @@
 #include "DocumentComposer.h"
 #include "WizardKinds.h"
 
-#include <QApplication>
 #include <cstdio>
 
 using namespace amb;
@@ -117,9 +116,7 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
