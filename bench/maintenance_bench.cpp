@@ -12,6 +12,7 @@
 #include "ArchiveCompaction.h"
 #include "ArchiveUpdate.h"
 #include "BackupArchive.h"
+#include "BenchTiming.h"
 #include "Database.h"
 #include "MaintenanceView.h"
 #include "ProgramSettings.h"
@@ -20,49 +21,23 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace amb;
 using namespace amb::maint;
+using bench::inTurn;
+using bench::median;
+using bench::millis;
 
 namespace {
 
 constexpr int kRounds = 11;
 constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-double millis(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// One round of both sides: the bare one first in even rounds, ours first in
-// odd ones, so that neither side always follows the other's writes.
-void inTurn(int round, const std::function<void()> &bare, const std::function<void()> &ours)
-{
-    if (round % 2 == 0) {
-        bare();
-        ours();
-    } else {
-        ours();
-        bare();
-    }
-}
 
 QByteArray digest(const QString &path)
 {

@@ -6,6 +6,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_report [rounds]
 
+#include "BenchTiming.h"
 #include "ReportEngine.h"
 #include "ReportProgress.h"
 #include "ReportProject.h"
@@ -19,10 +20,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QPainter>
-#include <algorithm>
 #include <cstdio>
 
 using namespace amb::report;
+using bench::median;
 
 namespace {
 
@@ -258,12 +259,6 @@ double runPlainPainter(const QList<Line> &lines, const QString &pdf)
     }
     painter.end();
     return timer.nsecsElapsed() / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Dates.h"
-#include "Dialogs.h"
 #include "DocumentController.h"
 #include "DocumentModel.h"
 #include "DocumentSearch.h"
@@ -21,13 +20,8 @@
 #include "KindProfile.h"
 #include "WorkingCopy.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QLocale>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace amb;
 using namespace amb::invoicing;
@@ -260,9 +254,7 @@ double searchRatio(base::BaseClass &base)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

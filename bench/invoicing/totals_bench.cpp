@@ -10,17 +10,12 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Dates.h"
-#include "Dialogs.h"
 #include "DocumentEditor.h"
 #include "KindBehaviour.h"
 #include "KindProfile.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QLocale>
-#include <algorithm>
 #include <cstdio>
 
 using namespace amb;
@@ -72,9 +67,7 @@ double recompute(DocumentEditor &editor, int rows)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

@@ -12,7 +12,6 @@
 #include "PreviousEditionFile.h"
 #include "RegistryImport.h"
 
-#include <QApplication>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -20,6 +19,7 @@
 
 using namespace amb;
 using namespace amb::settings;
+using bench::inTurn;
 using bench::median;
 using bench::millis;
 
@@ -113,9 +113,7 @@ void removeImported(const QSqlDatabase &database)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     QTemporaryDir work;
@@ -163,17 +161,16 @@ int main(int argc, char **argv)
 
     QList<double> importTimes, bareTimes;
     for (int round = 0; round < kRounds; ++round) {
-        if (round % 2 == 0) {
-            bareTimes << millis(bare);
-            check("insert-select");
-            importTimes << millis(import);
-            check("importazione");
-        } else {
-            importTimes << millis(import);
-            check("importazione");
-            bareTimes << millis(bare);
-            check("insert-select");
-        }
+        inTurn(
+            round,
+            [&] {
+                bareTimes << millis(bare);
+                check("insert-select");
+            },
+            [&] {
+                importTimes << millis(import);
+                check("importazione");
+            });
     }
     const double importMs = median(importTimes), bareMs = median(bareTimes);
     const double ratio = importMs / bareMs;

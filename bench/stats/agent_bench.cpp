@@ -15,13 +15,8 @@
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Database.h"
-#include "Dialogs.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QLocale>
 #include <QSqlQuery>
-#include <algorithm>
 #include <cstdio>
 
 using namespace amb;
@@ -167,9 +162,7 @@ QStringList workTable(const QSqlDatabase &db)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

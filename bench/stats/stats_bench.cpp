@@ -15,13 +15,9 @@
 #include "BenchSupport.h"
 #include "ChartAggregator.h"
 #include "Database.h"
-#include "Dialogs.h"
 #include "VisGrafici.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QLocale>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -210,9 +206,7 @@ void fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

@@ -13,11 +13,11 @@
 #include "DocumentComposer.h"
 #include "WizardKinds.h"
 
-#include <QApplication>
 #include <cstdio>
 
 using namespace amb;
 using namespace amb::wizard;
+using bench::inTurn;
 using bench::median;
 using bench::millis;
 
@@ -104,15 +104,8 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
     bare();
     compose();
     QList<double> bareTimes, composeTimes;
-    for (int round = 0; round < kRounds; ++round) {
-        if (round % 2 == 0) {
-            bareTimes << millis(bare);
-            composeTimes << millis(compose);
-        } else {
-            composeTimes << millis(compose);
-            bareTimes << millis(bare);
-        }
-    }
+    for (int round = 0; round < kRounds; ++round)
+        inTurn(round, [&] { bareTimes << millis(bare); }, [&] { composeTimes << millis(compose); });
     const double bareMs = median(bareTimes), composeMs = median(composeTimes);
     std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, insert-select semplice %.2f ms\n", kRows, composeMs,
                 bareMs);
@@ -123,9 +116,7 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::setUp();
+    bench::Application app(argc, argv);
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

@@ -1,0 +1,39 @@
+#pragma once
+
+// Shared by every benchmark: medians of timed runs, and rounds that take
+// both sides in turn.
+#include <QElapsedTimer>
+#include <QList>
+#include <algorithm>
+#include <functional>
+
+namespace bench {
+
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+inline double millis(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// One round of both sides: the bare one first in even rounds, ours first in
+// odd ones, so that neither side always follows the other's writes.
+inline void inTurn(int round, const std::function<void()> &bare, const std::function<void()> &ours)
+{
+    if (round % 2 == 0) {
+        bare();
+        ours();
+    } else {
+        ours();
+        bare();
+    }
+}
+
+} // namespace bench
