@@ -20,26 +20,14 @@ using namespace servicetest;
 
 namespace {
 
-// A header of a service invoice that passes every check.
+// A header of a service invoice that passes every check: customer C001 with
+// its agent and payment, price list INST and a discount of 5%.
 HeaderFields goodHeader()
 {
-    HeaderFields f;
-    f.dataReg = shown(2, 2);
-    f.number = QStringLiteral("S1");
-    f.numInt = QStringLiteral("1");
-    f.causal = QStringLiteral("VEN");
-    f.causalDescription = QStringLiteral("Vendita");
-    f.party = QStringLiteral("C001");
-    f.partyDescription = QStringLiteral("Elettroimpianti Brambilla S.n.c.");
+    HeaderFields f = customerHeader(QStringLiteral("S1"));
     f.priceList = QStringLiteral("INST");
     f.priceListDescription = QStringLiteral("Listino Installatori");
-    f.agent = QStringLiteral("AG01");
-    f.agentDescription = QStringLiteral("Rossi Giovanni");
     f.discount = QStringLiteral("5");
-    f.paymentType = QStringLiteral("RB");
-    f.paymentTypeDescription = QStringLiteral("Ricevuta Bancaria");
-    f.paymentMode = QStringLiteral("30DF");
-    f.paymentModeDescription = QStringLiteral("30 gg Data Fattura");
     return f;
 }
 
