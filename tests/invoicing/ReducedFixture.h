@@ -108,6 +108,16 @@ inline double stock(IBase &base, int item, const QString &type = QStringLiteral(
         .toDouble();
 }
 
+// The entry of the kind's print menu under the toolbar key `key`.
+inline const PrintMenuEntry &menuEntry(const KindProfile &profile, const QString &key)
+{
+    for (const PrintMenuEntry &entry : profile.printMenu) {
+        if (entry.key == key)
+            return entry;
+    }
+    qFatal("no print menu entry %s", qPrintable(key));
+}
+
 inline int storedDocuments(IBase &base, DocKind kind)
 {
     return count(base, QStringLiteral("SELECT count(*) FROM data.%1").arg(KindProfile::of(kind).headerTable));

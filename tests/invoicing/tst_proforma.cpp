@@ -33,15 +33,6 @@ HeaderFields goodHeader()
     return f;
 }
 
-const PrintMenuEntry &menuEntry(const QString &key)
-{
-    for (const PrintMenuEntry &entry : proforma().printMenu) {
-        if (entry.key == key)
-            return entry;
-    }
-    qFatal("no print menu entry %s", qPrintable(key));
-}
-
 } // namespace
 
 class TestProforma : public QObject
@@ -562,12 +553,12 @@ private Q_SLOTS:
             m_dialogs->answerPrint(accepted);
         if (currency >= -1)
             choosePrintCurrency(currency);
-        c->printMenu(menuEntry(item));
+        c->printMenu(menuEntry(proforma(), item));
         QCOMPARE(m_watch.operations(), operations);
         QCOMPARE(m_watch.ui->previews.size(), 0);
         QCOMPARE(m_watch.ui->designers.size(), operations.contains(QStringLiteral("openDesigner")) ? 1 : 0);
         QCOMPARE(c->workingCopy().currentRow(), 0);
-        QCOMPARE(m_dialogs->texts(), QStringList({menuEntry(item).confirmation}));
+        QCOMPARE(m_dialogs->texts(), QStringList({menuEntry(proforma(), item).confirmation}));
         if (item == QLatin1String("BStampa"))
             QCOMPARE(m_dialogs->texts().first(), QStringLiteral("Sicuro di voler stampare il Fattura ?"));
     }

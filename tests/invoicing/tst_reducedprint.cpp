@@ -30,15 +30,6 @@ QString partyOf(DocKind kind)
     return kind == DocKind::FATNC ? QStringLiteral("C001") : QStringLiteral("F001");
 }
 
-const PrintMenuEntry &menuEntry(const KindProfile &profile, const QString &key)
-{
-    for (const PrintMenuEntry &entry : profile.printMenu) {
-        if (entry.key == key)
-            return entry;
-    }
-    qFatal("no print menu entry %s", qPrintable(key));
-}
-
 } // namespace
 
 class TestReducedPrint : public QObject

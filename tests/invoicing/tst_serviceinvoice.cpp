@@ -782,18 +782,12 @@ private Q_SLOTS:
         save(*c);
         QVERIFY(show(*c, QStringLiteral("S1")));
         m_dialogs->clear();
-        const auto entry = [](const QString &key) {
-            for (const PrintMenuEntry &e : serviceInvoice().printMenu) {
-                if (e.key == key)
-                    return e;
-            }
-            return PrintMenuEntry{};
-        };
-        QCOMPARE(entry(QStringLiteral("BStampa")).confirmation, QStringLiteral("Sicuro di voler stampare il Fattura ?"));
+        QCOMPARE(menuEntry(serviceInvoice(), QStringLiteral("BStampa")).confirmation,
+                 QStringLiteral("Sicuro di voler stampare il Fattura ?"));
         m_watch.recorder.clear();
         m_dialogs->answer(ui::Button::Yes);
         m_dialogs->answerFile(m_demo.folder->path(QStringLiteral("report/FatSe.lst")));
-        c->printMenu(entry(QStringLiteral("BModifica")));
+        c->printMenu(menuEntry(serviceInvoice(), QStringLiteral("BModifica")));
         QCOMPARE(m_dialogs->texts(), QStringList({"Sicuro di voler modificare la Stampa?"}));
         QCOMPARE(m_watch.ui->designers.size(), 1);
     }
