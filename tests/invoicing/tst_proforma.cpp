@@ -190,15 +190,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, field);
         RowFields f = articleRow();
-        f.depot = QStringLiteral("DEP");
-        f.depotDescription = QStringLiteral("Deposito Principale");
         applyRowChanges(f, changes);
-        RowContext context;
-        context.customerExempt = exempt;
-        context.refuseExemptVat = proforma().features.vatExemptionRefusal;
-        context.depotRequired = proforma().features.depotRequired;
-        context.vatPercent = 22.0;
-        const RowCheck check = checkRow(f, context);
+        const RowCheck check = checkRow(f, rowContext(proforma(), exempt));
         QCOMPARE(check.error ? check.error->message : QString(), message);
         QCOMPARE(check.error ? check.error->box : QString(), field);
         QVERIFY(!check.checkStock);
