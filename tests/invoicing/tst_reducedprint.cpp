@@ -12,18 +12,12 @@
 #include "ReportTestSupport.h"
 #include "TestOutput.h"
 
-#include <QCoreApplication>
-#include <QListWidget>
-
 using namespace amb;
 using namespace amb::invoicing;
 using namespace invtest;
 using namespace reducedtest;
-using report::ReportRecorder;
 
 namespace {
-
-
 
 QString partyOf(DocKind kind)
 {
@@ -62,9 +56,6 @@ private:
         m_watch.recorder.clear();
         return c;
     }
-
-
-
 
     QString reportFile(const QString &name) const { return m_demo.folder->path(QStringLiteral("report/") + name); }
 
