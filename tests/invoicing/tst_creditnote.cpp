@@ -58,7 +58,7 @@ private:
         newDocument(c, number, customer, causal);
     }
 
-    int notes() { return count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATNCTes")); }
+    int notes() { return storedDocuments(*m_demo.base, DocKind::FATNC); }
 
 private Q_SLOTS:
     void init()
