@@ -129,6 +129,10 @@ inline void repairRowInserts(amb::IBase &base)
     amb::Sql::exec(base.database(), QStringLiteral("DROP TRIGGER IF EXISTS data.fail_rows"));
 }
 
+// The keys of the editor's main toolbar, in the toolbar's order.
+inline const QStringList kMainKeys = {"BOk",    "BPrimo",    "BPrec",    "BSucc",  "BUltimo",  "BRicerca", "BNuovo",
+                                      "BCopia", "BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa",  "BEsci"};
+
 // The editor's toolbar buttons, pressed as a user would: only when enabled.
 inline bool click(amb::invoicing::DocumentEditor &editor, const QString &key)
 {

@@ -108,6 +108,16 @@ inline double stock(IBase &base, int item, const QString &type = QStringLiteral(
         .toDouble();
 }
 
+// The entry of the kind's print menu under the toolbar key `key`.
+inline const PrintMenuEntry &menuEntry(const KindProfile &profile, const QString &key)
+{
+    for (const PrintMenuEntry &entry : profile.printMenu) {
+        if (entry.key == key)
+            return entry;
+    }
+    qFatal("no print menu entry %s", qPrintable(key));
+}
+
 inline int storedDocuments(IBase &base, DocKind kind)
 {
     return count(base, QStringLiteral("SELECT count(*) FROM data.%1").arg(KindProfile::of(kind).headerTable));
@@ -139,7 +149,7 @@ inline HeaderFields customerHeader(const QString &number)
     return f;
 }
 
-// A row of article MAGT2P16 that passes every check.
+// A row of article MAGT2P16 in the main depot that passes every check.
 inline RowFields articleRow()
 {
     RowFields f;
@@ -152,7 +162,21 @@ inline RowFields articleRow()
     f.unitPrice = QStringLiteral("18,5");
     f.vat = QStringLiteral("22");
     f.vatDescription = QStringLiteral("Aliquota Ordinaria 22%");
+    f.depot = QStringLiteral("DEP");
+    f.depotDescription = QStringLiteral("Deposito Principale");
     return f;
+}
+
+// What the row check of `kind` knows besides the row: VAT at 22% and
+// whether the customer is exempt from VAT.
+inline RowContext rowContext(const KindProfile &kind, bool exempt = false)
+{
+    RowContext context;
+    context.customerExempt = exempt;
+    context.refuseExemptVat = kind.features.vatExemptionRefusal;
+    context.depotRequired = kind.features.depotRequired;
+    context.vatPercent = 22.0;
+    return context;
 }
 
 // Applies "name=value;name=value" to a header and its context, for the

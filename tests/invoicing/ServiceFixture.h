@@ -103,7 +103,7 @@ inline QVariant stored(IBase &base, const QString &column, const QString &numero
 
 inline int storedInvoices(IBase &base)
 {
-    return count(base, QStringLiteral("SELECT count(*) FROM data.FATSETes"));
+    return storedDocuments(base, DocKind::FATSE);
 }
 
 // The invoice used by the totals, copy and print tests: C001's two hours

@@ -17,9 +17,6 @@ using namespace invtest;
 
 namespace {
 
-const QStringList kMainKeys = {"BOk",       "BPrimo",  "BPrec",  "BSucc",    "BUltimo", "BRicerca", "BNuovo",
-                               "BCopia",    "BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa", "BEsci"};
-
 // The main toolbar's buttons shown and enabled.
 QString pressable(const DocumentController &controller)
 {

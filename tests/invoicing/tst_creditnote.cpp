@@ -34,11 +34,6 @@ HeaderFields goodHeader()
     return f;
 }
 
-RowFields goodRow()
-{
-    return articleRow();
-}
-
 } // namespace
 
 class TestCreditNote : public QObject
@@ -63,7 +58,7 @@ private:
         newDocument(c, number, customer, causal);
     }
 
-    int notes() { return count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATNCTes")); }
+    int notes() { return storedDocuments(*m_demo.base, DocKind::FATNC); }
 
 private Q_SLOTS:
     void init()
@@ -157,16 +152,9 @@ private Q_SLOTS:
         QFETCH(bool, exempt);
         QFETCH(QString, message);
         QFETCH(QString, field);
-        RowFields f = goodRow();
-        f.depot = QStringLiteral("DEP");
-        f.depotDescription = QStringLiteral("Deposito Principale");
+        RowFields f = articleRow();
         applyRowChanges(f, change);
-        RowContext context;
-        context.customerExempt = exempt;
-        context.refuseExemptVat = creditNote().features.vatExemptionRefusal;
-        context.depotRequired = creditNote().features.depotRequired;
-        context.vatPercent = 22.0;
-        const RowCheck check = checkRow(f, context);
+        const RowCheck check = checkRow(f, rowContext(creditNote(), exempt));
         QCOMPARE(check.error ? check.error->message : QString(), message);
         QCOMPARE(check.error ? check.error->box : QString(), field);
         QVERIFY(!check.checkStock); // no stock question on a credit note

@@ -19,9 +19,6 @@ using namespace invtest;
 
 namespace {
 
-const QStringList kMainKeys = {"BOk",       "BPrimo",  "BPrec",  "BSucc",    "BUltimo", "BRicerca", "BNuovo",
-                               "BCopia",    "BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa", "BEsci"};
-
 // The main toolbar's buttons a user can press now.
 QStringList pressable(const DocumentEditor &editor)
 {

@@ -10,20 +10,10 @@
 #include "TestOutput.h"
 #include "StepsFixture.h"
 
-#include <QCoreApplication>
-#include <QListWidget>
-
 using namespace amb;
 using namespace amb::invoicing;
 using namespace invtest;
 using report::ReportRecorder;
-
-namespace {
-
-
-
-
-} // namespace
 
 class TestPrint : public QObject
 {
@@ -44,8 +34,6 @@ private:
         m_watch.recorder.clear();
         return editor;
     }
-
-
 
     // A unit price with four decimals on the first row of invoice 1.
     void fourDecimalPrice()

@@ -33,15 +33,6 @@ HeaderFields goodHeader()
     return f;
 }
 
-const PrintMenuEntry &menuEntry(const QString &key)
-{
-    for (const PrintMenuEntry &entry : proforma().printMenu) {
-        if (entry.key == key)
-            return entry;
-    }
-    qFatal("no print menu entry %s", qPrintable(key));
-}
-
 } // namespace
 
 class TestProforma : public QObject
@@ -199,15 +190,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, field);
         RowFields f = articleRow();
-        f.depot = QStringLiteral("DEP");
-        f.depotDescription = QStringLiteral("Deposito Principale");
         applyRowChanges(f, changes);
-        RowContext context;
-        context.customerExempt = exempt;
-        context.refuseExemptVat = proforma().features.vatExemptionRefusal;
-        context.depotRequired = proforma().features.depotRequired;
-        context.vatPercent = 22.0;
-        const RowCheck check = checkRow(f, context);
+        const RowCheck check = checkRow(f, rowContext(proforma(), exempt));
         QCOMPARE(check.error ? check.error->message : QString(), message);
         QCOMPARE(check.error ? check.error->box : QString(), field);
         QVERIFY(!check.checkStock);
@@ -562,12 +546,12 @@ private Q_SLOTS:
             m_dialogs->answerPrint(accepted);
         if (currency >= -1)
             choosePrintCurrency(currency);
-        c->printMenu(menuEntry(item));
+        c->printMenu(menuEntry(proforma(), item));
         QCOMPARE(m_watch.operations(), operations);
         QCOMPARE(m_watch.ui->previews.size(), 0);
         QCOMPARE(m_watch.ui->designers.size(), operations.contains(QStringLiteral("openDesigner")) ? 1 : 0);
         QCOMPARE(c->workingCopy().currentRow(), 0);
-        QCOMPARE(m_dialogs->texts(), QStringList({menuEntry(item).confirmation}));
+        QCOMPARE(m_dialogs->texts(), QStringList({menuEntry(proforma(), item).confirmation}));
         if (item == QLatin1String("BStampa"))
             QCOMPARE(m_dialogs->texts().first(), QStringLiteral("Sicuro di voler stampare il Fattura ?"));
     }

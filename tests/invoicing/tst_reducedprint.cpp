@@ -12,31 +12,16 @@
 #include "ReportTestSupport.h"
 #include "TestOutput.h"
 
-#include <QCoreApplication>
-#include <QListWidget>
-
 using namespace amb;
 using namespace amb::invoicing;
 using namespace invtest;
 using namespace reducedtest;
-using report::ReportRecorder;
 
 namespace {
-
-
 
 QString partyOf(DocKind kind)
 {
     return kind == DocKind::FATNC ? QStringLiteral("C001") : QStringLiteral("F001");
-}
-
-const PrintMenuEntry &menuEntry(const KindProfile &profile, const QString &key)
-{
-    for (const PrintMenuEntry &entry : profile.printMenu) {
-        if (entry.key == key)
-            return entry;
-    }
-    qFatal("no print menu entry %s", qPrintable(key));
 }
 
 } // namespace
@@ -71,9 +56,6 @@ private:
         m_watch.recorder.clear();
         return c;
     }
-
-
-
 
     QString reportFile(const QString &name) const { return m_demo.folder->path(QStringLiteral("report/") + name); }
 

@@ -20,26 +20,14 @@ using namespace servicetest;
 
 namespace {
 
-// A header of a service invoice that passes every check.
+// A header of a service invoice that passes every check: customer C001 with
+// its agent and payment, price list INST and a discount of 5%.
 HeaderFields goodHeader()
 {
-    HeaderFields f;
-    f.dataReg = shown(2, 2);
-    f.number = QStringLiteral("S1");
-    f.numInt = QStringLiteral("1");
-    f.causal = QStringLiteral("VEN");
-    f.causalDescription = QStringLiteral("Vendita");
-    f.party = QStringLiteral("C001");
-    f.partyDescription = QStringLiteral("Elettroimpianti Brambilla S.n.c.");
+    HeaderFields f = customerHeader(QStringLiteral("S1"));
     f.priceList = QStringLiteral("INST");
     f.priceListDescription = QStringLiteral("Listino Installatori");
-    f.agent = QStringLiteral("AG01");
-    f.agentDescription = QStringLiteral("Rossi Giovanni");
     f.discount = QStringLiteral("5");
-    f.paymentType = QStringLiteral("RB");
-    f.paymentTypeDescription = QStringLiteral("Ricevuta Bancaria");
-    f.paymentMode = QStringLiteral("30DF");
-    f.paymentModeDescription = QStringLiteral("30 gg Data Fattura");
     return f;
 }
 
@@ -794,18 +782,12 @@ private Q_SLOTS:
         save(*c);
         QVERIFY(show(*c, QStringLiteral("S1")));
         m_dialogs->clear();
-        const auto entry = [](const QString &key) {
-            for (const PrintMenuEntry &e : serviceInvoice().printMenu) {
-                if (e.key == key)
-                    return e;
-            }
-            return PrintMenuEntry{};
-        };
-        QCOMPARE(entry(QStringLiteral("BStampa")).confirmation, QStringLiteral("Sicuro di voler stampare il Fattura ?"));
+        QCOMPARE(menuEntry(serviceInvoice(), QStringLiteral("BStampa")).confirmation,
+                 QStringLiteral("Sicuro di voler stampare il Fattura ?"));
         m_watch.recorder.clear();
         m_dialogs->answer(ui::Button::Yes);
         m_dialogs->answerFile(m_demo.folder->path(QStringLiteral("report/FatSe.lst")));
-        c->printMenu(entry(QStringLiteral("BModifica")));
+        c->printMenu(menuEntry(serviceInvoice(), QStringLiteral("BModifica")));
         QCOMPARE(m_dialogs->texts(), QStringList({"Sicuro di voler modificare la Stampa?"}));
         QCOMPARE(m_watch.ui->designers.size(), 1);
     }

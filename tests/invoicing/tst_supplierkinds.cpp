@@ -265,12 +265,7 @@ private Q_SLOTS:
         f.depotDescription = QStringLiteral("Deposito Principale");
         applyRowChanges(f, changes);
         for (const DocKind kind : {DocKind::FATND, DocKind::FATAC}) {
-            const KindProfile &profile = KindProfile::of(kind);
-            RowContext context;
-            context.refuseExemptVat = profile.features.vatExemptionRefusal;
-            context.depotRequired = profile.features.depotRequired;
-            context.vatPercent = 22.0;
-            const RowCheck check = checkRow(f, context);
+            const RowCheck check = checkRow(f, rowContext(KindProfile::of(kind)));
             QCOMPARE(check.error ? check.error->message : QString(), message);
             QCOMPARE(check.error ? check.error->box : QString(), field);
             QVERIFY(!check.checkStock);
