@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "Dates.h"
 #include "DocumentEditor.h"
+#include "FormInput.h"
 #include "ScriptedDialogs.h"
 
 #include <QAction>
@@ -44,24 +45,8 @@ inline QString shown(int month, int day)
 // The demo program folder and the base object of one workstation on it
 // (user ADMIN on PC1), as each test sets it up and tears it down: Italian
 // locale, scripted message boxes.
-struct DemoWorkstation
+struct DemoWorkstation : DemoBaseWorkstation
 {
-    std::unique_ptr<ProgramFixture> folder;
-    std::unique_ptr<amb::base::BaseClass> base;
-
-    ScriptedDialogs *open()
-    {
-        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-        ScriptedDialogs *dialogs = ScriptedDialogs::install();
-        folder = std::make_unique<ProgramFixture>();
-        base = makeBase(*folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
-        return dialogs;
-    }
-    void close()
-    {
-        base.reset();
-        folder.reset();
-    }
     // Opened on a fixed day of the demo year, 2 February unless told.
     ScriptedDialogs *start(int month = 2, int day = 2)
     {
@@ -145,30 +130,12 @@ inline bool click(amb::invoicing::DocumentEditor &editor, const QString &key)
 
 inline bool clickRow(amb::invoicing::DocumentEditor &editor, const QString &key)
 {
-    QAction *action = editor.rowAction(key);
-    if (!action || !action->isEnabled())
-        return false;
-    action->trigger();
-    return true;
+    return formtest::press(editor.rowAction(key));
 }
 
-inline QLineEdit *box(const QWidget &editor, const QString &name)
-{
-    return editor.findChild<QLineEdit *>(name);
-}
-
-inline void type(const QWidget &editor, const QString &name, const QString &text)
-{
-    QLineEdit *line = box(editor, name);
-    QVERIFY2(line, qPrintable(name));
-    line->setText(text);
-}
-
-inline QString text(const QWidget &editor, const QString &name)
-{
-    QLineEdit *line = box(editor, name);
-    return line ? line->text() : QStringLiteral("<no %1>").arg(name);
-}
+using formtest::box;
+using formtest::text;
+using formtest::type;
 
 inline int page(const QWidget &editor)
 {
