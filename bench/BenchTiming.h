@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace bench {
@@ -34,6 +35,16 @@ inline void inTurn(int round, const std::function<void()> &bare, const std::func
         ours();
         bare();
     }
+}
+
+// The one line every measure prints: the ratio of our work to the bare limit
+// of the same work, against the highest ratio we accept.
+inline bool result(const char *name, double ratio, double limit)
+{
+    const bool ok = ratio <= limit;
+    std::printf("RESULT %s %.2f limit %.2f %s\n", name, ratio, limit, ok ? "ok" : "OVER");
+    std::fflush(stdout);
+    return ok;
 }
 
 } // namespace bench
