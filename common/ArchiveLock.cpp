@@ -64,6 +64,53 @@ void runBeforeHoldHook(const QString &lockFile)
         hook(lockFile);
 }
 
+enum class HookAt { Hold, Skip };
+
+// A try at holding a lock file: the descriptor that holds it, or -1 with the
+// reason (`opened` false: the file could not be created or opened).
+struct HoldAttempt
+{
+    int fd = -1;
+    int error = 0;
+    bool opened = true;
+};
+
+// Opens the lock file (creating it) and takes `operation` on it without
+// waiting. A file that a check removed between our opening and our hold is
+// opened again, so the hold is always on the file the folder names.
+HoldAttempt holdLockFile(const QString &lockFile, int operation, HookAt hookAt)
+{
+    const QByteArray path = native(lockFile);
+    for (;;) {
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return {-1, errno, false};
+        if (hookAt == HookAt::Hold)
+            runBeforeHoldHook(lockFile);
+        if (flockRetrying(fd, operation | LOCK_NB) == 0) {
+            if (stillNamedBy(fd, path))
+                return {fd, 0, true};
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        return {-1, error, true};
+    }
+}
+
+// Lets go of a held lock file. The last holder removes it: turning the hold
+// into an exclusive one succeeds only when nobody else holds the file.
+void releaseLockFile(int fd, const QString &lockFile) noexcept
+{
+    const QByteArray path = native(lockFile);
+    if (flockRetrying(fd, LOCK_EX | LOCK_NB) == 0 && stillNamedBy(fd, path))
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
 } // namespace
 
 QString ArchiveLock::fileFor(const QString &archivePath)
@@ -75,29 +122,18 @@ QString ArchiveLock::fileFor(const QString &archivePath)
 ArchiveLock::ArchiveLock(const QString &archivePath)
     : m_lockFile(fileFor(archivePath))
 {
-    const QByteArray path = native(m_lockFile);
     QDeadlineTimer deadline(kWaitMs);
     for (;;) {
-        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EACCES)
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        const HoldAttempt attempt = holdLockFile(m_lockFile, LOCK_SH, HookAt::Hold);
+        if (attempt.fd >= 0) {
+            m_fd = attempt.fd;
+            return;
+        }
+        if (!attempt.opened) {
             throw DbError(QStringLiteral("Impossibile creare il file di blocco %1: %2")
-                              .arg(QDir::toNativeSeparators(m_lockFile), systemError(errno)));
+                              .arg(QDir::toNativeSeparators(m_lockFile), systemError(attempt.error)));
         }
-        runBeforeHoldHook(m_lockFile);
-        if (flockRetrying(fd, LOCK_SH | LOCK_NB) == 0) {
-            if (stillNamedBy(fd, path)) {
-                m_fd = fd;
-                return;
-            }
-            // Removed by a check as we opened it: hold the new file instead.
-            ::close(fd);
-            continue;
-        }
-        const int error = errno;
-        ::close(fd);
-        if (error != EWOULDBLOCK || deadline.hasExpired()) {
+        if (attempt.error != EWOULDBLOCK || deadline.hasExpired()) {
             throw DbError(QStringLiteral("L'archivio è in uso esclusivo da parte di un altro programma (%1)")
                               .arg(QDir::toNativeSeparators(m_lockFile)));
         }
@@ -115,12 +151,7 @@ void ArchiveLock::release() noexcept
 {
     if (m_fd < 0)
         return;
-    const QByteArray path = native(m_lockFile);
-    // The last holder removes the file. Turning the shared hold into an
-    // exclusive one succeeds only when nobody else holds it.
-    if (flockRetrying(m_fd, LOCK_EX | LOCK_NB) == 0 && stillNamedBy(m_fd, path))
-        ::unlink(path.constData());
-    ::close(m_fd);
+    releaseLockFile(m_fd, m_lockFile);
     m_fd = -1;
 }
 
@@ -157,6 +188,26 @@ void ArchiveLock::setBeforeHoldHook(std::function<void(const QString &)> hook)
 {
     QMutexLocker locker(&hookMutex);
     beforeHoldHook = std::move(hook);
+}
+
+ProgramLock::ProgramLock(const QString &lockFile)
+    : m_lockFile(lockFile)
+{
+    const HoldAttempt attempt = holdLockFile(m_lockFile, LOCK_EX, HookAt::Skip);
+    if (attempt.fd >= 0) {
+        m_fd = attempt.fd;
+        return;
+    }
+    if (!attempt.opened || attempt.error != EWOULDBLOCK) {
+        throw DbError(QStringLiteral("Impossibile creare il file di blocco %1: %2")
+                          .arg(QDir::toNativeSeparators(m_lockFile), systemError(attempt.error)));
+    }
+}
+
+ProgramLock::~ProgramLock()
+{
+    if (m_fd >= 0)
+        releaseLockFile(m_fd, m_lockFile);
 }
 
 } // namespace amb

@@ -55,4 +55,27 @@ private:
     int m_fd = -1;
 };
 
+// A lock file that one running program holds exclusively for its whole run
+// (the same kind of advisory lock as ArchiveLock's): a second copy of the
+// program sees it held and stops. A file left by a program that crashed is
+// held by nobody, so it stops nothing; the holder removes it when it ends.
+class AMB_COMMON_EXPORT ProgramLock
+{
+public:
+    // Tries to hold `lockFile`, creating it; held() says whether this run
+    // got it (false: another running program holds it). Throws DbError
+    // when the file cannot be created or opened.
+    explicit ProgramLock(const QString &lockFile);
+    ~ProgramLock();
+    ProgramLock(const ProgramLock &) = delete;
+    ProgramLock &operator=(const ProgramLock &) = delete;
+
+    bool held() const { return m_fd >= 0; }
+    QString lockFile() const { return m_lockFile; }
+
+private:
+    QString m_lockFile;
+    int m_fd = -1;
+};
+
 } // namespace amb

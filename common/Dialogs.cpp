@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <cstdio>
 
 namespace amb::ui {
 
@@ -46,6 +49,14 @@ const ButtonPair kButtons[] = {
     {Button::Ignore, QMessageBox::Ignore},
 };
 
+// Whether the program runs on a platform that shows no window to anybody
+// (started without a screen, as a service or a check does).
+bool nobodySeesTheWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 } // namespace
 
 Dialogs::~Dialogs() = default;
@@ -67,6 +78,13 @@ Button WidgetDialogs::message(QWidget *parent, const Message &message)
 {
     // A box without a title of its own carries the program's name.
     const QString title = message.title.isEmpty() ? QCoreApplication::applicationName() : message.title;
+    // A notice that nobody could see or close would hold the program for
+    // ever: it goes to the standard error instead and is taken as read.
+    if (nobodySeesTheWindows() && (message.buttons == Button::Ok || message.buttons == Button::NoButton)) {
+        std::fprintf(stderr, "%s\n%s\n", title.toLocal8Bit().constData(), message.text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return Button::Ok;
+    }
     QMessageBox box(toQt(message.icon), title, message.text, QMessageBox::NoButton, parent);
     for (const ButtonPair &pair : kButtons) {
         if (message.buttons.testFlag(pair.ours))

@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "ArchiveLock.h"
 #include "DataSourceFile.h"
 #include "Database.h"
 #include "Dialogs.h"
@@ -30,6 +31,7 @@ Shell::Shell(const QString &programFolder)
 Shell::~Shell()
 {
     release();
+    m_programLock.reset();
 }
 
 void Shell::release()
@@ -87,9 +89,36 @@ void Shell::showMissingSourceError(int installType, const QString &title)
     ui::showMessage(text, title, ui::Icon::Critical);
 }
 
+QString Shell::programLockFile(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("AmbrivoV.lck"));
+}
+
+QString Shell::alreadyRunningText(const QString &programFolder)
+{
+    return QStringLiteral("Ambrivo V è già in esecuzione su questa cartella del programma:\n%1\n\n"
+                          "Usare il programma già aperto, oppure chiuderlo prima di avviarlo di nuovo.")
+        .arg(QDir::toNativeSeparators(programFolder));
+}
+
+bool Shell::holdProgramFolder()
+{
+    try {
+        m_programLock = std::make_unique<ProgramLock>(programLockFile(m_state.programFolder));
+    } catch (const DbError &error) {
+        return fail(error.message(), ui::Icon::Critical);
+    }
+    if (m_programLock->held())
+        return true;
+    m_programLock.reset();
+    return fail(alreadyRunningText(m_state.programFolder), ui::Icon::Warning);
+}
+
 bool Shell::start()
 {
     m_state.appTitle = QStringLiteral("Ambrivo V");
+    if (!holdProgramFolder())
+        return false;
     m_state.localDbPath = QDir(m_state.programFolder).filePath(QStringLiteral("locdata.mdb"));
     // The database password is the installation's setting; without it every
     // archive fails to open, as with a wrong password.

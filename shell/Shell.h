@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace amb {
+class ProgramLock;
+}
+
 namespace amb::shell {
 
 class ServerSettingsForm;
@@ -55,8 +59,15 @@ public:
 
     Generale &state() { return m_state; }
 
-    // Runs the start-up up to the splash (not shown here).
+    // Runs the start-up up to the splash (not shown here). The first step
+    // holds the program folder for this run: a second AmbrivoV on the same
+    // folder would share its working copy (locdata.mdb), so it stops there.
     bool start();
+
+    // The lock file that the running AmbrivoV of a program folder holds.
+    static QString programLockFile(const QString &programFolder);
+    // The message of a second AmbrivoV on a program folder already in use.
+    static QString alreadyRunningText(const QString &programFolder);
 
     bool readConfigFile(const QString &path);
     bool checkArchives(CurrencySettings *settings);
@@ -77,9 +88,11 @@ public:
 
 private:
     bool fail(const QString &text, ui::Icon icon);
+    bool holdProgramFolder();
     void showSettings(const QString &openedFrom);
 
     Generale m_state;
+    std::unique_ptr<ProgramLock> m_programLock;
 };
 
 } // namespace amb::shell
