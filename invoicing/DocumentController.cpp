@@ -766,6 +766,13 @@ Outcome DocumentController::save()
         showError(QStringLiteral("ErrBarRig"), QStringLiteral("Riga in Modifica ; Salvare Riga od Annullare"));
         return Outcome::stopped();
     }
+    // Before the checks and the totals read the working copy: when another
+    // program emptied it, the window keeps showing the document as it is.
+    try {
+        m_workingCopy->checkUnchanged();
+    } catch (const DbError &error) {
+        return Outcome::box(error.message(), ui::Icon::Warning);
+    }
     if (const Outcome checked = m_behaviour->header().validateHeader(0); checked.failed())
         return checked;
     if (const auto stop = m_behaviour->checkBeforeSave())

@@ -152,9 +152,12 @@ DocumentStore::SaveResult DocumentStore::save(const SaveRequest &request)
 {
     const QSqlDatabase database = m_workingCopy.database();
     SaveResult result;
-    SaveStage stage = SaveStage::Number;
+    SaveStage stage = SaveStage::WorkingCopy;
     try {
         Transaction transaction(database);
+        // The rows stored below are read from the working copy: they must be
+        // the ones the editor shows.
+        m_workingCopy.checkUnchanged();
         SaveContext context;
         context.header = request.header;
         context.isNew = request.isNew;

@@ -76,7 +76,7 @@ public:
         QSqlRecord header;       // the header as the editor holds it
         MovementStep writeMovement;
     };
-    enum class SaveStage { None, Number, Movement, Header, Rows };
+    enum class SaveStage { None, WorkingCopy, Number, Movement, Header, Rows };
     struct SaveResult
     {
         bool ok = false;
@@ -89,7 +89,8 @@ public:
     // removal of the stored version (edited document), the movement, the
     // header with its number and movement, and the working copy's rows under
     // the header's key, renumbered 1..n in Riga order. All of it or nothing;
-    // the working copy is only read.
+    // the working copy is only read, and nothing is written when it no longer
+    // holds what the editor shows.
     SaveResult save(const SaveRequest &request);
 
     // --- delete ---------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <QSqlField>
 
+#include <algorithm>
+
 namespace amb::invoicing {
 
 namespace {
@@ -17,7 +19,29 @@ QVariantList valuesOf(const QSqlRecord &record, const QStringList &columns)
         values << record.value(column);
     return values;
 }
+
+bool sameValues(const QSqlRecord &a, const QSqlRecord &b)
+{
+    if (a.count() != b.count())
+        return false;
+    for (int i = 0; i < a.count(); ++i) {
+        if (a.value(i) != b.value(i))
+            return false;
+    }
+    return true;
+}
+
+bool sameRecords(const QList<QSqlRecord> &a, const QList<QSqlRecord> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), sameValues);
+}
 } // namespace
+
+const QString WorkingCopy::kChangedUnderneath = QStringLiteral(
+    "Il documento non è stato salvato: la copia di lavoro di questa postazione non contiene più "
+    "la testata e le righe mostrate (un altro programma le ha cambiate o cancellate).\n"
+    "Nulla è stato registrato. Il documento resta nella finestra: annotarne i dati, premere Annulla "
+    "e inserirlo di nuovo.");
 
 WorkingCopy::WorkingCopy(QSqlDatabase database, const KindProfile &profile)
     : m_database(std::move(database))
@@ -56,10 +80,28 @@ void WorkingCopy::refresh()
     refreshRows();
 }
 
+QList<QSqlRecord> WorkingCopy::readRows() const
+{
+    return Sql::records(m_database, QStringLiteral("SELECT rowid AS %1, * FROM %2 ORDER BY Riga, rowid")
+                                        .arg(kRowKey, Sql::table(db::Local, m_profile.rowsTable)));
+}
+
+QList<QSqlRecord> WorkingCopy::readHeaders() const
+{
+    return Sql::records(m_database, QStringLiteral("SELECT * FROM %1").arg(Sql::table(db::Local, m_profile.headerTable)));
+}
+
+void WorkingCopy::checkUnchanged() const
+{
+    const QList<QSqlRecord> headers = readHeaders();
+    const bool headerKept = m_hasHeader ? headers.size() == 1 && sameValues(headers.first(), m_readHeader) : headers.isEmpty();
+    if (!headerKept || !sameRecords(readRows(), m_rows))
+        throw DbError(kChangedUnderneath);
+}
+
 void WorkingCopy::refreshRows()
 {
-    m_rows = Sql::records(m_database, QStringLiteral("SELECT rowid AS %1, * FROM %2 ORDER BY Riga, rowid")
-                                          .arg(kRowKey, Sql::table(db::Local, m_profile.rowsTable)));
+    m_rows = readRows();
     m_currentRow = m_rows.isEmpty() ? -1 : 0;
     m_rowMode = EditMode::None;
     m_rowBuffer = QSqlRecord();
@@ -90,10 +132,10 @@ void WorkingCopy::cancelHeader()
 {
     if (m_headerMode == EditMode::None)
         return;
-    const auto headers =
-        Sql::records(m_database, QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(Sql::table(db::Local, m_profile.headerTable)));
+    const auto headers = readHeaders();
     m_hasHeader = !headers.isEmpty();
-    m_header = m_hasHeader ? headers.first() : emptyHeader();
+    m_readHeader = m_hasHeader ? headers.first() : QSqlRecord();
+    m_header = m_hasHeader ? m_readHeader : emptyHeader();
     m_headerMode = EditMode::None;
 }
 

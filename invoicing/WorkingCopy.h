@@ -65,14 +65,25 @@ public:
 
     bool hasPendingEdit() const { return m_headerMode != EditMode::None || m_rowMode != EditMode::None; }
 
+    // --- what the tables hold -----------------------------------------------------
+    // Throws DbError (kChangedUnderneath) unless both tables still hold
+    // exactly the header and the rows this working copy last read or wrote:
+    // another program on the same locdata.mdb may have emptied them or put
+    // another document in them, and a save must then store nothing.
+    void checkUnchanged() const;
+    static const QString kChangedUnderneath;
+
 private:
     void refreshRows();
+    QList<QSqlRecord> readRows() const;
+    QList<QSqlRecord> readHeaders() const;
     QSqlRecord emptyRecord(const QString &table) const;
 
     QSqlDatabase m_database;
     const KindProfile &m_profile;
     bool m_hasHeader = false;
     QSqlRecord m_header;
+    QSqlRecord m_readHeader; // the header as the table held it when last read
     EditMode m_headerMode = EditMode::None;
     QList<QSqlRecord> m_rows; // each with its rowid as "WcRowId"
     int m_currentRow = -1;

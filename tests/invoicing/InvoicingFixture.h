@@ -114,6 +114,19 @@ inline void repairRowInserts(amb::IBase &base)
     amb::Sql::exec(base.database(), QStringLiteral("DROP TRIGGER IF EXISTS data.fail_rows"));
 }
 
+// Runs `sql` on this workstation's locdata.mdb through a connection of its
+// own, as another program started on the same program folder would.
+inline void changeWorkingCopyElsewhere(const DemoWorkstation &demo, const QString &sql)
+{
+    const QString connection = QStringLiteral("other program");
+    {
+        QSqlDatabase other =
+            amb::Session::open(connection, demo.base->values().localDbPath, {}, demo.folder->password());
+        amb::Sql::exec(other, sql);
+    }
+    amb::Session::close(connection);
+}
+
 // The keys of the editor's main toolbar, in the toolbar's order.
 inline const QStringList kMainKeys = {"BOk",    "BPrimo",    "BPrec",    "BSucc",  "BUltimo",  "BRicerca", "BNuovo",
                                       "BCopia", "BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa",  "BEsci"};

@@ -44,6 +44,7 @@ struct Journal
 {
     QStringList ran;
     bool refuseHeader = false;
+    std::function<void()> duringTotals; // runs as the totals are computed
 };
 
 struct NotedHeader : InvoiceHeaderPart
@@ -92,6 +93,8 @@ struct NotedExpenses : ExpensesTotalsPart
     void computeTotals() override
     {
         m_journal.ran << QStringLiteral("totals");
+        if (m_journal.duringTotals)
+            m_journal.duringTotals();
         ExpensesTotalsPart::computeTotals();
     }
     Journal &m_journal;
@@ -167,6 +170,20 @@ private:
         controller.model().setText(QStringLiteral("RicDT1"), shown(1, 1));
         controller.model().setText(QStringLiteral("RicDT2"), shown(12, 31));
         controller.runCommand(QStringLiteral("BRicerca"));
+    }
+
+    // A sales controller whose parts note in `journal` when they run.
+    std::unique_ptr<DocumentController> makeNoted(Journal &journal)
+    {
+        return make([&journal](DocumentController &c) {
+            auto behaviour = KindBehaviour::make(DocKind::FATVE, c);
+            FieldLinks &links = behaviour->links();
+            behaviour->replace<InvoiceHeaderPart>(std::make_unique<NotedHeader>(c, links, journal));
+            behaviour->replace<TransportPart>(std::make_unique<NotedTransport>(c, links, journal));
+            behaviour->replace<ExpensesTotalsPart>(std::make_unique<NotedExpenses>(c, links, journal));
+            behaviour->replace<MovementPart>(std::make_unique<NotedMovement>(c, links, journal));
+            return behaviour;
+        });
     }
 
     // Opens stored invoice 2 and puts it in edit.
@@ -395,15 +412,7 @@ private Q_SLOTS:
     {
         Journal journal;
         journal.refuseHeader = true;
-        auto controller = make([&journal](DocumentController &c) {
-            auto behaviour = KindBehaviour::make(DocKind::FATVE, c);
-            FieldLinks &links = behaviour->links();
-            behaviour->replace<InvoiceHeaderPart>(std::make_unique<NotedHeader>(c, links, journal));
-            behaviour->replace<TransportPart>(std::make_unique<NotedTransport>(c, links, journal));
-            behaviour->replace<ExpensesTotalsPart>(std::make_unique<NotedExpenses>(c, links, journal));
-            behaviour->replace<MovementPart>(std::make_unique<NotedMovement>(c, links, journal));
-            return behaviour;
-        });
+        auto controller = makeNoted(journal);
         fillNewInvoice(*controller);
         journal.ran.clear();
         // A new row is refused by the header check; so is the save.
@@ -417,6 +426,29 @@ private Q_SLOTS:
         QVERIFY(controller->runCommand(QStringLiteral("BSalva")).done);
         QCOMPARE(journal.ran, QStringList({"header0", "transport", "expenses", "totals", "movement3"}));
         QCOMPARE(controller->state(), DocumentController::Browse);
+    }
+
+    // The working copy emptied by another program after the editor's own
+    // look at it (here while the totals are computed): the save's
+    // transaction sees it and stores nothing, not even the movement.
+    void theSaveLooksAtTheWorkingCopyInItsTransaction()
+    {
+        Journal journal;
+        journal.duringTotals = [this] { changeWorkingCopyElsewhere(m_demo, QStringLiteral("DELETE FROM main.FATVERig")); };
+        auto controller = makeNoted(journal);
+        editInvoiceTwo(*controller);
+        const auto storedBefore = storedRows(*m_demo.base, QStringLiteral("FATVERig"), iso(2, 10), 2);
+        QCOMPARE(storedBefore.size(), 4);
+        journal.ran.clear();
+
+        const Outcome outcome = controller->runCommand(QStringLiteral("BSalva"));
+        QVERIFY(!outcome.done);
+        QCOMPARE(outcome.message, WorkingCopy::kChangedUnderneath);
+        QCOMPARE(journal.ran, QStringList({"header0", "transport", "expenses", "totals"}));
+        QCOMPARE(controller->state(), DocumentController::Edit);
+        QCOMPARE(controller->workingCopy().rowCount(), 4);
+        QCOMPARE(storedRows(*m_demo.base, QStringLiteral("FATVERig"), iso(2, 10), 2), storedBefore);
+        QVERIFY(controller->runCommand(QStringLiteral("BAnnulla")).done);
     }
 };
 

@@ -421,6 +421,72 @@ private Q_SLOTS:
         QVERIFY(click(*editor, "BAnnulla"));
     }
 
+    // Another program on the same locdata.mdb changes the working copy under
+    // an editor that shows a document: the save stores nothing (no number,
+    // no movement), says why, and the window keeps showing the document.
+    void aSaveStopsWhenTheWorkingCopyChangedUnderIt_data()
+    {
+        QTest::addColumn<bool>("newDocument");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("edited, rows emptied") << false << QStringLiteral("DELETE FROM main.FATVERig");
+        QTest::newRow("edited, header gone") << false << QStringLiteral("DELETE FROM main.FATVETes");
+        QTest::newRow("edited, a row changed") << false << QStringLiteral("UPDATE main.FATVERig SET Quantita = 0 WHERE Riga = 1");
+        QTest::newRow("new, rows emptied") << true << QStringLiteral("DELETE FROM main.FATVERig");
+        QTest::newRow("new, another document put in")
+            << true << QStringLiteral("INSERT INTO main.FATVETes (DataReg, NumInt, Numero) VALUES ('2001-01-01', 9, '9')");
+    }
+
+    void aSaveStopsWhenTheWorkingCopyChangedUnderIt()
+    {
+        QFETCH(bool, newDocument);
+        QFETCH(QString, change);
+        auto editor = open();
+        if (newDocument) {
+            QVERIFY(click(*editor, "BNuovo"));
+            fillHeader(*editor, QStringLiteral("N3"));
+            addRow(*editor, 1, QStringLiteral("N"), QStringLiteral("prima riga"));
+            addRow(*editor, 2, QStringLiteral("N"), QStringLiteral("seconda riga"));
+        } else {
+            QVERIFY(click(*editor, "BOk"));
+            QVERIFY(click(*editor, "BModifica"));
+            type(*editor, QStringLiteral("TNumReg"), QStringLiteral("2/B"));
+        }
+        const auto shownTexts = [&editor] {
+            QMap<QString, QString> texts;
+            for (const QLineEdit *field : editor->findChildren<QLineEdit *>())
+                texts.insert(field->objectName(), field->text());
+            return texts;
+        };
+        const QMap<QString, QString> shownBefore = shownTexts();
+        const int shownRows = editor->controller().rows().rowCount();
+        QVERIFY(shownRows > 0);
+        const auto storedBefore = storedRows(*m_demo.base, QStringLiteral("FATVERig"), iso(2, 10), 2);
+        const int movements = count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.MovMagaTes"));
+        const int headers = storedHeaders();
+        const int taken = progressivo();
+
+        changeWorkingCopyElsewhere(m_demo, change);
+
+        m_dialogs->clear();
+        QVERIFY(click(*editor, "BSalva"));
+        QCOMPARE(m_dialogs->texts(), QStringList{WorkingCopy::kChangedUnderneath});
+        QCOMPARE(m_dialogs->last().text,
+                 QStringLiteral("Il documento non è stato salvato: la copia di lavoro di questa postazione non "
+                                "contiene più la testata e le righe mostrate (un altro programma le ha cambiate o "
+                                "cancellate).\nNulla è stato registrato. Il documento resta nella finestra: "
+                                "annotarne i dati, premere Annulla e inserirlo di nuovo."));
+        QCOMPARE(editor->state(), newDocument ? DocumentEditor::New : DocumentEditor::Edit);
+        QCOMPARE(shownTexts(), shownBefore);
+        QCOMPARE(editor->controller().rows().rowCount(), shownRows);
+        QCOMPARE(storedRows(*m_demo.base, QStringLiteral("FATVERig"), iso(2, 10), 2), storedBefore);
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT Numero FROM data.FATVETes WHERE NumInt = 2")).toString(),
+                 QStringLiteral("2"));
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.MovMagaTes")), movements);
+        QCOMPARE(storedHeaders(), headers);
+        QCOMPARE(progressivo(), taken);
+        QVERIFY(click(*editor, "BAnnulla"));
+    }
+
     void closingAsksOnlyWhileEditing()
     {
         {
