@@ -67,11 +67,7 @@ std::optional<double> ArchiveReader::vatPercent(const QString &code) const
 
 std::optional<FiscalYear> ArchiveReader::fiscalYear(const QString &code) const
 {
-    const auto found = first(Sql::records(
-        m_database, QStringLiteral("SELECT Codice, DTIn, DTFi FROM data.Esercizio WHERE Codice = ? LIMIT 1"), {code}));
-    if (!found)
-        return std::nullopt;
-    return FiscalYear{found->value(0).toString(), Dates::fromDb(found->value(1)), Dates::fromDb(found->value(2))};
+    return FiscalYear::find(m_database, code);
 }
 
 std::optional<WarehouseCausal> ArchiveReader::warehouseCausal(const QString &code) const

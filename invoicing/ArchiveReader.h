@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FiscalYear.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -7,13 +9,6 @@
 #include <optional>
 
 namespace amb::invoicing {
-
-struct FiscalYear
-{
-    QString code;
-    QDate start;
-    QDate end;
-};
 
 struct WarehouseCausal
 {

@@ -24,16 +24,6 @@ std::optional<QDate> dateOf(const QString &text)
     return date;
 }
 
-QString periodText(const FiscalYear &year)
-{
-    return Dates::toDisplay(year.start) + QStringLiteral(" - ") + Dates::toDisplay(year.end);
-}
-
-bool within(const QDate &date, const FiscalYear &year)
-{
-    return date >= year.start && date <= year.end;
-}
-
 } // namespace
 
 HeaderValidation::HeaderValidation(const ArchiveReader &archive, const KindProfile &profile)
@@ -53,12 +43,10 @@ HeaderCheck HeaderValidation::validate(const HeaderFields &fields, const HeaderC
 
     // A new document must fall in the current fiscal year; a stored one keeps its own.
     if (context.state == 2) {
-        const auto year = m_archive.fiscalYear(context.fiscalYearCode);
-        if (!year)
-            return fail(check, QStringLiteral("Errore : Esercizio Azienda non Impostato"), QStringLiteral("TDataReg"));
-        if (!within(*registered, *year))
-            return fail(check, QStringLiteral("Errore : Data Errata per Esercizio (") + periodText(*year) + QLatin1Char(')'),
-                        QStringLiteral("TDataReg"));
+        const QString outside =
+            FiscalYear::newDocumentDateError(m_archive.fiscalYear(context.fiscalYearCode), *registered);
+        if (!outside.isEmpty())
+            return fail(check, outside, QStringLiteral("TDataReg"));
         check.fiscalYear = context.fiscalYearCode;
     }
 
@@ -115,7 +103,7 @@ HeaderCheck HeaderValidation::validate(const HeaderFields &fields, const HeaderC
             const auto year = m_archive.fiscalYear(context.fiscalYearCode);
             if (!year)
                 return fail(check, QStringLiteral("Errore : Esercizio Azienda non Impostato"), QStringLiteral("TDataReg"));
-            if (!within(*moved, *year))
+            if (!year->contains(*moved))
                 return fail(check, QStringLiteral("Errore : Data Movimento Magazzino Errata per Esercizio"),
                             QStringLiteral("tDtMag"));
         }

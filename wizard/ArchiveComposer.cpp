@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Dates.h"
 #include "DocumentCopier.h"
+#include "FiscalYear.h"
 #include "IBase.h"
 #include "WizardArchive.h"
 #include "WizardKinds.h"
@@ -69,6 +70,12 @@ CompositionResult ArchiveComposer::dispatchComposer(const QSqlDatabase &database
     const SourceKind &kind = *request.source;
     FillValues values;
     values.today = Clock::today();
+    // The new document is dated today and numbered in the current fiscal
+    // year's register: today must lie in that year, as in the editors.
+    const QString outside =
+        FiscalYear::newDocumentDateError(FiscalYear::find(database, m_base.values().fiscalYearCode), values.today);
+    if (!outside.isEmpty())
+        return {CompositionResult::Status::NothingWritten, outside};
     values.number = assignNewNumber(target);
     values.fiscalYear = m_base.values().fiscalYearCode;
     if (target.supplierFields) {

@@ -10,7 +10,8 @@ namespace amb::wizard {
 
 // The program's composition: the new document written into data.mdb with
 // the base object's numbering and warehouse movement, all of it in one
-// transaction. The order of the writes is the number, the movement, the
+// transaction. Nothing is written when today lies outside the current
+// fiscal year. The order of the writes is the number, the movement, the
 // header, the rows; a failure at any of them undoes them all and gives the
 // number back.
 class ArchiveComposer : public DocumentComposer

@@ -485,6 +485,42 @@ private Q_SLOTS:
         QCOMPARE(registers(), numbers);
     }
 
+    // Today outside the current fiscal year (or no current year): the
+    // composition stops with the editors' message before it writes anything.
+    void todayOutsideTheFiscalYear_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("fiscalYear");
+        QTest::addColumn<QString>("message");
+        const QString outside =
+            QStringLiteral("Errore : Data Errata per Esercizio (01/01/%1 - 31/12/%1)").arg(kYear);
+        QTest::newRow("next year") << QDate(kYear + 1, 1, 4) << QString::number(kYear) << outside;
+        QTest::newRow("year before") << QDate(kYear - 1, 12, 31) << QString::number(kYear) << outside;
+        QTest::newRow("no such year") << kToday << QStringLiteral("1900")
+                                      << QStringLiteral("Errore : Esercizio Azienda non Impostato");
+    }
+
+    void todayOutsideTheFiscalYear()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, fiscalYear);
+        QFETCH(QString, message);
+        addSource(*WizardKinds::source(1));
+        makeMovable(*WizardKinds::source(1));
+        m_base->values().fiscalYearCode = fiscalYear;
+        Clock::setFixed(QDateTime(today, QTime(10, 0)));
+        const auto before = counts();
+        const auto numbers = registers();
+        const auto stockBefore = stock();
+
+        const CompositionResult result = compose(withMovement(request(1, 1), QStringLiteral("VEN")));
+        QCOMPARE(int(result.status), int(CompositionResult::Status::NothingWritten));
+        QCOMPARE(result.text, message);
+        QCOMPARE(counts(), before);
+        QCOMPARE(registers(), numbers);
+        QCOMPARE(stock(), stockBefore);
+    }
+
     // A failure at any write undoes the number, the movement, the header and the rows.
     void failureHalfWay_data()
     {

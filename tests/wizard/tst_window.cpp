@@ -603,22 +603,38 @@ private Q_SLOTS:
         }
     }
 
-    // The source deleted after the search: the user is told, nothing is
-    // stored, no number is taken, and the wizard stays on its summary.
-    void sourceGoneSinceTheSearch()
+    // The source deleted after the search, or the day moved past the fiscal
+    // year while the wizard stood on its summary: the user is told, nothing
+    // is stored, no number is taken, and the wizard stays on its summary.
+    void nothingComposed_data()
     {
+        QTest::addColumn<bool>("sourceGone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("source gone since the search") << true << ArchiveComposer::kNothingToCompose;
+        QTest::newRow("today past the fiscal year")
+            << false << QStringLiteral("Errore : Data Errata per Esercizio (01/01/%1 - 31/12/%1)").arg(kYear);
+    }
+
+    void nothingComposed()
+    {
+        QFETCH(bool, sourceGone);
+        QFETCH(QString, message);
         openComposing();
         toSummary(0, QStringLiteral("D.D.T."), QString(), QStringLiteral("VEN"));
         const QSqlRecord chosen = m_window->searchResult().at(m_window->chosenRow());
-        Sql::exec(m_base->database(), QStringLiteral("DELETE FROM data.DDTTes WHERE DataReg = ? AND NumInt = ?"),
-                  {chosen.value(QStringLiteral("DataReg")), chosen.value(QStringLiteral("NumInt"))});
+        if (sourceGone) {
+            Sql::exec(m_base->database(), QStringLiteral("DELETE FROM data.DDTTes WHERE DataReg = ? AND NumInt = ?"),
+                      {chosen.value(QStringLiteral("DataReg")), chosen.value(QStringLiteral("NumInt"))});
+        } else {
+            Clock::setFixed(QDateTime(QDate(kYear + 1, 1, 2), QTime(8, 30)));
+        }
         const int invoices = count(QStringLiteral("SELECT count(*) FROM data.FATVETes"));
         const int last = count(QStringLiteral("SELECT Progressivo FROM data.Numeratori WHERE idCodice = 'FATVE'"));
         const int movements = count(QStringLiteral("SELECT count(*) FROM data.MovMagaTes"));
 
         m_dialogs->answer(ui::Button::Yes);
         click(QStringLiteral("CMD12"));
-        QCOMPARE(m_dialogs->last().text, ArchiveComposer::kNothingToCompose);
+        QCOMPARE(m_dialogs->last().text, message);
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
         QCOMPARE(step(), 5);
         QVERIFY(m_window->flow().movementRequested);
