@@ -15,10 +15,21 @@ namespace amb::maint {
 class IntegrityCheck
 {
 public:
+    enum class Depth {
+        // Everything SQLite checks, each index against its table included.
+        Full,
+        // SQLite's quick check, over the whole file on one thread: every
+        // page of every b-tree reads, its cells are in order and well
+        // formed, each page is used once (b-trees and free list), NOT NULL
+        // and CHECK constraints hold. Not checked: that each index holds
+        // exactly its table's rows, and UNIQUE constraints.
+        Quick,
+    };
+
     // Lists the tables of `path` on `opened`, a connection the caller opened
     // on that file with its password checked, and starts the check on
     // connections of its own. Throws DbError when the tables cannot be read.
-    IntegrityCheck(const QSqlDatabase &opened, const QString &path);
+    IntegrityCheck(const QSqlDatabase &opened, const QString &path, Depth depth = Depth::Full);
     // Waits for the check to end.
     ~IntegrityCheck();
     IntegrityCheck(const IntegrityCheck &) = delete;
