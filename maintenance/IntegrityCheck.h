@@ -8,10 +8,11 @@
 
 namespace amb::maint {
 
-// SQLite's integrity check of one database, table by table (each with its
-// indexes) on a few threads of its own, each with its own connection, so
-// that a large archive is checked in the time of its largest table, and
-// while the caller goes on with other work on the same file.
+// SQLite's integrity check of one database on threads of its own, each with
+// its own connection, while the caller goes on with other work on the same
+// file. The full check goes table by table (each with its indexes) on a few
+// threads, so that a large archive is checked in the time of its largest
+// table; the quick check goes over the whole file on one.
 class IntegrityCheck
 {
 public:
