@@ -5,10 +5,10 @@
 //  - the compaction of data.mdb, against a bare VACUUM INTO (limit: 1.2 times);
 //  - the update of data.mdb to a new edition, against the bare insert-selects
 //    of every table in one transaction (limit: 2 times).
-// Prints the median times with their spread, the ratios and the machine's
-// load; exits with 1 when a ratio is over its limit or when the two sides did
-// not do the same work. Both sides run in one process, set up as Torvane sets
-// up its own.
+// Prints the median times with their spread and the machine's load, and one
+// RESULT line per measure (bench::result); exits with 1 when a ratio is over
+// its limit or when the two sides did not do the same work. Both sides run
+// in one process, set up as Torvane sets up its own.
 #include "ArchiveCompaction.h"
 #include "ArchiveUpdate.h"
 #include "BackupArchive.h"
@@ -134,9 +134,9 @@ bool report(const char *what, const QList<double> &oursTimes, const QList<double
     const double ratio = ours / bare;
     const auto [oursLeast, oursMost] = std::minmax_element(oursTimes.begin(), oursTimes.end());
     const auto [bareLeast, bareMost] = std::minmax_element(bareTimes.begin(), bareTimes.end());
-    std::printf("%-12s ours %7.1f ms (%.0f..%.0f)   bare %7.1f ms (%.0f..%.0f)   ratio %.2f (limit %.1f)%s\n", what,
-                ours, *oursLeast, *oursMost, bare, *bareLeast, *bareMost, ratio, limit, ratio > limit ? "  OVER" : "");
-    return ratio <= limit;
+    std::printf("%-12s ours %7.1f ms (%.0f..%.0f)   bare %7.1f ms (%.0f..%.0f)\n", what, ours, *oursLeast, *oursMost,
+                bare, *bareLeast, *bareMost);
+    return bench::result(what, ratio, limit);
 }
 
 void printLoad(const char *when)

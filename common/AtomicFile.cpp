@@ -1,8 +1,45 @@
 #include "AtomicFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace amb {
+
+namespace {
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void syncPath(const QString &path, int flags, int (*sync)(int))
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(QStringLiteral("%1: %2").arg(shown(path), systemError()));
+    const int result = sync(fd);
+    const QString error = result != 0 ? systemError() : QString();
+    ::close(fd);
+    if (result != 0)
+        throw FileError(QStringLiteral("%1: %2").arg(shown(path), error));
+}
+
+} // namespace
 
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error)
 {
@@ -33,5 +70,43 @@ bool writeWholeFile(const QString &path, const QByteArray &data, QString *error)
     }
     return true;
 }
+
+namespace FileSteps {
+
+void syncFile(const QString &path)
+{
+    // The data and what it takes to read it back (its size, where it lies);
+    // the file's times need not wait for the disk. When SQLite has synced
+    // the file already, this costs nothing.
+    syncPath(path, O_RDONLY, ::fdatasync);
+}
+
+void syncFolder(const QString &folder)
+{
+    syncPath(folder, O_RDONLY | O_DIRECTORY, ::fsync);
+}
+
+void replace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    // The new file takes the place of the old one with its permissions too: a
+    // user who protected an archive finds it protected the same way.
+    struct stat replaced{};
+    if (::stat(target.constData(), &replaced) == 0 && ::chmod(source.constData(), replaced.st_mode & 07777) != 0)
+        throw FileError(QStringLiteral("%1: %2").arg(shown(from), systemError()));
+    if (std::rename(source.constData(), target.constData()) != 0)
+        throw FileError(QStringLiteral("%1 -> %2: %3").arg(shown(from), QFileInfo(to).fileName(), systemError()));
+    syncFolder(QFileInfo(to).absolutePath());
+}
+
+void removeIfPresent(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::unlink(native.constData()) != 0 && errno != ENOENT)
+        throw FileError(QStringLiteral("%1: %2").arg(shown(path), systemError()));
+}
+
+} // namespace FileSteps
 
 } // namespace amb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmbrivoCommon.h"
+#include "Error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,5 +13,31 @@ namespace amb {
 // written. A short write (a full disk, a file-size limit) leaves the old file
 // as it was. On failure `error`, when given, says why.
 AMB_COMMON_EXPORT bool writeWholeFile(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// A file step that failed: a file that cannot be written, renamed, removed
+// or synced. The text names the file and the system's reason.
+class AMB_COMMON_EXPORT FileError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// File steps that keep a file whole whatever happens: a replacement is
+// written beside the file, synced, and renamed over it in one step. Each
+// throws FileError.
+namespace FileSteps {
+
+// Writes the file's data through to the disk, with what it takes to read
+// it back.
+AMB_COMMON_EXPORT void syncFile(const QString &path);
+// Writes the folder's entries (names, renames, removals) through to the disk.
+AMB_COMMON_EXPORT void syncFolder(const QString &folder);
+// Gives `from` the name `to` in one step, replacing any file of that name
+// (whose permissions `from` takes first), and syncs the folder.
+AMB_COMMON_EXPORT void replace(const QString &from, const QString &to);
+// Removes a file if it is there; throws when it is there and stays.
+AMB_COMMON_EXPORT void removeIfPresent(const QString &path);
+
+} // namespace FileSteps
 
 } // namespace amb

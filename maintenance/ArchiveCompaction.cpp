@@ -1,6 +1,7 @@
 #include "ArchiveCompaction.h"
 
 #include "ArchiveFiles.h"
+#include "ArchiveLock.h"
 #include "Database.h"
 #include "IntegrityCheck.h"
 
@@ -29,6 +30,9 @@ void ArchiveCompaction::compact(const QString &archivePath, const QString &copyP
 {
     if (!QFileInfo(archivePath).isFile())
         throw DbError(QStringLiteral("Archivio non trovato: %1").arg(QDir::toNativeSeparators(archivePath)));
+    // Held for the whole compaction, so that a program starting meanwhile
+    // takes the copy for work in progress, not for a leftover.
+    const ArchiveLock hold(archivePath);
     ArchiveFiles::removeIfPresent(copyPath);
     try {
         QString hash;
@@ -37,10 +41,23 @@ void ArchiveCompaction::compact(const QString &archivePath, const QString &copyP
             // with, and checks the password.
             QSqlDatabase database = Session::open(kConnection, archivePath, {}, password);
             hash = passwordHash(database, archivePath);
-            // The archive is checked while SQLite writes its copy: the copy
-            // holds the same rows and index entries, so a damaged archive
-            // does not take the place of the archive.
-            IntegrityCheck check(database, archivePath);
+            // A damaged archive must not take its own place through its
+            // copy. What finds the damage, at little more than the cost of
+            // the copy itself:
+            // - the opening: a header or a schema that does not read (two
+            //   objects on one b-tree among them) stops it;
+            // - the copy: SQLite reads every row of every table and every
+            //   entry of every index to write it, so a page of theirs that
+            //   does not read stops it;
+            // - SQLite's quick check of the archive, on a thread of its own
+            //   while the copy is written: what the copy does not read (the
+            //   free list, pages used twice or never) and what it would copy
+            //   as it is (cells out of order, NOT NULL and CHECK broken);
+            // - the copy read back below: its schema and its password hash.
+            // Not checked: that each index holds exactly its table's rows (the
+            // full check costs three times the copy); such an archive is
+            // copied as it is, no worse than it was.
+            IntegrityCheck check(database, archivePath, IntegrityCheck::Depth::Quick);
             Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {copyPath});
             check.requireSound();
         }

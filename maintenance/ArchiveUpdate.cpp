@@ -1,6 +1,7 @@
 #include "ArchiveUpdate.h"
 
 #include "ArchiveFiles.h"
+#include "ArchiveLock.h"
 #include "IntegrityCheck.h"
 #include "MaintenanceView.h"
 
@@ -88,30 +89,48 @@ QDate ArchiveUpdate::readEdition(const QSqlDatabase &database, const QString &al
     return date;
 }
 
+void ArchiveUpdate::requireRoomForEveryColumn(const QSqlDatabase &database, const QStringList &tables)
+{
+    // The new edition must have a place for everything the archive holds: a
+    // table or a column it no longer has would lose its rows or its values
+    // without a word, so the update of this archive stops before any row moves.
+    const QSet<QString> newTables = lowered(Sql::tables(database, db::Local));
+    for (const QString &table : tables) {
+        if (!isCarried(table))
+            continue;
+        if (!newTables.contains(table.toLower())) {
+            throw UpdateError(table, QStringLiteral("La nuova versione non ha la tabella %1: "
+                                                    "i suoi dati andrebbero persi.")
+                                         .arg(table));
+        }
+        const QSet<QString> newColumns = lowered(columnsOf(database, db::Local, table));
+        for (const QString &column : columnsOf(database, kArchive, table)) {
+            if (!newColumns.contains(column.toLower())) {
+                throw UpdateError(table, QStringLiteral("La nuova versione non ha la colonna %1 della tabella %2: "
+                                                        "i suoi dati andrebbero persi.")
+                                             .arg(column, table));
+            }
+        }
+    }
+}
+
 void ArchiveUpdate::carryTables(const QSqlDatabase &database)
 {
     const QStringList tables = Sql::tables(database, kArchive);
-    const QSet<QString> newTables = lowered(Sql::tables(database, db::Local));
     m_view->setProgressRange(0, int(tables.size()) + 2);
+    requireRoomForEveryColumn(database, tables);
 
     Transaction transaction(database);
     for (int index = 0; index < tables.size(); ++index) {
         const QString &table = tables.at(index);
-        // A table the new edition no longer has, like a column it dropped,
-        // has no place to go.
-        if (isCarried(table) && newTables.contains(table.toLower())) {
+        if (isCarried(table)) {
             try {
-                const QSet<QString> newColumns = lowered(columnsOf(database, db::Local, table));
-                QStringList common;
-                for (const QString &column : columnsOf(database, kArchive, table)) {
-                    if (newColumns.contains(column.toLower()))
-                        common << Sql::quoted(column);
-                }
-                if (!common.isEmpty()) {
-                    const QString columns = common.join(QStringLiteral(", "));
-                    Sql::exec(database, QStringLiteral("INSERT OR REPLACE INTO %1.%2 (%3) SELECT %3 FROM %4.%2")
-                                            .arg(db::Local, Sql::quoted(table), columns, kArchive));
-                }
+                QStringList columns;
+                for (const QString &column : columnsOf(database, kArchive, table))
+                    columns << Sql::quoted(column);
+                const QString list = columns.join(QStringLiteral(", "));
+                Sql::exec(database, QStringLiteral("INSERT OR REPLACE INTO %1.%2 (%3) SELECT %3 FROM %4.%2")
+                                        .arg(db::Local, Sql::quoted(table), list, kArchive));
             } catch (const DbError &error) {
                 throw UpdateError(table, error.message());
             }
@@ -128,6 +147,9 @@ void ArchiveUpdate::carryTables(const QSqlDatabase &database)
 ArchiveUpdate::Result ArchiveUpdate::run()
 {
     const QString work = workPath();
+    // Held for the whole update, so that a program starting meanwhile takes
+    // the work file for work in progress, not for a leftover.
+    const ArchiveLock hold(m_archive);
     try {
         ArchiveFiles::removeIfPresent(work);
         if (!QFile::copy(m_copy, work))

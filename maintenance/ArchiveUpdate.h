@@ -26,11 +26,12 @@ private:
 //
 // The work is done on a copy of the update copy, in one transaction: every
 // table of the archive (but the edition and the password tables) is carried
-// by the columns both editions have; a row whose key the new edition already
-// ships replaces the shipped one. The result is checked, synced and renamed
-// over the archive, and only then is the update copy removed. Whatever
-// fails, the archive and the update copy stay as they were, so a second run
-// starts from the same files.
+// column by column; a row whose key the new edition already ships replaces
+// the shipped one. An archive with a table or a column that the new edition
+// lacks is not updated at all: its data would have nowhere to go. The
+// result is checked, synced and renamed over the archive, and only then is
+// the update copy removed. Whatever fails, the archive and the update copy
+// stay as they were, so a second run starts from the same files.
 class ArchiveUpdate
 {
 public:
@@ -51,6 +52,7 @@ public:
 
 private:
     QDate readEdition(const QSqlDatabase &database, const QString &alias, const QString &path) const;
+    void requireRoomForEveryColumn(const QSqlDatabase &database, const QStringList &tables);
     void carryTables(const QSqlDatabase &database);
 
     QString m_archive;

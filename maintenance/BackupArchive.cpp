@@ -3,12 +3,16 @@
 #include "ArchiveFiles.h"
 #include "Database.h"
 #include "IntegrityCheck.h"
+#include "InterruptedWork.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QUuid>
+#include <QLocale>
+#include <QStorageInfo>
+
+#include <limits>
+#include <optional>
 
 namespace amb::maint {
 
@@ -19,12 +23,24 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// A temporary name beside `path`, hidden, that no other file has.
-QString temporaryBeside(const QString &path)
+std::function<qint64(const QString &)> &freeSpaceProbe()
 {
-    const QFileInfo file(path);
-    return file.absoluteDir().filePath(QStringLiteral(".%1.%2.tmp")
-                                           .arg(file.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    static std::function<qint64(const QString &)> probe;
+    return probe;
+}
+
+// The bytes that can still be written in `folder`; -1 when not known.
+qint64 freeSpace(const QString &folder)
+{
+    if (const auto &probe = freeSpaceProbe())
+        return probe(folder);
+    const QStorageInfo storage(folder);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QLocale(QLocale::Italian).toString(double(bytes) / (1024.0 * 1024.0), 'f', 1);
 }
 
 // Whether the packed archive holds exactly the files, whole.
@@ -74,17 +90,22 @@ void BackupArchive::create(const QString &programFolder, const QString &zipPath,
         inputs.append({file, path});
     }
 
-    const QString temporary = temporaryBeside(zipPath);
-    try {
-        zip::ZipWriter::write(temporary, inputs, kCompressionLevel, progress);
-        checkpoint("backup-written");
-        checkBackup(temporary, inputs);
-        ArchiveFiles::syncFile(temporary);
-        ArchiveFiles::replace(temporary, zipPath);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
+    // The archive is written in a work folder beside the backup, which goes
+    // on every way out; one left by a backup cut short goes first.
+    const QString target = QFileInfo(zipPath).absolutePath();
+    InterruptedWork::removeAbandonedFolders(target, QString::fromLatin1(InterruptedWork::kBackupPrefix));
+    const WorkFolder work(target, QString::fromLatin1(InterruptedWork::kBackupPrefix));
+    const QString temporary = work.filePath(QFileInfo(zipPath).fileName());
+    zip::ZipWriter::write(temporary, inputs, kCompressionLevel, progress);
+    checkpoint("backup-written");
+    checkBackup(temporary, inputs);
+    ArchiveFiles::syncFile(temporary);
+    ArchiveFiles::replace(temporary, zipPath);
+}
+
+void BackupArchive::setFreeSpaceProbe(std::function<qint64(const QString &folder)> probe)
+{
+    freeSpaceProbe() = std::move(probe);
 }
 
 void BackupArchive::restore(const QString &programFolder, const QString &zipPath, const QString &password,
@@ -121,14 +142,32 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
     if (chosen.isEmpty())
         throw RestoreError(Kind::ForeignEntries, QStringLiteral("Nessun archivio nel file"));
 
-    QTemporaryDir unpacked(QDir(programFolder).filePath(QStringLiteral(".ripristino-XXXXXX")));
-    if (!unpacked.isValid())
-        throw RestoreError(Kind::Failed, unpacked.errorString());
+    // Each archive is unpacked beside the program's before any takes its
+    // place: the folder must have room for all of them, as each declares.
+    qint64 needed = 0;
+    for (const auto &pair : std::as_const(chosen)) {
+        if (pair.first.size < 0 || pair.first.size > std::numeric_limits<qint64>::max() / 4)
+            throw RestoreError(Kind::NoSpace, QStringLiteral("%1: dimensione dichiarata non valida").arg(pair.first.name));
+        needed += pair.first.size;
+    }
+    const qint64 available = freeSpace(programFolder);
+    if (available >= 0 && needed > available) {
+        throw RestoreError(Kind::NoSpace, QStringLiteral("servono %1 MB, disponibili %2 MB")
+                                              .arg(megabytes(needed), megabytes(available)));
+    }
+
+    std::optional<WorkFolder> unpacked;
+    try {
+        unpacked.emplace(programFolder, QString::fromLatin1(InterruptedWork::kRestorePrefix));
+    } catch (const FileError &error) {
+        throw RestoreError(Kind::Failed, error.message());
+    }
     try {
         qint64 done = 0;
         const qint64 total = reader->totalSize();
         for (const auto &[entry, archive] : std::as_const(chosen)) {
-            reader->extract(entry, unpacked.filePath(archive), progress, done, total);
+            // The reader stops as soon as an entry yields more than it declares.
+            reader->extract(entry, unpacked->filePath(archive), progress, done, total);
             done += entry.size;
         }
     } catch (const zip::ZipError &error) {
@@ -138,7 +177,7 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
     checkpoint("restore-unpacked");
 
     for (const auto &pair : std::as_const(chosen)) {
-        const QString path = unpacked.filePath(pair.second);
+        const QString path = unpacked->filePath(pair.second);
         try {
             IntegrityCheck::require(path, password);
         } catch (const DbError &error) {
@@ -154,17 +193,29 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
     if (!archivesFree())
         throw RestoreError(Kind::ArchivesBusy, QString());
 
+    QStringList archives;
     try {
         for (const auto &pair : std::as_const(chosen)) {
-            const QString restored = unpacked.filePath(pair.second);
-            const QString live = QDir(programFolder).filePath(pair.second);
-            ArchiveFiles::syncFile(restored);
-            ArchiveFiles::settleJournal(live, password);
-            ArchiveFiles::replace(restored, live);
-            checkpoint("restore-replaced");
+            ArchiveFiles::syncFile(unpacked->filePath(pair.second));
+            archives << pair.second;
         }
-    } catch (const MaintenanceError &error) {
+    } catch (const FileError &error) {
         throw RestoreError(Kind::Failed, error.message());
+    }
+    // From the journal on, the restore is finished at the next start if it
+    // is cut short here: the work folder is the journal's.
+    std::optional<RestoreJournal> journal;
+    try {
+        journal.emplace(programFolder, unpacked->name(), archives);
+    } catch (const FileError &error) {
+        throw RestoreError(Kind::Failed, error.message());
+    }
+    unpacked->keep();
+    checkpoint("restore-journal-written");
+    try {
+        journal->complete([](int replaced) { checkpoint(QByteArray("restore-replaced-" + QByteArray::number(replaced)).constData()); });
+    } catch (const FileError &error) {
+        throw RestoreError(Kind::Unfinished, error.message());
     }
 }
 

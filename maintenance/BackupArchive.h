@@ -27,7 +27,9 @@ public:
         ForeignEntries, // holds something other than the three archives
         DamagedArchive, // an archive inside fails its check
         ArchivesBusy,   // the archives are in use (already said to the user)
-        Failed,         // a file step of the replacement failed
+        NoSpace,        // the program folder has no room for the archives it holds
+        Failed,         // a file step before the replacement failed
+        Unfinished,     // the replacement stopped part way: the next start finishes it
     };
     RestoreError(Kind kind, const QString &detail);
     Kind kind() const { return m_kind; }
@@ -57,13 +59,21 @@ public:
     // Puts the archives held by `zipPath` in the place of the program
     // folder's. The whole list of entries is read first: only entries named
     // exactly as one of the three archives (without regard to letter case),
-    // without any folder, are accepted, each once. They are unpacked into a
-    // temporary folder and each is checked (password, integrity); then
-    // `archivesFree` is asked again and only then is each archive replaced
-    // in one step. Throws RestoreError; until the replacement the program
+    // without any folder, are accepted, each once, and the folder must have
+    // room for their declared sizes. They are unpacked into a work folder
+    // (an entry that yields more than it declares is refused) and each is
+    // checked (password, integrity); then `archivesFree` is asked again.
+    // Only then is a journal of the restore written and each archive
+    // replaced in one step: a restore cut short from there on is finished
+    // at the next start (InterruptedWork), so the archives are never a mix
+    // of two states. Throws RestoreError; until the replacement the program
     // folder is untouched.
     static void restore(const QString &programFolder, const QString &zipPath, const QString &password,
                         const std::function<bool()> &archivesFree, const zip::Progress &progress = {});
+
+    // Tests only: what the restore takes for the free space of a folder
+    // (bytes); an empty function asks the file system.
+    static void setFreeSpaceProbe(std::function<qint64(const QString &folder)> probe);
 };
 
 } // namespace amb::maint

@@ -151,8 +151,19 @@ void BackupController::restore()
         case RestoreError::Kind::DamagedArchive:
             text = QStringLiteral("Il file Selezionato contiene un archivio danneggiato:\n") + error.detail() + unchanged;
             break;
+        case RestoreError::Kind::NoSpace:
+            text = QStringLiteral("Spazio su disco insufficiente nella cartella del Programma per ripristinare il "
+                                  "file Selezionato:\n")
+                 + error.detail() + unchanged;
+            break;
         case RestoreError::Kind::Failed:
-            text = QStringLiteral("Attenzione, si è verificato l'Errore: ") + error.detail();
+            text = QStringLiteral("Attenzione, si è verificato l'Errore: ") + error.detail() + unchanged;
+            break;
+        case RestoreError::Kind::Unfinished:
+            text = QStringLiteral("Il Ripristino non è stato completato:\n%1\n"
+                                  "Gli Archivi saranno ripristinati al prossimo avvio: chiudere il programma e "
+                                  "avviarlo di nuovo.")
+                       .arg(error.detail());
             break;
         }
         if (!text.isEmpty())

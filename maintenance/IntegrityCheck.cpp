@@ -56,7 +56,7 @@ QStringList tablesLargestFirst(const QSqlDatabase &database)
 struct IntegrityCheck::Run
 {
     QString path;
-    QStringList tables;
+    QStringList statements;
     std::atomic<int> next{0};
     QMutex mutex;
     QStringList findings;
@@ -71,9 +71,8 @@ struct IntegrityCheck::Run
             // The caller checked the password on the connection the tables
             // were listed on.
             QSqlDatabase database = Session::openFile(connection, path, false);
-            for (int index = next++; index < tables.size(); index = next++) {
-                const auto rows = Sql::records(
-                    database, QStringLiteral("PRAGMA main.integrity_check(%1)").arg(Sql::quoted(tables.at(index))));
+            for (int index = next++; index < statements.size(); index = next++) {
+                const auto rows = Sql::records(database, statements.at(index));
                 QMutexLocker locker(&mutex);
                 for (const QSqlRecord &row : rows) {
                     const QString text = row.value(0).toString();
@@ -99,13 +98,19 @@ struct IntegrityCheck::Run
     }
 };
 
-IntegrityCheck::IntegrityCheck(const QSqlDatabase &opened, const QString &path)
+IntegrityCheck::IntegrityCheck(const QSqlDatabase &opened, const QString &path, Depth depth)
     : m_run(std::make_unique<Run>())
 {
     m_run->path = path;
-    m_run->tables = tablesLargestFirst(opened);
+    if (depth == Depth::Quick) {
+        // Over the whole file at once: only then are the pages counted.
+        m_run->statements << QStringLiteral("PRAGMA main.quick_check");
+    } else {
+        for (const QString &table : tablesLargestFirst(opened))
+            m_run->statements << QStringLiteral("PRAGMA main.integrity_check(%1)").arg(Sql::quoted(table));
+    }
     const int count = std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads);
-    for (int i = 0; i < std::min<int>(count, int(m_run->tables.size())); ++i)
+    for (int i = 0; i < std::min<int>(count, int(m_run->statements.size())); ++i)
         m_run->threads.emplace_back([run = m_run.get()] { run->work(); });
 }
 

@@ -6,6 +6,7 @@
 #include "ArchiveUpdate.h"
 #include "Database.h"
 #include "Dialogs.h"
+#include "InterruptedWork.h"
 #include "LiveUpdate.h"
 #include "MaintenanceView.h"
 #include "ProgramSettings.h"
@@ -69,8 +70,23 @@ void Maintenance::testOpenArchives()
     }
 }
 
+bool Maintenance::recoverInterruptedWork()
+{
+    QString problem;
+    if (InterruptedWork::recover(m_folder, m_password, &problem))
+        return true;
+    ui::showMessage(problem, programTitle(), ui::Icon::Critical);
+    return false;
+}
+
 bool Maintenance::archivesFree()
 {
+    if (QFileInfo::exists(path(QString::fromLatin1(RestoreJournal::kFileName)))) {
+        ui::showMessage(QStringLiteral("Il Ripristino degli Archivi non è stato completato: chiudere il programma e "
+                                       "avviarlo di nuovo per completarlo."),
+                        programTitle(), ui::Icon::Critical);
+        return false;
+    }
     if (ArchiveLock::heldIn(m_folder).isEmpty())
         return true;
     ui::showMessage(QStringLiteral("I File di archiviazione non sono attualmente disponibili.\n"

@@ -30,13 +30,20 @@ public:
     QString password() const { return m_password; }
     QString path(const QString &fileName) const;
 
+    // What the program does on its folder before anything opens an archive:
+    // finishes a restore cut short and removes what work cut short left
+    // behind. False, once the reason is shown, when the archives must stay
+    // closed: the program then ends.
+    bool recoverInterruptedWork();
+
     // Opens each archive in turn and closes it at once; the first that cannot
     // be opened is reported and ends the test.
     void testOpenArchives();
 
     // True when no program holds a lock file ("*.ldb") of the program folder;
     // otherwise says so and answers false. Lock files nobody holds are left
-    // by programs that ended abnormally and are removed.
+    // by programs that ended abnormally and are removed. A restore that is
+    // still to be finished keeps the archives busy too.
     bool archivesFree();
 
     void run(Operation operation);

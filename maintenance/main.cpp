@@ -1,6 +1,8 @@
 // Torvane: the maintenance program of the archives of its own program folder.
 #include "Database.h"
 #include "ItalianApplication.h"
+#include "Maintenance.h"
+#include "MaintenanceView.h"
 #include "ManutWindow.h"
 
 #include <QApplication>
@@ -13,6 +15,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     amb::prepareItalianApplication(app, QStringLiteral("Torvane"));
 
+    // A restore cut short is finished before anything opens the archives.
+    amb::maint::SilentView view;
+    if (!amb::maint::Maintenance(QCoreApplication::applicationDirPath(), &view).recoverInterruptedWork())
+        return 1;
     amb::maint::ManutWindow window(QCoreApplication::applicationDirPath());
     window.show();
     return app.exec();

@@ -4,6 +4,7 @@
 #include "DataSourceFile.h"
 #include "Database.h"
 #include "Dialogs.h"
+#include "InterruptedWork.h"
 #include "ModuleLoader.h"
 #include "ProgramSettings.h"
 #include "ServerSettingsForm.h"
@@ -172,6 +173,18 @@ bool Shell::checkArchives(CurrencySettings *settings)
 {
     ui::WaitCursor wait;
     const QDir program(m_state.programFolder);
+
+    // A restore cut short is finished, and what work cut short left behind
+    // removed, before any archive opens.
+    QStringList folders{m_state.programFolder, QDir::cleanPath(m_state.dataFolder)};
+    folders.removeDuplicates();
+    for (const QString &folder : std::as_const(folders)) {
+        QString problem;
+        if (!InterruptedWork::recover(folder, ConnectString::password(m_state.connect), &problem)) {
+            wait.release();
+            return fail(problem, ui::Icon::Critical);
+        }
+    }
 
     // First run: the shipped copies take the archives' names.
     for (const char *name : kArchives) {

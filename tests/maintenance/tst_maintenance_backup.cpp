@@ -1,14 +1,20 @@
 // Backup of the three archives into a zip archive and their restore, with
 // the name rules of the backup window and zips that must change nothing.
+#include "ArchiveCompaction.h"
 #include "ArchiveLock.h"
+#include "ArchiveUpdate.h"
 #include "BackupArchive.h"
 #include "BackupController.h"
 #include "Maintenance.h"
 #include "MaintenanceFixture.h"
+#include "InterruptedWork.h"
 #include "ScriptedDialogs.h"
 #include "ZipArchive.h"
 
+#include <QtEndian>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace amb;
 using namespace amb::maint;
@@ -271,8 +277,9 @@ private Q_SLOTS:
             setCheckpointHook([this](const QString &stage) {
                 if (stage != QLatin1String("backup-written"))
                     return;
+                // The archive is written in the backup's work folder.
                 for (const QString &name : hiddenLeftovers(m_target.path())) {
-                    QFile file(m_target.filePath(name));
+                    QFile file(QDir(m_target.filePath(name)).filePath(QStringLiteral("Backup.zip")));
                     QVERIFY(file.open(QIODevice::ReadWrite));
                     QVERIFY(file.resize(file.size() / 2));
                 }
@@ -453,29 +460,260 @@ private Q_SLOTS:
         QCOMPARE(folder.digests(), before);
     }
 
-    void aProcessKilledDuringTheRestoreLeavesTheArchivesUsable_data()
+private:
+    // The stages of a restore where it is cut short, and whether the
+    // archives are then from the backup (the journal was written) or as before.
+    static void restoreStages()
     {
         QTest::addColumn<QString>("stage");
-        QTest::newRow("archives unpacked and checked") << "restore-unpacked";
-        QTest::newRow("first archive replaced") << "restore-replaced";
+        QTest::addColumn<bool>("fromBackup");
+        QTest::newRow("unpacked and checked") << "restore-unpacked" << false;
+        QTest::newRow("journal written") << "restore-journal-written" << true;
+        QTest::newRow("first archive replaced") << "restore-replaced-1" << true;
+        QTest::newRow("second archive replaced") << "restore-replaced-2" << true;
+        QTest::newRow("third archive replaced") << "restore-replaced-3" << true;
     }
 
-    void aProcessKilledDuringTheRestoreLeavesTheArchivesUsable()
+    struct BackupStates
+    {
+        QString zipPath;
+        QMap<QString, QByteArray> saved;  // the archives the backup holds
+        QMap<QString, QByteArray> before; // the archives now, all three changed since
+    };
+
+    // Backs the folder up into "Backup.zip", then changes its three archives.
+    BackupStates changedSinceBackup(MaintenanceFolder &folder)
+    {
+        BackupStates states;
+        states.zipPath = m_target.filePath(QStringLiteral("Backup.zip"));
+        backUp(folder, states.zipPath);
+        states.saved = archiveDigests(folder);
+        folder.exec(QStringLiteral("data.mdb"), {QStringLiteral("DELETE FROM Zone")});
+        folder.exec(QStringLiteral("locdata.mdb"), {QStringLiteral("CREATE TABLE Appunti (id INTEGER)")});
+        folder.exec(QStringLiteral("user.mdb"), {QStringLiteral("UPDATE Azienda SET Denominazione = 'Altra'")});
+        states.before = archiveDigests(folder);
+        return states;
+    }
+
+    // Torvane's start on the folder: the restore is finished or undone, the
+    // leftovers go, nothing is said; the archives are all of one state.
+    void startTorvaneAndCheck(MaintenanceFolder &folder, const QMap<QString, QByteArray> &expected)
+    {
+        m_dialogs->clear();
+        RecordingView view;
+        QVERIFY(Maintenance(folder.folder(), &view).recoverInterruptedWork());
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(archiveDigests(folder), expected);
+        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
+    }
+
+private Q_SLOTS:
+    void aRestoreCutShortIsFinishedOrUndoneAtTheNextStart_data() { restoreStages(); }
+
+    void aRestoreCutShortIsFinishedOrUndoneAtTheNextStart()
     {
         QFETCH(QString, stage);
+        QFETCH(bool, fromBackup);
         MaintenanceFolder folder;
-        const QString zipPath = m_target.filePath(QStringLiteral("Backup.zip"));
-        backUp(folder, zipPath);
-        const auto saved = archiveDigests(folder);
-        folder.exec(QStringLiteral("data.mdb"), {QStringLiteral("DELETE FROM Zone")});
-        QVERIFY(killWorkerAt(QStringLiteral("restore"), folder.folder(), stage, {zipPath}));
-        for (const QString &archive : kArchives)
-            QVERIFY2(folder.usable(archive), qPrintable(archive));
+        const auto [zipPath, saved, before] = changedSinceBackup(folder);
+        setCheckpointHook([stage](const QString &reached) {
+            if (reached == stage)
+                throw std::runtime_error("interruzione simulata");
+        });
+        bool interrupted = false;
+        try {
+            BackupArchive::restore(folder.folder(), zipPath, folder.password(), [] { return true; });
+        } catch (const std::runtime_error &error) {
+            interrupted = QByteArray(error.what()) == "interruzione simulata";
+        }
+        setCheckpointHook(nullptr);
+        QVERIFY(interrupted);
+        if (stage == QLatin1String("restore-replaced-1") || stage == QLatin1String("restore-replaced-2")) {
+            // Cut short between two replacements: a mix, until the next start.
+            const auto mixed = archiveDigests(folder);
+            QVERIFY(mixed != saved && mixed != before);
+        }
+        if (fromBackup) {
+            // While the restore is unfinished the maintenance refuses to work.
+            RecordingView view;
+            Maintenance maintenance(folder.folder(), &view);
+            QVERIFY(!maintenance.archivesFree());
+            QVERIFY(m_dialogs->last().text.startsWith(QStringLiteral("Il Ripristino degli Archivi non è stato completato")));
+        }
+        startTorvaneAndCheck(folder, fromBackup ? saved : before);
+    }
+
+    void aRestoreHeldByAnotherProgramKeepsTheArchivesClosed()
+    {
+        MaintenanceFolder folder;
+        const QMap<QString, QByteArray> before = changedSinceBackup(folder).before;
+        // A restore of another process, between its journal and its first
+        // replacement: its journal is held.
+        WorkFolder work(folder.folder(), QString::fromLatin1(InterruptedWork::kRestorePrefix));
+        QVERIFY(QFile::copy(folder.path(QStringLiteral("data.mdb")), work.filePath(QStringLiteral("data.mdb"))));
+        RestoreJournal journal(folder.folder(), work.name(), {QStringLiteral("data.mdb")});
+        m_dialogs->clear();
+        RecordingView view;
+        QVERIFY(!Maintenance(folder.folder(), &view).recoverInterruptedWork());
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        QVERIFY2(m_dialogs->last().text.startsWith(QStringLiteral("È in corso un ripristino degli Archivi")),
+                 qPrintable(m_dialogs->last().text));
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
+        QCOMPARE(archiveDigests(folder), before);
+        QVERIFY(QFile::exists(work.path()));
+    }
+
+    void aProcessKilledDuringTheRestoreLeavesOneStateAtTheNextStart_data() { restoreStages(); }
+
+    void aProcessKilledDuringTheRestoreLeavesOneStateAtTheNextStart()
+    {
+        QFETCH(QString, stage);
+        QFETCH(bool, fromBackup);
+        MaintenanceFolder folder;
+        const BackupStates states = changedSinceBackup(folder);
+        QVERIFY(killWorkerAt(QStringLiteral("restore"), folder.folder(), stage, {states.zipPath}));
+        startTorvaneAndCheck(folder, fromBackup ? states.saved : states.before);
+    }
+
+    void whatWorkCutShortLeavesGoesAtTheNextStart()
+    {
+        MaintenanceFolder folder;
+        // A backup into the program folder, killed once the zip is written.
+        QVERIFY(killWorkerAt(QStringLiteral("backup"), folder.folder(), QStringLiteral("backup-written"),
+                             {folder.path(QStringLiteral("Backup.zip"))}));
+        QCOMPARE(hiddenLeftovers(folder.folder()).size(), 1);
+        QVERIFY(hiddenLeftovers(folder.folder()).first().startsWith(QStringLiteral(".backup-")));
+        // A restore's work folder, the maintenance's copies, a master journal
+        // whose databases are settled.
+        QVERIFY(QDir(folder.folder()).mkpath(QStringLiteral(".ripristino-a1b2c3")));
+        writeFile(folder.path(QStringLiteral(".ripristino-a1b2c3/data.mdb")), QByteArray(5000, 'd'));
+        for (const char *name : {"data3.mdb", "user2.mdb.tmp", "locdata2.mdb.tmp-journal"})
+            writeFile(folder.path(QString::fromLatin1(name)), "copia");
+        writeFile(folder.path(QStringLiteral("data.mdb-mj1A2B3C4D")),
+                  QFile::encodeName(folder.path(QStringLiteral("data.mdb-journal"))) + '\0'
+                      + QFile::encodeName(folder.path(QStringLiteral("user.mdb-journal"))) + '\0');
+        const auto archives = archiveDigests(folder);
+
+        // While a program holds a lock file, nothing goes.
+        const QStringList debris = folder.files();
+        {
+            ArchiveLock live(folder.path(QStringLiteral("data.mdb")));
+            RecordingView view;
+            QVERIFY(Maintenance(folder.folder(), &view).recoverInterruptedWork());
+            QStringList seen = folder.files();
+            seen.removeAll(QStringLiteral("data.ldb"));
+            QCOMPARE(seen, debris);
+        }
+        // Nor the work folder of a restore still running.
+        {
+            WorkFolder running(folder.folder(), QString::fromLatin1(InterruptedWork::kRestorePrefix));
+            RecordingView view;
+            QVERIFY(Maintenance(folder.folder(), &view).recoverInterruptedWork());
+            QCOMPARE(hiddenLeftovers(folder.folder()), QStringList({running.name()}));
+        }
+        startTorvaneAndCheck(folder, archives);
+    }
+
+    void aRestoreRefusedForWantOfRoomLeavesNothing()
+    {
+        MaintenanceFolder folder;
+        const QString zipPath = changedSinceBackup(folder).zipPath;
+        const auto before = folder.digests();
+        qint64 declared = 0;
+        {
+            zip::ZipReader reader(zipPath);
+            declared = reader.totalSize();
+        }
+        // One byte short of what the entries declare; nothing is unpacked.
+        BackupArchive::setFreeSpaceProbe([declared](const QString &) { return declared - 1; });
+        FakeBackupView window;
+        m_dialogs->clear();
+        restoreFrom(folder, zipPath, &window);
+        BackupArchive::setFreeSpaceProbe(nullptr);
+        QCOMPARE(m_dialogs->boxes().size(), 2);
+        const auto box = m_dialogs->last();
+        QVERIFY2(box.text.startsWith(QStringLiteral("Spazio su disco insufficiente nella cartella del Programma per "
+                                                    "ripristinare il file Selezionato:\nservono ")),
+                 qPrintable(box.text));
+        QVERIFY(box.text.endsWith(QStringLiteral("\nGli Archivi del Programma non sono stati modificati.")));
+        QCOMPARE(box.icon, ui::Icon::Critical);
+        QCOMPARE(window.lastTotal, 0);
+        QCOMPARE(folder.digests(), before);
+    }
+
+    void anEntryThatYieldsMoreThanItDeclaresIsRefusedAsDamaged()
+    {
+        MaintenanceFolder folder;
+        const QString zipPath = m_target.filePath(QStringLiteral("Lunga.zip"));
+        zip::ZipWriter::write(zipPath, {{QStringLiteral("data.mdb"), folder.path(QStringLiteral("data.mdb"))}}, 6);
+        // The local header and the central directory both declare 4,096
+        // bytes, the deflated data hold the whole archive.
+        constexpr quint32 kDeclared = 4096;
+        QByteArray bytes = readFile(zipPath);
+        const int central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+        QVERIFY(bytes.startsWith(QByteArray("PK\x03\x04", 4)) && central > 0);
+        qToLittleEndian(kDeclared, bytes.data() + 22);
+        qToLittleEndian(kDeclared, bytes.data() + central + 24);
+        writeFile(zipPath, bytes);
+
+        const auto before = folder.digests();
+        qint64 mostUnpacked = 0;
+        bool refused = false;
+        try {
+            BackupArchive::restore(folder.folder(), zipPath, folder.password(), [] { return true; },
+                                   [&](qint64 done, qint64) {
+                                       mostUnpacked = std::max(mostUnpacked, done);
+                                       return true;
+                                   });
+        } catch (const RestoreError &error) {
+            refused = error.kind() == RestoreError::Kind::NotABackup;
+        }
+        QVERIFY(refused);
+        QVERIFY(mostUnpacked <= kDeclared);
+        QCOMPARE(folder.digests(), before);
 
         m_dialogs->clear();
         restoreFrom(folder, zipPath);
-        QCOMPARE(m_dialogs->texts(), QStringList({kRestore}));
-        QCOMPARE(archiveDigests(folder), saved);
+        QVERIFY2(m_dialogs->last().text.startsWith(
+                     QStringLiteral("Il file Selezionato non è un file di Backup valido o è danneggiato:\n")),
+                 qPrintable(m_dialogs->last().text));
+        QCOMPARE(folder.digests(), before);
+    }
+
+    void anArchiveKeepsItsModeThroughCompactionRestoreAndUpdate_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("compaction") << "compaction";
+        QTest::newRow("restore") << "restore";
+        QTest::newRow("update") << "update";
+    }
+
+    void anArchiveKeepsItsModeThroughCompactionRestoreAndUpdate()
+    {
+        QFETCH(QString, operation);
+        MaintenanceFolder folder;
+        const QString data = folder.path(QStringLiteral("data.mdb"));
+        const QString zipPath = m_target.filePath(QStringLiteral("Backup.zip"));
+        if (operation == QLatin1String("restore"))
+            backUp(folder, zipPath);
+        for (const QString &archive : kArchives)
+            QVERIFY(QFile::setPermissions(folder.path(archive), QFile::ReadOwner | QFile::WriteOwner));
+        if (operation == QLatin1String("compaction")) {
+            ArchiveCompaction::compact(data, folder.path(QStringLiteral("data3.mdb")), folder.password());
+        } else if (operation == QLatin1String("restore")) {
+            BackupArchive::restore(folder.folder(), zipPath, folder.password(), [] { return true; });
+        } else {
+            folder.addUpdateCopy(QStringLiteral("data"));
+            SilentView view;
+            QCOMPARE(ArchiveUpdate(data, folder.path(QStringLiteral("data2.mdb")), folder.password(), &view).run(),
+                     ArchiveUpdate::Result::Updated);
+        }
+        QVERIFY(!QFile::exists(folder.path(QStringLiteral("data2.mdb"))));
+        for (const QString &archive : kArchives) {
+            struct stat file{};
+            QCOMPARE(::stat(QFile::encodeName(folder.path(archive)).constData(), &file), 0);
+            QCOMPARE(file.st_mode & 07777, mode_t(0600));
+        }
     }
 };
 

@@ -81,9 +81,8 @@ private Q_SLOTS:
         folder.addUpdateCopy(QStringLiteral("data"));
         folder.exec(QStringLiteral("data2.mdb"),
                     {QStringLiteral("ALTER TABLE Clienti ADD COLUMN Nuova TEXT DEFAULT 'X'"),
-                     QStringLiteral("ALTER TABLE Clienti DROP COLUMN Fax"),
                      QStringLiteral("CREATE TABLE SoloNuova (id INTEGER PRIMARY KEY)"),
-                     QStringLiteral("INSERT INTO SoloNuova VALUES (7)"), QStringLiteral("DROP TABLE catser"),
+                     QStringLiteral("INSERT INTO SoloNuova VALUES (7)"),
                      QStringLiteral("UPDATE Versione SET Versione = '2027-06-01'")});
         const auto before = rowCounts(folder, kData);
         QVERIFY(before.value(QStringLiteral("Clienti")) > 0);
@@ -107,14 +106,10 @@ private Q_SLOTS:
         QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
         QVERIFY(folder.usable(kData));
         const auto after = rowCounts(folder, kData);
-        for (auto table = before.cbegin(); table != before.cend(); ++table) {
-            if (table.key() == QLatin1String("catser"))
-                QVERIFY(!after.contains(table.key()));
-            else
-                QCOMPARE(after.value(table.key()), table.value());
-        }
+        for (auto table = before.cbegin(); table != before.cend(); ++table)
+            QCOMPARE(after.value(table.key()), table.value());
         QCOMPARE(after.value(QStringLiteral("SoloNuova")), 1);
-        QVERIFY(!columns(folder, kData, QStringLiteral("Clienti")).contains(QStringLiteral("Fax")));
+        QVERIFY(columns(folder, kData, QStringLiteral("Clienti")).contains(QStringLiteral("Nuova")));
         QCOMPARE(folder.value(kData, QStringLiteral("SELECT count(*) FROM Clienti WHERE Nuova = 'X'")).toInt(),
                  before.value(QStringLiteral("Clienti")));
         QCOMPARE(folder.value(kData, QStringLiteral("SELECT Versione FROM Versione")).toString(), QStringLiteral("2027-06-01"));
@@ -183,6 +178,40 @@ private Q_SLOTS:
         run(folder);
         QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
         QCOMPARE(rowCounts(folder, kData), counts);
+    }
+
+    void aTableOrAColumnTheNewEditionLacksStopsTheUpdate_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("table") << "DROP TABLE catser"
+                               << "Aggiornamento di Data.mdb, tabella catser non riuscito:\n"
+                                  "La nuova versione non ha la tabella catser: i suoi dati andrebbero persi.";
+        QTest::newRow("column") << "ALTER TABLE Clienti DROP COLUMN Fax"
+                                << "Aggiornamento di Data.mdb, tabella Clienti non riuscito:\n"
+                                   "La nuova versione non ha la colonna Fax della tabella Clienti: "
+                                   "i suoi dati andrebbero persi.";
+    }
+
+    void aTableOrAColumnTheNewEditionLacksStopsTheUpdate()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, detail);
+        MaintenanceFolder folder;
+        folder.addUpdateCopy(QStringLiteral("data"));
+        folder.exec(QStringLiteral("data2.mdb"), {change});
+        folder.exec(kData, {QStringLiteral("UPDATE Clienti SET Fax = '0123 456789'")});
+        const auto before = folder.digests();
+
+        m_dialogs->answer(ui::Button::Yes);
+        run(folder);
+
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList({kQuestion, detail + QStringLiteral("\nL'archivio e il suo aggiornamento non sono stati modificati."),
+                              kFailure}));
+        QCOMPARE(m_dialogs->boxes().at(1).icon, ui::Icon::Critical);
+        // Byte for byte as before, the update copy included: still pending.
+        QCOMPARE(folder.digests(), before);
     }
 
     void theEditionDecides_data()

@@ -2,6 +2,7 @@
 // the archive checks, the base object and the modules, and the login.
 #include "DataSourceFile.h"
 #include "Database.h"
+#include "InterruptedWork.h"
 #include "LoginForm.h"
 #include "ModuleLoader.h"
 #include "PasswordHash.h"
@@ -12,6 +13,7 @@
 #include "ServerSettingsForm.h"
 #include "Shell.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -163,6 +165,85 @@ private Q_SLOTS:
         QVERIFY(!shell.start());
         QCOMPARE(lastText(), QString(message).replace(QStringLiteral("%1"), folder.path(QStringLiteral("ambrivo.ini"))));
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
+    }
+
+    void aRestoreCutShortIsFinishedBeforeTheArchivesOpen_data()
+    {
+        QTest::addColumn<int>("replaced");
+        QTest::newRow("journal written") << 0;
+        QTest::newRow("first archive replaced") << 1;
+        QTest::newRow("second archive replaced") << 2;
+        QTest::newRow("third archive replaced") << 3;
+        QTest::newRow("restore still running") << -1;
+    }
+
+    void aRestoreCutShortIsFinishedBeforeTheArchivesOpen()
+    {
+        QFETCH(int, replaced);
+        ProgramFixture folder;
+        serverDataSource(folder);
+        const QStringList archives = {QStringLiteral("user.mdb"), QStringLiteral("data.mdb"), QStringLiteral("locdata.mdb")};
+        auto digestsIn = [&](const QDir &dir) {
+            QStringList all;
+            for (const QString &archive : archives) {
+                QFile file(dir.filePath(archive));
+                all << (file.open(QIODevice::ReadOnly)
+                            ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex())
+                            : QString());
+            }
+            return all;
+        };
+        auto digests = [&] { return digestsIn(QDir(folder.folder())); };
+        const QStringList before = digests();
+        // The restored archives, each changed, in the restore's work folder.
+        std::optional<WorkFolder> work(std::in_place, folder.folder(), QString::fromLatin1(InterruptedWork::kRestorePrefix));
+        for (const QString &archive : archives) {
+            QVERIFY(QFile::copy(folder.path(archive), work->filePath(archive)));
+            {
+                QSqlDatabase database = Session::openFile(QStringLiteral("edit"), work->filePath(archive), false);
+                Sql::exec(database, QStringLiteral("CREATE TABLE Ripristinata (id INTEGER)"));
+            }
+            Session::close(QStringLiteral("edit"));
+        }
+        const QStringList restored = digestsIn(QDir(work->path()));
+        // A leftover of an earlier restore, and a master journal of a commit cut short.
+        QVERIFY(QDir(folder.folder()).mkpath(QStringLiteral(".ripristino-vecchio")));
+        QFile master(folder.path(QStringLiteral("locdata.mdb-mj0A0B0C0D")));
+        QVERIFY(master.open(QIODevice::WriteOnly));
+        master.write(QFile::encodeName(folder.path(QStringLiteral("locdata.mdb-journal"))) + '\0');
+        master.close();
+
+        std::optional<RestoreJournal> journal(std::in_place, folder.folder(), work->name(), archives);
+        work->keep();
+        if (replaced > 0) {
+            try {
+                journal->complete([replaced](int done) {
+                    if (done == replaced)
+                        throw std::runtime_error("interruzione simulata");
+                });
+            } catch (const std::runtime_error &) {
+            }
+        }
+        if (replaced >= 0) {
+            // The process that restored is gone: its holds with it.
+            journal.reset();
+            work.reset();
+        }
+
+        Shell shell(folder.folder());
+        if (replaced < 0) {
+            QVERIFY(!shell.start());
+            QVERIFY2(lastText().startsWith(QStringLiteral("È in corso un ripristino degli Archivi")), qPrintable(lastText()));
+            QCOMPARE(digests(), before);
+            return;
+        }
+        QVERIFY(shell.start());
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        QCOMPARE(digests(), restored);
+        const QStringList hidden = QDir(folder.folder()).entryList({QStringLiteral(".r*"), QStringLiteral("*-mj*"),
+                                                                    QStringLiteral("ripristino*")},
+                                                                   QDir::Files | QDir::Dirs | QDir::Hidden);
+        QCOMPARE(hidden, QStringList());
     }
 
     void aMissingSiblingModuleIsAbsent()

@@ -5,6 +5,7 @@
 //   maintenance_worker compact <folder> <stage>
 //   maintenance_worker update  <folder> <stage>
 //   maintenance_worker restore <folder> <stage> <zip>
+//   maintenance_worker backup  <folder> <stage> <zip>
 #include "ArchiveCompaction.h"
 #include "ArchiveFiles.h"
 #include "ArchiveUpdate.h"
@@ -50,6 +51,8 @@ int main(int argc, char **argv)
             ArchiveUpdate(folder.filePath(QStringLiteral("data.mdb")), folder.filePath(QStringLiteral("data2.mdb")),
                           password, &view)
                 .run();
+        } else if (operation == QLatin1String("backup") && args.size() == 5) {
+            BackupArchive::create(folder.path(), args[4]);
         } else if (operation == QLatin1String("restore") && args.size() == 5) {
             BackupArchive::restore(folder.path(), args[4], password, [] { return true; });
         } else {

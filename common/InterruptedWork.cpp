@@ -1,0 +1,342 @@
+#include "InterruptedWork.h"
+
+#include "ArchiveLock.h"
+#include "AtomicFile.h"
+#include "Database.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace amb {
+
+namespace {
+
+const QString kJournalStart = QStringLiteral("ripristino");
+const QString kJournalEnd = QStringLiteral("fine");
+const QString kJournalSuffix = QStringLiteral("-journal");
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool lockNow(int fd)
+{
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// Whether the open file `fd` is still the one `path` names.
+bool stillNamedBy(int fd, const QString &path)
+{
+    struct stat opened{};
+    struct stat named{};
+    if (::fstat(fd, &opened) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// A single file name, nothing that leads out of the folder.
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
+        && name != QLatin1String("..");
+}
+
+QByteArray readAll(int fd)
+{
+    QByteArray content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return content;
+        content.append(buffer, got);
+    }
+}
+
+// The temporary copies the maintenance writes beside an archive (the
+// compaction's copy, the update's work file and its journal): only an
+// operation cut short leaves them.
+QStringList maintenanceCopies()
+{
+    QStringList copies;
+    for (const char *name : {"user", "data", "locdata"}) {
+        const QString base = QString::fromLatin1(name);
+        copies << base + QStringLiteral("3.mdb") << base + QStringLiteral("2.mdb.tmp")
+               << base + QStringLiteral("2.mdb.tmp") + kJournalSuffix;
+    }
+    return copies;
+}
+
+// Whether a rollback journal still holds a transaction to play back.
+bool holdsTransaction(const QString &journal)
+{
+    const QFileInfo file(journal);
+    return file.isFile() && file.size() > 0;
+}
+
+} // namespace
+
+WorkFolder::WorkFolder(const QString &parent, const QString &prefix)
+{
+    QByteArray pattern = QFile::encodeName(QDir(parent).filePath(prefix + QStringLiteral("XXXXXX")));
+    if (!::mkdtemp(pattern.data()))
+        throw FileError(QStringLiteral("%1: %2").arg(shown(parent), systemError()));
+    m_path = QFile::decodeName(pattern);
+    m_fd = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0 || !lockNow(m_fd)) {
+        const QString error = systemError();
+        QDir(m_path).removeRecursively();
+        if (m_fd >= 0)
+            ::close(m_fd);
+        throw FileError(QStringLiteral("%1: %2").arg(shown(m_path), error));
+    }
+}
+
+WorkFolder::~WorkFolder()
+{
+    if (!m_keep)
+        QDir(m_path).removeRecursively();
+    ::close(m_fd);
+}
+
+QString WorkFolder::name() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+QString WorkFolder::filePath(const QString &fileName) const
+{
+    return QDir(m_path).filePath(fileName);
+}
+
+RestoreJournal::RestoreJournal(const QString &folder, const QString &workFolderName, const QStringList &archives)
+    : m_folder(folder)
+    , m_work(workFolderName)
+    , m_archives(archives)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(kFileName));
+    const QByteArray native = QFile::encodeName(path);
+    // A journal already there belongs to a restore still running.
+    m_fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        throw FileError(QStringLiteral("%1: %2").arg(shown(path), systemError()));
+    const QByteArray text =
+        (QStringList{kJournalStart, workFolderName} + archives + QStringList{kJournalEnd}).join(QLatin1Char('\n')).toUtf8()
+        + '\n';
+    qint64 written = 0;
+    bool sound = lockNow(m_fd);
+    while (sound && written < text.size()) {
+        const ssize_t step = ::write(m_fd, text.constData() + written, size_t(text.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        sound = step > 0;
+        written += step;
+    }
+    sound = sound && ::fsync(m_fd) == 0;
+    if (!sound) {
+        const QString error = systemError();
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(native.constData());
+        throw FileError(QStringLiteral("%1: %2").arg(shown(path), error));
+    }
+    FileSteps::syncFolder(folder);
+}
+
+RestoreJournal::~RestoreJournal()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void RestoreJournal::complete(const std::function<void(int)> &afterEach)
+{
+    const QDir folder(m_folder);
+    QDir work(folder.filePath(m_work));
+    int replaced = 0;
+    for (const QString &archive : std::as_const(m_archives)) {
+        const QString restored = work.filePath(archive);
+        const QString live = folder.filePath(archive);
+        // Gone from the work folder: it took the archive's place already.
+        if (!QFileInfo::exists(restored))
+            continue;
+        // A rollback journal belongs to the file it was written for: the
+        // archive replaced, not the restored one that takes its name.
+        FileSteps::removeIfPresent(live + kJournalSuffix);
+        FileSteps::replace(restored, live);
+        ++replaced;
+        if (afterEach)
+            afterEach(replaced);
+    }
+    if (!work.removeRecursively())
+        throw FileError(QStringLiteral("%1: impossibile rimuovere la cartella").arg(shown(work.path())));
+    FileSteps::removeIfPresent(folder.filePath(QString::fromLatin1(kFileName)));
+    FileSteps::syncFolder(m_folder);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+bool InterruptedWork::recover(const QString &folder, const QString &password, QString *problem)
+{
+    if (!finishRestore(folder, problem))
+        return false;
+    try {
+        removeLeftovers(folder, password);
+    } catch (const Error &error) {
+        // A leftover that stays takes room but keeps nobody from working.
+        qWarning("%s", error.what());
+    }
+    return true;
+}
+
+bool InterruptedWork::finishRestore(const QString &folder, QString *problem)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(RestoreJournal::kFileName));
+    RestoreJournal journal;
+    journal.m_folder = folder;
+    journal.m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (journal.m_fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        *problem = QStringLiteral("Il ripristino degli Archivi interrotto in %1 non può essere completato:\n%2: %3\n"
+                                  "Gli Archivi non possono essere aperti finché non è completato: verificare i "
+                                  "permessi della cartella e avviare di nuovo il programma.")
+                       .arg(shown(folder), shown(path), systemError());
+        return false;
+    }
+    // The restore that wrote the journal may still be replacing the archives.
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!lockNow(journal.m_fd)) {
+        if (deadline.hasExpired()) {
+            *problem = QStringLiteral("È in corso un ripristino degli Archivi in %1.\n"
+                                      "Gli Archivi non possono essere aperti prima che sia terminato: "
+                                      "avviare di nuovo il programma più tardi.")
+                           .arg(shown(folder));
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    // Finished by the restore, or by another program, while we waited.
+    if (!stillNamedBy(journal.m_fd, path))
+        return true;
+
+    const QStringList lines = QString::fromUtf8(readAll(journal.m_fd)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const bool whole = lines.size() >= 3 && lines.first() == kJournalStart && lines.last() == kJournalEnd
+                    && lines.at(1).startsWith(QLatin1String(kRestorePrefix));
+    bool plain = whole;
+    for (const QString &line : lines)
+        plain = plain && isPlainName(line);
+    try {
+        if (!plain) {
+            // Cut short while it was being written: no archive was replaced
+            // yet, so the archives stay as they were.
+            FileSteps::removeIfPresent(path);
+            FileSteps::syncFolder(folder);
+            return true;
+        }
+        journal.m_work = lines.at(1);
+        journal.m_archives = lines.mid(2, lines.size() - 3);
+        journal.complete();
+    } catch (const FileError &error) {
+        *problem = QStringLiteral("Il ripristino degli Archivi interrotto in %1 non può essere completato:\n%2\n"
+                                  "Gli Archivi non possono essere aperti finché non è completato: verificare i "
+                                  "permessi della cartella e avviare di nuovo il programma.")
+                       .arg(shown(folder), error.message());
+        return false;
+    }
+    return true;
+}
+
+void InterruptedWork::removeAbandonedFolders(const QString &folder, const QString &prefix)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // Held: the work that made it is still running.
+        if (lockNow(fd))
+            QDir(path).removeRecursively();
+        ::close(fd);
+    }
+}
+
+void InterruptedWork::removeLeftovers(const QString &folder, const QString &password)
+{
+    // A live program may be in the middle of a commit or of maintenance work.
+    if (!ArchiveLock::heldIn(folder).isEmpty())
+        return;
+    removeAbandonedFolders(folder, QString::fromLatin1(kRestorePrefix));
+    removeAbandonedFolders(folder, QString::fromLatin1(kBackupPrefix));
+    const QDir dir(folder);
+    for (const QString &copy : maintenanceCopies())
+        FileSteps::removeIfPresent(dir.filePath(copy));
+    settleMasterJournals(folder, password);
+}
+
+void InterruptedWork::settleMasterJournals(const QString &folder, const QString &password)
+{
+    // A commit over several databases writes a master journal naming the
+    // rollback journals of each. While one of those still holds the
+    // transaction, the master journal is what tells SQLite to play it back:
+    // removing it first would keep half a commit. So each such database is
+    // opened (which plays its journal back), and the master journal goes
+    // only once none of its journals holds anything.
+    const QDir dir(folder);
+    const QStringList masters = dir.entryList({QStringLiteral("*.mdb-mj*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : masters) {
+        QFile master(dir.filePath(name));
+        if (!master.open(QIODevice::ReadOnly))
+            continue;
+        QStringList journals;
+        for (const QByteArray &child : master.readAll().split('\0')) {
+            if (!child.isEmpty())
+                journals << QFile::decodeName(child);
+        }
+        master.close();
+        bool settled = true;
+        for (const QString &journal : std::as_const(journals)) {
+            if (!holdsTransaction(journal))
+                continue;
+            if (journal.endsWith(kJournalSuffix)) {
+                const QString connection = QStringLiteral("settle-") + QUuid::createUuid().toString(QUuid::Id128);
+                try {
+                    Session::open(connection, journal.chopped(kJournalSuffix.size()), {}, password);
+                } catch (const DbError &) {
+                }
+                Session::close(connection);
+            }
+            settled = settled && !holdsTransaction(journal);
+        }
+        if (settled)
+            FileSteps::removeIfPresent(master.fileName());
+    }
+}
+
+} // namespace amb

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace amb {
+
+// A hidden temporary folder "<prefix>XXXXXX" in which a piece of work
+// prepares its files. The work holds an advisory lock (flock) on the folder
+// while it runs, so that a program starting meanwhile tells it from the
+// leftover of work cut short, which nobody holds. Removed with its content
+// when it goes, unless kept. Throws FileError when it cannot be made.
+class AMB_COMMON_EXPORT WorkFolder
+{
+public:
+    WorkFolder(const QString &parent, const QString &prefix);
+    ~WorkFolder();
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+
+    QString path() const { return m_path; }
+    QString name() const;
+    QString filePath(const QString &fileName) const;
+    // Leaves the folder in place: a journal names it and the next start
+    // finishes the work from it.
+    void keep() { m_keep = true; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    bool m_keep = false;
+};
+
+// The journal of a restore: it names the work folder holding the restored
+// archives and the archives they replace. Written and synced (file and
+// folder) before the first archive is replaced, it lets the next start
+// finish a restore cut short, so that the archives are all from the backup
+// or all as before, never a mix. Held (flock) while the restore runs.
+class AMB_COMMON_EXPORT RestoreJournal
+{
+public:
+    static constexpr const char *kFileName = "ripristino.journal";
+
+    // Writes the journal in `folder` for archives that lie, synced, in the
+    // work folder `workFolderName` of `folder`. Throws FileError.
+    RestoreJournal(const QString &folder, const QString &workFolderName, const QStringList &archives);
+    ~RestoreJournal();
+    RestoreJournal(const RestoreJournal &) = delete;
+    RestoreJournal &operator=(const RestoreJournal &) = delete;
+
+    // Puts each archive of the work folder in the place of the folder's (a
+    // rollback journal of the archive replaced goes with it), then removes
+    // the work folder and the journal. `afterEach` runs after each
+    // replacement with their count so far. Throws FileError; the journal
+    // then stays for the next start.
+    void complete(const std::function<void(int replaced)> &afterEach = {});
+
+private:
+    friend class InterruptedWork;
+    RestoreJournal() = default;
+
+    QString m_folder;
+    QString m_work;
+    QStringList m_archives;
+    int m_fd = -1;
+};
+
+// What a program of the suite does on a folder of archives before it opens
+// them: finish a restore cut short, and remove what work cut short left
+// behind while no live program holds the folder's lock files.
+class AMB_COMMON_EXPORT InterruptedWork
+{
+public:
+    static constexpr const char *kRestorePrefix = ".ripristino-";
+    static constexpr const char *kBackupPrefix = ".backup-";
+
+    // Finishes an interrupted restore of `folder` and removes the leftovers:
+    // work folders nobody holds, temporary copies of the maintenance and
+    // SQLite master journals whose databases are settled (`password` opens
+    // them to play their journals back). False, with the Italian text in
+    // `problem`, when a restore could not be finished: the archives must
+    // then stay closed.
+    static bool recover(const QString &folder, const QString &password, QString *problem);
+
+    // Removes the work folders "<prefix>*" of `folder` that nobody holds.
+    static void removeAbandonedFolders(const QString &folder, const QString &prefix);
+
+    // How long a start waits for a restore that holds its journal.
+    static constexpr int kWaitMs = 3000;
+
+private:
+    static bool finishRestore(const QString &folder, QString *problem);
+    static void removeLeftovers(const QString &folder, const QString &password);
+    static void settleMasterJournals(const QString &folder, const QString &password);
+};
+
+} // namespace amb
