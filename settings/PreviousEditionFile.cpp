@@ -1,6 +1,7 @@
 #include "PreviousEditionFile.h"
 
 #include "Database.h"
+#include "JetProcessReader.h"
 #include "JetReader.h"
 
 #include <QDateTime>
@@ -186,46 +187,52 @@ QVariant storable(const QVariant &value)
                                         : moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// The Jet file of the previous edition: each table read row by row and
-// inserted with bound values.
+// The Jet file of the previous edition: the tables the import asks for are
+// read whole by the reader program first, then inserted row by row with
+// bound values.
 class JetEditionFile : public PreviousEditionFile
 {
 public:
-    JetEditionFile(const QString &path, const QSqlDatabase &database)
+    JetEditionFile(const QString &path, const QSqlDatabase &database, const QString &programFolder,
+                   const JetReadLimits &limits)
         : PreviousEditionFile(database)
-        , m_reader(open(path))
+        , m_path(path)
+        , m_reader(programFolder, limits)
     {
+    }
+
+    void load(const QStringList &tables, const Waiting &waiting) override
+    {
+        try {
+            m_reader.read(m_path, tables, waiting);
+        } catch (const JetReadError &error) {
+            throw ImportError(error.message());
+        }
     }
 
     void verify(const QString &table) override
     {
-        if (!m_reader->tableName(table).isEmpty())
-            count(table);
+        if (m_reader.state(table) == JetProcessReader::State::Damaged)
+            throw ImportError(damagedTable());
     }
 
     std::optional<QStringList> columns(const QString &table) override
     {
-        if (m_reader->tableName(table).isEmpty())
+        verify(table);
+        if (m_reader.state(table) == JetProcessReader::State::Missing)
             return std::nullopt;
-        try {
-            return m_reader->columns(table);
-        } catch (const JetError &) {
-            throw ImportError(damagedTable());
-        }
+        return m_reader.columns(table);
     }
 
     qint64 count(const QString &table) override
     {
-        try {
-            return m_reader->countRows(table);
-        } catch (const JetError &) {
-            throw ImportError(damagedTable());
-        }
+        verify(table);
+        return m_reader.rowCount(table);
     }
 
     int copy(const ImportTable &table, const QStringList &sourceColumns, const RowProgress &row) override
     {
-        const QStringList stored = m_reader->columns(table.source);
+        const QStringList stored = m_reader.columns(table.source);
         // Where each target column's value is in a row read (-1 for a constant).
         QList<int> positions;
         for (int i = 0; i < table.columns.size(); ++i)
@@ -243,7 +250,7 @@ public:
         int added = 0;
         qint64 read = 0;
         try {
-            m_reader->readRows(table.source, [&](const QVariantList &values) {
+            m_reader.readRows(table.source, [&](const QVariantList &values) {
                 for (int i = 0; i < positions.size(); ++i)
                     insert.bindValue(i, positions.at(i) < 0 ? table.columns.at(i).constant
                                                             : storable(values.value(positions.at(i))));
@@ -253,7 +260,7 @@ public:
                 if (row)
                     row(++read);
             });
-        } catch (const JetError &) {
+        } catch (const JetReadError &) {
             insert.finish();
             throw ImportError(damagedTable());
         } catch (...) {
@@ -265,16 +272,8 @@ public:
     }
 
 private:
-    static std::unique_ptr<JetReader> open(const QString &path)
-    {
-        try {
-            return std::make_unique<JetReader>(path);
-        } catch (const JetError &error) {
-            throw ImportError(error.message());
-        }
-    }
-
-    std::unique_ptr<JetReader> m_reader;
+    QString m_path;
+    JetProcessReader m_reader;
 };
 
 } // namespace
@@ -285,6 +284,10 @@ PreviousEditionFile::PreviousEditionFile(QSqlDatabase database)
 }
 
 PreviousEditionFile::~PreviousEditionFile() = default;
+
+void PreviousEditionFile::load(const QStringList &, const Waiting &)
+{
+}
 
 void PreviousEditionFile::verify(const QString &)
 {
@@ -299,7 +302,9 @@ QString PreviousEditionFile::insertInto(const ImportTable &table)
         .arg(Sql::table(db::Data, Sql::identifier(table.target)), targets.join(QStringLiteral(", ")));
 }
 
-std::unique_ptr<PreviousEditionFile> PreviousEditionFile::open(const QString &path, const QSqlDatabase &database)
+std::unique_ptr<PreviousEditionFile> PreviousEditionFile::open(const QString &path, const QSqlDatabase &database,
+                                                               const QString &programFolder,
+                                                               const JetReadLimits &limits)
 {
     if (!QFileInfo(path).isFile())
         throw ImportError(QStringLiteral("Impossibile aprire il file: file non trovato."));
@@ -315,7 +320,7 @@ std::unique_ptr<PreviousEditionFile> PreviousEditionFile::open(const QString &pa
         return std::make_unique<SqliteEditionFile>(path, database);
     }
     if (JetReader::isJetHeader(header))
-        return std::make_unique<JetEditionFile>(path, database);
+        return std::make_unique<JetEditionFile>(path, database, programFolder, limits);
     throw ImportError(notADatabase());
 }
 

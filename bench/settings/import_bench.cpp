@@ -138,7 +138,7 @@ int main(int argc, char **argv)
     };
 
     auto import = [&] {
-        const auto file = PreviousEditionFile::open(edition, database);
+        const auto file = PreviousEditionFile::open(edition, database, folder.folder());
         const auto failure = RegistryImport(database).importTables(*file, customers);
         if (failure) {
             std::fprintf(stderr, "%s\n", qPrintable(failure->message()));

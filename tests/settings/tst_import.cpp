@@ -2,7 +2,8 @@
 // choice, every table's column mapping on a small previous edition in the
 // SQLite format (rows the target refuses dropped, the message of each
 // table), a table missing or failing, files that cannot be imported, the
-// zeroing, and the row-by-row copy from a real Jet file.
+// zeroing, the row-by-row copy from a real Jet file, and Jet files that make
+// libmdb loop, refused within the reader program's limits.
 #include "Importazione.h"
 #include "JetReader.h"
 #include "PreviousEditionFile.h"
@@ -15,10 +16,16 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace amb;
 using namespace amb::settings;
@@ -154,6 +161,76 @@ QByteArray fingerprint(const QString &path)
            + QByteArray::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
 }
 
+
+// Standard error (file descriptor 2) sent to a file for a while, to tell how
+// much was written there.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        if (!m_file.open())
+            qFatal("cannot capture standard error");
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { release(); }
+
+    // Gives standard error back; the bytes written to it meanwhile.
+    qint64 release()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        return m_file.size();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// The largest memory (in MiB) any ended child process of the tests held.
+qint64 largestChildMemoryMb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return qint64(usage.ru_maxrss) / 1024;
+}
+
+// jet3-types.mdb with one bit changed: a copy that makes libmdb's catalog
+// reader loop for ever, filling memory and standard error.
+QString loopingJetFile(const QString &folder, qint64 offset, int mask)
+{
+    QFile sample(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"));
+    if (!sample.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = sample.readAll();
+    bytes[offset] = char(bytes.at(offset) ^ mask);
+    const QString path = QDir(folder).filePath(QStringLiteral("Danneggiato/AmbrivoIV.mdb"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// The bits of jet3-types.mdb that, changed one at a time, make libmdb loop.
+const struct
+{
+    const char *name;
+    qint64 offset;
+    int mask;
+} kLoopingBits[] = {
+    {"page 20", 42425, 0x40},
+    {"page 46", 95424, 0x01},
+    {"page 48, row offsets", 99776, 0x02},
+    {"page 48, row data", 100099, 0x80},
+};
 } // namespace
 
 class TestImport : public QObject
@@ -166,6 +243,7 @@ private:
     QString m_edition;
 
     QSqlDatabase database() const { return m_station.base->database(); }
+    QString programFolder() const { return m_station.base->values().programFolder; }
 
     // The values of one row, "|" between them, NULL for Null.
     QString rowText(const QString &sql, const QVariantList &values = {}) const
@@ -505,6 +583,92 @@ private Q_SLOTS:
         QVERIFY(window->action(QStringLiteral("BImporta"))->isEnabled());
     }
 
+    void aJetFileThatMakesTheReaderLoopIsRefused_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("quietMs");
+        QTest::addColumn<int>("memoryMb");
+        QTest::addColumn<int>("withinMs");
+        // Every other one ended by the time limit (the memory limit far off),
+        // the others by the memory limit (the time limit far off).
+        int index = 0;
+        for (const auto &bit : kLoopingBits) {
+            if (index++ % 2 == 0)
+                QTest::addRow("%s, time limit", bit.name) << bit.offset << bit.mask << 1000 << 256 << 2500;
+            else
+                QTest::addRow("%s, memory limit", bit.name) << bit.offset << bit.mask << 60000 << 128 << 30000;
+        }
+    }
+
+    void aJetFileThatMakesTheReaderLoopIsRefused()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(int, mask);
+        QFETCH(int, quietMs);
+        QFETCH(int, memoryMb);
+        QFETCH(int, withinMs);
+        const QString path = loopingJetFile(m_dir.path(), offset, mask);
+        QVERIFY(!path.isEmpty());
+        const QByteArray source = fingerprint(path);
+        const QStringList folder = QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList before = targetContents();
+
+        StandardErrorCapture standardError;
+        QElapsedTimer timer;
+        timer.start();
+        const auto file = PreviousEditionFile::open(path, database(), programFolder(),
+                                                    JetReadLimits{quietMs, qint64(memoryMb) * 1024 * 1024});
+        qint64 waits = 0;
+        RegistryImport::Listener listener;
+        listener.fileRead = [&waits](qint64) { ++waits; };
+        const auto failed = RegistryImport(database()).importTables(*file, PreviousEdition::tables(), listener);
+        const qint64 elapsed = timer.elapsed();
+        const qint64 written = standardError.release();
+
+        QVERIFY(failed);
+        QCOMPARE(failed->message(), failure(QStringLiteral("Il file è danneggiato o incompleto.")));
+        QVERIFY2(elapsed < withinMs, qPrintable(QString::number(elapsed)));
+        QVERIFY(waits > 0);
+        QVERIFY2(written < 4096, qPrintable(QString::number(written)));
+        QVERIFY2(largestChildMemoryMb() <= 256, qPrintable(QString::number(largestChildMemoryMb())));
+        QCOMPARE(targetContents(), before);
+        QCOMPARE(fingerprint(path), source);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden), folder);
+    }
+
+    void aJetFileNeedsTheReaderProgram()
+    {
+        const QStringList before = targetContents();
+        const auto file = PreviousEditionFile::open(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"), database(),
+                                                    m_dir.path());
+        const auto failed = RegistryImport(database()).importTables(*file, PreviousEdition::tables());
+        QVERIFY(failed);
+        QCOMPARE(failed->message(), failure(QStringLiteral("Impossibile leggere il file: manca il programma "
+                                                           "AmbrivoJetReader nella cartella del programma.")));
+        QCOMPARE(targetContents(), before);
+    }
+
+    void theWindowRefusesAJetFileThatMakesTheReaderLoop()
+    {
+        // With the window's own limits, the message of a damaged file, and
+        // the window ready for another try.
+        const QString path = loopingJetFile(m_dir.path(), kLoopingBits[0].offset, kLoopingBits[0].mask);
+        auto window = openWindow();
+        const QStringList before = targetContents();
+        StandardErrorCapture standardError;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(importFrom(*window, kBoxes, path),
+                 QStringList{failure(QStringLiteral("Il file è danneggiato o incompleto."))});
+        QVERIFY(timer.elapsed() < JetReadLimits().quietMs + 2000);
+        QVERIFY(standardError.release() < 4096);
+        QCOMPARE(m_station.dialogs->last().icon, ui::Icon::Critical);
+        QCOMPARE(targetContents(), before);
+        QVERIFY(window->action(QStringLiteral("BImporta"))->isEnabled());
+        QVERIFY(window->box(QStringLiteral("OpClienti"))->isEnabled());
+    }
+
     void theSourcePathIsAValueNotSql()
     {
         const QString folder = m_dir.filePath(QStringLiteral("C'è; DROP TABLE Clienti; -- [x].mdb"));
@@ -567,7 +731,7 @@ private Q_SLOTS:
 
     void progressIsToldTableByTable()
     {
-        const auto file = PreviousEditionFile::open(m_edition, database());
+        const auto file = PreviousEditionFile::open(m_edition, database(), programFolder());
         QStringList told;
         RegistryImport::Listener listener;
         listener.starting = [&told](const ImportTable &table, int index, int total) {
@@ -597,7 +761,7 @@ private Q_SLOTS:
                                   {QStringLiteral("Contatto"), QString(), QStringLiteral("Importato")}},
                                  QStringLiteral(" Depositi su "),
                                  QStringLiteral("DEP")};
-        const auto file = PreviousEditionFile::open(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"), database());
+        const auto file = PreviousEditionFile::open(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"), database(), programFolder());
         QList<qint64> rowsRead;
         RegistryImport::Listener listener;
         listener.rowRead = [&rowsRead](qint64 rows) { rowsRead << rows; };
@@ -646,7 +810,7 @@ private Q_SLOTS:
                                QStringLiteral(" Zone su "), QString()};
         };
         Sql::exec(database(), QStringLiteral("DELETE FROM data.Zone"));
-        const auto file = PreviousEditionFile::open(path, database());
+        const auto file = PreviousEditionFile::open(path, database(), programFolder());
         const auto failed = RegistryImport(database()).importTables(
             *file, {zones(QStringLiteral("Table1")), zones(QStringLiteral("Table3"))});
         QVERIFY(failed);
