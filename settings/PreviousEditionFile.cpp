@@ -62,24 +62,50 @@ bool sqliteFileIsWhole(const QByteArray &header, qint64 size)
     return size % pageSize == 0;
 }
 
-QString readOnlyUri(const QString &path)
+// The source opened as immutable: SQLite then reads it without locking it
+// and creates nothing beside it (a database in WAL mode would otherwise get
+// its -shm and -wal files written there, even when opened read-only).
+QString immutableUri(const QString &path)
 {
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    url.setQuery(QStringLiteral("mode=ro"));
+    url.setQuery(QStringLiteral("mode=ro&immutable=1"));
     return url.toString(QUrl::FullyEncoded);
 }
 
-// The SQLite file, attached read-only: each table is copied by the
-// database itself, in one INSERT..SELECT.
+// The file beside the source that holds changes not yet in it, or "": a
+// rollback journal left by a write that did not end (a hot journal: not
+// empty, its header not cleared), or a write-ahead log that is not empty.
+// An immutable source is read without them, so such a source is refused.
+QString pendingChanges(const QString &path)
+{
+    for (const char *suffix : {"-journal", "-wal"}) {
+        QFile side(path + QLatin1String(suffix));
+        if (!side.exists() || side.size() == 0)
+            continue;
+        if (side.open(QIODevice::ReadOnly) && qstrcmp(suffix, "-journal") == 0 && side.read(1) == QByteArray(1, '\0'))
+            continue;
+        return QFileInfo(side).fileName();
+    }
+    return {};
+}
+
+// The SQLite file, attached read-only and immutable: each table is copied
+// by the database itself, in one INSERT..SELECT.
 class SqliteEditionFile : public PreviousEditionFile
 {
 public:
     SqliteEditionFile(const QString &path, const QSqlDatabase &database)
         : PreviousEditionFile(database)
     {
+        const QString pending = pendingChanges(path);
+        if (!pending.isEmpty())
+            throw ImportError(QStringLiteral("Il file è in uso o non è stato chiuso correttamente: accanto ad esso "
+                                             "c'è %1, con modifiche non ancora salvate nel file. Chiudere il "
+                                             "programma che lo usa e riprovare.")
+                                  .arg(pending));
         detachLeftOver();
         try {
-            Sql::exec(m_database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(kAlias), {readOnlyUri(path)});
+            Sql::exec(m_database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(kAlias), {immutableUri(path)});
         } catch (const DbError &error) {
             throw ImportError(QStringLiteral("Impossibile aprire il file: %1.").arg(error.message()));
         }

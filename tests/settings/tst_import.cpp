@@ -118,7 +118,8 @@ QString failure(const QString &detail)
            + detail;
 }
 
-void writeEdition(const QString &path, const QList<SourceTable> &tables)
+// The previous edition in the SQLite format, written in `journalMode`.
+void writeEdition(const QString &path, const QList<SourceTable> &tables, const QString &journalMode = QStringLiteral("delete"))
 {
     QFile::remove(path);
     const QString connection = QStringLiteral("edition-writer");
@@ -126,6 +127,9 @@ void writeEdition(const QString &path, const QList<SourceTable> &tables)
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         database.setDatabaseName(path);
         QVERIFY(database.open());
+        QSqlQuery mode(database);
+        QVERIFY(mode.exec(QStringLiteral("PRAGMA journal_mode = %1").arg(journalMode)));
+        mode.finish();
         for (const SourceTable &table : tables) {
             QSqlQuery create(database);
             QVERIFY2(create.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, table.columns)),
@@ -667,6 +671,83 @@ private Q_SLOTS:
         QCOMPARE(targetContents(), before);
         QVERIFY(window->action(QStringLiteral("BImporta"))->isEnabled());
         QVERIFY(window->box(QStringLiteral("OpClienti"))->isEnabled());
+    }
+
+    void theSourceFolderIsOnlyRead_data()
+    {
+        QTest::addColumn<QString>("journalMode");
+        for (const char *mode : {"delete", "truncate", "persist", "wal"})
+            QTest::newRow(mode) << QString::fromLatin1(mode);
+    }
+
+    void theSourceFolderIsOnlyRead()
+    {
+        QFETCH(QString, journalMode);
+        const QString folder = m_dir.filePath(QStringLiteral("Sorgente"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/AmbrivoIV.mdb");
+        writeEdition(path, previousEdition(), journalMode);
+        const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray source = fingerprint(path);
+        auto window = openWindow();
+        QCOMPARE(importFrom(*window, kBoxes, path), kImportedMessages);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+        QCOMPARE(fingerprint(path), source);
+    }
+
+    void aSourceWithChangesBesideItIsRefused_data()
+    {
+        QTest::addColumn<QString>("journalMode");
+        QTest::addColumn<QString>("beside");
+        QTest::newRow("hot journal") << "delete" << "AmbrivoIV.mdb-journal";
+        QTest::newRow("write-ahead log") << "wal" << "AmbrivoIV.mdb-wal";
+    }
+
+    void aSourceWithChangesBesideItIsRefused()
+    {
+        // The source and the file beside it copied while a change is in it:
+        // a write that did not end, or a log not yet written into the file.
+        QFETCH(QString, journalMode);
+        QFETCH(QString, beside);
+        const QString writing = m_dir.filePath(QStringLiteral("Scrittura/AmbrivoIV.mdb"));
+        QDir().mkpath(QFileInfo(writing).path());
+        writeEdition(writing, previousEdition(), journalMode);
+        const QString folder = m_dir.filePath(QStringLiteral("Sorgente"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/AmbrivoIV.mdb");
+        {
+            QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("unfinished"));
+            writer.setDatabaseName(writing);
+            QVERIFY(writer.open());
+            QSqlQuery change(writer);
+            QVERIFY(change.exec(QStringLiteral("PRAGMA cache_size = 1")));
+            if (journalMode == QLatin1String("delete"))
+                QVERIFY(change.exec(QStringLiteral("BEGIN")));
+            // More than the cache holds: the changed pages reach the file.
+            QVERIFY(change.exec(QStringLiteral("INSERT INTO clienti (CodiceCliente, Note) WITH RECURSIVE n(i) AS "
+                                               "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                               "SELECT 'X' || i, hex(randomblob(100)) FROM n")));
+            QVERIFY(QFile::copy(writing, path));
+            QVERIFY(QFile::copy(writing + beside.mid(beside.indexOf('-')), folder + QLatin1Char('/') + beside));
+            if (journalMode == QLatin1String("delete"))
+                QVERIFY(change.exec(QStringLiteral("ROLLBACK")));
+            change.finish();
+            writer.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("unfinished"));
+
+        const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray source = fingerprint(path);
+        auto window = openWindow();
+        const QStringList before = targetContents();
+        QCOMPARE(importFrom(*window, kBoxes, path),
+                 QStringList{failure(QStringLiteral("Il file è in uso o non è stato chiuso correttamente: accanto ad "
+                                                    "esso c'è %1, con modifiche non ancora salvate nel file. Chiudere "
+                                                    "il programma che lo usa e riprovare.")
+                                         .arg(beside))});
+        QCOMPARE(targetContents(), before);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+        QCOMPARE(fingerprint(path), source);
     }
 
     void theSourcePathIsAValueNotSql()
