@@ -151,18 +151,25 @@ public:
     int copy(const ImportTable &table, const QStringList &sourceColumns, const RowProgress &) override
     {
         QStringList selected;
+        QStringList fitting;
         QVariantList constants;
         for (int i = 0; i < table.columns.size(); ++i) {
-            if (table.columns.at(i).source.isEmpty()) {
+            const ImportColumn &column = table.columns.at(i);
+            if (column.source.isEmpty()) {
                 selected << QStringLiteral("?");
-                constants << table.columns.at(i).constant;
-            } else {
-                selected << Sql::quoted(sourceColumns.at(i));
+                constants << column.constant;
+                continue;
             }
+            const QString value = Sql::quoted(sourceColumns.at(i));
+            selected << value;
+            if (column.width > 0)
+                fitting << QStringLiteral("(%1 IS NULL OR length(%1) <= %2)").arg(value).arg(column.width);
         }
         return Sql::change(m_database,
                            insertInto(table) + QStringLiteral(" SELECT ") + selected.join(QStringLiteral(", "))
-                               + QStringLiteral(" FROM ") + source(table.source),
+                               + QStringLiteral(" FROM ") + source(table.source)
+                               + (fitting.isEmpty() ? QString()
+                                                    : QStringLiteral(" WHERE ") + fitting.join(QStringLiteral(" AND "))),
                            constants);
     }
 
@@ -211,6 +218,16 @@ QVariant storable(const QVariant &value)
     const QDateTime moment = value.toDateTime();
     return moment.time() == QTime(0, 0) ? moment.date().toString(Qt::ISODate)
                                         : moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Whether a value fits a text column `width` characters wide (0: any
+// width), its characters counted as SQLite's length() counts them.
+bool fits(const QVariant &value, int width)
+{
+    if (width <= 0 || value.isNull())
+        return true;
+    const QString text = value.toString();
+    return text.size() <= width || text.toUcs4().size() <= width;
 }
 
 // The Jet file of the previous edition: the tables the import asks for are
@@ -277,14 +294,23 @@ public:
         qint64 read = 0;
         try {
             m_reader.readRows(table.source, [&](const QVariantList &values) {
-                for (int i = 0; i < positions.size(); ++i)
-                    insert.bindValue(i, positions.at(i) < 0 ? table.columns.at(i).constant
-                                                            : storable(values.value(positions.at(i))));
+                bool fitting = true;
+                for (int i = 0; i < positions.size(); ++i) {
+                    if (positions.at(i) < 0) {
+                        insert.bindValue(i, table.columns.at(i).constant);
+                        continue;
+                    }
+                    const QVariant value = storable(values.value(positions.at(i)));
+                    fitting = fitting && fits(value, table.columns.at(i).width);
+                    insert.bindValue(i, value);
+                }
+                if (row)
+                    row(++read);
+                if (!fitting)
+                    return;
                 if (!insert.exec())
                     throw DbError(databaseText(insert.lastError()));
                 added += insert.numRowsAffected();
-                if (row)
-                    row(++read);
             });
         } catch (const JetReadError &) {
             insert.finish();

@@ -750,6 +750,37 @@ private Q_SLOTS:
         QCOMPARE(fingerprint(path), source);
     }
 
+    void textsLongerThanTheirColumnAreLeftOut()
+    {
+        // Names up to 200 characters, addresses up to 100, customer codes up
+        // to 10: a row with a longer text is left out, as Jet left it out.
+        QList<SourceTable> tables = previousEdition();
+        SourceTable &customers = *std::find_if(tables.begin(), tables.end(),
+                                               [](const SourceTable &table) { return table.name == "clienti"; });
+        auto customer = [](const QString &code, const QString &name, const QString &address) {
+            QVariantList row(18);
+            row[0] = code;
+            row[1] = name;
+            row[2] = address;
+            return row;
+        };
+        const QString accents = QString(200, QChar(0x00e8));
+        customers.rows = {customer("L200", QString(200, 'n'), "Via Roma 1"),
+                          customer("L201", QString(201, 'n'), "Via Roma 1"),
+                          customer("LMB", QString(1024 * 1024, 'n'), "Via Roma 1"),
+                          customer("LACCENTI", accents, QString(100, 'v')),
+                          customer("LVIA", "Rossi", QString(101, 'v')),
+                          customer("LCODICE0011", "Rossi", "Via Roma 1")};
+        writeEdition(m_edition, tables);
+        auto window = openWindow();
+        QCOMPARE(importFrom(*window, {"OpClienti"}, m_edition),
+                 QStringList{QStringLiteral("Sono Stati Importati 2 Clienti su  6")});
+        QCOMPARE(rowText(QStringLiteral("SELECT group_concat(Codice) FROM (SELECT Codice FROM data.Clienti "
+                                        "WHERE Codice LIKE 'L%' ORDER BY Codice)")),
+                 QStringLiteral("L200,LACCENTI"));
+        QCOMPARE(rowText(QStringLiteral("SELECT Denominazione FROM data.Clienti WHERE Codice = 'LACCENTI'")), accents);
+    }
+
     void theSourcePathIsAValueNotSql()
     {
         const QString folder = m_dir.filePath(QStringLiteral("C'è; DROP TABLE Clienti; -- [x].mdb"));
