@@ -1,7 +1,9 @@
 // The import from the previous edition: the window's boxes, prompt and file
 // choice, every table's column mapping on a small previous edition in the
-// SQLite format (rows the target refuses dropped, the message of each
-// table), a table missing or failing, files that cannot be imported, the
+// SQLite format and in the Jet format it kept (rows the target refuses, or
+// whose texts are too long, dropped; the message of each table), a source
+// folder only read, a table missing or failing, files that cannot be
+// imported, the
 // zeroing, the row-by-row copy from a real Jet file, and Jet files that make
 // libmdb loop, refused within the reader program's limits.
 #include "Importazione.h"
@@ -110,6 +112,14 @@ const QStringList kImportedMessages = {
 const QStringList kBoxes = {"OpAgenti", "OpArticoli", "OpClienti", "OpDepositi", "OpFornitori",
                             "OpIva",    "OpMerc",     "OpUnita",   "OpZone"};
 const QStringList kTargets = {"Agenti", "Articoli", "Clienti", "Depositi", "Fornitori", "Iva", "SettMerc", "UM", "Zone"};
+
+// The messages of an import that added no row, the sources counted as in `messages`.
+QStringList noneAdded(QStringList messages)
+{
+    for (QString &text : messages)
+        text.replace(QRegularExpression(QStringLiteral("Importati \\d+")), QStringLiteral("Importati 0"));
+    return messages;
+}
 
 QString failure(const QString &detail)
 {
@@ -309,6 +319,53 @@ private:
         return texts;
     }
 
+    // The rows of the previous edition (of previousEdition() or of the Jet
+    // file written by jet_edition.py) as every table's mapping stores them.
+    void checkImportedRows() const
+    {
+        const struct
+        {
+            const char *sql;
+            const char *row;
+        } expected[] = {
+            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, EMAIL, HTTP, "
+             "ProvvAg, Note FROM data.Agenti WHERE Codice = 'AG20'",
+             "AG20|Neri Paolo|Via Manzoni 3 - MILANO|Casella Postale 12|02 4455667|02 4455668|01234567890|"
+             "NRIPLA60A01F205X|p.neri@example.it|www.neri.example.it|4.5|Zona Lodi"},
+            {"SELECT Denominazione, ProvvAg FROM data.Agenti WHERE Codice = 'AG01'", "Rossi Giovanni|5"},
+            {"SELECT Codice, Descrizione, idDeposito, PrezzoVen, PrezzoVenEuro, PrezzoAcq, PrezzoAcqEuro, "
+             "PuntoGiacenzaMinima, PuntoGiacenzaMax, Note, idUMVen, idUMAcq, idIvaVen, idIvaAcq "
+             "FROM data.Articoli WHERE Codice = 'TUBO20'",
+             "TUBO20|Tubo corrugato 20 mm|DEP|1936|1|968|0.5|10|200|Rotoli da 50 m|NULL|NULL|NULL|NULL"},
+            {"SELECT idDeposito, PrezzoVenEuro, PrezzoAcq FROM data.Articoli WHERE Codice = 'SCAT503'", "DEP|2|NULL"},
+            {"SELECT Descrizione FROM data.Articoli WHERE Codice = 'CAV2.5'", "Cavo unipolare FS17 2,5 mmq blu"},
+            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, ContattoCogn, "
+             "EMAIL, HTTP, Sconto, Fido, ProvvAg, EsenteIVA, Esente, Note, Localita1, idStato1, idPv1, idCAP1, "
+             "Localita2, idPagamento, idModPag, idAgente, idZona FROM data.Clienti WHERE Codice = 'C100'",
+             "C100|Ottica Lombarda S.r.l.|Via Dante 5|Magazzino Via Volta 2|02 5551234|02 5551235|01234567891|"
+             "01234567891|Sig. Riva|info@ottica.example.it|www.ottica.example.it|5|10000|2.5|Art. 8 c.1|1|"
+             "Cliente storico|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
+            {"SELECT Codice, Denominazione, Indirizzo2, Sconto, EsenteIVA, Esente FROM data.Clienti WHERE Codice = 'C101'",
+             "C101|Rossi Anna|NULL|0|NULL|0"},
+            {"SELECT Denominazione FROM data.Clienti WHERE Codice = 'C001'", "Elettroimpianti Brambilla S.n.c."},
+            {"SELECT Codice, \"Desc\", Indirizzo, Telefono, FAX, Contatto FROM data.Depositi WHERE Codice = 'MAG2'",
+             "MAG2|NULL|Via Milano 1 - LISSONE|039 222|039 223|Sig. Bianchi"},
+            {"SELECT \"Desc\", Indirizzo FROM data.Depositi WHERE Codice = 'DEP'", "Deposito Principale|Via dell'Industria 7 - MONZA"},
+            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, ContattoCogn, Piva, CodFiscale, "
+             "EMAIL, HTTP, Note, Localita1, idPagamento FROM data.Fornitori WHERE Codice = 'F100'",
+             "F100|Cavi Padani S.p.A.|Via Emilia 100|NULL|0523 111|0523 112|Uff. Acquisti|09988776655|09988776655|"
+             "ordini@cavipadani.example.it|NULL|Consegna in 5 giorni|NULL|NULL"},
+            {"SELECT Codice, \"Desc\", Perc FROM data.Iva WHERE Codice = '19'", "19|Aliquota 19%|19"},
+            {"SELECT \"Desc\" FROM data.Iva WHERE Codice = '22'", "Aliquota Ordinaria 22%"},
+            {"SELECT Codice, \"Desc\" FROM data.SettMerc WHERE Codice = 'IDR'", "IDR|Idraulica"},
+            {"SELECT Codice, \"Desc\" FROM data.UM WHERE Codice = 'RT'", "RT|Rotoli"},
+            {"SELECT group_concat(Codice) FROM (SELECT Codice FROM data.UM WHERE Codice IN ('KM', 'PZ') ORDER BY Codice)",
+             "KM,PZ"},
+        };
+        for (const auto &check : expected)
+            QCOMPARE(rowText(QString::fromUtf8(check.sql)), QString::fromUtf8(check.row));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -425,55 +482,14 @@ private Q_SLOTS:
             QCOMPARE(box.buttons, ui::Buttons(ui::Button::Ok));
         }
 
-        const struct
-        {
-            const char *sql;
-            const char *row;
-        } expected[] = {
-            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, EMAIL, HTTP, "
-             "ProvvAg, Note FROM data.Agenti WHERE Codice = 'AG20'",
-             "AG20|Neri Paolo|Via Manzoni 3 - MILANO|Casella Postale 12|02 4455667|02 4455668|01234567890|"
-             "NRIPLA60A01F205X|p.neri@example.it|www.neri.example.it|4.5|Zona Lodi"},
-            {"SELECT Denominazione, ProvvAg FROM data.Agenti WHERE Codice = 'AG01'", "Rossi Giovanni|5"},
-            {"SELECT Codice, Descrizione, idDeposito, PrezzoVen, PrezzoVenEuro, PrezzoAcq, PrezzoAcqEuro, "
-             "PuntoGiacenzaMinima, PuntoGiacenzaMax, Note, idUMVen, idUMAcq, idIvaVen, idIvaAcq "
-             "FROM data.Articoli WHERE Codice = 'TUBO20'",
-             "TUBO20|Tubo corrugato 20 mm|DEP|1936|1|968|0.5|10|200|Rotoli da 50 m|NULL|NULL|NULL|NULL"},
-            {"SELECT idDeposito, PrezzoVenEuro, PrezzoAcq FROM data.Articoli WHERE Codice = 'SCAT503'", "DEP|2|NULL"},
-            {"SELECT Descrizione FROM data.Articoli WHERE Codice = 'CAV2.5'", "Cavo unipolare FS17 2,5 mmq blu"},
-            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, ContattoCogn, "
-             "EMAIL, HTTP, Sconto, Fido, ProvvAg, EsenteIVA, Esente, Note, Localita1, idStato1, idPv1, idCAP1, "
-             "Localita2, idPagamento, idModPag, idAgente, idZona FROM data.Clienti WHERE Codice = 'C100'",
-             "C100|Ottica Lombarda S.r.l.|Via Dante 5|Magazzino Via Volta 2|02 5551234|02 5551235|01234567891|"
-             "01234567891|Sig. Riva|info@ottica.example.it|www.ottica.example.it|5|10000|2.5|Art. 8 c.1|1|"
-             "Cliente storico|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
-            {"SELECT Codice, Denominazione, Indirizzo2, Sconto, EsenteIVA, Esente FROM data.Clienti WHERE Codice = 'C101'",
-             "C101|Rossi Anna|NULL|0|NULL|0"},
-            {"SELECT Denominazione FROM data.Clienti WHERE Codice = 'C001'", "Elettroimpianti Brambilla S.n.c."},
-            {"SELECT Codice, \"Desc\", Indirizzo, Telefono, FAX, Contatto FROM data.Depositi WHERE Codice = 'MAG2'",
-             "MAG2|NULL|Via Milano 1 - LISSONE|039 222|039 223|Sig. Bianchi"},
-            {"SELECT \"Desc\", Indirizzo FROM data.Depositi WHERE Codice = 'DEP'", "Deposito Principale|Via dell'Industria 7 - MONZA"},
-            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, ContattoCogn, Piva, CodFiscale, "
-             "EMAIL, HTTP, Note, Localita1, idPagamento FROM data.Fornitori WHERE Codice = 'F100'",
-             "F100|Cavi Padani S.p.A.|Via Emilia 100|NULL|0523 111|0523 112|Uff. Acquisti|09988776655|09988776655|"
-             "ordini@cavipadani.example.it|NULL|Consegna in 5 giorni|NULL|NULL"},
-            {"SELECT Codice, \"Desc\", Perc FROM data.Iva WHERE Codice = '19'", "19|Aliquota 19%|19"},
-            {"SELECT \"Desc\" FROM data.Iva WHERE Codice = '22'", "Aliquota Ordinaria 22%"},
-            {"SELECT Codice, \"Desc\" FROM data.SettMerc WHERE Codice = 'IDR'", "IDR|Idraulica"},
-            {"SELECT Codice, \"Desc\" FROM data.UM WHERE Codice = 'RT'", "RT|Rotoli"},
-            {"SELECT group_concat(Codice) FROM (SELECT Codice FROM data.UM WHERE Codice IN ('KM', 'PZ') ORDER BY Codice)",
-             "KM,PZ"},
-        };
-        for (const auto &check : expected)
-            QCOMPARE(rowText(QString::fromUtf8(check.sql)), QString::fromUtf8(check.row));
+        checkImportedRows();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(count(QStringLiteral("Zone")), 3);
 
         // The same file again: every row is refused now, each source counted whole.
-        QStringList again;
-        for (const QString &text : kImportedMessages)
-            again << QString(text).replace(QRegularExpression(QStringLiteral("Importati \\d+")), QStringLiteral("Importati 0"));
         const QStringList before = targetContents();
-        QCOMPARE(importFrom(*window, kBoxes, m_edition), again);
+        QCOMPARE(importFrom(*window, kBoxes, m_edition), noneAdded(kImportedMessages));
         QCOMPARE(targetContents(), before);
 
         // The source is never changed, and no longer attached once the import is over.
@@ -483,6 +499,38 @@ private Q_SLOTS:
         for (const QString &name : kBoxes)
             QVERIFY(window->box(name)->isChecked());
         QCOMPARE(window->progressBar()->value(), 0);
+    }
+
+    void aJetPreviousEditionIsImportedWhole()
+    {
+        // The previous edition's own Jet file (jet_edition.py): the same rows
+        // as previousEdition(), typed as Jet typed them (money, yes/no, memo),
+        // and a customer whose name is too long for the new name column.
+        const QString folder = m_dir.filePath(QStringLiteral("Jet"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/AmbrivoIV.mdb");
+        QVERIFY(QFile::copy(QStringLiteral(AMB_JET_EDITION), path));
+        const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray source = fingerprint(path);
+        QStringList messages = kImportedMessages;
+        messages[2] = QStringLiteral("Sono Stati Importati 2 Clienti su  5");
+
+        auto window = openWindow();
+        QCOMPARE(importFrom(*window, kBoxes, path), messages);
+        checkImportedRows();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(count(QStringLiteral("Zone")), 3);
+        QCOMPARE(rowText(QStringLiteral("SELECT count(*) FROM data.Clienti WHERE Codice = 'C102'")), QStringLiteral("0"));
+        // The yes/no exemption went into Esente, the text into EsenteIVA.
+        QCOMPARE(rowText(QStringLiteral("SELECT typeof(Esente), typeof(EsenteIVA) FROM data.Clienti WHERE Codice = 'C100'")),
+                 QStringLiteral("integer|text"));
+
+        const QStringList before = targetContents();
+        QCOMPARE(importFrom(*window, kBoxes, path), noneAdded(messages));
+        QCOMPARE(targetContents(), before);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+        QCOMPARE(fingerprint(path), source);
     }
 
     void aMissingTableStopsTheImportThere()
