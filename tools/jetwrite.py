@@ -165,8 +165,9 @@ def tdef_page(table, num_rows, usage_pg_row, free_pg_row):
 
 
 def usage_map(pages, total):
-    """inline usage map (type 0) over pages 0..total-1"""
-    nbytes = (total + 7) // 8 + 1
+    """inline usage map (type 0) over pages 0 up to the last one in use: short maps leave room on the map page
+    for a large table's (up to some 30,000 pages)"""
+    nbytes = (max(pages) + 8) // 8 if pages else 1
     bm = bytearray(nbytes)
     for pg in pages:
         bm[pg // 8] |= 1 << (pg % 8)
