@@ -20,10 +20,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -708,11 +710,17 @@ private Q_SLOTS:
         const QString path = loopingJetFile(m_dir.path(), kLoopingBits[0].offset, kLoopingBits[0].mask);
         auto window = openWindow();
         const QStringList before = targetContents();
+        // What the window shows while it waits (its events go on meanwhile).
+        QString shown;
+        QTimer::singleShot(300, window.get(), [&window, &shown] {
+            shown = window->findChild<QLabel *>(QStringLiteral("lblStato"))->text();
+        });
         StandardErrorCapture standardError;
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(importFrom(*window, kBoxes, path),
                  QStringList{failure(QStringLiteral("Il file è danneggiato o incompleto."))});
+        QCOMPARE(shown, QStringLiteral("Lettura del file in corso... 0 righe lette"));
         QVERIFY(timer.elapsed() < JetReadLimits().quietMs + 2000);
         QVERIFY(standardError.release() < 4096);
         QCOMPARE(m_station.dialogs->last().icon, ui::Icon::Critical);
