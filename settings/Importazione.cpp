@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -162,10 +163,18 @@ void Importazione::importTables()
     std::optional<RegistryImport::Failure> failure;
     try {
         const QSqlDatabase database = m_base->database();
-        const std::unique_ptr<PreviousEditionFile> file = PreviousEditionFile::open(path, database);
+        const std::unique_ptr<PreviousEditionFile> file =
+            PreviousEditionFile::open(path, database, m_base->values().programFolder);
         RegistryImport import(database);
         QString current;
         RegistryImport::Listener listener;
+        listener.fileRead = [&](qint64 rows) {
+            showProgress(QStringLiteral("Lettura del file in corso... %1 righe lette").arg(QLocale().toString(rows)), 0,
+                         int(tables.size()));
+            // The window stays painted while the reader program runs; the
+            // user's input waits for the import's end.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         listener.starting = [&](const ImportTable &table, int index, int total) {
             if (!wait)
                 wait.emplace();

@@ -6,7 +6,7 @@ namespace {
 
 ImportColumn from(const char *target, const char *source)
 {
-    return {QString::fromLatin1(target), QString::fromLatin1(source), {}};
+    return {QString::fromLatin1(target), QString::fromLatin1(source), {}, 0};
 }
 
 ImportColumn same(const char *name)
@@ -16,7 +16,41 @@ ImportColumn same(const char *name)
 
 ImportColumn fixed(const char *target, const QVariant &value)
 {
-    return {QString::fromLatin1(target), QString(), value};
+    return {QString::fromLatin1(target), QString(), value, 0};
+}
+
+// The widths of the target's text columns, in characters: those of the boxes
+// that show the column or the document fields it is copied into (registry
+// codes 10, article codes 30, code-table codes 5, names 200, addresses and
+// article descriptions 100); the other texts take the widest Jet text
+// column, 255. Numbers and notes (memos) have none.
+int textWidth(const QString &table, const QString &column)
+{
+    static const QStringList unlimited = {"Sconto",    "Fido",          "ProvvAg",
+                                          "Esente",    "PrezzoVen",     "PrezzoVenEuro",
+                                          "PrezzoAcq", "PrezzoAcqEuro", "PuntoGiacenzaMinima",
+                                          "PuntoGiacenzaMax", "Perc",   "Note"};
+    static const QStringList registries = {"Clienti", "Fornitori", "Agenti"};
+    if (unlimited.contains(column))
+        return 0;
+    if (column == QLatin1String("Codice"))
+        return table == QLatin1String("Articoli") ? 30 : registries.contains(table) ? 10 : 5;
+    if (column == QLatin1String("idDeposito"))
+        return 5;
+    if (column == QLatin1String("Denominazione"))
+        return 200;
+    if (column.startsWith(QLatin1String("Indirizzo")) || column == QLatin1String("Descrizione"))
+        return 100;
+    return 255;
+}
+
+QList<ImportTable> withWidths(QList<ImportTable> tables)
+{
+    for (ImportTable &table : tables) {
+        for (ImportColumn &column : table.columns)
+            column.width = textWidth(table.target, column.target);
+    }
+    return tables;
 }
 
 } // namespace
@@ -35,7 +69,7 @@ const QString PreviousEdition::kFailure =
 
 const QList<ImportTable> &PreviousEdition::tables()
 {
-    static const QList<ImportTable> list = {
+    static const QList<ImportTable> list = withWidths({
         {QStringLiteral("OpAgenti"), QStringLiteral("Agenti"), QStringLiteral("Agenti"), QStringLiteral("Agenti"),
          {from("Codice", "CodiceAgente"), from("Denominazione", "RagioneSociale"), same("Indirizzo1"),
           same("Indirizzo2"), from("Telefono1", "Telefono"), same("Fax"), from("Piva", "PartitaIVA"),
@@ -77,7 +111,7 @@ const QList<ImportTable> &PreviousEdition::tables()
          QStringLiteral(" Unità di Misura su "), QString()},
         {QStringLiteral("OpZone"), QStringLiteral("Zone"), QStringLiteral("Zone"), QStringLiteral("zone"),
          {from("Codice", "ID"), from("Desc", "Zona")}, QStringLiteral(" Zone su "), QString()},
-    };
+    });
     return list;
 }
 

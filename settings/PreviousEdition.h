@@ -7,12 +7,15 @@
 namespace amb::settings {
 
 // One column the import fills: from the previous edition's column of the
-// name `source`, or, when that is empty, with the fixed `constant`.
+// name `source`, or, when that is empty, with the fixed `constant`. A text
+// column holds at most `width` characters (0: no limit): as Jet did, the
+// import leaves out a row with a longer text, like any row the target refuses.
 struct ImportColumn
 {
     QString target;
     QString source;
     QVariant constant;
+    int width = 0;
 };
 
 // One of the registries and code tables the import window offers: the box

@@ -1,6 +1,7 @@
 #include "PreviousEditionFile.h"
 
 #include "Database.h"
+#include "JetProcessReader.h"
 #include "JetReader.h"
 
 #include <QDateTime>
@@ -61,24 +62,50 @@ bool sqliteFileIsWhole(const QByteArray &header, qint64 size)
     return size % pageSize == 0;
 }
 
-QString readOnlyUri(const QString &path)
+// The source opened as immutable: SQLite then reads it without locking it
+// and creates nothing beside it (a database in WAL mode would otherwise get
+// its -shm and -wal files written there, even when opened read-only).
+QString immutableUri(const QString &path)
 {
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    url.setQuery(QStringLiteral("mode=ro"));
+    url.setQuery(QStringLiteral("mode=ro&immutable=1"));
     return url.toString(QUrl::FullyEncoded);
 }
 
-// The SQLite file, attached read-only: each table is copied by the
-// database itself, in one INSERT..SELECT.
+// The file beside the source that holds changes not yet in it, or "": a
+// rollback journal left by a write that did not end (a hot journal: not
+// empty, its header not cleared), or a write-ahead log that is not empty.
+// An immutable source is read without them, so such a source is refused.
+QString pendingChanges(const QString &path)
+{
+    for (const char *suffix : {"-journal", "-wal"}) {
+        QFile side(path + QLatin1String(suffix));
+        if (!side.exists() || side.size() == 0)
+            continue;
+        if (side.open(QIODevice::ReadOnly) && qstrcmp(suffix, "-journal") == 0 && side.read(1) == QByteArray(1, '\0'))
+            continue;
+        return QFileInfo(side).fileName();
+    }
+    return {};
+}
+
+// The SQLite file, attached read-only and immutable: each table is copied
+// by the database itself, in one INSERT..SELECT.
 class SqliteEditionFile : public PreviousEditionFile
 {
 public:
     SqliteEditionFile(const QString &path, const QSqlDatabase &database)
         : PreviousEditionFile(database)
     {
+        const QString pending = pendingChanges(path);
+        if (!pending.isEmpty())
+            throw ImportError(QStringLiteral("Il file è in uso o non è stato chiuso correttamente: accanto ad esso "
+                                             "c'è %1, con modifiche non ancora salvate nel file. Chiudere il "
+                                             "programma che lo usa e riprovare.")
+                                  .arg(pending));
         detachLeftOver();
         try {
-            Sql::exec(m_database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(kAlias), {readOnlyUri(path)});
+            Sql::exec(m_database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(kAlias), {immutableUri(path)});
         } catch (const DbError &error) {
             throw ImportError(QStringLiteral("Impossibile aprire il file: %1.").arg(error.message()));
         }
@@ -124,18 +151,25 @@ public:
     int copy(const ImportTable &table, const QStringList &sourceColumns, const RowProgress &) override
     {
         QStringList selected;
+        QStringList fitting;
         QVariantList constants;
         for (int i = 0; i < table.columns.size(); ++i) {
-            if (table.columns.at(i).source.isEmpty()) {
+            const ImportColumn &column = table.columns.at(i);
+            if (column.source.isEmpty()) {
                 selected << QStringLiteral("?");
-                constants << table.columns.at(i).constant;
-            } else {
-                selected << Sql::quoted(sourceColumns.at(i));
+                constants << column.constant;
+                continue;
             }
+            const QString value = Sql::quoted(sourceColumns.at(i));
+            selected << value;
+            if (column.width > 0)
+                fitting << QStringLiteral("(%1 IS NULL OR length(%1) <= %2)").arg(value).arg(column.width);
         }
         return Sql::change(m_database,
                            insertInto(table) + QStringLiteral(" SELECT ") + selected.join(QStringLiteral(", "))
-                               + QStringLiteral(" FROM ") + source(table.source),
+                               + QStringLiteral(" FROM ") + source(table.source)
+                               + (fitting.isEmpty() ? QString()
+                                                    : QStringLiteral(" WHERE ") + fitting.join(QStringLiteral(" AND "))),
                            constants);
     }
 
@@ -186,46 +220,62 @@ QVariant storable(const QVariant &value)
                                         : moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// The Jet file of the previous edition: each table read row by row and
-// inserted with bound values.
+// Whether a value fits a text column `width` characters wide (0: any
+// width), its characters counted as SQLite's length() counts them.
+bool fits(const QVariant &value, int width)
+{
+    if (width <= 0 || value.isNull())
+        return true;
+    const QString text = value.toString();
+    return text.size() <= width || text.toUcs4().size() <= width;
+}
+
+// The Jet file of the previous edition: the tables the import asks for are
+// read whole by the reader program first, then inserted row by row with
+// bound values.
 class JetEditionFile : public PreviousEditionFile
 {
 public:
-    JetEditionFile(const QString &path, const QSqlDatabase &database)
+    JetEditionFile(const QString &path, const QSqlDatabase &database, const QString &programFolder,
+                   const JetReadLimits &limits)
         : PreviousEditionFile(database)
-        , m_reader(open(path))
+        , m_path(path)
+        , m_reader(programFolder, limits)
     {
+    }
+
+    void load(const QStringList &tables, const Waiting &waiting) override
+    {
+        try {
+            m_reader.read(m_path, tables, waiting);
+        } catch (const JetReadError &error) {
+            throw ImportError(error.message());
+        }
     }
 
     void verify(const QString &table) override
     {
-        if (!m_reader->tableName(table).isEmpty())
-            count(table);
+        if (m_reader.state(table) == JetProcessReader::State::Damaged)
+            throw ImportError(damagedTable());
     }
 
     std::optional<QStringList> columns(const QString &table) override
     {
-        if (m_reader->tableName(table).isEmpty())
+        verify(table);
+        if (m_reader.state(table) == JetProcessReader::State::Missing)
             return std::nullopt;
-        try {
-            return m_reader->columns(table);
-        } catch (const JetError &) {
-            throw ImportError(damagedTable());
-        }
+        return m_reader.columns(table);
     }
 
     qint64 count(const QString &table) override
     {
-        try {
-            return m_reader->countRows(table);
-        } catch (const JetError &) {
-            throw ImportError(damagedTable());
-        }
+        verify(table);
+        return m_reader.rowCount(table);
     }
 
     int copy(const ImportTable &table, const QStringList &sourceColumns, const RowProgress &row) override
     {
-        const QStringList stored = m_reader->columns(table.source);
+        const QStringList stored = m_reader.columns(table.source);
         // Where each target column's value is in a row read (-1 for a constant).
         QList<int> positions;
         for (int i = 0; i < table.columns.size(); ++i)
@@ -243,17 +293,26 @@ public:
         int added = 0;
         qint64 read = 0;
         try {
-            m_reader->readRows(table.source, [&](const QVariantList &values) {
-                for (int i = 0; i < positions.size(); ++i)
-                    insert.bindValue(i, positions.at(i) < 0 ? table.columns.at(i).constant
-                                                            : storable(values.value(positions.at(i))));
+            m_reader.readRows(table.source, [&](const QVariantList &values) {
+                bool fitting = true;
+                for (int i = 0; i < positions.size(); ++i) {
+                    if (positions.at(i) < 0) {
+                        insert.bindValue(i, table.columns.at(i).constant);
+                        continue;
+                    }
+                    const QVariant value = storable(values.value(positions.at(i)));
+                    fitting = fitting && fits(value, table.columns.at(i).width);
+                    insert.bindValue(i, value);
+                }
+                if (row)
+                    row(++read);
+                if (!fitting)
+                    return;
                 if (!insert.exec())
                     throw DbError(databaseText(insert.lastError()));
                 added += insert.numRowsAffected();
-                if (row)
-                    row(++read);
             });
-        } catch (const JetError &) {
+        } catch (const JetReadError &) {
             insert.finish();
             throw ImportError(damagedTable());
         } catch (...) {
@@ -265,16 +324,8 @@ public:
     }
 
 private:
-    static std::unique_ptr<JetReader> open(const QString &path)
-    {
-        try {
-            return std::make_unique<JetReader>(path);
-        } catch (const JetError &error) {
-            throw ImportError(error.message());
-        }
-    }
-
-    std::unique_ptr<JetReader> m_reader;
+    QString m_path;
+    JetProcessReader m_reader;
 };
 
 } // namespace
@@ -285,6 +336,10 @@ PreviousEditionFile::PreviousEditionFile(QSqlDatabase database)
 }
 
 PreviousEditionFile::~PreviousEditionFile() = default;
+
+void PreviousEditionFile::load(const QStringList &, const Waiting &)
+{
+}
 
 void PreviousEditionFile::verify(const QString &)
 {
@@ -299,7 +354,9 @@ QString PreviousEditionFile::insertInto(const ImportTable &table)
         .arg(Sql::table(db::Data, Sql::identifier(table.target)), targets.join(QStringLiteral(", ")));
 }
 
-std::unique_ptr<PreviousEditionFile> PreviousEditionFile::open(const QString &path, const QSqlDatabase &database)
+std::unique_ptr<PreviousEditionFile> PreviousEditionFile::open(const QString &path, const QSqlDatabase &database,
+                                                               const QString &programFolder,
+                                                               const JetReadLimits &limits)
 {
     if (!QFileInfo(path).isFile())
         throw ImportError(QStringLiteral("Impossibile aprire il file: file non trovato."));
@@ -315,7 +372,7 @@ std::unique_ptr<PreviousEditionFile> PreviousEditionFile::open(const QString &pa
         return std::make_unique<SqliteEditionFile>(path, database);
     }
     if (JetReader::isJetHeader(header))
-        return std::make_unique<JetEditionFile>(path, database);
+        return std::make_unique<JetEditionFile>(path, database, programFolder, limits);
     throw ImportError(notADatabase());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Error.h"
+#include "JetProcessReader.h"
 #include "PreviousEdition.h"
 
 #include <QSqlDatabase>
@@ -20,7 +21,8 @@ public:
 
 // The previous edition's database chosen for the import, opened read-only
 // and never written. Two formats are read: the Jet (Access) file the
-// previous edition kept, read row by row, and an SQLite file with the same
+// previous edition kept, read in a child process (JetProcessReader) and
+// inserted row by row, and an SQLite file with the same
 // tables, attached to the workstation's connection under the name "ambiv"
 // for as long as this object lives. Table and column names are compared
 // without regard to letter case.
@@ -29,10 +31,20 @@ class PreviousEditionFile
 public:
     virtual ~PreviousEditionFile();
 
-    // Opens `path`, telling the format from the file's first bytes. Throws
-    // ImportError when the file cannot be read, is not a database, or is
-    // damaged or cut short.
-    static std::unique_ptr<PreviousEditionFile> open(const QString &path, const QSqlDatabase &database);
+    // Opens `path`, telling the format from the file's first bytes. A Jet
+    // file is read by the reader program of `programFolder` within `limits`
+    // (JetProcessReader). Throws ImportError when the file cannot be read,
+    // is not a database, or is damaged or cut short.
+    static std::unique_ptr<PreviousEditionFile> open(const QString &path, const QSqlDatabase &database,
+                                                     const QString &programFolder,
+                                                     const JetReadLimits &limits = {});
+
+    // Reads the tables the import will copy, where the format needs them
+    // read first (a Jet file's, in the reader program); `waiting` is told
+    // the rows read so far, several times a second. Throws ImportError when
+    // the file cannot be read.
+    using Waiting = std::function<void(qint64 rowsRead)>;
+    virtual void load(const QStringList &tables, const Waiting &waiting);
 
     // Checks that a table, when the file has it, reads whole: the import
     // checks every table it will copy before it writes any. Throws

@@ -53,6 +53,14 @@ std::optional<RegistryImport::Failure> RegistryImport::importTables(PreviousEdit
                                                                     const QList<ImportTable> &tables,
                                                                     const Listener &listener)
 {
+    QStringList sources;
+    for (const ImportTable &table : tables)
+        sources << table.source;
+    try {
+        file.load(sources, listener.fileRead);
+    } catch (const Error &error) {
+        return Failure{QString(), error.message()};
+    }
     for (const ImportTable &table : tables) {
         try {
             file.verify(table.source);

@@ -21,6 +21,9 @@ public:
     // What the import tells as it goes.
     struct Listener
     {
+        // The file is being read before any table is copied (a Jet file, in
+        // its reader program): the rows read so far, several times a second.
+        std::function<void(qint64 rowsRead)> fileRead;
         // A table is about to be copied (index counts from 0 among `tables`).
         std::function<void(const ImportTable &table, int index, int total)> starting;
         // Rows read so far of the table being copied, where it goes row by row.
@@ -40,8 +43,9 @@ public:
 
     // Copies `tables` in their order, each in one transaction: a table that
     // fails is left as it was and stops the import (the tables before it
-    // stay imported). Every table to copy is first checked to read whole in
-    // the file, so a damaged file changes nothing. Nothing when all went in.
+    // stay imported). Every table to copy is first read, or checked to read
+    // whole, in the file, so a damaged file changes nothing. Nothing when all
+    // went in.
     std::optional<Failure> importTables(PreviousEditionFile &file, const QList<ImportTable> &tables,
                                         const Listener &listener = {});
 

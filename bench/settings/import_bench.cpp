@@ -1,9 +1,17 @@
-// Importing 100,000 customers of a previous edition (an SQLite file with
-// its tables) through the import (the file opened and checked, the table
-// counted, its rows copied in one transaction, the file let go), against the
-// bare insert-select of the same rows in one transaction, measured in the
-// same run. Prints the median times and the ratio; exits with 1 when the two
-// did not write the same rows or the ratio is over 2.
+// Importing 100,000 customers of a previous edition, each measure against
+// the bare limit of the same work in the same run, the two sides in turn and
+// checked to write the same rows:
+//   import         from the Jet file the previous edition kept (written by
+//                  jet_customers.py): the import (the file read in its reader
+//                  program, the table counted, its rows copied in one
+//                  transaction) against reading the same rows with libmdb
+//                  alone and inserting them with one prepared statement in
+//                  one transaction;
+//   import_sqlite  from an SQLite file with the same rows: the import
+//                  against the bare insert-select in one transaction.
+// Prints one RESULT line per measure (the timings on standard error); exits
+// with 1 when the two sides of a measure did not write the same rows or a
+// ratio is over its limit.
 //
 //   build/bench/bench_import
 #include "BaseFixture.h"
@@ -12,16 +20,23 @@
 #include "PreviousEditionFile.h"
 #include "RegistryImport.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <mdbtools.h>
+
+#include <clocale>
 #include <cstdio>
+#include <vector>
 
 using namespace amb;
 using namespace amb::settings;
 using bench::inTurn;
 using bench::median;
 using bench::millis;
+using Work = std::function<void()>;
 
 namespace {
 
@@ -109,21 +124,62 @@ void removeImported(const QSqlDatabase &database)
     transaction.commit();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Reads the customers of the Jet file with libmdb alone, each value as
+// libmdb's text, and inserts them with one prepared statement in one
+// transaction. False when it failed.
+bool bareJetImport(const QSqlDatabase &database, const QString &path)
 {
-    bench::Application app(argc, argv);
+    MdbHandle *mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (!mdb || !mdb_read_catalog(mdb, MDB_TABLE))
+        return false;
+    gchar name[] = "clienti";
+    MdbTableDef *table = mdb_read_table_by_name(mdb, name, MDB_TABLE);
+    if (!table || !mdb_read_columns(table))
+        return false;
+    const QStringList columns = QString::fromLatin1(kSourceColumns).split(QStringLiteral(", "));
+    std::vector<std::vector<char>> values(table->num_cols, std::vector<char>(MDB_BIND_SIZE));
+    std::vector<int> lengths(table->num_cols);
+    QList<int> positions;
+    for (guint i = 0; i < table->num_cols; ++i) {
+        mdb_bind_column(table, int(i) + 1, values[i].data(), &lengths[i]);
+        const auto *column = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
+        const int at = int(columns.indexOf(QString::fromUtf8(column->name)));
+        if (at >= 0) {
+            positions.resize(qMax(positions.size(), qsizetype(at) + 1));
+            positions[at] = int(i);
+        }
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    bool done = false;
+    {
+        Transaction transaction(database);
+        QSqlQuery insert(database);
+        done = insert.prepare(QStringLiteral("INSERT INTO data.Clienti (%1) VALUES (%2)")
+                                  .arg(QString::fromLatin1(kTargetColumns), marks.join(QStringLiteral(", "))));
+        mdb_rewind_table(table);
+        while (done && mdb_fetch_row(table)) {
+            for (int i = 0; i < positions.size(); ++i) {
+                const int at = positions.at(i);
+                insert.bindValue(i, lengths[at] > 0 ? QVariant(QString::fromUtf8(values[at].data(), lengths[at]))
+                                                    : QVariant());
+            }
+            done = insert.exec();
+        }
+        insert.finish();
+        if (done)
+            transaction.commit();
+    }
+    mdb_free_tabledef(table);
+    mdb_close(mdb);
+    return done;
+}
 
-    ProgramFixture folder;
-    QTemporaryDir work;
-    const QString edition = work.filePath(QStringLiteral("AmbrivoIV.mdb"));
-    if (!writeEdition(edition))
-        return 1;
-    auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
-    QSqlDatabase database = base->database();
-    const QList<ImportTable> customers = {*PreviousEdition::table(QStringLiteral("OpClienti"))};
-
+// Times `ours` and `bare` in turn, each followed by the check that it wrote
+// the same customers as the other; prints the measure's RESULT line.
+bool measure(const char *name, const QSqlDatabase &database, const Work &ours, const Work &bare)
+{
     QString expected;
     bool sameWork = true;
     auto check = [&](const char *side) {
@@ -131,53 +187,83 @@ int main(int argc, char **argv)
         if (expected.isEmpty())
             expected = now;
         if (now != expected || !now.startsWith(QString::number(kCustomers) + QLatin1Char('|'))) {
-            std::fprintf(stderr, "%s: %s invece di %s\n", side, qPrintable(now), qPrintable(expected));
+            std::fprintf(stderr, "%s, %s: %s invece di %s\n", name, side, qPrintable(now), qPrintable(expected));
             sameWork = false;
         }
         removeImported(database);
     };
-
-    auto import = [&] {
-        const auto file = PreviousEditionFile::open(edition, database);
-        const auto failure = RegistryImport(database).importTables(*file, customers);
-        if (failure) {
-            std::fprintf(stderr, "%s\n", qPrintable(failure->message()));
-            sameWork = false;
-        }
-    };
-    QUrl url = QUrl::fromLocalFile(edition);
-    url.setQuery(QStringLiteral("mode=ro"));
-    const QString uri = url.toString(QUrl::FullyEncoded);
-    auto bare = [&] {
-        Sql::exec(database, QStringLiteral("ATTACH DATABASE ? AS src"), {uri});
-        {
-            Transaction transaction(database);
-            Sql::exec(database, QStringLiteral("INSERT INTO data.Clienti (%1) SELECT %2 FROM src.clienti")
-                                    .arg(QString::fromLatin1(kTargetColumns), QString::fromLatin1(kSourceColumns)));
-            transaction.commit();
-        }
-        Sql::exec(database, QStringLiteral("DETACH DATABASE src"));
-    };
-
-    QList<double> importTimes, bareTimes;
+    QList<double> oursTimes, bareTimes;
     for (int round = 0; round < kRounds; ++round) {
         inTurn(
             round,
             [&] {
                 bareTimes << millis(bare);
-                check("insert-select");
+                check("limite");
             },
             [&] {
-                importTimes << millis(import);
+                oursTimes << millis(ours);
                 check("importazione");
             });
     }
-    const double importMs = median(importTimes), bareMs = median(bareTimes);
-    const double ratio = importMs / bareMs;
-    std::printf("importazione di %d clienti: %.1f ms, insert-select semplice %.1f ms\n", kCustomers, importMs, bareMs);
-    std::printf("rapporto importazione / insert-select: %.2f (limite %.0f)%s\n", ratio, kLimit,
-                sameWork ? "" : " - le due parti non hanno scritto le stesse righe");
+    const double oursMs = median(oursTimes), bareMs = median(bareTimes);
+    std::fprintf(stderr, "%s: importazione di %d clienti %.1f ms, limite %.1f ms\n", name, kCustomers, oursMs, bareMs);
+    const bool ok = bench::result(name, oursMs / bareMs, kLimit);
+    if (!sameWork)
+        std::fprintf(stderr, "%s: le due parti non hanno scritto le stesse righe\n", name);
+    return ok && sameWork;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::Application app(argc, argv);
+    // libmdb writes numbers as text with the C library's decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+
+    ProgramFixture folder;
+    QTemporaryDir work;
+    const QString edition = work.filePath(QStringLiteral("AmbrivoIV.mdb"));
+    if (!writeEdition(edition))
+        return 1;
+    const QString jetEdition = QStringLiteral(AMB_BENCH_JET_CUSTOMERS);
+    auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+    QSqlDatabase database = base->database();
+    const QList<ImportTable> customers = {*PreviousEdition::table(QStringLiteral("OpClienti"))};
+
+    bool ok = true;
+    auto import = [&](const QString &path) {
+        return [&, path] {
+            const auto file = PreviousEditionFile::open(path, database, folder.folder());
+            const auto failure = RegistryImport(database).importTables(*file, customers);
+            if (failure) {
+                std::fprintf(stderr, "%s\n", qPrintable(failure->message()));
+                ok = false;
+            }
+        };
+    };
+    ok = measure("import", database, import(jetEdition), [&] {
+             if (!bareJetImport(database, jetEdition)) {
+                 std::fprintf(stderr, "libmdb non ha letto %s\n", qPrintable(jetEdition));
+                 ok = false;
+             }
+         }) && ok;
+
+    QUrl url = QUrl::fromLocalFile(edition);
+    url.setQuery(QStringLiteral("mode=ro"));
+    const QString uri = url.toString(QUrl::FullyEncoded);
+    ok = measure("import_sqlite", database, import(edition), [&] {
+             Sql::exec(database, QStringLiteral("ATTACH DATABASE ? AS src"), {uri});
+             {
+                 Transaction transaction(database);
+                 Sql::exec(database, QStringLiteral("INSERT INTO data.Clienti (%1) SELECT %2 FROM src.clienti")
+                                         .arg(QString::fromLatin1(kTargetColumns), QString::fromLatin1(kSourceColumns)));
+                 transaction.commit();
+             }
+             Sql::exec(database, QStringLiteral("DETACH DATABASE src"));
+         }) && ok;
+
     database = QSqlDatabase();
     base.reset();
-    return sameWork && ratio <= kLimit ? 0 : 1;
+    return ok ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 // The import from the previous edition: the window's boxes, prompt and file
 // choice, every table's column mapping on a small previous edition in the
-// SQLite format (rows the target refuses dropped, the message of each
-// table), a table missing or failing, files that cannot be imported, the
-// zeroing, and the row-by-row copy from a real Jet file.
+// SQLite format and in the Jet format it kept (rows the target refuses, or
+// whose texts are too long, dropped; the message of each table), a source
+// folder only read, a table missing or failing, files that cannot be
+// imported, the
+// zeroing, the row-by-row copy from a real Jet file, and Jet files that make
+// libmdb loop, refused within the reader program's limits.
 #include "Importazione.h"
 #include "JetReader.h"
 #include "PreviousEditionFile.h"
@@ -15,10 +18,18 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QTemporaryFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace amb;
 using namespace amb::settings;
@@ -104,6 +115,14 @@ const QStringList kBoxes = {"OpAgenti", "OpArticoli", "OpClienti", "OpDepositi",
                             "OpIva",    "OpMerc",     "OpUnita",   "OpZone"};
 const QStringList kTargets = {"Agenti", "Articoli", "Clienti", "Depositi", "Fornitori", "Iva", "SettMerc", "UM", "Zone"};
 
+// The messages of an import that added no row, the sources counted as in `messages`.
+QStringList noneAdded(QStringList messages)
+{
+    for (QString &text : messages)
+        text.replace(QRegularExpression(QStringLiteral("Importati \\d+")), QStringLiteral("Importati 0"));
+    return messages;
+}
+
 QString failure(const QString &detail)
 {
     return QStringLiteral("ATTENZIONE, Il File di Importazione è Errato o non correttamente funzionante.\n"
@@ -111,7 +130,8 @@ QString failure(const QString &detail)
            + detail;
 }
 
-void writeEdition(const QString &path, const QList<SourceTable> &tables)
+// The previous edition in the SQLite format, written in `journalMode`.
+void writeEdition(const QString &path, const QList<SourceTable> &tables, const QString &journalMode = QStringLiteral("delete"))
 {
     QFile::remove(path);
     const QString connection = QStringLiteral("edition-writer");
@@ -119,6 +139,9 @@ void writeEdition(const QString &path, const QList<SourceTable> &tables)
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         database.setDatabaseName(path);
         QVERIFY(database.open());
+        QSqlQuery mode(database);
+        QVERIFY(mode.exec(QStringLiteral("PRAGMA journal_mode = %1").arg(journalMode)));
+        mode.finish();
         for (const SourceTable &table : tables) {
             QSqlQuery create(database);
             QVERIFY2(create.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, table.columns)),
@@ -154,6 +177,76 @@ QByteArray fingerprint(const QString &path)
            + QByteArray::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
 }
 
+
+// Standard error (file descriptor 2) sent to a file for a while, to tell how
+// much was written there.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        if (!m_file.open())
+            qFatal("cannot capture standard error");
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { release(); }
+
+    // Gives standard error back; the bytes written to it meanwhile.
+    qint64 release()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        return m_file.size();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// The largest memory (in MiB) any ended child process of the tests held.
+qint64 largestChildMemoryMb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return qint64(usage.ru_maxrss) / 1024;
+}
+
+// jet3-types.mdb with one bit changed: a copy that makes libmdb's catalog
+// reader loop for ever, filling memory and standard error.
+QString loopingJetFile(const QString &folder, qint64 offset, int mask)
+{
+    QFile sample(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"));
+    if (!sample.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = sample.readAll();
+    bytes[offset] = char(bytes.at(offset) ^ mask);
+    const QString path = QDir(folder).filePath(QStringLiteral("Danneggiato/AmbrivoIV.mdb"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// The bits of jet3-types.mdb that, changed one at a time, make libmdb loop.
+const struct
+{
+    const char *name;
+    qint64 offset;
+    int mask;
+} kLoopingBits[] = {
+    {"page 20", 42425, 0x40},
+    {"page 46", 95424, 0x01},
+    {"page 48, row offsets", 99776, 0x02},
+    {"page 48, row data", 100099, 0x80},
+};
 } // namespace
 
 class TestImport : public QObject
@@ -166,6 +259,7 @@ private:
     QString m_edition;
 
     QSqlDatabase database() const { return m_station.base->database(); }
+    QString programFolder() const { return m_station.base->values().programFolder; }
 
     // The values of one row, "|" between them, NULL for Null.
     QString rowText(const QString &sql, const QVariantList &values = {}) const
@@ -225,6 +319,53 @@ private:
         if (!texts.isEmpty() && texts.first() == QLatin1String("Selezionare il Database di Ambrivo IV"))
             texts.removeFirst();
         return texts;
+    }
+
+    // The rows of the previous edition (of previousEdition() or of the Jet
+    // file written by jet_edition.py) as every table's mapping stores them.
+    void checkImportedRows() const
+    {
+        const struct
+        {
+            const char *sql;
+            const char *row;
+        } expected[] = {
+            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, EMAIL, HTTP, "
+             "ProvvAg, Note FROM data.Agenti WHERE Codice = 'AG20'",
+             "AG20|Neri Paolo|Via Manzoni 3 - MILANO|Casella Postale 12|02 4455667|02 4455668|01234567890|"
+             "NRIPLA60A01F205X|p.neri@example.it|www.neri.example.it|4.5|Zona Lodi"},
+            {"SELECT Denominazione, ProvvAg FROM data.Agenti WHERE Codice = 'AG01'", "Rossi Giovanni|5"},
+            {"SELECT Codice, Descrizione, idDeposito, PrezzoVen, PrezzoVenEuro, PrezzoAcq, PrezzoAcqEuro, "
+             "PuntoGiacenzaMinima, PuntoGiacenzaMax, Note, idUMVen, idUMAcq, idIvaVen, idIvaAcq "
+             "FROM data.Articoli WHERE Codice = 'TUBO20'",
+             "TUBO20|Tubo corrugato 20 mm|DEP|1936|1|968|0.5|10|200|Rotoli da 50 m|NULL|NULL|NULL|NULL"},
+            {"SELECT idDeposito, PrezzoVenEuro, PrezzoAcq FROM data.Articoli WHERE Codice = 'SCAT503'", "DEP|2|NULL"},
+            {"SELECT Descrizione FROM data.Articoli WHERE Codice = 'CAV2.5'", "Cavo unipolare FS17 2,5 mmq blu"},
+            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, ContattoCogn, "
+             "EMAIL, HTTP, Sconto, Fido, ProvvAg, EsenteIVA, Esente, Note, Localita1, idStato1, idPv1, idCAP1, "
+             "Localita2, idPagamento, idModPag, idAgente, idZona FROM data.Clienti WHERE Codice = 'C100'",
+             "C100|Ottica Lombarda S.r.l.|Via Dante 5|Magazzino Via Volta 2|02 5551234|02 5551235|01234567891|"
+             "01234567891|Sig. Riva|info@ottica.example.it|www.ottica.example.it|5|10000|2.5|Art. 8 c.1|1|"
+             "Cliente storico|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
+            {"SELECT Codice, Denominazione, Indirizzo2, Sconto, EsenteIVA, Esente FROM data.Clienti WHERE Codice = 'C101'",
+             "C101|Rossi Anna|NULL|0|NULL|0"},
+            {"SELECT Denominazione FROM data.Clienti WHERE Codice = 'C001'", "Elettroimpianti Brambilla S.n.c."},
+            {"SELECT Codice, \"Desc\", Indirizzo, Telefono, FAX, Contatto FROM data.Depositi WHERE Codice = 'MAG2'",
+             "MAG2|NULL|Via Milano 1 - LISSONE|039 222|039 223|Sig. Bianchi"},
+            {"SELECT \"Desc\", Indirizzo FROM data.Depositi WHERE Codice = 'DEP'", "Deposito Principale|Via dell'Industria 7 - MONZA"},
+            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, ContattoCogn, Piva, CodFiscale, "
+             "EMAIL, HTTP, Note, Localita1, idPagamento FROM data.Fornitori WHERE Codice = 'F100'",
+             "F100|Cavi Padani S.p.A.|Via Emilia 100|NULL|0523 111|0523 112|Uff. Acquisti|09988776655|09988776655|"
+             "ordini@cavipadani.example.it|NULL|Consegna in 5 giorni|NULL|NULL"},
+            {"SELECT Codice, \"Desc\", Perc FROM data.Iva WHERE Codice = '19'", "19|Aliquota 19%|19"},
+            {"SELECT \"Desc\" FROM data.Iva WHERE Codice = '22'", "Aliquota Ordinaria 22%"},
+            {"SELECT Codice, \"Desc\" FROM data.SettMerc WHERE Codice = 'IDR'", "IDR|Idraulica"},
+            {"SELECT Codice, \"Desc\" FROM data.UM WHERE Codice = 'RT'", "RT|Rotoli"},
+            {"SELECT group_concat(Codice) FROM (SELECT Codice FROM data.UM WHERE Codice IN ('KM', 'PZ') ORDER BY Codice)",
+             "KM,PZ"},
+        };
+        for (const auto &check : expected)
+            QCOMPARE(rowText(QString::fromUtf8(check.sql)), QString::fromUtf8(check.row));
     }
 
 private Q_SLOTS:
@@ -343,55 +484,14 @@ private Q_SLOTS:
             QCOMPARE(box.buttons, ui::Buttons(ui::Button::Ok));
         }
 
-        const struct
-        {
-            const char *sql;
-            const char *row;
-        } expected[] = {
-            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, EMAIL, HTTP, "
-             "ProvvAg, Note FROM data.Agenti WHERE Codice = 'AG20'",
-             "AG20|Neri Paolo|Via Manzoni 3 - MILANO|Casella Postale 12|02 4455667|02 4455668|01234567890|"
-             "NRIPLA60A01F205X|p.neri@example.it|www.neri.example.it|4.5|Zona Lodi"},
-            {"SELECT Denominazione, ProvvAg FROM data.Agenti WHERE Codice = 'AG01'", "Rossi Giovanni|5"},
-            {"SELECT Codice, Descrizione, idDeposito, PrezzoVen, PrezzoVenEuro, PrezzoAcq, PrezzoAcqEuro, "
-             "PuntoGiacenzaMinima, PuntoGiacenzaMax, Note, idUMVen, idUMAcq, idIvaVen, idIvaAcq "
-             "FROM data.Articoli WHERE Codice = 'TUBO20'",
-             "TUBO20|Tubo corrugato 20 mm|DEP|1936|1|968|0.5|10|200|Rotoli da 50 m|NULL|NULL|NULL|NULL"},
-            {"SELECT idDeposito, PrezzoVenEuro, PrezzoAcq FROM data.Articoli WHERE Codice = 'SCAT503'", "DEP|2|NULL"},
-            {"SELECT Descrizione FROM data.Articoli WHERE Codice = 'CAV2.5'", "Cavo unipolare FS17 2,5 mmq blu"},
-            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, ContattoCogn, "
-             "EMAIL, HTTP, Sconto, Fido, ProvvAg, EsenteIVA, Esente, Note, Localita1, idStato1, idPv1, idCAP1, "
-             "Localita2, idPagamento, idModPag, idAgente, idZona FROM data.Clienti WHERE Codice = 'C100'",
-             "C100|Ottica Lombarda S.r.l.|Via Dante 5|Magazzino Via Volta 2|02 5551234|02 5551235|01234567891|"
-             "01234567891|Sig. Riva|info@ottica.example.it|www.ottica.example.it|5|10000|2.5|Art. 8 c.1|1|"
-             "Cliente storico|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
-            {"SELECT Codice, Denominazione, Indirizzo2, Sconto, EsenteIVA, Esente FROM data.Clienti WHERE Codice = 'C101'",
-             "C101|Rossi Anna|NULL|0|NULL|0"},
-            {"SELECT Denominazione FROM data.Clienti WHERE Codice = 'C001'", "Elettroimpianti Brambilla S.n.c."},
-            {"SELECT Codice, \"Desc\", Indirizzo, Telefono, FAX, Contatto FROM data.Depositi WHERE Codice = 'MAG2'",
-             "MAG2|NULL|Via Milano 1 - LISSONE|039 222|039 223|Sig. Bianchi"},
-            {"SELECT \"Desc\", Indirizzo FROM data.Depositi WHERE Codice = 'DEP'", "Deposito Principale|Via dell'Industria 7 - MONZA"},
-            {"SELECT Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, ContattoCogn, Piva, CodFiscale, "
-             "EMAIL, HTTP, Note, Localita1, idPagamento FROM data.Fornitori WHERE Codice = 'F100'",
-             "F100|Cavi Padani S.p.A.|Via Emilia 100|NULL|0523 111|0523 112|Uff. Acquisti|09988776655|09988776655|"
-             "ordini@cavipadani.example.it|NULL|Consegna in 5 giorni|NULL|NULL"},
-            {"SELECT Codice, \"Desc\", Perc FROM data.Iva WHERE Codice = '19'", "19|Aliquota 19%|19"},
-            {"SELECT \"Desc\" FROM data.Iva WHERE Codice = '22'", "Aliquota Ordinaria 22%"},
-            {"SELECT Codice, \"Desc\" FROM data.SettMerc WHERE Codice = 'IDR'", "IDR|Idraulica"},
-            {"SELECT Codice, \"Desc\" FROM data.UM WHERE Codice = 'RT'", "RT|Rotoli"},
-            {"SELECT group_concat(Codice) FROM (SELECT Codice FROM data.UM WHERE Codice IN ('KM', 'PZ') ORDER BY Codice)",
-             "KM,PZ"},
-        };
-        for (const auto &check : expected)
-            QCOMPARE(rowText(QString::fromUtf8(check.sql)), QString::fromUtf8(check.row));
+        checkImportedRows();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(count(QStringLiteral("Zone")), 3);
 
         // The same file again: every row is refused now, each source counted whole.
-        QStringList again;
-        for (const QString &text : kImportedMessages)
-            again << QString(text).replace(QRegularExpression(QStringLiteral("Importati \\d+")), QStringLiteral("Importati 0"));
         const QStringList before = targetContents();
-        QCOMPARE(importFrom(*window, kBoxes, m_edition), again);
+        QCOMPARE(importFrom(*window, kBoxes, m_edition), noneAdded(kImportedMessages));
         QCOMPARE(targetContents(), before);
 
         // The source is never changed, and no longer attached once the import is over.
@@ -401,6 +501,38 @@ private Q_SLOTS:
         for (const QString &name : kBoxes)
             QVERIFY(window->box(name)->isChecked());
         QCOMPARE(window->progressBar()->value(), 0);
+    }
+
+    void aJetPreviousEditionIsImportedWhole()
+    {
+        // The previous edition's own Jet file (jet_edition.py): the same rows
+        // as previousEdition(), typed as Jet typed them (money, yes/no, memo),
+        // and a customer whose name is too long for the new name column.
+        const QString folder = m_dir.filePath(QStringLiteral("Jet"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/AmbrivoIV.mdb");
+        QVERIFY(QFile::copy(QStringLiteral(AMB_JET_EDITION), path));
+        const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray source = fingerprint(path);
+        QStringList messages = kImportedMessages;
+        messages[2] = QStringLiteral("Sono Stati Importati 2 Clienti su  5");
+
+        auto window = openWindow();
+        QCOMPARE(importFrom(*window, kBoxes, path), messages);
+        checkImportedRows();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(count(QStringLiteral("Zone")), 3);
+        QCOMPARE(rowText(QStringLiteral("SELECT count(*) FROM data.Clienti WHERE Codice = 'C102'")), QStringLiteral("0"));
+        // The yes/no exemption went into Esente, the text into EsenteIVA.
+        QCOMPARE(rowText(QStringLiteral("SELECT typeof(Esente), typeof(EsenteIVA) FROM data.Clienti WHERE Codice = 'C100'")),
+                 QStringLiteral("integer|text"));
+
+        const QStringList before = targetContents();
+        QCOMPARE(importFrom(*window, kBoxes, path), noneAdded(messages));
+        QCOMPARE(targetContents(), before);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+        QCOMPARE(fingerprint(path), source);
     }
 
     void aMissingTableStopsTheImportThere()
@@ -505,6 +637,206 @@ private Q_SLOTS:
         QVERIFY(window->action(QStringLiteral("BImporta"))->isEnabled());
     }
 
+    void aJetFileThatMakesTheReaderLoopIsRefused_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("quietMs");
+        QTest::addColumn<int>("memoryMb");
+        QTest::addColumn<int>("withinMs");
+        // Every other one ended by the time limit (the memory limit far off),
+        // the others by the memory limit (the time limit far off).
+        int index = 0;
+        for (const auto &bit : kLoopingBits) {
+            if (index++ % 2 == 0)
+                QTest::addRow("%s, time limit", bit.name) << bit.offset << bit.mask << 1000 << 256 << 2500;
+            else
+                QTest::addRow("%s, memory limit", bit.name) << bit.offset << bit.mask << 60000 << 128 << 30000;
+        }
+    }
+
+    void aJetFileThatMakesTheReaderLoopIsRefused()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(int, mask);
+        QFETCH(int, quietMs);
+        QFETCH(int, memoryMb);
+        QFETCH(int, withinMs);
+        const QString path = loopingJetFile(m_dir.path(), offset, mask);
+        QVERIFY(!path.isEmpty());
+        const QByteArray source = fingerprint(path);
+        const QStringList folder = QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList before = targetContents();
+
+        StandardErrorCapture standardError;
+        QElapsedTimer timer;
+        timer.start();
+        const auto file = PreviousEditionFile::open(path, database(), programFolder(),
+                                                    JetReadLimits{quietMs, qint64(memoryMb) * 1024 * 1024});
+        qint64 waits = 0;
+        RegistryImport::Listener listener;
+        listener.fileRead = [&waits](qint64) { ++waits; };
+        const auto failed = RegistryImport(database()).importTables(*file, PreviousEdition::tables(), listener);
+        const qint64 elapsed = timer.elapsed();
+        const qint64 written = standardError.release();
+
+        QVERIFY(failed);
+        QCOMPARE(failed->message(), failure(QStringLiteral("Il file è danneggiato o incompleto.")));
+        QVERIFY2(elapsed < withinMs, qPrintable(QString::number(elapsed)));
+        QVERIFY(waits > 0);
+        QVERIFY2(written < 4096, qPrintable(QString::number(written)));
+        QVERIFY2(largestChildMemoryMb() <= 256, qPrintable(QString::number(largestChildMemoryMb())));
+        QCOMPARE(targetContents(), before);
+        QCOMPARE(fingerprint(path), source);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden), folder);
+    }
+
+    void aJetFileNeedsTheReaderProgram()
+    {
+        const QStringList before = targetContents();
+        const auto file = PreviousEditionFile::open(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"), database(),
+                                                    m_dir.path());
+        const auto failed = RegistryImport(database()).importTables(*file, PreviousEdition::tables());
+        QVERIFY(failed);
+        QCOMPARE(failed->message(), failure(QStringLiteral("Impossibile leggere il file: manca il programma "
+                                                           "AmbrivoJetReader nella cartella del programma.")));
+        QCOMPARE(targetContents(), before);
+    }
+
+    void theWindowRefusesAJetFileThatMakesTheReaderLoop()
+    {
+        // With the window's own limits, the message of a damaged file, and
+        // the window ready for another try.
+        const QString path = loopingJetFile(m_dir.path(), kLoopingBits[0].offset, kLoopingBits[0].mask);
+        auto window = openWindow();
+        const QStringList before = targetContents();
+        // What the window shows while it waits (its events go on meanwhile).
+        QString shown;
+        QTimer::singleShot(300, window.get(), [&window, &shown] {
+            shown = window->findChild<QLabel *>(QStringLiteral("lblStato"))->text();
+        });
+        StandardErrorCapture standardError;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(importFrom(*window, kBoxes, path),
+                 QStringList{failure(QStringLiteral("Il file è danneggiato o incompleto."))});
+        QCOMPARE(shown, QStringLiteral("Lettura del file in corso... 0 righe lette"));
+        QVERIFY(timer.elapsed() < JetReadLimits().quietMs + 2000);
+        QVERIFY(standardError.release() < 4096);
+        QCOMPARE(m_station.dialogs->last().icon, ui::Icon::Critical);
+        QCOMPARE(targetContents(), before);
+        QVERIFY(window->action(QStringLiteral("BImporta"))->isEnabled());
+        QVERIFY(window->box(QStringLiteral("OpClienti"))->isEnabled());
+    }
+
+    void theSourceFolderIsOnlyRead_data()
+    {
+        QTest::addColumn<QString>("journalMode");
+        for (const char *mode : {"delete", "truncate", "persist", "wal"})
+            QTest::newRow(mode) << QString::fromLatin1(mode);
+    }
+
+    void theSourceFolderIsOnlyRead()
+    {
+        QFETCH(QString, journalMode);
+        const QString folder = m_dir.filePath(QStringLiteral("Sorgente"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/AmbrivoIV.mdb");
+        writeEdition(path, previousEdition(), journalMode);
+        const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray source = fingerprint(path);
+        auto window = openWindow();
+        QCOMPARE(importFrom(*window, kBoxes, path), kImportedMessages);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+        QCOMPARE(fingerprint(path), source);
+    }
+
+    void aSourceWithChangesBesideItIsRefused_data()
+    {
+        QTest::addColumn<QString>("journalMode");
+        QTest::addColumn<QString>("beside");
+        QTest::newRow("hot journal") << "delete" << "AmbrivoIV.mdb-journal";
+        QTest::newRow("write-ahead log") << "wal" << "AmbrivoIV.mdb-wal";
+    }
+
+    void aSourceWithChangesBesideItIsRefused()
+    {
+        // The source and the file beside it copied while a change is in it:
+        // a write that did not end, or a log not yet written into the file.
+        QFETCH(QString, journalMode);
+        QFETCH(QString, beside);
+        const QString writing = m_dir.filePath(QStringLiteral("Scrittura/AmbrivoIV.mdb"));
+        QDir().mkpath(QFileInfo(writing).path());
+        writeEdition(writing, previousEdition(), journalMode);
+        const QString folder = m_dir.filePath(QStringLiteral("Sorgente"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/AmbrivoIV.mdb");
+        {
+            QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("unfinished"));
+            writer.setDatabaseName(writing);
+            QVERIFY(writer.open());
+            QSqlQuery change(writer);
+            QVERIFY(change.exec(QStringLiteral("PRAGMA cache_size = 1")));
+            if (journalMode == QLatin1String("delete"))
+                QVERIFY(change.exec(QStringLiteral("BEGIN")));
+            // More than the cache holds: the changed pages reach the file.
+            QVERIFY(change.exec(QStringLiteral("INSERT INTO clienti (CodiceCliente, Note) WITH RECURSIVE n(i) AS "
+                                               "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                               "SELECT 'X' || i, hex(randomblob(100)) FROM n")));
+            QVERIFY(QFile::copy(writing, path));
+            QVERIFY(QFile::copy(writing + beside.mid(beside.indexOf('-')), folder + QLatin1Char('/') + beside));
+            if (journalMode == QLatin1String("delete"))
+                QVERIFY(change.exec(QStringLiteral("ROLLBACK")));
+            change.finish();
+            writer.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("unfinished"));
+
+        const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray source = fingerprint(path);
+        auto window = openWindow();
+        const QStringList before = targetContents();
+        QCOMPARE(importFrom(*window, kBoxes, path),
+                 QStringList{failure(QStringLiteral("Il file è in uso o non è stato chiuso correttamente: accanto ad "
+                                                    "esso c'è %1, con modifiche non ancora salvate nel file. Chiudere "
+                                                    "il programma che lo usa e riprovare.")
+                                         .arg(beside))});
+        QCOMPARE(targetContents(), before);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+        QCOMPARE(fingerprint(path), source);
+    }
+
+    void textsLongerThanTheirColumnAreLeftOut()
+    {
+        // Names up to 200 characters, addresses up to 100, customer codes up
+        // to 10: a row with a longer text is left out, as Jet left it out.
+        QList<SourceTable> tables = previousEdition();
+        SourceTable &customers = *std::find_if(tables.begin(), tables.end(),
+                                               [](const SourceTable &table) { return table.name == "clienti"; });
+        auto customer = [](const QString &code, const QString &name, const QString &address) {
+            QVariantList row(18);
+            row[0] = code;
+            row[1] = name;
+            row[2] = address;
+            return row;
+        };
+        const QString accents = QString(200, QChar(0x00e8));
+        customers.rows = {customer("L200", QString(200, 'n'), "Via Roma 1"),
+                          customer("L201", QString(201, 'n'), "Via Roma 1"),
+                          customer("LMB", QString(1024 * 1024, 'n'), "Via Roma 1"),
+                          customer("LACCENTI", accents, QString(100, 'v')),
+                          customer("LVIA", "Rossi", QString(101, 'v')),
+                          customer("LCODICE0011", "Rossi", "Via Roma 1")};
+        writeEdition(m_edition, tables);
+        auto window = openWindow();
+        QCOMPARE(importFrom(*window, {"OpClienti"}, m_edition),
+                 QStringList{QStringLiteral("Sono Stati Importati 2 Clienti su  6")});
+        QCOMPARE(rowText(QStringLiteral("SELECT group_concat(Codice) FROM (SELECT Codice FROM data.Clienti "
+                                        "WHERE Codice LIKE 'L%' ORDER BY Codice)")),
+                 QStringLiteral("L200,LACCENTI"));
+        QCOMPARE(rowText(QStringLiteral("SELECT Denominazione FROM data.Clienti WHERE Codice = 'LACCENTI'")), accents);
+    }
+
     void theSourcePathIsAValueNotSql()
     {
         const QString folder = m_dir.filePath(QStringLiteral("C'è; DROP TABLE Clienti; -- [x].mdb"));
@@ -567,7 +899,7 @@ private Q_SLOTS:
 
     void progressIsToldTableByTable()
     {
-        const auto file = PreviousEditionFile::open(m_edition, database());
+        const auto file = PreviousEditionFile::open(m_edition, database(), programFolder());
         QStringList told;
         RegistryImport::Listener listener;
         listener.starting = [&told](const ImportTable &table, int index, int total) {
@@ -597,7 +929,7 @@ private Q_SLOTS:
                                   {QStringLiteral("Contatto"), QString(), QStringLiteral("Importato")}},
                                  QStringLiteral(" Depositi su "),
                                  QStringLiteral("DEP")};
-        const auto file = PreviousEditionFile::open(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"), database());
+        const auto file = PreviousEditionFile::open(QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb"), database(), programFolder());
         QList<qint64> rowsRead;
         RegistryImport::Listener listener;
         listener.rowRead = [&rowsRead](qint64 rows) { rowsRead << rows; };
@@ -646,7 +978,7 @@ private Q_SLOTS:
                                QStringLiteral(" Zone su "), QString()};
         };
         Sql::exec(database(), QStringLiteral("DELETE FROM data.Zone"));
-        const auto file = PreviousEditionFile::open(path, database());
+        const auto file = PreviousEditionFile::open(path, database(), programFolder());
         const auto failed = RegistryImport(database()).importTables(
             *file, {zones(QStringLiteral("Table1")), zones(QStringLiteral("Table3"))});
         QVERIFY(failed);

@@ -1,8 +1,11 @@
 // The Jet reader on real Jet 3 and Jet 4 files (jet/README.md): every kind
 // of value typed as read, Nulls, names without regard to letter case, the
 // password-protected file, and files that are not Jet, are cut short or
-// damaged, each refused with its reason.
+// damaged, each refused with its reason; and the reader program, which
+// hands over the same rows and the same reasons.
+#include "JetProcessReader.h"
 #include "JetReader.h"
+#include "ProgramFixture.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -201,6 +204,47 @@ private Q_SLOTS:
             QCOMPARE(error.message(), damaged);
         }
         QCOMPARE(reader.countRows(QStringLiteral("Table3")), 0);
+    }
+
+    void theReaderProgramHandsOverTheSameRows()
+    {
+        for (const char *name : {"jet3-types.mdb", "jet4-numeric.mdb", "jet4-with-password.mdb"}) {
+            const QString path = sample(QString::fromLatin1(name));
+            const JetReader reader(path);
+            JetProcessReader program(ProgramFixture::builtProgramFolder());
+            program.read(path, reader.tables() + QStringList{QStringLiteral("Clienti")});
+            for (const QString &table : reader.tables()) {
+                QCOMPARE(program.state(table.toUpper()), JetProcessReader::State::Whole);
+                QCOMPARE(program.columns(table), reader.columns(table));
+                QList<QVariantList> rows;
+                program.readRows(table, [&rows](const QVariantList &values) { rows << values; });
+                QCOMPARE(rows, rowsOf(reader, table));
+                QCOMPARE(program.rowCount(table), rows.size());
+            }
+            QCOMPARE(program.state(QStringLiteral("Clienti")), JetProcessReader::State::Missing);
+        }
+    }
+
+    void theReaderProgramTellsWhatCannotBeRead()
+    {
+        // Table1 without its rows is damaged, Table3 still reads whole.
+        const QString path = copyOf(m_dir, QStringLiteral("jet3-types.mdb"));
+        QByteArray bytes = contentsOf(path);
+        bytes[kTable1DataPage] = '\0';
+        writeFile(path, bytes);
+        JetProcessReader program(ProgramFixture::builtProgramFolder());
+        program.read(path, {QStringLiteral("Table1"), QStringLiteral("Table3")});
+        QCOMPARE(program.state(QStringLiteral("Table1")), JetProcessReader::State::Damaged);
+        QCOMPARE(program.state(QStringLiteral("Table3")), JetProcessReader::State::Whole);
+
+        // A file that is no database: the reason of the reader.
+        writeFile(path, QByteArray("Codice;Ragione Sociale\n"));
+        try {
+            program.read(path, {QStringLiteral("Table1")});
+            QFAIL("a text file was read");
+        } catch (const JetReadError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Il file non è un database."));
+        }
     }
 
     void theFileIsNeverWritten()

@@ -1,25 +1,37 @@
 #pragma once
 
-#include "Error.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace amb::settings {
 
-// Why a Jet file could not be read, in words the user is shown.
-class JetError : public Error
+// Why a Jet file could not be read, in words the user is shown. The reader
+// program that runs it needs no more than Qt Core and libmdb, so this is not
+// one of the suite's own errors.
+class JetError : public std::runtime_error
 {
 public:
-    using Error::Error;
+    explicit JetError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
 };
 
 // Reads the tables of a Jet (Access) database file, the previous edition's
 // format, through libmdb. The file is opened read-only and never written.
+// A damaged file can make libmdb loop for ever or fill memory: the suite
+// runs this reader only in its own program, AmbrivoJetReader, which the
+// import starts with a time and a memory limit (JetProcessReader).
 // Letter case is ignored in table and column names, as Jet ignores it.
 //
 // Values come typed: Null as a null QVariant; text and memo as QString (an

@@ -1,0 +1,251 @@
+#include "JetProcessReader.h"
+
+#include "JetStream.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtEndian>
+
+#include <sys/resource.h>
+
+namespace amb::settings {
+
+namespace js = jetstream;
+
+namespace {
+
+// How often the wait for the reader looks up and tells how far it got.
+constexpr int kPollMs = 100;
+
+QString damaged()
+{
+    return QStringLiteral("Il file è danneggiato o incompleto.");
+}
+
+JetReadError cannotRead(const QString &reason)
+{
+    return JetReadError(QStringLiteral("Impossibile leggere il file: %1.").arg(reason));
+}
+
+QString key(const QString &table)
+{
+    return table.toLower();
+}
+
+void stop(QProcess &process)
+{
+    process.kill();
+    process.waitForFinished(-1);
+}
+
+} // namespace
+
+// Follows the frames of the reader's output as they arrive, and keeps the
+// output in the spool.
+class JetProcessReader::Receiver
+{
+public:
+    Receiver(QTemporaryFile &spool, QHash<QString, Table> &tables)
+        : m_spool(spool)
+        , m_tables(tables)
+    {
+    }
+
+    // False when the bytes are not a stream of frames, or follow its end.
+    bool take(const QByteArray &bytes)
+    {
+        if (bytes.isEmpty())
+            return true;
+        if (m_spool.write(bytes) != bytes.size())
+            return false;
+        m_pending += bytes;
+        qsizetype at = 0;
+        while (m_pending.size() - at >= js::kHeaderSize) {
+            const auto kind = js::Frame(m_pending.at(at));
+            const quint32 length = qFromBigEndian<quint32>(m_pending.constData() + at + 1);
+            if (length > js::kMaxPayload)
+                return false;
+            if (m_pending.size() - at - js::kHeaderSize < qsizetype(length))
+                break;
+            const QByteArray payload = m_pending.mid(at + js::kHeaderSize, length);
+            at += js::kHeaderSize + length;
+            m_position += js::kHeaderSize + length;
+            if (!handle(kind, payload))
+                return false;
+        }
+        m_pending.remove(0, at);
+        return true;
+    }
+
+    bool done() const { return m_done && m_pending.isEmpty() && !m_current; }
+    QString fileError() const { return m_fileError; }
+    qint64 rowsRead() const { return m_rowsRead; }
+
+private:
+    bool handle(js::Frame kind, const QByteArray &payload)
+    {
+        if (m_done)
+            return false;
+        switch (kind) {
+        case js::Frame::Table: {
+            if (m_current)
+                return false;
+            const js::TableHeader header = js::readTable(payload);
+            Table &table = m_tables[key(header.name)];
+            table = Table{};
+            if (header.storedName.isEmpty())
+                return true;
+            table.state = State::Damaged; // until it is read whole
+            table.columns = header.columns;
+            table.firstRow = m_position;
+            m_current = &table;
+            return true;
+        }
+        case js::Frame::Row:
+            if (!m_current)
+                return false;
+            ++m_current->rows;
+            ++m_rowsRead;
+            return true;
+        case js::Frame::TableEnd:
+            if (!m_current || js::readRowCount(payload) != m_current->rows)
+                return false;
+            m_current->state = State::Whole;
+            m_current = nullptr;
+            return true;
+        case js::Frame::TableDamaged:
+            m_tables[key(js::readText(payload))].state = State::Damaged;
+            m_current = nullptr;
+            return true;
+        case js::Frame::FileError:
+            m_fileError = js::readText(payload);
+            return !m_fileError.isEmpty();
+        case js::Frame::Done:
+            m_done = true;
+            return true;
+        }
+        return false;
+    }
+
+    QTemporaryFile &m_spool;
+    QHash<QString, Table> &m_tables;
+    QByteArray m_pending;
+    qint64 m_position = 0;
+    Table *m_current = nullptr;
+    qint64 m_rowsRead = 0;
+    QString m_fileError;
+    bool m_done = false;
+};
+
+const QString JetProcessReader::kProgramName = QStringLiteral("AmbrivoJetReader");
+
+JetProcessReader::JetProcessReader(const QString &programFolder, const JetReadLimits &limits)
+    : m_program(QDir(programFolder).filePath(kProgramName))
+    , m_limits(limits)
+{
+}
+
+JetProcessReader::~JetProcessReader() = default;
+
+void JetProcessReader::read(const QString &path, const QStringList &tables, const Waiting &waiting)
+{
+    m_tables.clear();
+    m_spool = std::make_unique<QTemporaryFile>();
+    if (!m_spool->open())
+        throw cannotRead(m_spool->errorString());
+    if (!QFileInfo(m_program).isExecutable())
+        throw cannotRead(QStringLiteral("manca il programma %1 nella cartella del programma").arg(kProgramName));
+
+    QProcess process;
+    process.setProgram(m_program);
+    process.setArguments(QStringList{QFileInfo(path).absoluteFilePath()} + tables);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const auto memory = rlim_t(m_limits.memoryBytes);
+    process.setChildProcessModifier([memory] {
+        // Run between fork and exec: only calls that are safe there.
+        const rlimit space{memory, memory};
+        ::setrlimit(RLIMIT_AS, &space);
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        // It reads files and writes to its pipe only.
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    });
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(m_limits.quietMs))
+        throw cannotRead(QStringLiteral("il programma %1 non si avvia (%2)").arg(kProgramName, process.errorString()));
+
+    Receiver receiver(*m_spool, m_tables);
+    QElapsedTimer quiet;
+    quiet.start();
+    for (;;) {
+        process.waitForReadyRead(kPollMs);
+        const QByteArray bytes = process.readAllStandardOutput();
+        if (!bytes.isEmpty())
+            quiet.restart();
+        if (!receiver.take(bytes)) {
+            stop(process);
+            throw JetReadError(damaged());
+        }
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (quiet.elapsed() > m_limits.quietMs) {
+            stop(process);
+            throw JetReadError(damaged());
+        }
+        if (waiting)
+            waiting(receiver.rowsRead());
+    }
+    if (!receiver.take(process.readAllStandardOutput()) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0 || !receiver.done())
+        throw JetReadError(damaged());
+    if (!receiver.fileError().isEmpty())
+        throw JetReadError(receiver.fileError());
+    if (!m_spool->flush())
+        throw cannotRead(m_spool->errorString());
+}
+
+const JetProcessReader::Table &JetProcessReader::table(const QString &name) const
+{
+    static const Table missing;
+    const auto found = m_tables.constFind(key(name));
+    return found == m_tables.cend() ? missing : *found;
+}
+
+JetProcessReader::State JetProcessReader::state(const QString &table) const
+{
+    return this->table(table).state;
+}
+
+QStringList JetProcessReader::columns(const QString &table) const
+{
+    return this->table(table).columns;
+}
+
+qint64 JetProcessReader::rowCount(const QString &table) const
+{
+    return this->table(table).rows;
+}
+
+void JetProcessReader::readRows(const QString &name, const RowHandler &row)
+{
+    const Table &table = this->table(name);
+    if (table.state != State::Whole)
+        throw JetReadError(damaged());
+    if (!m_spool->seek(table.firstRow))
+        throw cannotRead(m_spool->errorString());
+    for (qint64 i = 0; i < table.rows; ++i) {
+        const QByteArray header = m_spool->read(js::kHeaderSize);
+        if (header.size() != js::kHeaderSize || js::Frame(header.at(0)) != js::Frame::Row)
+            throw JetReadError(damaged());
+        const auto length = qFromBigEndian<quint32>(header.constData() + 1);
+        const QByteArray payload = m_spool->read(length);
+        if (payload.size() != qsizetype(length))
+            throw JetReadError(damaged());
+        row(js::readRow(payload));
+    }
+}
+
+} // namespace amb::settings

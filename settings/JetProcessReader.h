@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Error.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QTemporaryFile>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+namespace amb::settings {
+
+// Why the tables of a Jet file could not be read.
+class JetReadError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// How long and how large the reader program may grow.
+struct JetReadLimits
+{
+    // The longest the reader may go without handing over a byte: a whole
+    // file's catalog, or a thousand rows, take milliseconds.
+    int quietMs = 10000;
+    // Its address space: it keeps one page and one row at a time.
+    qint64 memoryBytes = qint64(256) * 1024 * 1024;
+};
+
+// Reads tables of a Jet file in a child process, the program
+// AmbrivoJetReader of the program folder, since libmdb can loop for ever
+// and fill memory on a damaged file. The child is ended when it passes its
+// limits; what it writes to standard error is thrown away. The rows it
+// hands over are kept in a private unnamed temporary file, so that the
+// tables are known to read whole before any of them is copied.
+class JetProcessReader
+{
+public:
+    static const QString kProgramName; // "AmbrivoJetReader"
+
+    explicit JetProcessReader(const QString &programFolder, const JetReadLimits &limits = {});
+    ~JetProcessReader();
+    JetProcessReader(const JetProcessReader &) = delete;
+    JetProcessReader &operator=(const JetProcessReader &) = delete;
+
+    // Told the rows read so far, several times a second while the reader runs.
+    using Waiting = std::function<void(qint64 rowsRead)>;
+
+    // Reads `tables` of the file at `path`, waiting for the reader. Throws
+    // JetReadError with the reason when the file cannot be read (not a Jet
+    // file, damaged, or the reader passed its limits or failed).
+    void read(const QString &path, const QStringList &tables, const Waiting &waiting = {});
+
+    enum class State { Missing, Whole, Damaged };
+    // What was found of a table asked for (names without regard to case).
+    State state(const QString &table) const;
+    QStringList columns(const QString &table) const;
+    qint64 rowCount(const QString &table) const;
+
+    // Hands the rows of a table read whole to `row`, one value per column.
+    using RowHandler = std::function<void(const QVariantList &values)>;
+    void readRows(const QString &table, const RowHandler &row);
+
+private:
+    struct Table
+    {
+        State state = State::Missing;
+        QStringList columns;
+        qint64 firstRow = 0; // where its rows start in the spool
+        qint64 rows = 0;
+    };
+
+    class Receiver;
+    const Table &table(const QString &name) const;
+
+    QString m_program;
+    JetReadLimits m_limits;
+    std::unique_ptr<QTemporaryFile> m_spool;
+    QHash<QString, Table> m_tables; // by lower-case name
+};
+
+} // namespace amb::settings
