@@ -136,6 +136,15 @@ void DocumentPrint::showRow(int row)
     m_controller.showRowType();
 }
 
+void DocumentPrint::followRow(int row)
+{
+    // The row's fields and item code only: the rows grid stays as it is
+    // while the rows print, so that a print is linear in the rows.
+    m_controller.workingCopy().setCurrentRow(row);
+    m_controller.model().showRow();
+    m_controller.showRowType();
+}
+
 void DocumentPrint::printDocument(int mode, bool askSetup)
 {
     IBase *base = m_controller.base();
@@ -175,12 +184,12 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
         }
         report.printPage();
         for (int i = 0; i < copy.rowCount(); ++i) {
-            showRow(i);
+            followRow(i);
             defineRowFields(copy.row(), currency, RowAmounts::ExactEuroPrice);
             defineItemCode();
             base->declareReportFields(rowsTable, withoutRowKey(copy.row()), report, true);
         }
-        showRow(0);
+        followRow(0);
         int finished = report.finishTable();
         while (finished == ReportEngine::CallAgain)
             finished = report.finishTable();
