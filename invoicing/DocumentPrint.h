@@ -61,11 +61,9 @@ public:
 private:
     enum class RowAmounts { Scaled, ExactEuroPrice, Stored };
     void defineRowFields(const QSqlRecord &row, const PrintCurrency &currency, RowAmounts amounts);
-    void defineItemCode();
+    void defineItemCode(const QString &code);
     // The rows page on a row, its grid included.
     void showRow(int row);
-    // The row's fields on the rows page, the grid untouched.
-    void followRow(int row);
     void defineTotals(const PrintCurrency &currency);
     QString boxText(const QString &name) const;
     QString name(const QString &part) const;
