@@ -97,9 +97,8 @@ void PagedRecordModel::setQuery(const QSqlDatabase &database, PagedQuery query)
     m_atEnd = false;
     m_records.clear();
     try {
-        readPage();
+        m_records = nextPage();
     } catch (const DbError &) {
-        m_records.clear();
         m_atEnd = true;
         endResetModel();
         throw;
@@ -116,10 +115,8 @@ void PagedRecordModel::clear()
     endResetModel();
 }
 
-bool PagedRecordModel::readPage()
+QList<QSqlRecord> PagedRecordModel::nextPage()
 {
-    if (!m_hasQuery || m_atEnd)
-        return false;
     QVariantList values = m_query.values;
     const bool after = !m_records.isEmpty();
     if (after)
@@ -130,6 +127,14 @@ bool PagedRecordModel::readPage()
     m_atEnd = page.size() <= m_pageSize;
     if (!m_atEnd)
         page.removeLast();
+    return page;
+}
+
+bool PagedRecordModel::readPage()
+{
+    if (!m_hasQuery || m_atEnd)
+        return false;
+    const QList<QSqlRecord> page = nextPage();
     if (page.isEmpty())
         return false;
     const int first = int(m_records.size());

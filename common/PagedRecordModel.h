@@ -88,6 +88,8 @@ Q_SIGNALS:
     void readFailed(const QString &message);
 
 private:
+    // The rows of the page after the rows read; says whether it is the last.
+    QList<QSqlRecord> nextPage();
     // Where a row with these key values goes among the rows read.
     int placeOf(const QVariantList &key) const;
 
