@@ -16,6 +16,12 @@ namespace amb::invoicing {
 namespace {
 
 const QString kPanHeader = QStringLiteral("PanTestata");
+
+// The key of a document as the archive holds it (the search list's key).
+QVariantList storedKey(const QSqlRecord &header)
+{
+    return {header.value(QStringLiteral("DataReg")), header.value(QStringLiteral("NumInt"))};
+}
 const QString kPanRows = QStringLiteral("PanDettaglio");
 
 const QStringList kMainKeys = {QStringLiteral("BOk"),     QStringLiteral("BPrimo"),    QStringLiteral("BPrec"),
@@ -489,7 +495,7 @@ Outcome DocumentController::open()
         // Nothing to show without its header: back to the search, without
         // the document that is no more in the archive.
         clearLocalDocument();
-        refreshSearchRows({*key}, false);
+        refreshSearchRows({m_searchModel->keyOf(m_searchModel->record(m_searchRow))}, false);
         setPage(0);
         updateToolbarState(false);
         return Outcome::stopped();
@@ -593,6 +599,7 @@ void DocumentController::beginEdit()
     if (!m_workingCopy->hasHeader())
         return;
     const DocumentKey key = DocumentKey::of(m_workingCopy->header());
+    const QVariantList listed = storedKey(m_workingCopy->header());
     auto lock = std::make_unique<DocumentLock>(*base(), lockRequest(LockMode::Edit, key));
     if (!lock->held())
         return;
@@ -606,7 +613,7 @@ void DocumentController::beginEdit()
         updateToolbarState(false);
         message(QStringLiteral("Il Documento non è più in Archivio: è stato Eliminato da un altro Utente."),
                 ui::Icon::Information);
-        refreshSearchRows({key}, true);
+        refreshSearchRows({listed}, true);
         return;
     }
     for (const QString &text : std::as_const(messages))
@@ -741,6 +748,7 @@ Outcome DocumentController::remove()
     if (!m_workingCopy->hasHeader())
         return Outcome::stopped();
     const DocumentKey key = DocumentKey::of(m_workingCopy->header());
+    const QVariantList listed = storedKey(m_workingCopy->header());
     IBase *b = base();
     // Held for the deletion only: given back on every way out.
     const DocumentLock lock(*b, lockRequest(LockMode::Delete, key));
@@ -762,7 +770,7 @@ Outcome DocumentController::remove()
     // shown keeps it in the working copy.
     if (!m_profile.features.keepDeletedDocument)
         clearLocalDocument();
-    refreshSearchRows({key}, !m_profile.features.keepDeletedDocument);
+    refreshSearchRows({listed}, !m_profile.features.keepDeletedDocument);
     endEditing();
     rowToolbarIdle();
     setupPanels();
@@ -803,8 +811,11 @@ Outcome DocumentController::save()
     ui::WaitCursor wait;
     DocumentStore::SaveRequest request;
     request.isNew = m_state == New;
-    if (m_lock)
+    QVariantList before;
+    if (m_lock) {
         request.storedKey = DocumentKey::of(m_workingCopy->header());
+        before = storedKey(m_workingCopy->header());
+    }
     request.header = header;
     if (WarehousePart *warehouse = m_behaviour->warehouse())
         request.writeMovement = [warehouse](const DocumentStore::SaveContext &context) {
@@ -826,16 +837,15 @@ Outcome DocumentController::save()
                                ui::Icon::Information, true);
     }
     // The search list reads again what the save changed: the document under
-    // its stored key and under the key it had before.
-    DocumentKey saved = DocumentKey::of(header);
-    saved.numInt = result.number;
+    // the key it had before and under its stored key.
+    const QVariantList saved{header.value(QStringLiteral("DataReg")), result.number};
     endEditing();
     rowToolbarIdle();
     updateToolbarState(false);
     clearLocalDocument();
     wait.release();
     setupPanels();
-    refreshSearchRows({request.storedKey, saved}, true);
+    refreshSearchRows({before, saved}, true);
     return outcome;
 }
 
@@ -1002,11 +1012,11 @@ Outcome DocumentController::search(bool silent)
     return Outcome::ok();
 }
 
-void DocumentController::refreshSearchRows(const QList<DocumentKey> &keys, bool toFirstRow)
+void DocumentController::refreshSearchRows(const QList<QVariantList> &keys, bool toFirstRow)
 {
-    for (const DocumentKey &key : keys) {
-        if (key.isValid())
-            m_searchModel->refreshRow({Dates::toIso(key.dataReg), key.numInt});
+    for (const QVariantList &key : keys) {
+        if (!key.isEmpty() && !key.first().isNull())
+            m_searchModel->refreshRow(key);
     }
     if (toFirstRow)
         m_searchRow = m_searchModel->rowCount() > 0 ? 0 : -1;

@@ -231,10 +231,10 @@ private:
     bool loadDocument(const DocumentKey &key, QStringList *messages);
     void setMovementFrame(bool enabled, bool visible);
     void repositionSearch();
-    // The search list reads again the rows of these documents only (a save
-    // or a delete changed them); with toFirstRow the first row becomes the
-    // current one, as after a search.
-    void refreshSearchRows(const QList<DocumentKey> &keys, bool toFirstRow);
+    // The search list reads again the rows of the documents with these keys
+    // (DataReg, NumInt as stored) only: a save or a delete changed them.
+    // With toFirstRow the first row becomes the current one, as after a search.
+    void refreshSearchRows(const QList<QVariantList> &keys, bool toFirstRow);
     void moveSearch(int row);
     std::optional<DocumentKey> searchKey() const;
     LockRequest lockRequest(LockMode mode, const DocumentKey &key) const;
