@@ -338,6 +338,27 @@ private Q_SLOTS:
             editor->findChild<QTabWidget *>(QStringLiteral("TabDoc"))->setCurrentIndex(0);
         }
     }
+
+    // The grid holds the first page at once; "Ultimo" reaches the last
+    // document of the search, past the pages not read yet.
+    void theGridStartsWithOnePageAndUltimoReachesTheEnd()
+    {
+        QList<QPair<int, int>> invoices;
+        for (int number = 100; number < 100 + 2 * PagedRecordModel::kDefaultPageSize; ++number)
+            invoices.append({3, number});
+        storeInvoices(*m_demo.base, invoices);
+        auto editor = salestest::openWithSteps(m_demo.base.get());
+        type(*editor, QStringLiteral("RicDT1"), shown(1, 1));
+        type(*editor, QStringLiteral("RicDT2"), shown(12, 31));
+        QVERIFY(click(*editor, "BRicerca"));
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridRic"));
+        QCOMPARE(grid->model()->rowCount(), PagedRecordModel::kDefaultPageSize);
+        QVERIFY(click(*editor, "BUltimo"));
+        const QStringList shownNumbers = shownColumn(*grid, QStringLiteral("NumInt"));
+        QCOMPARE(shownNumbers.size(), 2 + 2 * PagedRecordModel::kDefaultPageSize);
+        QCOMPARE(grid->currentIndex().row(), shownNumbers.size() - 1);
+        QCOMPARE(shownNumbers.last(), QString::number(99 + 2 * PagedRecordModel::kDefaultPageSize));
+    }
 };
 
 QTEST_MAIN(TestSearch)
