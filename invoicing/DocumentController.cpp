@@ -9,11 +9,19 @@
 #include "RecordModel.h"
 #include "WaitCursor.h"
 
+#include <limits>
+
 namespace amb::invoicing {
 
 namespace {
 
 const QString kPanHeader = QStringLiteral("PanTestata");
+
+// The key of a document as the archive holds it (the search list's key).
+QVariantList storedKey(const QSqlRecord &header)
+{
+    return {header.value(QStringLiteral("DataReg")), header.value(QStringLiteral("NumInt"))};
+}
 const QString kPanRows = QStringLiteral("PanDettaglio");
 
 const QStringList kMainKeys = {QStringLiteral("BOk"),     QStringLiteral("BPrimo"),    QStringLiteral("BPrec"),
@@ -71,7 +79,11 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
     for (const char *key : {"BCopia", "BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa"})
         m_buttons[QString::fromLatin1(key)].enabled = false;
 
-    m_searchModel = new RecordModel(this);
+    m_searchModel = new PagedRecordModel(this);
+    // A page the grid asked for while it was drawn: told once the drawing is over.
+    connect(
+        m_searchModel, &PagedRecordModel::readFailed, this,
+        [this](const QString &text) { report(Outcome::box(text, ui::Icon::Critical)); }, Qt::QueuedConnection);
     const auto date = [](const QVariant &value) { return RecordModel::dateText(value); };
     const auto amount = [](const QVariant &value) { return RecordModel::amountText(value); };
     m_searchModel->setColumns({{m_profile.searchDateCaption, QStringLiteral("DataReg"), date},
@@ -436,8 +448,11 @@ Outcome DocumentController::runCommand(const QString &key)
             moveSearch(m_searchRow - 1);
         else if (key == QLatin1String("BSucc"))
             moveSearch(m_searchRow + 1);
-        else if (key == QLatin1String("BUltimo"))
+        else if (key == QLatin1String("BUltimo")) {
+            // The last document of the search: the pages not read yet first.
+            m_searchModel->readThrough(std::numeric_limits<int>::max());
             moveSearch(m_searchModel->rowCount() - 1);
+        }
         else if (key == QLatin1String("BEsci"))
             Q_EMIT closeRequested();
         else if (key == QLatin1String("BRicerca"))
@@ -477,8 +492,10 @@ Outcome DocumentController::open()
     for (const QString &text : std::as_const(messages))
         message(text, ui::Icon::Information);
     if (!loaded) {
-        // Nothing to show without its header: back to the search.
+        // Nothing to show without its header: back to the search, without
+        // the document that is no more in the archive.
         clearLocalDocument();
+        refreshSearchRows({m_searchModel->keyOf(m_searchModel->record(m_searchRow))}, false);
         setPage(0);
         updateToolbarState(false);
         return Outcome::stopped();
@@ -582,6 +599,7 @@ void DocumentController::beginEdit()
     if (!m_workingCopy->hasHeader())
         return;
     const DocumentKey key = DocumentKey::of(m_workingCopy->header());
+    const QVariantList listed = storedKey(m_workingCopy->header());
     auto lock = std::make_unique<DocumentLock>(*base(), lockRequest(LockMode::Edit, key));
     if (!lock->held())
         return;
@@ -595,7 +613,7 @@ void DocumentController::beginEdit()
         updateToolbarState(false);
         message(QStringLiteral("Il Documento non è più in Archivio: è stato Eliminato da un altro Utente."),
                 ui::Icon::Information);
-        search(true);
+        refreshSearchRows({listed}, true);
         return;
     }
     for (const QString &text : std::as_const(messages))
@@ -730,6 +748,7 @@ Outcome DocumentController::remove()
     if (!m_workingCopy->hasHeader())
         return Outcome::stopped();
     const DocumentKey key = DocumentKey::of(m_workingCopy->header());
+    const QVariantList listed = storedKey(m_workingCopy->header());
     IBase *b = base();
     // Held for the deletion only: given back on every way out.
     const DocumentLock lock(*b, lockRequest(LockMode::Delete, key));
@@ -747,11 +766,11 @@ Outcome DocumentController::remove()
     } catch (const DbError &error) {
         return failure(error);
     }
-    if (!m_profile.features.keepDeletedDocument) {
-        // The deleted document goes from the working copy and the search.
+    // The deleted document leaves the search list; a kind that keeps it
+    // shown keeps it in the working copy.
+    if (!m_profile.features.keepDeletedDocument)
         clearLocalDocument();
-        search(true);
-    }
+    refreshSearchRows({listed}, !m_profile.features.keepDeletedDocument);
     endEditing();
     rowToolbarIdle();
     setupPanels();
@@ -799,8 +818,11 @@ Outcome DocumentController::save()
     ui::WaitCursor wait;
     DocumentStore::SaveRequest request;
     request.isNew = m_state == New;
-    if (m_lock)
+    QVariantList before;
+    if (m_lock) {
         request.storedKey = DocumentKey::of(m_workingCopy->header());
+        before = storedKey(m_workingCopy->header());
+    }
     request.header = header;
     if (WarehousePart *warehouse = m_behaviour->warehouse())
         request.writeMovement = [warehouse](const DocumentStore::SaveContext &context) {
@@ -821,15 +843,16 @@ Outcome DocumentController::save()
                                               "nuovamente la Fattura"),
                                ui::Icon::Information, true);
     }
+    // The search list reads again what the save changed: the document under
+    // the key it had before and under its stored key.
+    const QVariantList saved{header.value(QStringLiteral("DataReg")), result.number};
     endEditing();
     rowToolbarIdle();
     updateToolbarState(false);
     clearLocalDocument();
     wait.release();
     setupPanels();
-    const Outcome searched = search(true);
-    if (outcome.message.isEmpty() && !searched.message.isEmpty())
-        return searched;
+    refreshSearchRows({before, saved}, true);
     return outcome;
 }
 
@@ -987,13 +1010,24 @@ Outcome DocumentController::search(bool silent)
 {
     if (const auto stop = validateSearch())
         return *stop;
-    const QList<QSqlRecord> found = m_search->run(criteria());
-    m_searchModel->setRecords(found);
-    m_searchRow = found.isEmpty() ? -1 : 0;
+    m_searchModel->setQuery(base()->database(), m_search->query(criteria()));
+    const bool found = m_searchModel->rowCount() > 0;
+    m_searchRow = found ? 0 : -1;
     repositionSearch();
-    if (!silent && found.isEmpty())
+    if (!silent && !found)
         return Outcome::box(QStringLiteral("Nessun Documento Trovato"), ui::Icon::Information, true);
     return Outcome::ok();
+}
+
+void DocumentController::refreshSearchRows(const QList<QVariantList> &keys, bool toFirstRow)
+{
+    for (const QVariantList &key : keys) {
+        if (!key.isEmpty() && !key.first().isNull())
+            m_searchModel->refreshRow(key);
+    }
+    if (toFirstRow)
+        m_searchRow = m_searchModel->rowCount() > 0 ? 0 : -1;
+    repositionSearch();
 }
 
 void DocumentController::chooseSearchRow(int row)
@@ -1006,6 +1040,7 @@ void DocumentController::chooseSearchRow(int row)
 
 void DocumentController::moveSearch(int row)
 {
+    m_searchModel->readThrough(row);
     const int count = m_searchModel->rowCount();
     if (count > 0)
         m_searchRow = qBound(0, row, count - 1);

@@ -8,6 +8,7 @@
 #include "IBase.h"
 #include "KindProfile.h"
 #include "Outcome.h"
+#include "PagedRecordModel.h"
 #include "WorkingCopy.h"
 
 #include <QHash>
@@ -97,7 +98,8 @@ public:
     WorkingCopy &workingCopy() { return *m_workingCopy; }
     DocumentStore &store() { return *m_store; }
     const ArchiveReader &archive() const { return *m_archive; }
-    RecordModel &searchResult() { return *m_searchModel; }
+    // The search page's list, read page by page as the grid scrolls.
+    PagedRecordModel &searchResult() { return *m_searchModel; }
     RecordModel &rows() { return *m_rowsModel; }
     // The window that parents message boxes and look-ups (none in tests).
     void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
@@ -229,6 +231,10 @@ private:
     bool loadDocument(const DocumentKey &key, QStringList *messages);
     void setMovementFrame(bool enabled, bool visible);
     void repositionSearch();
+    // The search list reads again the rows of the documents with these keys
+    // (DataReg, NumInt as stored) only: a save or a delete changed them.
+    // With toFirstRow the first row becomes the current one, as after a search.
+    void refreshSearchRows(const QList<QVariantList> &keys, bool toFirstRow);
     void moveSearch(int row);
     std::optional<DocumentKey> searchKey() const;
     LockRequest lockRequest(LockMode mode, const DocumentKey &key) const;
@@ -257,7 +263,7 @@ private:
     std::unique_ptr<DocumentSearch> m_search;
     std::unique_ptr<ArchiveReader> m_archive;
     DocumentModel *m_model = nullptr;
-    RecordModel *m_searchModel = nullptr;
+    PagedRecordModel *m_searchModel = nullptr;
     RecordModel *m_rowsModel = nullptr;
     std::unique_ptr<EditorLayout> m_layout;
     std::unique_ptr<KindBehaviour> m_behaviour;

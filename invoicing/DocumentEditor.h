@@ -50,7 +50,7 @@ public:
     IBase *base() const { return m_controller->base(); }
     DocumentController::State state() const { return m_controller->state(); }
     WorkingCopy &workingCopy() { return m_controller->workingCopy(); }
-    RecordModel &searchResult() { return m_controller->searchResult(); }
+    PagedRecordModel &searchResult() { return m_controller->searchResult(); }
     int searchRow() const { return m_controller->searchRow(); }
     int rowCounter() const { return m_controller->rowCounter(); }
     bool movementWanted() const { return m_controller->movementWanted(); }

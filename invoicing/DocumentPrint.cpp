@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QSqlField>
 
 namespace amb::invoicing {
@@ -158,7 +159,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
         if (copy.rowCount() > 0) {
             defineRowFields(copy.row(), currency, RowAmounts::Scaled);
             base->declareReportFields(rowsTable, withoutRowKey(copy.row()), report, false);
-            defineItemCode();
+            defineItemCode(boxText(QStringLiteral("tArt")));
         }
         defineTotals(currency);
 
@@ -174,13 +175,22 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
             return;
         }
         report.printPage();
-        for (int i = 0; i < copy.rowCount(); ++i) {
-            showRow(i);
-            defineRowFields(copy.row(), currency, RowAmounts::ExactEuroPrice);
-            defineItemCode();
-            base->declareReportFields(rowsTable, withoutRowKey(copy.row()), report, true);
+        // The rows print from the working copy as it is stored: the rows
+        // page (its fields and its grid) is left alone until the print is
+        // over, so that the print is linear in the rows. An item's code is
+        // read once for all the rows that name it.
+        QHash<QString, QString> itemCodes;
+        const RowsPart &rowsPart = m_controller.behaviour().rows();
+        for (const QSqlRecord &row : copy.rows()) {
+            const QString item = row.value(QStringLiteral("TipoRiga")).toString().trimmed().toUpper() +
+                                 QLatin1Char(':') + row.value(QStringLiteral("idArticolo")).toString();
+            auto code = itemCodes.constFind(item);
+            if (code == itemCodes.constEnd())
+                code = itemCodes.insert(item, rowsPart.storedItemCode(row));
+            defineRowFields(row, currency, RowAmounts::ExactEuroPrice);
+            defineItemCode(*code);
+            base->declareReportFields(rowsTable, withoutRowKey(row), report, true);
         }
-        showRow(0);
         int finished = report.finishTable();
         while (finished == ReportEngine::CallAgain)
             finished = report.finishTable();
@@ -234,7 +244,7 @@ void DocumentPrint::designLayout()
         if (copy.rowCount() > 0) {
             defineRowFields(copy.row(), euro, RowAmounts::Stored);
             base->declareReportFields(m_controller.profile().rowsTable, withoutRowKey(copy.row()), report, false);
-            defineItemCode();
+            defineItemCode(boxText(QStringLiteral("tArt")));
         }
         m_controller.showRowType();
         defineTotals(euro);
@@ -327,9 +337,9 @@ void DocumentPrint::defineRowFields(const QSqlRecord &row, const PrintCurrency &
         report.defineField(name(QStringLiteral("Dettaglio.Totale Sconto Riga")), value("TotScontiEuro"));
 }
 
-void DocumentPrint::defineItemCode()
+void DocumentPrint::defineItemCode(const QString &code)
 {
-    engine().defineField(name(QStringLiteral("Dettaglio.Codice Riga")), boxText(QStringLiteral("tArt")));
+    engine().defineField(name(QStringLiteral("Dettaglio.Codice Riga")), code);
 }
 
 void DocumentPrint::defineTotals(const PrintCurrency &currency)

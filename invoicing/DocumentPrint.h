@@ -61,7 +61,8 @@ public:
 private:
     enum class RowAmounts { Scaled, ExactEuroPrice, Stored };
     void defineRowFields(const QSqlRecord &row, const PrintCurrency &currency, RowAmounts amounts);
-    void defineItemCode();
+    void defineItemCode(const QString &code);
+    // The rows page on a row, its grid included.
     void showRow(int row);
     void defineTotals(const PrintCurrency &currency);
     QString boxText(const QString &name) const;

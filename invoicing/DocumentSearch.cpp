@@ -33,23 +33,32 @@ QString DocumentSearch::defaultTo(const QDate &today)
     return SearchPeriod::defaultTo(today);
 }
 
-QList<QSqlRecord> DocumentSearch::run(const SearchCriteria &criteria) const
+PagedQuery DocumentSearch::query(const SearchCriteria &criteria) const
 {
     const KindProfile &p = m_profile;
-    QString sql = QStringLiteral("SELECT T.DataReg, T.NumInt, T.Numero, T.idCausaleDoc, P.Codice, P.Denominazione, "
-                                 "T.%1, T.%2 FROM %3 AS T LEFT JOIN %4 AS P ON T.%5 = P.id "
-                                 "WHERE T.DataReg >= ? AND T.DataReg <= ?")
-                      .arg(Sql::identifier(p.searchLireTotal), Sql::identifier(p.searchEuroTotal),
-                           Sql::table(db::Data, p.headerTable), Sql::table(db::Data, p.partyRegistry),
-                           Sql::identifier(p.partyKeyField));
-    QVariantList values{Dates::toIso(Dates::fromDisplay(criteria.from.trimmed())),
-                        Dates::toIso(Dates::fromDisplay(criteria.to.trimmed()))};
+    PagedQuery query;
+    query.columns = QStringLiteral("T.DataReg, T.NumInt, T.Numero, T.idCausaleDoc, P.Codice, P.Denominazione, T.%1, T.%2")
+                        .arg(Sql::identifier(p.searchLireTotal), Sql::identifier(p.searchEuroTotal));
+    query.from = QStringLiteral("%1 AS T LEFT JOIN %2 AS P ON T.%3 = P.id")
+                     .arg(Sql::table(db::Data, p.headerTable), Sql::table(db::Data, p.partyRegistry),
+                          Sql::identifier(p.partyKeyField));
+    query.filter = QStringLiteral("T.DataReg >= ? AND T.DataReg <= ?");
+    query.values = {Dates::toIso(Dates::fromDisplay(criteria.from.trimmed())),
+                    Dates::toIso(Dates::fromDisplay(criteria.to.trimmed()))};
     if (!criteria.partyCode.isEmpty()) {
-        sql += QStringLiteral(" AND P.Codice = ?");
-        values << criteria.partyCode;
+        query.filter += QStringLiteral(" AND P.Codice = ?");
+        query.values << criteria.partyCode;
     }
-    sql += QStringLiteral(" ORDER BY T.DataReg, T.NumInt");
-    return Sql::records(m_database, sql, values);
+    // The header's key: one document a row, in date and number order.
+    query.key = {{QStringLiteral("T.DataReg"), QStringLiteral("DataReg")},
+                 {QStringLiteral("T.NumInt"), QStringLiteral("NumInt")}};
+    return query;
+}
+
+QList<QSqlRecord> DocumentSearch::run(const SearchCriteria &criteria) const
+{
+    const PagedQuery all = query(criteria);
+    return Sql::records(m_database, all.allSql(), all.values);
 }
 
 std::optional<DocumentSearch::Party> DocumentSearch::partyByCode(const QString &code) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KindProfile.h"
+#include "PagedRecordModel.h"
 
 #include <QDate>
 #include <QList>
@@ -42,9 +43,12 @@ public:
     static QString defaultFrom(const QDate &today);
     static QString defaultTo(const QDate &today);
 
-    // The documents that match valid criteria, by date then internal number;
-    // each record has DataReg, NumInt, Numero, idCausaleDoc, Codice,
-    // Denominazione and the two totals of the kind. Throws DbError.
+    // The documents that match valid criteria, by date then internal number
+    // (the header's key), as pages for a paged list; each record has
+    // DataReg, NumInt, Numero, idCausaleDoc, Codice, Denominazione and the
+    // two totals of the kind. Every value is bound.
+    PagedQuery query(const SearchCriteria &criteria) const;
+    // Every document of the query at once. Throws DbError.
     QList<QSqlRecord> run(const SearchCriteria &criteria) const;
 
     struct Party

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace amb::invoicing {
 
@@ -89,7 +90,7 @@ RicDDT::RicDDT(IBase &base, QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_model = new RecordModel(this);
+    m_model = new PagedRecordModel(this);
     const auto date = [](const QVariant &value) { return RecordModel::dateText(value); };
     const auto amount = [](const QVariant &value) { return RecordModel::amountText(value); };
     m_model->setColumns({{QStringLiteral("NumInt"), QStringLiteral("NumInt"), {}, true},
@@ -199,7 +200,7 @@ void RicDDT::runSearch()
 {
     if (!m_notes)
         return;
-    m_model->setRecords(m_notes->search().run(criteria()));
+    m_model->setQuery(m_base.database(), m_notes->search().query(criteria()));
     moveTo(0);
 }
 
@@ -218,6 +219,8 @@ void RicDDT::runCommand(const QString &key)
         } else if (key == QLatin1String("BSucc")) {
             moveTo(current + 1);
         } else if (key == QLatin1String("BUltimo")) {
+            // The last note of the search: the pages not read yet first.
+            m_model->readThrough(std::numeric_limits<int>::max());
             moveTo(m_model->rowCount() - 1);
         } else if (key == QLatin1String("BOk")) {
             returnSelected();
@@ -232,6 +235,7 @@ void RicDDT::runCommand(const QString &key)
 
 void RicDDT::moveTo(int row)
 {
+    m_model->readThrough(row);
     const int count = m_model->rowCount();
     if (count > 0) {
         // Moving does not change which notes are selected.

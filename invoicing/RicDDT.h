@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DeliveryNotes.h"
 #include "IBase.h"
+#include "PagedRecordModel.h"
 
 #include <QDialog>
 #include <QMap>
@@ -15,7 +16,6 @@ class QTableView;
 
 namespace amb::invoicing {
 
-class RecordModel;
 
 // The delivery-note picker: searches the delivery notes of a period and of
 // one customer, lets the user select any number of them and hands them back
@@ -39,7 +39,7 @@ public:
     // The toolbar's commands, as a click runs them.
     void runCommand(const QString &key);
     QAction *action(const QString &key) const { return m_actions.value(key); }
-    RecordModel &result() const { return *m_model; }
+    PagedRecordModel &result() const { return *m_model; }
     QString errorText() const;
 
     // Runs the search with the criteria as the boxes hold them.
@@ -71,7 +71,7 @@ private:
     QLineEdit *m_name = nullptr;
     QLineEdit *m_id = nullptr;
     QTableView *m_grid = nullptr;
-    RecordModel *m_model = nullptr;
+    PagedRecordModel *m_model = nullptr;
     QStatusBar *m_errors = nullptr;
     QMap<QString, QAction *> m_actions;
 };

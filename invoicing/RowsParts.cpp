@@ -196,6 +196,17 @@ void ItemRowsPart::showRowItem()
     }
 }
 
+QString ItemRowsPart::storedItemCode(const QSqlRecord &row) const
+{
+    IBase *base = m_controller.base();
+    const QString type = row.value(QStringLiteral("TipoRiga")).toString().trimmed().toUpper();
+    const QVariant id = row.value(QStringLiteral("idArticolo"));
+    const RowTypeInfo *item = type.size() == 1 ? rowTypeInfo(type.at(0)) : nullptr;
+    if (!base || !item || id.isNull() || type == QLatin1String("N"))
+        return {};
+    return base->decodeCode(QStringLiteral("id"), id.toString(), item->registry, QStringLiteral("Codice"), false);
+}
+
 void ItemRowsPart::itemLookup()
 {
     IBase *base = m_controller.base();

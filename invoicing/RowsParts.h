@@ -22,6 +22,7 @@ public:
     Outcome deleteRow() override;
     // Shows the item code of the current row (its id decoded).
     void showRowItem() override;
+    QString storedItemCode(const QSqlRecord &row) const override;
 
     // The row's amounts from its fields, while the row is being entered.
     void computeRowAmounts();

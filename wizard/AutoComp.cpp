@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -80,6 +79,14 @@ QStatusBar *statusBar(QWidget *page, const char *name)
 
 // How the search grid shows a value: dates day first, lire without
 // decimals, euro with two.
+// The internal number and the amounts, which the grid aligns on the right.
+bool numericColumn(const QString &column)
+{
+    return column.compare(QLatin1String("NumInt"), Qt::CaseInsensitive) == 0 ||
+           column.endsWith(QLatin1String("Lire"), Qt::CaseInsensitive) ||
+           column.endsWith(QLatin1String("lEURO"), Qt::CaseInsensitive);
+}
+
 QString cellText(const QString &column, const QVariant &value)
 {
     if (value.isNull())
@@ -307,12 +314,13 @@ QWidget *AutoComp::buildSearchPage()
     period->addStretch(1);
     layout->addLayout(period);
 
-    m_gridModel = new QStandardItemModel(this);
-    GridRic = makeRecordList(page, QStringLiteral("GridRic"), m_gridModel);
+    m_list = new PagedRecordModel(this);
+    connect(m_list, &PagedRecordModel::readFailed, this, &AutoComp::reportDatabase, Qt::QueuedConnection);
+    GridRic = makeRecordList(page, QStringLiteral("GridRic"), m_list);
     GridRic->setWordWrap(false);
     connect(GridRic->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &index) {
-                if (index.isValid() && index.row() < m_rows.size())
+                if (index.isValid() && index.row() < m_list->rowCount())
                     m_chosenRow = index.row();
             });
     layout->addWidget(GridRic, 1);
@@ -474,11 +482,11 @@ void AutoComp::backToSources()
 
 void AutoComp::showSummary()
 {
-    if (m_rows.isEmpty() || m_chosenRow < 0) {
+    if (m_list->rowCount() == 0 || m_chosenRow < 0) {
         ErrBarRic->showMessage(WizardFlow::kNoDocuments);
         return;
     }
-    const QSqlRecord &row = m_rows.at(m_chosenRow);
+    const QSqlRecord row = m_list->record(m_chosenRow);
     const QStringList captions = WizardFlow::summary(CBLista2->currentText(), Dates::fromDb(row.value(QStringLiteral("DataReg"))),
                                                      row.value(QStringLiteral("Numero")).toString(),
                                                      CBLista1->currentText());
@@ -499,7 +507,7 @@ CompositionRequest AutoComp::compositionRequest() const
     request.source = WizardKinds::source(m_flow.sourceKind);
     request.targetText = CBLista1->currentText();
     request.sourceText = CBLista2->currentText();
-    const QSqlRecord &row = m_rows.at(m_chosenRow);
+    const QSqlRecord row = m_list->record(m_chosenRow);
     request.sourceDataReg = Dates::fromDb(row.value(QStringLiteral("DataReg")));
     request.sourceNumInt = row.value(QStringLiteral("NumInt")).toInt();
     request.sourceNumero = row.value(QStringLiteral("Numero")).toString();
@@ -520,7 +528,7 @@ void AutoComp::compose()
 {
     if (!ui::askYesNo(WizardFlow::kComposeQuestion, QString(), ui::Icon::Question, ui::Button::Yes, this))
         return;
-    if (m_chosenRow < 0 || m_chosenRow >= m_rows.size())
+    if (m_chosenRow < 0 || m_chosenRow >= m_list->rowCount())
         return;
     const CompositionRequest request = compositionRequest();
     ui::WaitCursor wait;
@@ -557,7 +565,7 @@ void AutoComp::prepareSearch()
     RicDT1->setText(SearchPeriod::defaultFrom(today));
     RicDT2->setText(SearchPeriod::defaultTo(today));
     // A new kind: the previous kind's list and layout are gone.
-    m_rows.clear();
+    m_list->clear();
     m_chosenRow = -1;
     m_gridLayout = GridLayout::load(QDir(m_base.values().programFolder).filePath(QStringLiteral("Layout.grx")),
                                     m_flow.gridLayout);
@@ -578,13 +586,14 @@ void AutoComp::refreshSearch()
     if (!kind)
         return;
     try {
-        m_rows = SourceSearch(m_base.database())
-                     .run(*kind, Dates::fromDisplay(RicDT1->text()), Dates::fromDisplay(RicDT2->text()));
+        m_list->setQuery(m_base.database(), SourceSearch(m_base.database())
+                                                .query(*kind, Dates::fromDisplay(RicDT1->text()),
+                                                       Dates::fromDisplay(RicDT2->text())));
     } catch (const DbError &error) {
         reportDatabase(error.message());
         return;
     }
-    m_chosenRow = m_rows.isEmpty() ? -1 : 0;
+    m_chosenRow = m_list->rowCount() > 0 ? 0 : -1;
     showSearchResult(*kind);
 }
 
@@ -597,28 +606,19 @@ void AutoComp::showSearchResult(const SourceKind &kind)
             layout.columns.append({column, column, 0});
     }
     const QSignalBlocker blocker(GridRic->selectionModel());
-    m_gridModel->clear();
-    QStringList headers;
-    for (const auto &column : layout.columns)
-        headers << column.caption;
-    m_gridModel->setHorizontalHeaderLabels(headers);
-    for (const QSqlRecord &row : std::as_const(m_rows)) {
-        QList<QStandardItem *> items;
-        for (const auto &column : layout.columns) {
-            const QVariant value = row.value(column.column);
-            auto *item = new QStandardItem(cellText(column.column, value));
-            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            items << item;
-        }
-        m_gridModel->appendRow(items);
+    QList<RecordColumn> columns;
+    for (const auto &column : layout.columns) {
+        const QString name = column.column;
+        columns.append({column.caption, name, [name](const QVariant &value) { return cellText(name, value); },
+                        numericColumn(name)});
     }
+    m_list->setColumns(columns);
     for (int i = 0; i < layout.columns.size(); ++i) {
         if (layout.columns[i].width > 0)
             GridRic->setColumnWidth(i, layout.columns[i].width);
     }
     if (m_chosenRow >= 0)
-        GridRic->setCurrentIndex(m_gridModel->index(m_chosenRow, 0));
+        GridRic->setCurrentIndex(m_list->index(m_chosenRow, 0));
 }
 
 // --- supplier and causal ----------------------------------------------------------

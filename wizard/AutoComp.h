@@ -2,6 +2,7 @@
 
 #include "DocumentComposer.h"
 #include "IBase.h"
+#include "PagedRecordModel.h"
 #include "RecordForm.h"
 #include "WizardFlow.h"
 
@@ -17,7 +18,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
-class QStandardItemModel;
 class QStatusBar;
 class QTableView;
 
@@ -46,7 +46,8 @@ public:
     const WizardFlow &flow() const { return m_flow; }
     QWidget *page(int index) const;
     // The search result and the row chosen in it (-1 when the list is empty).
-    const QList<QSqlRecord> &searchResult() const { return m_rows; }
+    // The rows of the search read so far (the grid reads more as it scrolls).
+    const QList<QSqlRecord> &searchResult() const { return m_list->records(); }
     int chosenRow() const { return m_chosenRow; }
 
 protected:
@@ -92,7 +93,6 @@ private:
     IBase &m_base;
     std::unique_ptr<DocumentComposer> m_composer;
     WizardFlow m_flow;
-    QList<QSqlRecord> m_rows;
     int m_chosenRow = -1;
     GridLayout m_gridLayout;
 
@@ -114,7 +114,7 @@ private:
     QLineEdit *RicDT1 = nullptr;
     QLineEdit *RicDT2 = nullptr;
     QTableView *GridRic = nullptr;
-    QStandardItemModel *m_gridModel = nullptr;
+    PagedRecordModel *m_list = nullptr;
     QStatusBar *ErrBarRic = nullptr;
     QList<QLabel *> LBL;
 };

@@ -10,7 +10,7 @@ SourceSearch::SourceSearch(QSqlDatabase database)
 {
 }
 
-QList<QSqlRecord> SourceSearch::run(const SourceKind &kind, const QDate &from, const QDate &to) const
+PagedQuery SourceSearch::query(const SourceKind &kind, const QDate &from, const QDate &to) const
 {
     // The table and column names come from the fixed kind tables only.
     QStringList select;
@@ -18,12 +18,22 @@ QList<QSqlRecord> SourceSearch::run(const SourceKind &kind, const QDate &from, c
         const bool customer = column == QLatin1String("Codice") || column == QLatin1String("Denominazione");
         select << QStringLiteral("%1.%2 AS %2").arg(customer ? QStringLiteral("C") : QStringLiteral("H"), column);
     }
+    PagedQuery query;
+    query.columns = select.join(QStringLiteral(", "));
+    query.from = QStringLiteral("%1 AS H LEFT JOIN %2 AS C ON H.idCliente = C.id")
+                     .arg(Sql::table(db::Data, kind.headerTable), Sql::table(db::Data, QStringLiteral("Clienti")));
     // A registration date may carry a time of day: the end is the day after, excluded.
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 AS H LEFT JOIN %3 AS C ON H.idCliente = C.id "
-                                       "WHERE H.DataReg >= ? AND H.DataReg < ? ORDER BY H.DataReg, H.NumInt")
-                            .arg(select.join(QStringLiteral(", ")), Sql::table(db::Data, kind.headerTable),
-                                 Sql::table(db::Data, QStringLiteral("Clienti")));
-    return Sql::records(m_database, sql, {Dates::toIso(from), Dates::toIso(to.addDays(1))});
+    query.filter = QStringLiteral("H.DataReg >= ? AND H.DataReg < ?");
+    query.values = {Dates::toIso(from), Dates::toIso(to.addDays(1))};
+    query.key = {{QStringLiteral("H.DataReg"), QStringLiteral("DataReg")},
+                 {QStringLiteral("H.NumInt"), QStringLiteral("NumInt")}};
+    return query;
+}
+
+QList<QSqlRecord> SourceSearch::run(const SourceKind &kind, const QDate &from, const QDate &to) const
+{
+    const PagedQuery all = query(kind, from, to);
+    return Sql::records(m_database, all.allSql(), all.values);
 }
 
 } // namespace amb::wizard

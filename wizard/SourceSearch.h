@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PagedRecordModel.h"
 #include "WizardKinds.h"
 
 #include <QDate>
@@ -18,6 +19,8 @@ class SourceSearch
 public:
     explicit SourceSearch(QSqlDatabase database);
 
+    // The documents as pages for a paged list, in the header's key order.
+    PagedQuery query(const SourceKind &kind, const QDate &from, const QDate &to) const;
     // Read to the end; throws DbError.
     QList<QSqlRecord> run(const SourceKind &kind, const QDate &from, const QDate &to) const;
 

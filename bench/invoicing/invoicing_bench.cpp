@@ -1,12 +1,24 @@
-// Benchmarks of the document editor's storage and search, each against the
-// bare SQL that does the same work, measured in the same run:
-//  - saving a new 1,000-row invoice with its warehouse movement as the editor
-//    does (checks, totals, number, movement and stock, header, rows), against
-//    the same writes in bare SQL in one transaction (limit: 2 times); both
-//    sides are checked to have written the same rows;
-//  - the search of one customer's invoices of one month among 100,000 stored
-//    invoices, against the bare indexed query (limit: 2 times).
-// Prints the median times and the ratios; exits with 1 when a ratio is over
+// Benchmarks of the document editor's storage, search and print, each
+// against the bare work that gives the same result, measured in the same run
+// on an archive of 100,000 sales invoices of this year:
+//  - search: one customer's invoices of one month, through the editor's
+//    search, against the bare query with the same join and columns
+//    (limit 1.25);
+//  - search-year: the whole year (100,000 hits): the time until the first
+//    rows are in the search grid against stepping the same query to its end
+//    (limit 0.25), and the peak memory of each (search-year-memory, limit
+//    1.5; a bare side under 1 MB counts as 1 MB);
+//  - save: a new 1,000-row invoice with its warehouse movement saved as the
+//    editor does it (checks, totals, number, movement and stock, header,
+//    rows) with a whole-year search open, against the same writes in bare
+//    SQL in one transaction (limit 2); save-credit-note the same for a
+//    credit note (limit 2); both sides are checked to have written the
+//    same rows;
+//  - print: a 1,000-row invoice printed to PDF through the editor, against
+//    the same pages through the report engine alone, fed the definitions
+//    the editor gave (limit 1.5); both sides are checked to print the same
+//    pages with the same texts.
+// Prints one RESULT line per measure; exits with 1 when a ratio is over
 // its limit.
 #include "BaseFixture.h"
 #include "BenchSupport.h"
@@ -17,10 +29,23 @@
 #include "DocumentModel.h"
 #include "DocumentSearch.h"
 #include "DocumentStore.h"
+#include "DocumentEditor.h"
+#include "DocumentPrint.h"
+#include "KindBehaviour.h"
 #include "KindProfile.h"
+#include "PagedRecordModel.h"
+#include "ReportEngine.h"
+#include "ReportSink.h"
+#include "WindowFitting.h"
 #include "WorkingCopy.h"
 
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
 #include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 using namespace amb;
@@ -112,6 +137,10 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved)
     const QString bareDay = Dates::toIso(Clock::today().addDays(-1));
     DocumentController controller(&base, profile);
     controller.activate();
+    // The search page holds the whole year, as a user leaves it.
+    controller.model().setText(QStringLiteral("RicDT1"), QStringLiteral("01/01/%1").arg(Clock::today().year()));
+    controller.model().setText(QStringLiteral("RicDT2"), QStringLiteral("31/12/%1").arg(Clock::today().year()));
+    controller.runCommand(QStringLiteral("BRicerca"));
     const QString columns = rowColumns(database, rig);
     QString selected = columns;
     selected.replace(QStringLiteral("\"NumInt\""), QStringLiteral("?"));
@@ -158,20 +187,27 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved)
     QList<double> bareTimes, saveTimes;
     Written bareWritten, saveWritten;
     for (int round = 0; round <= kRounds; ++round) {
-        newInvoice(controller, QStringLiteral("X%1").arg(round), saved.causal);
-        bareTimes << millis(bare);
-        controller.runCommand(QStringLiteral("BAnnulla"));
-        newInvoice(controller, QStringLiteral("B%1").arg(round), saved.causal);
-        bareWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.%1 WHERE DataReg = ? "
-                                                                       "AND NumInt = ?").arg(rig), {bareDay, bareNumber}).toInt();
-        bareWritten.movements = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NumInt = ? "
-                                                                    "AND idCausaleDoc = ?"), {bareNumber, saved.bareCausal}).toInt();
+        // Each side on an invoice of its own in the working copy, the bare
+        // side first in even rounds.
+        const auto bareSide = [&] {
+            newInvoice(controller, QStringLiteral("X%1").arg(round), saved.causal);
+            bareTimes << millis(bare);
+            controller.runCommand(QStringLiteral("BAnnulla"));
+        };
         Outcome outcome;
-        saveTimes << millis([&] { outcome = controller.save(); });
+        const auto saveSide = [&] {
+            newInvoice(controller, QStringLiteral("B%1").arg(round), saved.causal);
+            saveTimes << millis([&] { outcome = controller.save(); });
+        };
+        bench::inTurn(round, bareSide, saveSide);
         if (!outcome.message.isEmpty() || controller.state() != DocumentController::Browse) {
             std::fprintf(stderr, "salvataggio fallito: %s\n", qPrintable(outcome.message));
             return -1.0;
         }
+        bareWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.%1 WHERE DataReg = ? "
+                                                                       "AND NumInt = ?").arg(rig), {bareDay, bareNumber}).toInt();
+        bareWritten.movements = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NumInt = ? "
+                                                                    "AND idCausaleDoc = ?"), {bareNumber, saved.bareCausal}).toInt();
         const QSqlRecord stored = Sql::records(database, QStringLiteral("SELECT NumInt, MMNumInt FROM data.%1 "
                                                                         "WHERE Numero = ?").arg(tes), {QStringLiteral("B%1").arg(round)}).value(0);
         saveWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.%1 WHERE DataReg = ? "
@@ -198,56 +234,293 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved)
     return saveMs / bareMs;
 }
 
-double searchRatio(base::BaseClass &base)
+// 100,000 sales invoices of this year over 500 customers, in random date order.
+void fillArchive(base::BaseClass &base)
 {
-    const KindProfile &profile = KindProfile::of(DocKind::FATVE);
     const QSqlDatabase database = base.database();
     const int year = Clock::today().year();
-    {
-        Transaction transaction(database);
-        for (int id = 100; id < 100 + kCustomers; ++id)
-            Sql::exec(database, QStringLiteral("INSERT INTO data.Clienti (id, Codice, Denominazione) VALUES (?, ?, ?)"),
-                      {id, QStringLiteral("B%1").arg(id), QStringLiteral("Cliente %1").arg(id)});
-        QRandomGenerator random(42);
-        const QDate first(year, 1, 1);
-        for (int number = 1000; number < 1000 + kInvoices; ++number) {
-            Sql::exec(database,
-                      QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, "
-                                     "idCliente, TotFATVELire, TotFATVElEURO) VALUES (?, ?, ?, 'VEN', ?, ?, 193627, 100)"),
-                      {Dates::toIso(first.addDays(random.bounded(365))), number, QString::number(number),
-                       QString::number(year), 100 + random.bounded(kCustomers)});
-        }
-        transaction.commit();
+    Transaction transaction(database);
+    for (int id = 100; id < 100 + kCustomers; ++id)
+        Sql::exec(database, QStringLiteral("INSERT INTO data.Clienti (id, Codice, Denominazione) VALUES (?, ?, ?)"),
+                  {id, QStringLiteral("B%1").arg(id), QStringLiteral("Cliente %1").arg(id)});
+    QRandomGenerator random(42);
+    const QDate first(year, 1, 1);
+    for (int number = 1000; number < 1000 + kInvoices; ++number) {
+        Sql::exec(database,
+                  QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, "
+                                 "idCliente, TotFATVELire, TotFATVElEURO) VALUES (?, ?, ?, 'VEN', ?, ?, 193627, 100)"),
+                  {Dates::toIso(first.addDays(random.bounded(365))), number, QString::number(number),
+                   QString::number(year), 100 + random.bounded(kCustomers)});
     }
+    transaction.commit();
+}
 
-    const SearchCriteria criteria{QStringLiteral("01/05/%1").arg(year), QStringLiteral("31/05/%1").arg(year),
-                                  QStringLiteral("B321"), QStringLiteral("Cliente 321")};
-    DocumentSearch search(database, profile);
-    int found = 0, bareFound = 0;
+// The search's select with its join and columns, without paging.
+const QString kBareSearch = QStringLiteral(
+    "SELECT T.DataReg, T.NumInt, T.Numero, T.idCausaleDoc, P.Codice, P.Denominazione, T.TotFATVELire, "
+    "T.TotFATVElEURO FROM data.FATVETes AS T LEFT JOIN data.Clienti AS P ON T.idCliente = P.id "
+    "WHERE T.DataReg >= ? AND T.DataReg <= ?");
+
+// The editor's search on its search page, with these criteria.
+void setSearch(DocumentController &controller, const QString &from, const QString &to, const QString &code)
+{
+    DocumentModel &model = controller.model();
+    model.setText(QStringLiteral("RicDT1"), from);
+    model.setText(QStringLiteral("RicDT2"), to);
+    model.setText(controller.profile().searchParty.code, code);
+}
+
+double searchRatio(base::BaseClass &base)
+{
+    const QSqlDatabase database = base.database();
+    const int year = Clock::today().year();
+    DocumentController controller(&base, KindProfile::of(DocKind::FATVE));
+    controller.activate();
+    setSearch(controller, QStringLiteral("01/05/%1").arg(year), QStringLiteral("31/05/%1").arg(year),
+              QStringLiteral("B321"));
+    QStringList found, bareFound;
     auto bare = [&] {
-        bareFound = int(Sql::records(database,
-                                     QStringLiteral("SELECT DataReg, NumInt, Numero, idCausaleDoc, TotFATVELire, "
-                                                    "TotFATVElEURO FROM data.FATVETes WHERE idCliente = ? "
-                                                    "AND DataReg >= ? AND DataReg <= ? ORDER BY DataReg, NumInt"),
-                                     {321, QStringLiteral("%1-05-01").arg(year), QStringLiteral("%1-05-31").arg(year)})
-                            .size());
+        bareFound.clear();
+        const auto records = Sql::records(database, kBareSearch + QStringLiteral(" AND P.Codice = ? ORDER BY T.DataReg, T.NumInt"),
+                                          {QStringLiteral("%1-05-01").arg(year), QStringLiteral("%1-05-31").arg(year),
+                                           QStringLiteral("B321")});
+        for (const QSqlRecord &record : records)
+            bareFound << record.value(1).toString();
     };
-    auto run = [&] { found = int(search.run(criteria).size()); };
+    auto run = [&] {
+        controller.search(true);
+        found.clear();
+        for (const QSqlRecord &record : controller.searchResult().records())
+            found << record.value(QStringLiteral("NumInt")).toString();
+    };
     bare();
     run();
     QList<double> bareTimes, searchTimes;
-    for (int round = 0; round < kRounds * 4; ++round) {
-        bareTimes << millis(bare);
-        searchTimes << millis(run);
-    }
+    for (int round = 0; round < kRounds * 4; ++round)
+        bench::inTurn(round, [&] { bareTimes << millis(bare); }, [&] { searchTimes << millis(run); });
     const double bareMs = median(bareTimes), searchMs = median(searchTimes);
-    std::printf("ricerca su %d fatture (%d trovate): %.3f ms, query indicizzata semplice %.3f ms (%d)\n", kInvoices,
-                found, searchMs, bareMs, bareFound);
-    if (found != bareFound || found == 0) {
+    std::printf("ricerca su %d fatture (%lld trovate): %.3f ms, query semplice con lo stesso join %.3f ms (%lld)\n",
+                kInvoices, qsizetype(found.size()), searchMs, bareMs, qsizetype(bareFound.size()));
+    if (found != bareFound || found.isEmpty()) {
         std::fprintf(stderr, "le due ricerche non hanno trovato le stesse fatture\n");
         return -1.0;
     }
     return searchMs / bareMs;
+}
+
+// The process's resident memory now and at its peak since the last reset, in KB.
+qint64 memoryKb(const char *line)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &text : status.readAll().split('\n')) {
+        if (text.startsWith(line))
+            return text.mid(qstrlen(line)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// The growth of the resident memory at its peak while `work` runs, in KB.
+qint64 peakGrowthKb(const std::function<void()> &work)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5"); // the peak starts again from what is resident now
+    clear.close();
+    const qint64 before = memoryKb("VmRSS:");
+    work();
+    return qMax<qint64>(0, memoryKb("VmHWM:") - before);
+}
+
+struct YearRatios
+{
+    double time = -1.0;
+    double memory = -1.0;
+};
+
+// The whole year in the search grid: the time until its first rows are in
+// the grid, and the peak memory, against stepping the same query to its end.
+YearRatios searchYear(base::BaseClass &base)
+{
+    const QSqlDatabase database = base.database();
+    const int year = Clock::today().year();
+    const QString from = QStringLiteral("%1-01-01").arg(year), to = QStringLiteral("%1-12-31").arg(year);
+    DocumentController controller(&base, KindProfile::of(DocKind::FATVE));
+    controller.activate();
+    setSearch(controller, QStringLiteral("01/01/%1").arg(year), QStringLiteral("31/12/%1").arg(year), QString());
+    QTableView grid;
+    grid.setModel(&controller.searchResult());
+    keepTitlesVisible(&grid);
+    grid.resize(900, 600);
+    grid.show();
+
+    QStringList firstRows, bareFirstRows;
+    int stepped = 0;
+    auto bare = [&] {
+        QSqlQuery query = Sql::exec(database, kBareSearch + QStringLiteral(" ORDER BY T.DataReg, T.NumInt"), {from, to});
+        stepped = 0;
+        bareFirstRows.clear();
+        while (query.next()) {
+            if (stepped++ < PagedRecordModel::kDefaultPageSize)
+                bareFirstRows << query.value(1).toString();
+        }
+        query.finish();
+    };
+    auto run = [&] {
+        controller.search(true);
+        grid.viewport()->repaint();
+        firstRows.clear();
+        const PagedRecordModel &shown = controller.searchResult();
+        for (int row = 0; row < shown.rowCount() && row < PagedRecordModel::kDefaultPageSize; ++row)
+            firstRows << shown.record(row).value(QStringLiteral("NumInt")).toString();
+    };
+    bare();
+    run();
+    QList<double> bareTimes, yearTimes;
+    for (int round = 0; round < kRounds; ++round)
+        bench::inTurn(round, [&] { bareTimes << millis(bare); }, [&] { yearTimes << millis(run); });
+    const qint64 bareKb = peakGrowthKb(bare), yearKb = peakGrowthKb(run);
+    // The whole year held in memory, as a list of every hit holds it.
+    QList<QSqlRecord> everything;
+    const qint64 wholeKb = peakGrowthKb([&] {
+        everything = Sql::records(database, kBareSearch + QStringLiteral(" ORDER BY T.DataReg, T.NumInt"), {from, to});
+    });
+    const double bareMs = median(bareTimes), yearMs = median(yearTimes);
+    std::printf("ricerca dell'anno (%d trovate): prime %lld righe nella griglia in %.3f ms, %lld KB; "
+                "scorrere la query %.3f ms, %lld KB; tutte le righe in memoria %lld KB\n",
+                stepped, qsizetype(firstRows.size()), yearMs, yearKb, bareMs, bareKb, wholeKb);
+    if (firstRows != bareFirstRows || stepped != everything.size() || stepped < kInvoices) {
+        std::fprintf(stderr, "la ricerca dell'anno non mostra le prime righe della query\n");
+        return {};
+    }
+    return {yearMs / bareMs, double(yearKb) / double(qMax<qint64>(bareKb, 1024))};
+}
+
+// What an engine was told, in order: definitions and operations.
+struct Told
+{
+    bool operation = false;
+    bool field = false;
+    QString name;
+    QString value;
+};
+
+class TellingSink : public report::ReportSink
+{
+public:
+    QList<Told> told;
+    QStringList pages;
+
+    void operation(const QString &name, int) override { told.append({true, false, name, {}}); }
+    void defined(bool field, const QString &name, const QString &value) override
+    {
+        told.append({false, field, name, value});
+    }
+    void pagePrinted(const report::ReportPage &page) override { pages << page.plainText(); }
+};
+
+// The same job on an engine alone: every definition and operation the
+// editor's print gave, to a PDF file.
+void replay(report::ReportEngine &engine, const QList<Told> &told, const QString &project, const QString &pdf)
+{
+    using report::ReportEngine;
+    for (const Told &step : told) {
+        if (!step.operation) {
+            if (step.field)
+                engine.defineField(step.name, step.value);
+            else
+                engine.defineVariable(step.name, step.value);
+        } else if (step.name == QLatin1String("clearVariables")) {
+            engine.clearVariables();
+        } else if (step.name == QLatin1String("clearFields")) {
+            engine.clearFields();
+        } else if (step.name == QLatin1String("startJob")) {
+            engine.setPdfFile(pdf);
+            engine.startJob(project, ReportEngine::ToPdf, QStringLiteral("Stampa Fattura"), nullptr);
+        } else if (step.name == QLatin1String("printOptionsDialog")) {
+            engine.printOptionsDialog(nullptr, QStringLiteral("Configurazione Stampante"));
+        } else if (step.name == QLatin1String("printPage")) {
+            engine.printPage();
+        } else if (step.name == QLatin1String("printTableLine")) {
+            engine.printTableLine();
+        } else if (step.name == QLatin1String("finishTable")) {
+            engine.finishTable();
+        } else if (step.name == QLatin1String("endJob")) {
+            engine.endJob();
+        }
+    }
+}
+
+// Euro in the print-currency list, as soon as the list is shown.
+void chooseEuroAtOnce()
+{
+    auto *timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        auto *list = dialog ? dialog->findChild<QListWidget *>(QStringLiteral("lstScelta")) : nullptr;
+        if (!list)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        list->setCurrentRow(0);
+        Q_EMIT list->itemActivated(list->currentItem());
+    });
+    timer->start();
+}
+
+// A stored 1,000-row sales invoice printed to PDF through the editor, against
+// the same pages through the report engine alone.
+double printRatio(base::BaseClass &base)
+{
+    using report::ReportEngine;
+    const KindProfile &profile = KindProfile::of(DocKind::FATVE);
+    QTemporaryDir folder;
+    const QString ours = folder.filePath(QStringLiteral("editor.pdf")), alone = folder.filePath(QStringLiteral("engine.pdf"));
+    DocumentEditor editor(&base, profile);
+    editor.resize(1000, 700);
+    editor.show();
+    // The invoices the save measure stored today for customer 1 (C001).
+    const QString today = Dates::toDisplay(Clock::today());
+    setSearch(editor.controller(), today, today, QStringLiteral("C001"));
+    editor.runCommand(QStringLiteral("BRicerca"));
+    editor.runCommand(QStringLiteral("BOk"));
+    if (editor.workingCopy().rowCount() != kRows) {
+        std::fprintf(stderr, "fattura di %d righe non trovata (%d)\n", kRows, editor.workingCopy().rowCount());
+        return -1.0;
+    }
+    editor.controller().setReportProject(profile.reportProjects.value(0));
+    auto *print = dynamic_cast<DocumentPrint *>(&editor.controller().behaviour().print());
+    ReportEngine engine(print->engine().reportFolder());
+    const QString project = editor.controller().reportProject();
+
+    TellingSink editorSink, engineSink;
+    auto run = [&] {
+        print->engine().setPdfFile(ours);
+        chooseEuroAtOnce();
+        print->printDocument(ReportEngine::ToPdf, false);
+    };
+    auto bare = [&] { replay(engine, editorSink.told, project, alone); };
+    // A first round of each, watched: the same pages with the same texts.
+    print->engine().setSink(&editorSink);
+    run();
+    engine.setSink(&engineSink);
+    bare();
+    print->engine().setSink(nullptr);
+    engine.setSink(nullptr);
+    if (editorSink.pages.size() < 20 || editorSink.pages != engineSink.pages) {
+        std::fprintf(stderr, "le due stampe non hanno dato le stesse pagine (%lld, %lld)\n",
+                     qsizetype(editorSink.pages.size()), qsizetype(engineSink.pages.size()));
+        return -1.0;
+    }
+    QList<double> bareTimes, printTimes;
+    for (int round = 0; round < 6; ++round)
+        bench::inTurn(round, [&] { bareTimes << millis(bare); }, [&] { printTimes << millis(run); });
+    const double bareMs = median(bareTimes), printMs = median(printTimes);
+    std::printf("stampa PDF di una fattura di %d righe (%lld pagine): editor %.1f ms, motore da solo %.1f ms\n", kRows,
+                qsizetype(editorSink.pages.size()), printMs, bareMs);
+    return printMs / bareMs;
 }
 
 } // namespace
@@ -258,13 +531,19 @@ int main(int argc, char **argv)
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+    fillArchive(*base);
+    const double search = searchRatio(*base);
+    const YearRatios year = searchYear(*base);
     const double sales = saveRatio(*base, {DocKind::FATVE, QStringLiteral("VEN"), QStringLiteral("SCA"), -1.0});
     const double credit = saveRatio(*base, {DocKind::FATNC, QStringLiteral("RES"), QStringLiteral("CAR"), 1.0});
-    const double search = searchRatio(*base);
-    std::printf("rapporto salvataggio fattura / scritture semplici: %.2f (limite 2)\n", sales);
-    std::printf("rapporto salvataggio nota credito / scritture semplici: %.2f (limite 2)\n", credit);
-    std::printf("rapporto ricerca / query indicizzata: %.2f (limite 2)\n", search);
+    const double print = printRatio(*base);
+    bool within = search > 0 && year.time > 0 && year.memory >= 0 && sales > 0 && credit > 0 && print > 0;
+    within = bench::result("search", search, 1.25) && within;
+    within = bench::result("search-year", year.time, 0.25) && within;
+    within = bench::result("search-year-memory", year.memory, 1.5) && within;
+    within = bench::result("save", sales, 2.0) && within;
+    within = bench::result("save-credit-note", credit, 2.0) && within;
+    within = bench::result("print", print, 1.5) && within;
     base.reset();
-    const bool within = sales > 0 && sales <= 2.0 && credit > 0 && credit <= 2.0 && search > 0 && search <= 2.0;
     return within ? 0 : 1;
 }

@@ -3,8 +3,9 @@
 // a document of 250, 500 and 1,000 rows, measured in the same run. The work
 // should grow with the rows and no faster: the ratios of the times should
 // stay near the ratios of the rows (2 and 4).
-// Prints the median times and the ratios; exits with 1 when the 1,000-row
-// document takes more than 6 times the 250-row one.
+// Prints the median times, the ratios and the line "RESULT totals-rows"
+// (the 1,000-row document against the 250-row one, limit 6); exits with 1
+// when it is over.
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Clock.h"
@@ -93,9 +94,9 @@ int main(int argc, char **argv)
         std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", t500 / t250);
         std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", t1000 / t500);
         ratio = t1000 / t250;
-        std::printf("rapporto 1000/250 righe: %.2f (righe x4, limite 6)\n", ratio);
         Sql::exec(base->database(), QStringLiteral("DELETE FROM main.FATVERig"));
     }
     base.reset();
-    return ratio <= 6.0 ? 0 : 1;
+    // Four times the rows within six times the time.
+    return bench::result("totals-rows", ratio, 6.0) ? 0 : 1;
 }

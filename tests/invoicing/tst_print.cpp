@@ -288,6 +288,57 @@ private Q_SLOTS:
         QVERIFY(m_watch.ui->previews.first().pages.last().plainText().contains(QStringLiteral("412,24")));
     }
 
+    void aLongDocumentPrintsWithoutRedrawingTheRowsGrid()
+    {
+        // Invoice 1's six rows copied 40 times: 240 rows over several pages.
+        constexpr int copies = 40;
+        auto editor = openInvoice(1);
+        const QSqlDatabase database = m_demo.base->database();
+        const QString columns = Sql::records(database, QStringLiteral("SELECT group_concat('\"' || name || '\"', ', ') "
+                                                                      "FROM pragma_table_info('FATVERig', 'main') "
+                                                                      "WHERE name <> 'Riga'"))
+                                    .first()
+                                    .value(0)
+                                    .toString();
+        for (int copy = 1; copy < copies; ++copy) {
+            Sql::exec(database, QStringLiteral("INSERT INTO main.FATVERig (Riga, %1) SELECT Riga + ?, %1 "
+                                               "FROM main.FATVERig WHERE Riga <= 6").arg(columns),
+                      {copy * 100});
+        }
+        editor->workingCopy().refresh();
+        editor->showWorkingCopy();
+        QCOMPARE(editor->workingCopy().rowCount(), 6 * copies);
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridLoc"));
+        int resets = 0;
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, [&resets] { ++resets; });
+
+        choosePrintCurrency(0);
+        m_dialogs->answerPrint(true);
+        QVERIFY(click(*editor, "BStampa"));
+        // The grid is drawn again once, when the print is over, not once a row.
+        QVERIFY2(resets <= 1, qPrintable(QString::number(resets)));
+        QCOMPARE(editor->workingCopy().currentRow(), 0);
+        QCOMPARE(grid->currentIndex().row(), 0);
+
+        // Every row printed with its own item code and description, in order.
+        QCOMPARE(m_watch.tableLines(), 6 * copies);
+        // The text row has no code; the first value is the one given before the job.
+        const QStringList codes{"MAGT2P16", "DIFF2P25", "QE12M", "SCA100", "INST", ""};
+        QStringList expected{codes.first()};
+        for (int copy = 0; copy < copies; ++copy)
+            expected += codes;
+        QCOMPARE(m_watch.values("FATTURE_VE.Dettaglio.Codice Riga", true), expected);
+        const QStringList descriptions = m_watch.values("FATVERig.Descrizione", true);
+        QCOMPARE(descriptions.size(), 1 + 6 * copies);
+        QCOMPARE(descriptions.mid(1, 6), descriptions.mid(1 + 6 * (copies - 1), 6));
+        QCOMPARE(m_watch.ui->previews.size(), 1);
+        QVERIFY(m_watch.ui->previews.first().pages.size() > 1);
+        QString printed;
+        for (const report::ReportPage &page : m_watch.ui->previews.first().pages)
+            printed += page.plainText();
+        QCOMPARE(printed.count(QStringLiteral("Quadro elettrico 12 moduli completo")), copies);
+    }
+
     void demoInvoicesAsPdf_data()
     {
         QTest::addColumn<int>("invoice");

@@ -1,6 +1,12 @@
-// The search of stored documents: the check of the criteria and the query.
+// The search of stored documents: the check of the criteria, the query, the
+// list read page by page, and the search page's grid following what a save
+// or a delete changed.
 #include "DocumentSearch.h"
-#include "InvoicingFixture.h"
+#include "PagedRecordModel.h"
+#include "SecondWorkstation.h"
+#include "StepsFixture.h"
+
+#include <limits>
 
 using namespace amb;
 using namespace amb::invoicing;
@@ -14,6 +20,30 @@ QStringList numbers(const QList<QSqlRecord> &found)
         result << record.value(QStringLiteral("NumInt")).toString();
     return result;
 }
+
+// What a column of a grid shows, top to bottom.
+QStringList shownColumn(const QTableView &grid, const QString &title)
+{
+    const QAbstractItemModel *model = grid.model();
+    int column = 0;
+    while (column < model->columnCount() && model->headerData(column, Qt::Horizontal).toString() != title)
+        ++column;
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, column).data().toString();
+    return shown;
+}
+
+// Stored sales invoices: (day of March, internal number) each.
+void storeInvoices(IBase &base, const QList<QPair<int, int>> &invoices)
+{
+    for (const auto &[day, number] : invoices) {
+        Sql::exec(base.database(),
+                  QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCliente, TotFATVElEURO) "
+                                 "VALUES (?, ?, ?, 1, 1)"),
+                  {iso(3, day), number, QStringLiteral("P%1").arg(number)});
+    }
+}
 } // namespace
 
 class TestSearch : public QObject
@@ -22,6 +52,7 @@ class TestSearch : public QObject
 
 private:
     DemoWorkstation m_demo;
+    ScriptedDialogs *m_dialogs = nullptr;
 
     QList<QSqlRecord> run(const KindProfile &profile, const QString &from, const QString &to,
                           const QString &code = QString())
@@ -30,8 +61,9 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_demo.open(); }
-    void cleanupTestCase() { m_demo.close(); }
+    // Each test on a demo folder of its own, on 2 February.
+    void init() { m_dialogs = m_demo.start(); }
+    void cleanup() { m_demo.stop(); }
 
     void criteriaAreChecked_data()
     {
@@ -139,6 +171,193 @@ private Q_SLOTS:
         QVERIFY(run(debit, shown(1, 1), shown(12, 31), QStringLiteral("C001")).isEmpty());
         QCOMPARE(DocumentSearch(m_demo.base->database(), debit).partyByCode(QStringLiteral("F001"))->name,
                  QStringLiteral("Distribuzione Materiale Elettrico Nord S.p.A."));
+    }
+
+    // Pages follow the search's order (date, then number) across documents
+    // of the same day, each document once; only the first page is read
+    // when the search is set.
+    void pagesFollowTheOrderAcrossTies()
+    {
+        // 23 invoices of 3 March, stored out of order, between others.
+        QList<QPair<int, int>> invoices{{2, 500}, {4, 40}};
+        for (int i = 0; i < 23; ++i)
+            invoices.append({3, 100 + (i * 7) % 23});
+        storeInvoices(*m_demo.base, invoices);
+        const KindProfile &sales = KindProfile::of(DocKind::FATVE);
+        const DocumentSearch search(m_demo.base->database(), sales);
+        const SearchCriteria year{shown(1, 1), shown(12, 31), QString(), QString()};
+        const QStringList all = numbers(search.run(year));
+        QCOMPARE(all.size(), 2 + 2 + 23);
+
+        PagedRecordModel model;
+        model.setPageSize(5);
+        model.setQuery(m_demo.base->database(), search.query(year));
+        QCOMPARE(model.rowCount(), 5);
+        QVERIFY(model.canFetchMore());
+        while (model.canFetchMore()) {
+            const int before = model.rowCount();
+            model.fetchMore();
+            QVERIFY(model.rowCount() > before && model.rowCount() <= before + 5);
+        }
+        QCOMPARE(numbers(model.records()), all);
+    }
+
+    // Nothing stays open on the archive between two pages: a second
+    // workstation saves a document while the list is between pages, and
+    // the next page shows it in its place.
+    void aSecondWorkstationWritesBetweenTwoPages()
+    {
+        QList<QPair<int, int>> invoices;
+        for (int number = 100; number < 112; ++number)
+            invoices.append({3, number});
+        storeInvoices(*m_demo.base, invoices);
+        const DocumentSearch search(m_demo.base->database(), KindProfile::of(DocKind::FATVE));
+        PagedRecordModel model;
+        model.setPageSize(4);
+        model.setQuery(m_demo.base->database(), search.query({shown(1, 1), shown(12, 31), QString(), QString()}));
+        const ProgramFixture &folder = *m_demo.folder;
+
+        const auto secondSaves = [&folder](int day, int number) {
+            QString error;
+            SecondWorkstation second(folder.path(QStringLiteral("user.mdb")), folder.path(QStringLiteral("data.mdb")),
+                                     folder.path(QStringLiteral("locdata.mdb")), folder.password(),
+                                     [&](QSqlDatabase &database) {
+                                         try {
+                                             Transaction transaction(database);
+                                             Sql::exec(database,
+                                                       QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, "
+                                                                      "Numero, idCliente) VALUES (?, ?, 'S', 1)"),
+                                                       {iso(3, day), number});
+                                             transaction.commit();
+                                         } catch (const DbError &failure) {
+                                             error = failure.message();
+                                         }
+                                     });
+            const bool settled = second.waitUntilBlockedOrDone();
+            const bool blocked = second.wasBlocked();
+            second.join();
+            return settled && !blocked && error.isEmpty();
+        };
+        // Between the first and the second page, and again before the third.
+        QVERIFY(secondSaves(3, 150));
+        model.fetchMore();
+        QVERIFY(secondSaves(3, 160));
+        while (model.canFetchMore())
+            model.fetchMore();
+        const QStringList shownNumbers = numbers(model.records());
+        QCOMPARE(shownNumbers.count(QStringLiteral("150")), 1);
+        QCOMPARE(shownNumbers.count(QStringLiteral("160")), 1);
+        QCOMPARE(shownNumbers.mid(shownNumbers.indexOf(QStringLiteral("111"))),
+                 QStringList({"111", "150", "160"}));
+    }
+
+    // A row read again takes its place among the rows read so far, leaves
+    // when it is gone, and waits for its page when it comes after them.
+    void aRowReadAgainTakesItsPlace()
+    {
+        QList<QPair<int, int>> invoices;
+        for (int number = 100; number < 110; ++number)
+            invoices.append({3, number});
+        storeInvoices(*m_demo.base, invoices);
+        IBase &base = *m_demo.base;
+        const DocumentSearch search(base.database(), KindProfile::of(DocKind::FATVE));
+        PagedRecordModel model;
+        model.setPageSize(4);
+        model.setQuery(base.database(), search.query({shown(3, 1), shown(3, 31), QString(), QString()}));
+        QCOMPARE(numbers(model.records()), QStringList({"100", "101", "102", "103"}));
+
+        storeInvoices(base, {{3, 99}, {3, 200}});
+        Sql::exec(base.database(), QStringLiteral("UPDATE data.FATVETes SET Numero = 'X' WHERE NumInt = 102"));
+        Sql::exec(base.database(), QStringLiteral("DELETE FROM data.FATVETes WHERE NumInt = 101"));
+        QCOMPARE(model.refreshRow({iso(3, 3), 99}), 0);
+        QCOMPARE(model.refreshRow({iso(3, 3), 101}), -1);
+        QCOMPARE(model.refreshRow({iso(3, 3), 102}), 2);
+        QCOMPARE(model.refreshRow({iso(3, 3), 200}), -1);
+        QCOMPARE(numbers(model.records()), QStringList({"99", "100", "102", "103"}));
+        QCOMPARE(model.record(2).value(QStringLiteral("Numero")).toString(), QStringLiteral("X"));
+        // Out of the search's period: not in the list.
+        Sql::exec(base.database(), QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCliente) "
+                                                  "VALUES (?, 98, 'P98', 1)"),
+                  {iso(2, 27)});
+        QCOMPARE(model.refreshRow({iso(2, 27), 98}), -1);
+        model.readThrough(std::numeric_limits<int>::max());
+        QCOMPARE(numbers(model.records()),
+                 QStringList({"99", "100", "102", "103", "104", "105", "106", "107", "108", "109", "200"}));
+    }
+
+    // The save of an edited invoice changes its row of the search grid and
+    // nothing else; the grid is not read again.
+    void aSaveShowsItsRowChangedInTheGrid()
+    {
+        ScriptedDialogs *dialogs = m_dialogs;
+        auto editor = salestest::openWithSteps(m_demo.base.get(), true);
+        QVERIFY(salestest::openStored(*editor, 1));
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridRic"));
+        QStringList expected = shownColumn(*grid, QStringLiteral("Numero"));
+        const int row = shownColumn(*grid, QStringLiteral("NumInt")).indexOf(QStringLiteral("1"));
+        QVERIFY(row >= 0);
+        int resets = 0;
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, [&resets] { ++resets; });
+
+        QVERIFY(click(*editor, "BModifica"));
+        type(*editor, QStringLiteral("TNumReg"), QStringLiteral("1-BIS"));
+        QVERIFY(click(*editor, "BSalva"));
+        QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
+        QCOMPARE(editor->controller().state(), DocumentController::Browse);
+        expected[row] = QStringLiteral("1-BIS");
+        QCOMPARE(shownColumn(*grid, QStringLiteral("Numero")), expected);
+        QCOMPARE(resets, 0);
+    }
+
+    // A deleted document leaves the search grid, also for the kind that
+    // keeps it shown in the editor; choosing what the grid shows then opens
+    // a stored document.
+    void aDeletedDocumentLeavesTheGrid()
+    {
+        ScriptedDialogs *dialogs = m_dialogs;
+        auto editor = salestest::openWithSteps(m_demo.base.get());
+        QVERIFY(salestest::openStored(*editor, 2));
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridRic"));
+        QVERIFY(shownColumn(*grid, QStringLiteral("NumInt")).contains(QStringLiteral("2")));
+        dialogs->clear();
+        dialogs->answer(ui::Button::Yes);
+        dialogs->answer(ui::Button::No);
+        QVERIFY(click(*editor, "BElimina"));
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATVETes WHERE NumInt = 2")), 0);
+        const QStringList left = shownColumn(*grid, QStringLiteral("NumInt"));
+        QVERIFY2(!left.contains(QStringLiteral("2")), qPrintable(left.join(' ')));
+        QVERIFY(!left.isEmpty());
+
+        editor->findChild<QTabWidget *>(QStringLiteral("TabDoc"))->setCurrentIndex(0);
+        for (int row = 0; row < left.size(); ++row) {
+            dialogs->clear();
+            grid->setCurrentIndex(grid->model()->index(row, 0));
+            QVERIFY(click(*editor, "BOk"));
+            QVERIFY2(dialogs->texts().isEmpty(), qPrintable(dialogs->texts().join('|')));
+            QCOMPARE(text(*editor, QStringLiteral("tNumInt")), left.at(row));
+            editor->findChild<QTabWidget *>(QStringLiteral("TabDoc"))->setCurrentIndex(0);
+        }
+    }
+
+    // The grid holds the first page at once; "Ultimo" reaches the last
+    // document of the search, past the pages not read yet.
+    void theGridStartsWithOnePageAndUltimoReachesTheEnd()
+    {
+        QList<QPair<int, int>> invoices;
+        for (int number = 100; number < 100 + 2 * PagedRecordModel::kDefaultPageSize; ++number)
+            invoices.append({3, number});
+        storeInvoices(*m_demo.base, invoices);
+        auto editor = salestest::openWithSteps(m_demo.base.get());
+        type(*editor, QStringLiteral("RicDT1"), shown(1, 1));
+        type(*editor, QStringLiteral("RicDT2"), shown(12, 31));
+        QVERIFY(click(*editor, "BRicerca"));
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridRic"));
+        QCOMPARE(grid->model()->rowCount(), PagedRecordModel::kDefaultPageSize);
+        QVERIFY(click(*editor, "BUltimo"));
+        const QStringList shownNumbers = shownColumn(*grid, QStringLiteral("NumInt"));
+        QCOMPARE(shownNumbers.size(), 2 + 2 * PagedRecordModel::kDefaultPageSize);
+        QCOMPARE(grid->currentIndex().row(), shownNumbers.size() - 1);
+        QCOMPARE(shownNumbers.last(), QString::number(99 + 2 * PagedRecordModel::kDefaultPageSize));
     }
 };
 

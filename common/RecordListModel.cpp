@@ -1,0 +1,60 @@
+#include "RecordListModel.h"
+
+namespace amb {
+
+QVariant RecordColumn::cell(const QSqlRecord &record, int role) const
+{
+    if (role == Qt::TextAlignmentRole)
+        return rightAligned ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    const QVariant value = record.value(field);
+    if (value.isNull())
+        return QString();
+    return format ? format(value) : value.toString();
+}
+
+// --- the grid -------------------------------------------------------------------------------------
+
+RecordListModel::RecordListModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void RecordListModel::setColumns(QList<RecordColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    endResetModel();
+}
+
+QSqlRecord RecordListModel::record(int row) const
+{
+    return row >= 0 && row < m_records.size() ? m_records.at(row) : QSqlRecord();
+}
+
+int RecordListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_records.size());
+}
+
+int RecordListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant RecordListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_records.size() || index.column() >= m_columns.size())
+        return {};
+    return m_columns.at(index.column()).cell(m_records.at(index.row()), role);
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).caption;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace amb

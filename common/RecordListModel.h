@@ -1,0 +1,63 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSqlRecord>
+#include <QVariant>
+#include <functional>
+
+namespace amb {
+
+// A column of a grid over records: its title, the record's field it shows
+// and how it shows it.
+struct AMB_COMMON_EXPORT RecordColumn
+{
+    RecordColumn(QString caption, QString field, std::function<QString(const QVariant &)> format = {},
+                 bool rightAligned = false)
+        : caption(std::move(caption))
+        , field(std::move(field))
+        , format(std::move(format))
+        , rightAligned(rightAligned)
+    {
+    }
+
+    // The cell of `record` under this column for a display or alignment
+    // role; an invalid QVariant for the other roles.
+    QVariant cell(const QSqlRecord &record, int role) const;
+
+    QString caption;
+    QString field;
+    // How the value is shown; the plain text of the value when empty.
+    std::function<QString(const QVariant &)> format;
+    bool rightAligned = false;
+};
+
+// A grid over a list of records with named columns. The records come from
+// the class that derives: read at once, or page by page.
+class AMB_COMMON_EXPORT RecordListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit RecordListModel(QObject *parent = nullptr);
+
+    void setColumns(QList<RecordColumn> columns);
+    const QList<QSqlRecord> &records() const { return m_records; }
+    // The record of a row; an empty record for a row that is not there.
+    QSqlRecord record(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    QList<QSqlRecord> m_records;
+
+private:
+    QList<RecordColumn> m_columns;
+};
+
+} // namespace amb
