@@ -181,6 +181,27 @@ private Q_SLOTS:
         QCOMPARE(m_station.base->openFormsCount(), 0);
     }
 
+    void sumsOfThousandsOfDocumentsShowNoBinaryNoise()
+    {
+        const QSqlDatabase db = m_station.database();
+        const QList<qint64> cents = addInvoicesWithBinaryRemainders(db);
+        StatisticCriteria criteria;
+        criteria.from = QDate(2002, 1, 1);
+        criteria.to = QDate(2002, 12, 31);
+        QVERIFY(ChartAggregator(db).run(Statistic::Sales, criteria));
+
+        VisGrafici viewer(*m_station.base);
+        viewer.setAxisField(QStringLiteral("idAnag"));
+        viewer.show();
+        const QAbstractItemModel *grid = child<QTableView>(viewer, "Griglia")->model();
+        QCOMPARE(grid->rowCount(), 1);
+        const int columns[] = {ChartRowsModel::Imposta, ChartRowsModel::Imponibile, ChartRowsModel::Totale};
+        for (int i = 0; i < 3; ++i) {
+            const QString shown = grid->index(0, columns[i]).data().toString();
+            QVERIFY2(showsCents(shown, cents.at(i)), qPrintable(shown));
+        }
+    }
+
     void viewerShownAgainStartsFromImpostaAndZoom()
     {
         auto viewer = openViewer();
