@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QAtomicInt>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,6 +35,18 @@ namespace amb::base {
 
 namespace {
 QAtomicInt connectionCounter;
+
+// Shows a choice or look-up over its owner; when it closes, the owner is the
+// active window again, whichever window a window manager would pick.
+int execOver(QDialog &dialog)
+{
+    const int result = dialog.exec();
+    if (QWidget *owner = dialog.parentWidget()) {
+        owner->raise();
+        owner->activateWindow();
+    }
+    return result;
+}
 } // namespace
 
 BaseClass::BaseClass()
@@ -109,10 +122,14 @@ void BaseClass::setMainForm(QWidget *window)
     m_mainForm = window;
 }
 
-QWidget *BaseClass::dialogOwner() const
+QWidget *BaseClass::dialogOwner(QWidget *owner) const
 {
     // The window the user works in (an editor, a registry) owns the dialog,
-    // so that it comes back to the front when the dialog closes.
+    // so that it comes back to the front when the dialog closes. Right after
+    // a message box has closed no window may be active yet: the caller then
+    // names its window.
+    if (owner)
+        return owner->window();
     if (QWidget *active = QApplication::activeWindow())
         return active;
     return m_mainForm;
@@ -321,7 +338,7 @@ QString BaseClass::runLookup(const std::optional<LookupSource> &source, const Lo
     }
     LookupDialog dialog(*source, rows, m_values.appTitle, dialogOwner());
     prepareWindow(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execOver(dialog) != QDialog::Accepted)
         return {};
     const QStringList chosen = dialog.chosen();
     for (int i = 0; i < 3; ++i) {
@@ -362,7 +379,7 @@ void BaseClass::openImageLookup()
     for (const QString &path : pictures)
         names << QFileInfo(path).fileName();
     ListChoiceDialog dialog(m_values.appTitle, QStringLiteral("Scegliere l'Immagine:"), names, dialogOwner());
-    if (dialog.exec() == QDialog::Accepted && dialog.chosenRow() >= 0)
+    if (execOver(dialog) == QDialog::Accepted && dialog.chosenRow() >= 0)
         m_lookup[0] = pictures.at(dialog.chosenRow());
 }
 
@@ -391,7 +408,7 @@ QString BaseClass::decodeCode(const QString &keyField, const QString &source, co
 
 // --- printing ----------------------------------------------------------------------------
 
-PrintCurrency BaseClass::choosePrintCurrency()
+PrintCurrency BaseClass::choosePrintCurrency(QWidget *owner)
 {
     clearLookupResults();
     QList<CurrencyChoice> choices;
@@ -403,8 +420,9 @@ PrintCurrency BaseClass::choosePrintCurrency()
     QStringList items;
     for (const CurrencyChoice &choice : choices)
         items << QStringLiteral("%1 - %2").arg(choice.name, choice.description);
-    ListChoiceDialog dialog(m_values.appTitle, QStringLiteral("Scegliere la Valuta di Stampa:"), items, dialogOwner());
-    if (choices.isEmpty() || dialog.exec() != QDialog::Accepted || dialog.chosenRow() < 0) {
+    ListChoiceDialog dialog(m_values.appTitle, QStringLiteral("Scegliere la Valuta di Stampa:"), items,
+                            dialogOwner(owner));
+    if (choices.isEmpty() || execOver(dialog) != QDialog::Accepted || dialog.chosenRow() < 0) {
         m_lookup[0] = QStringLiteral("Annulla");
         return {QStringLiteral("Annulla"), 1.0, 2};
     }

@@ -138,7 +138,7 @@ public:
     QString decodeCode(const QString &keyField, const QString &source, const QString &table,
                        const QString &fieldShown, bool textKey) override;
 
-    PrintCurrency choosePrintCurrency() override;
+    PrintCurrency choosePrintCurrency(QWidget *owner = nullptr) override;
     void prepareReport(ReportJob &job) override;
     void declareReportVariables(const QString &table, const QSqlRecord &record, ReportJob &job) override;
     int declareReportFields(const QString &table, const QSqlRecord &record, ReportJob &job, bool print) override;
@@ -179,8 +179,9 @@ private:
     int m_editingForms = 0;
     QList<QPointer<QWidget>> m_forms;
     QList<qintptr> m_handles;
-    // The parent of the base object's own dialogs.
-    QWidget *dialogOwner() const;
+    // The parent of the base object's own dialogs: the window of `owner`
+    // when the caller names it, else the active window, else the main window.
+    QWidget *dialogOwner(QWidget *owner = nullptr) const;
 
     QPointer<QWidget> m_mainForm;
     QString m_connectionName;

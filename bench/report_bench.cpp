@@ -1,8 +1,11 @@
-// Renders a 200-line, five-page invoice to PDF with the report engine and, in
-// the same run, the same page contents drawn with plain QPainter into
-// QPdfWriter (the bare limit of the work); prints the time of each and their
-// ratio. Exits with 1 when the two did not make the same five pages or the
-// engine takes more than 1.2 times the bare drawing.
+// Renders a 200-line invoice to PDF with the report engine and, in the same
+// run, the same pages drawn with plain QPainter into QPdfWriter (the bare
+// limit of the work): the engine's pen, fonts and padding, one drawText per
+// text, word wrap only where a cell does not fit on one line. The sides
+// alternate. Before timing, both sides draw once into a device that records
+// the strings drawn on each page, and these must be the same on both sides.
+// Prints "RESULT report <ratio> limit 1.20 ok" (or OVER); exits with 1 when
+// the pages differ or the engine takes more than 1.2 times the bare drawing.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_report [rounds]
 
@@ -10,17 +13,22 @@
 #include "ReportEngine.h"
 #include "ReportProgress.h"
 #include "ReportProject.h"
+#include "ReportRenderer.h"
+#include "ReportSink.h"
 #include "ReportUi.h"
 
 #include <QApplication>
+#include <QBitArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
-#include <QPdfWriter>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace amb::report;
 using bench::median;
@@ -107,14 +115,87 @@ public:
     }
 };
 
-int pdfPages(const QString &path)
+// A paint device of an A4 page at 1200 dpi (the PDF writer's resolution)
+// that keeps only the strings drawn on it, page by page.
+class TextRecorder : public QPaintDevice
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-    return int(QString::fromLatin1(file.readAll()).count(page));
-}
+public:
+    QList<QStringList> pages;
+
+    void newPage() { pages.append(QStringList()); }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+    // Each page's strings, blanks at the ends trimmed, in one order.
+    QList<QStringList> sortedPages() const
+    {
+        QList<QStringList> sorted;
+        for (QStringList page : pages) {
+            for (QString &text : page)
+                text = text.trimmed();
+            page.removeAll(QString());
+            std::sort(page.begin(), page.end());
+            sorted << page;
+        }
+        return sorted;
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        constexpr double kDpi = 1200.0;
+        switch (metric) {
+        case PdmWidth:
+            return qRound(210 / 25.4 * kDpi);
+        case PdmHeight:
+            return qRound(297 / 25.4 * kDpi);
+        case PdmWidthMM:
+            return 210;
+        case PdmHeightMM:
+            return 297;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return int(kDpi);
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(TextRecorder *device) : QPaintEngine(AllFeatures), m_device(device) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override
+        {
+            if (m_device->pages.isEmpty())
+                m_device->newPage();
+            m_device->pages.last() << item.text();
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder *m_device;
+    };
+    mutable Engine m_engine{this};
+};
 
 double runEngine(ReportEngine &engine, const QList<Line> &lines, const QString &pdf)
 {
@@ -148,58 +229,65 @@ double runEngine(ReportEngine &engine, const QList<Line> &lines, const QString &
 
 // The bare limit of the same work: the same texts and the same table with
 // its titles, grid and wrapped cells, measured, paginated and drawn with
-// plain QPainter into QPdfWriter, with no project, no variables and no
-// fields in between.
+// plain QPainter, with no project, no variables and no fields in between.
+// Drawn as the engine draws: its pen (0.2 mm), its unhinted fonts, its
+// paddings (1 mm beside a framed text or a cell, 0.5 mm and 0.6 mm above
+// and below), texts from the top of their box.
 struct PlainColumn
 {
     double width; // millimetres
     Qt::Alignment align;
 };
 
-double runPlainPainter(const QList<Line> &lines, const QString &pdf)
+QFont plainFont(double points, bool bold)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QPdfWriter writer(pdf);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    const double mm = writer.resolution() / 25.4;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void drawPlain(const QList<Line> &lines, QPaintDevice &device, const std::function<void()> &newPage)
+{
+    const double mm = device.logicalDpiY() / 25.4;
     const auto box = [mm](double x, double y, double w, double h) { return QRectF(x * mm, y * mm, w * mm, h * mm); };
-    QFont body(QStringLiteral("DejaVu Sans"));
-    body.setPointSizeF(9);
-    QFont heading = body;
-    heading.setBold(true);
-    QFont company = heading;
-    company.setPointSizeF(14);
-    QFont footer = body;
-    footer.setPointSizeF(8);
+    const QFont body = plainFont(9, false);
+    const QFont heading = plainFont(9, true);
+    const QFont company = plainFont(14, true);
+    const QFont footer = plainFont(8, false);
     const QList<PlainColumn> columns = {{22, Qt::AlignLeft}, {98, Qt::AlignLeft}, {15, Qt::AlignRight},
                                         {20, Qt::AlignRight}, {25, Qt::AlignRight}};
     const QStringList titles = {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Q.tà"),
                                 QStringLiteral("Prezzo"), QStringLiteral("Importo")};
     const QRectF table(15, 55, 180, 205);
-    const double padX = 1.0, padY = 0.6;
+    const double padX = 1.0, padY = 0.6, framePad = 1.0;
 
     // Row heights with wrapped cells, then the pages they take.
-    const QFontMetricsF metrics(body, &writer);
+    const QFontMetricsF metrics(body, &device);
     const double lineMm = metrics.height() / mm;
-    const double titleMm = QFontMetricsF(heading, &writer).height() / mm + 2 * padY;
+    const double titleMm = QFontMetricsF(heading, &device).height() / mm + 2 * padY;
     QList<double> heights;
+    QList<QBitArray> wrapped;
     for (const Line &line : lines) {
         const QStringList cells = {line.code, line.description, line.quantity, line.price, line.amount};
         int most = 1;
+        QBitArray wraps(int(cells.size()));
         for (int c = 0; c < cells.size(); ++c) {
             const double width = (columns[c].width - 2 * padX) * mm;
             if (metrics.horizontalAdvance(cells[c]) <= width)
                 continue; // one line: nothing to lay out
+            wraps.setBit(c);
             const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, cells[c]);
             most = qMax(most, int(needed.height() / metrics.height() + 0.5));
         }
         heights << most * lineMm + 2 * padY;
+        wrapped << wraps;
     }
     QList<int> firstOfPage = {0};
     double used = titleMm;
     for (int i = 0; i < heights.size(); ++i) {
-        if (used + heights[i] > table.height() && i > firstOfPage.last()) {
+        if (used + heights[i] > table.height() + 0.001 && i > firstOfPage.last()) {
             firstOfPage << i;
             used = titleMm;
         }
@@ -207,21 +295,24 @@ double runPlainPainter(const QList<Line> &lines, const QString &pdf)
     }
     const int pages = int(firstOfPage.size());
 
-    QPainter painter(&writer);
+    QPainter painter(&device);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QPen pen(Qt::black);
+    pen.setWidthF(0.2 * mm);
+    painter.setPen(pen);
+    const auto framed = [&](double x, double y, double w, double h, Qt::Alignment align, const QString &text) {
+        painter.drawRect(box(x, y, w, h));
+        painter.drawText(box(x + framePad, y + framePad / 2, w - 2 * framePad, h - framePad), align | Qt::AlignTop,
+                         text);
+    };
     for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
+        newPage();
         painter.setFont(company);
-        painter.drawText(box(15, 12, 120, 8), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ambrivo Forniture S.r.l."));
+        painter.drawText(box(15, 12, 120, 8), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Ambrivo Forniture S.r.l."));
         painter.setFont(body);
-        painter.drawRect(box(130, 12, 65, 14));
-        painter.drawText(box(130, 12, 65, 14), Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("Fattura n. 128\ndel 03/05/2024"));
-        if (page == 0) {
-            painter.drawRect(box(110, 30, 85, 18));
-            painter.drawText(box(110, 30, 85, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                             QStringLiteral("Spett.le\nRossi Mario S.p.A.\nVia Roma 1, 20100 Milano"));
-        }
+        framed(130, 12, 65, 14, Qt::AlignRight, QStringLiteral("Fattura n. 128\ndel 03/05/2024"));
+        if (page == 0)
+            framed(110, 30, 85, 18, Qt::AlignLeft, QStringLiteral("Spett.le\nRossi Mario S.p.A.\nVia Roma 1, 20100 Milano"));
         double y = table.top();
         double x = table.left();
         painter.setFont(heading);
@@ -229,7 +320,7 @@ double runPlainPainter(const QList<Line> &lines, const QString &pdf)
             const QRectF cell = box(x, y, columns[c].width, titleMm);
             painter.drawRect(cell);
             painter.drawText(cell.adjusted(padX * mm, padY * mm, -padX * mm, -padY * mm),
-                             columns[c].align | Qt::AlignVCenter, titles[c]);
+                             columns[c].align | Qt::AlignTop, titles[c]);
             x += columns[c].width;
         }
         y += titleMm;
@@ -243,22 +334,61 @@ double runPlainPainter(const QList<Line> &lines, const QString &pdf)
                 const QRectF cell = box(x, y, columns[c].width, heights[i]);
                 painter.drawRect(cell);
                 painter.drawText(cell.adjusted(padX * mm, padY * mm, -padX * mm, -padY * mm),
-                                 columns[c].align | Qt::AlignTop | Qt::TextWordWrap, cells[c]);
+                                 int(columns[c].align | Qt::AlignTop) | (wrapped[i].testBit(c) ? int(Qt::TextWordWrap) : 0),
+                                 cells[c]);
                 x += columns[c].width;
             }
             y += heights[i];
         }
         if (page == pages - 1) {
             painter.setFont(heading);
-            painter.drawText(box(125, 268, 70, 8), Qt::AlignRight | Qt::AlignVCenter,
-                             QStringLiteral("Totale EUR 12.345,60"));
+            painter.drawText(box(125, 268, 70, 8), Qt::AlignRight | Qt::AlignTop, QStringLiteral("Totale EUR 12.345,60"));
         }
         painter.setFont(footer);
-        painter.drawText(box(15, 284, 180, 6), Qt::AlignCenter,
+        painter.drawText(box(15, 284, 180, 6), Qt::AlignHCenter | Qt::AlignTop,
                          QStringLiteral("Pagina %1 di %2").arg(page + 1).arg(pages));
     }
     painter.end();
+}
+
+double runPlainPainter(const QList<Line> &lines, const QString &pdf)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QPdfWriter writer(pdf);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    bool first = true;
+    drawPlain(lines, writer, [&] {
+        if (!first)
+            writer.newPage();
+        first = false;
+    });
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The strings each side draws, page by page: the engine's pages (as it
+// handed them to its watcher) drawn by its renderer, and the plain drawing.
+QList<QStringList> engineStrings(ReportEngine &engine, const QList<Line> &lines, const QString &pdf)
+{
+    ReportRecorder recorder;
+    engine.setSink(&recorder);
+    runEngine(engine, lines, pdf);
+    engine.setSink(nullptr);
+    TextRecorder device;
+    QPainter painter(&device);
+    for (const ReportPage &page : recorder.pages) {
+        device.newPage();
+        ReportRenderer::drawPage(painter, page, device.logicalDpiY() / 25.4);
+    }
+    painter.end();
+    return device.sortedPages();
+}
+
+QList<QStringList> plainStrings(const QList<Line> &lines)
+{
+    TextRecorder device;
+    drawPlain(lines, device, [&] { device.newPage(); });
+    return device.sortedPages();
 }
 
 } // namespace
@@ -281,27 +411,39 @@ int main(int argc, char **argv)
     const QString enginePdf = dir.filePath(QStringLiteral("engine.pdf"));
     const QString plainPdf = dir.filePath(QStringLiteral("plain.pdf"));
 
+    // Both sides must draw the same strings on the same pages.
+    const QList<QStringList> engineDrawn = engineStrings(engine, lines, enginePdf);
+    const QList<QStringList> plainDrawn = plainStrings(lines);
+    if (engineDrawn != plainDrawn) {
+        std::printf("the two sides did not draw the same pages (%lld and %lld pages)\n", qlonglong(engineDrawn.size()),
+                    qlonglong(plainDrawn.size()));
+        for (qsizetype page = 0; page < std::min(engineDrawn.size(), plainDrawn.size()); ++page) {
+            for (const QString &text : engineDrawn[page]) {
+                if (!plainDrawn[page].contains(text))
+                    std::printf("  page %lld, engine only: %s\n", qlonglong(page + 1), qPrintable(text));
+            }
+            for (const QString &text : plainDrawn[page]) {
+                if (!engineDrawn[page].contains(text))
+                    std::printf("  page %lld, plain only: %s\n", qlonglong(page + 1), qPrintable(text));
+            }
+        }
+        return 1;
+    }
+
     // One round each to load fonts and plugins, then alternate.
     runEngine(engine, lines, enginePdf);
     runPlainPainter(lines, plainPdf);
     QList<double> engineTimes, plainTimes;
-    for (int i = 0; i < rounds; ++i) {
-        engineTimes << runEngine(engine, lines, enginePdf);
-        plainTimes << runPlainPainter(lines, plainPdf);
+    for (int round = 0; round < rounds; ++round) {
+        bench::inTurn(
+            round, [&] { plainTimes << runPlainPainter(lines, plainPdf); },
+            [&] { engineTimes << runEngine(engine, lines, enginePdf); });
     }
     const double engineMs = median(engineTimes);
     const double plainMs = median(plainTimes);
-    const int enginePages = pdfPages(enginePdf);
-    const int plainPages = pdfPages(plainPdf);
-    const double ratio = engineMs / plainMs;
-    constexpr double kLimit = 1.2;
-    std::printf("invoice of %d lines to PDF, median of %d rounds\n", kLines, rounds);
-    std::printf("  report engine   : %8.1f ms  %d pages  %6.1f ms/page\n", engineMs, enginePages, engineMs / enginePages);
-    std::printf("  plain QPainter  : %8.1f ms  %d pages  %6.1f ms/page\n", plainMs, plainPages, plainMs / plainPages);
-    if (enginePages != 5 || plainPages != 5) {
-        std::printf("  the two did not make the same five pages: no comparison\n");
-        return 1;
-    }
-    std::printf("  ratio engine/plain QPainter: %.2f (limit %.1f: %s)\n", ratio, kLimit, ratio <= kLimit ? "ok" : "TOO SLOW");
-    return ratio <= kLimit ? 0 : 1;
+    const qsizetype pages = engineDrawn.size();
+    std::printf("invoice of %d lines to PDF, %lld pages, median of %d rounds\n", kLines, qlonglong(pages), rounds);
+    std::printf("  report engine   : %8.1f ms  %6.1f ms/page\n", engineMs, engineMs / pages);
+    std::printf("  plain QPainter  : %8.1f ms  %6.1f ms/page\n", plainMs, plainMs / pages);
+    return bench::result("report", engineMs / plainMs, 1.2) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "Amounts.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,24 @@ double Amounts::round(double value, int decimals)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value == 0.0 ? 0.0 : value;
+
+    // Most amounts lie far from a half at the rounding place: there the
+    // binary value and its 15-digit decimal form round alike, and the
+    // rounded amount is the nearest double to an integer over a power of
+    // ten. The decimal form below is needed only near a half (sums run
+    // into the millions of rows: this is the common, quick way).
+    static constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (decimals >= 0 && decimals <= 6) {
+        const double scaled = std::fabs(value) * kPowers[decimals];
+        if (scaled < 1e13) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-12 * std::max(1.0, scaled)) {
+                const double rounded = (fraction > 0.5 ? whole + 1.0 : whole) / kPowers[decimals];
+                return rounded == 0.0 ? 0.0 : value < 0 ? -rounded : rounded;
+            }
+        }
+    }
 
     // d.dddddddddddddde+XX: the 15 significant digits a person would read.
     char buffer[64];

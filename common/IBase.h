@@ -244,7 +244,9 @@ public:
                                const QString &fieldShown, bool textKey) = 0;
 
     // --- printing ---------------------------------------------------------------
-    virtual PrintCurrency choosePrintCurrency() = 0;
+    // The print-currency list, over `owner` (the window the user prints
+    // from; without one the active window, else the main window).
+    virtual PrintCurrency choosePrintCurrency(QWidget *owner = nullptr) = 0;
     virtual void prepareReport(ReportJob &job) = 0;
     virtual void declareReportVariables(const QString &table, const QSqlRecord &record, ReportJob &job) = 0;
     // Declares the row's columns as fields; with `print` also prints it as a table line.

@@ -1,9 +1,9 @@
 #include "PasswordHash.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
 
 namespace amb {
 
@@ -12,15 +12,24 @@ const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kKeyLength = 32;
 constexpr int kSaltLength = 16;
 
+// PBKDF2-HMAC-SHA256 of the password's UTF-8 bytes, through libcrypto (many
+// times faster than a hash loop in Qt, which matters at each login). Empty
+// when libcrypto refuses, which then matches no stored key.
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, kKeyLength);
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(kKeyLength, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), kKeyLength,
+                          reinterpret_cast<unsigned char *>(key.data()))
+        != 1)
+        return {};
+    return key;
 }
 
 bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
 {
-    if (a.size() != b.size())
+    if (a.isEmpty() || a.size() != b.size())
         return false;
     unsigned char difference = 0;
     for (qsizetype i = 0; i < a.size(); ++i)

@@ -84,7 +84,12 @@ private:
             size = size.boundedTo(available.size() - QSize(16, 48)); // room for the frame and title
         if (size == window->size())
             return;
-        const QPoint center = window->geometry().center();
+        // A dialog its code has not placed opens centred on its owner, as
+        // Qt places it when its size is left alone.
+        QPoint center = window->geometry().center();
+        const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (owner && owner->isVisible() && !window->testAttribute(Qt::WA_Moved))
+            center = owner->frameGeometry().center();
         window->resize(size);
         if (!available.isValid())
             return;

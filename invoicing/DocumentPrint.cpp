@@ -142,7 +142,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
     IBase *base = m_controller.base();
     if (!base)
         return;
-    const PrintCurrency currency = base->choosePrintCurrency();
+    const PrintCurrency currency = base->choosePrintCurrency(m_controller.dialogParent());
     if (currency.cancelled())
         return;
     QCoreApplication::processEvents();

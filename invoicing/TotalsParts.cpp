@@ -67,10 +67,12 @@ void ExpensesTotalsPart::describe(EditorLayout &layout) const
         } else {
             lines.append({QStringLiteral("Imp."), {euro, B::hidden(QStringLiteral("IMPSpesa") + n, QStringLiteral("IMPSpesa") + n)}});
         }
+        // The weighted-VAT check beside the VAT code it applies to, so that
+        // the page of four expenses fits a 900-pixel-high screen.
         lines.append({QStringLiteral("Cod. IVA"), {B::text(QStringLiteral("IVASpesa") + n, QStringLiteral("IVASpesa") + n, 5),
-                                                   B::description(QStringLiteral("DSIVASpesa") + n)}});
-        lines.append({QString(), {B::check(QStringLiteral("CHKSpesa") + n, QStringLiteral("CalcPond") + n,
-                                           QStringLiteral("Calcolo Ponderato"))}});
+                                                   B::description(QStringLiteral("DSIVASpesa") + n),
+                                                   B::check(QStringLiteral("CHKSpesa") + n, QStringLiteral("CalcPond") + n,
+                                                            QStringLiteral("Calcolo Ponderato"))}});
         layout.addFrame(kExpensesPanel, {QStringLiteral("FRMSpesa") + n, profile.expenseCaptions.value(i), lines, i});
     }
     if (lire) {

@@ -1,5 +1,6 @@
 #include "AgentSummary.h"
 
+#include "Amounts.h"
 #include "Database.h"
 #include "Dates.h"
 
@@ -70,8 +71,9 @@ bool AgentSummaryResult::isEmpty() const
 
 // --- the run ---------------------------------------------------------------------------------
 
-AgentSummary::AgentSummary(const QSqlDatabase &database)
+AgentSummary::AgentSummary(const QSqlDatabase &database, int euroDecimals)
     : m_database(database)
+    , m_euroDecimals(euroDecimals)
 {
 }
 
@@ -138,6 +140,11 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
     }
     query.finish();
     transaction.commit();
+    // Thousands of amounts added in binary leave remainders ("25219002,3400001").
+    for (SummaryTotals &sums : result.totals) {
+        for (double *sum : {&sums.taxable, &sums.tax, &sums.total})
+            *sum = Amounts::round(*sum, m_euroDecimals);
+    }
     return result;
 }
 

@@ -94,12 +94,12 @@ struct RegistryEntry
 };
 
 // The agent summary over the stored documents and the workstation's work
-// table RiepAgente ("main" on the workstation's connection). Database
-// failures throw DbError.
+// table RiepAgente ("main" on the workstation's connection). The nine sums
+// are rounded to the euro's decimals. Database failures throw DbError.
 class AgentSummary
 {
 public:
-    explicit AgentSummary(const QSqlDatabase &database);
+    explicit AgentSummary(const QSqlDatabase &database, int euroDecimals = 2);
 
     // Empties the work table.
     void clear();
@@ -115,6 +115,7 @@ public:
 
 private:
     QSqlDatabase m_database;
+    int m_euroDecimals;
 };
 
 } // namespace amb::stats

@@ -139,7 +139,7 @@ bool AgentSummaryReport::declare(const AgentSummaryPrint &summary, QList<QSqlRec
 
 void AgentSummaryReport::print(int mode, bool chooseProject, const AgentSummaryPrint &summary)
 {
-    if (m_base.choosePrintCurrency().cancelled() || m_base.lookupResult(1) == QLatin1String("Annulla"))
+    if (m_base.choosePrintCurrency(m_window).cancelled() || m_base.lookupResult(1) == QLatin1String("Annulla"))
         return;
     QCoreApplication::processEvents();
     std::optional<ui::WaitCursor> wait(std::in_place);

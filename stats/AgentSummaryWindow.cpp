@@ -347,7 +347,7 @@ void AgentSummaryWindow::runAgentSummary()
     ui::WaitCursor wait;
     AgentSummaryResult result;
     try {
-        result = AgentSummary(b->database()).run(criteriaOf(input()));
+        result = AgentSummary(b->database(), b->values().euroDecimals).run(criteriaOf(input()));
     } catch (const DbError &error) {
         wait.release();
         showDbError(error.message());

@@ -11,12 +11,15 @@
 #include <QtDataVisualization/QBar3DSeries>
 #include <QtDataVisualization/QBarDataProxy>
 #include <QtDataVisualization/QCategory3DAxis>
+#include <QtDataVisualization/QCustom3DLabel>
 #include <QtDataVisualization/QValue3DAxis>
 #include <cmath>
 
 namespace amb::stats {
 
 namespace {
+
+constexpr float kZoomLevel = 85.0f;
 
 struct Availability
 {
@@ -65,12 +68,15 @@ Bars3DView::Bars3DView(QWidget *parent)
     m_graph->setMultiSeriesUniform(true);
     m_graph->setBarThickness(1.0f);
     m_graph->setBarSpacing(QSizeF(0.3, 0.6));
+    // Numbers as the program writes them ("1.234,50"), not in the C locale.
+    m_graph->setLocale(QLocale());
     m_graph->valueAxis()->setLabelFormat(QStringLiteral("%.2f"));
     QFont font = m_graph->activeTheme()->font();
     font.setPointSize(28);
     m_graph->activeTheme()->setFont(font);
     m_graph->scene()->activeCamera()->setWrapXRotation(true);
-    m_graph->scene()->activeCamera()->setZoomLevel(130.0f);
+    // The whole graph, its labels included, in view at any angle.
+    m_graph->scene()->activeCamera()->setZoomLevel(kZoomLevel);
     m_container = QWidget::createWindowContainer(m_graph, this);
     m_container->setObjectName(QStringLiteral("Grafico3D"));
     m_container->setMinimumSize(200, 150);
@@ -89,8 +95,9 @@ void Bars3DView::setBars(const QList<ChartBar> &bars)
         m_graph->removeSeries(series);
         delete series;
     }
-    m_bars = int(bars.size());
-    // One series per amount shown; its bars stand in the columns of their rows.
+    m_shown = bars;
+    // One row per amount shown, in the order of the amounts; its bars stand
+    // in the columns of their rows.
     QList<QBarDataRow *> values(3, nullptr);
     QStringList columns;
     for (const ChartBar &bar : bars) {
@@ -101,30 +108,98 @@ void Bars3DView::setBars(const QList<ChartBar> &bars)
         if (columns.size() <= bar.row)
             columns.append(bar.rowLabel);
     }
+    QStringList rows;
+    QList<int> amounts;
     for (int amount = 0; amount < 3; ++amount) {
         if (!values[amount])
             continue;
-        auto *proxy = new QBarDataProxy;
+        rows << ChartBars::amountName(ChartAmount(amount));
+        amounts << amount;
+    }
+    // One series per amount in its own colour, its bars in its own row (the
+    // rows before it empty), so that each row carries its amount's name.
+    for (int row = 0; row < amounts.size(); ++row) {
+        const int amount = amounts.at(row);
         auto *array = new QBarDataArray;
+        for (int before = 0; before < row; ++before)
+            array->append(new QBarDataRow);
         array->append(values[amount]);
-        proxy->resetArray(array, {ChartBars::amountName(ChartAmount(amount))}, columns);
+        auto *proxy = new QBarDataProxy;
+        proxy->resetArray(array, rows.mid(0, row + 1), columns);
         auto *series = new QBar3DSeries(proxy);
+        series->setName(rows.at(row));
         series->setBaseColor(ChartBars::amountColor(ChartAmount(amount)));
         series->setMesh(QAbstract3DSeries::MeshBar);
         series->setItemLabelFormat(QStringLiteral("@colLabel: @valueLabel"));
         m_graph->addSeries(series);
     }
+    // The axes name every row and column, however many there are.
+    m_graph->rowAxis()->setLabels(rows);
+    m_graph->columnAxis()->setLabels(columns);
+    showValues();
 }
 
 int Bars3DView::barCount() const
 {
-    return m_bars;
+    return int(m_shown.size());
 }
 
 QStringList Bars3DView::columnLabels() const
 {
     const QList<QBar3DSeries *> series = m_graph->seriesList();
     return series.isEmpty() ? QStringList() : series.first()->dataProxy()->columnLabels();
+}
+
+QStringList Bars3DView::rowLabels() const
+{
+    return m_graph->rowAxis()->labels();
+}
+
+QStringList Bars3DView::valueLabels() const
+{
+    return m_graph->valueAxis()->labels();
+}
+
+void Bars3DView::setValuesShown(bool shown)
+{
+    m_valuesShown = shown;
+    showValues();
+}
+
+QStringList Bars3DView::shownValues() const
+{
+    QStringList texts;
+    for (QCustom3DItem *item : m_graph->customItems()) {
+        if (auto *label = qobject_cast<QCustom3DLabel *>(item))
+            texts << label->text();
+    }
+    return texts;
+}
+
+void Bars3DView::showValues()
+{
+    m_graph->removeCustomItems();
+    if (!m_valuesShown)
+        return;
+    // A label over each bar: the position is the bar's column, its value and
+    // its row, in the axes' own units.
+    QList<int> rowOfAmount(3, -1);
+    int rows = 0;
+    for (const ChartBar &bar : m_shown) {
+        if (rowOfAmount[int(bar.amount)] < 0)
+            rowOfAmount[int(bar.amount)] = rows++;
+    }
+    QFont font = m_graph->activeTheme()->font();
+    const QLocale locale;
+    for (const ChartBar &bar : m_shown) {
+        auto *label = new QCustom3DLabel(locale.toString(bar.value, 'f', 2), font,
+                                         QVector3D(float(bar.row), float(bar.value), float(rowOfAmount[int(bar.amount)])),
+                                         QVector3D(0.08f, 0.08f, 0.08f), QQuaternion());
+        label->setFacingCamera(true);
+        label->setBackgroundEnabled(false);
+        label->setBorderEnabled(false);
+        m_graph->addCustomItem(label);
+    }
 }
 
 float Bars3DView::cameraElevation(int inclination)

@@ -25,10 +25,20 @@ public:
     explicit Bars3DView(QWidget *parent = nullptr);
     ~Bars3DView() override;
 
-    // One row of bars per amount shown, one column per row of the work table.
+    // One row of bars per amount shown, each in the amount's colour and
+    // named after it, one column per row of the work table.
     void setBars(const QList<ChartBar> &bars);
     int barCount() const;
     QStringList columnLabels() const;
+    // The names of the rows (the amounts shown), in order.
+    QStringList rowLabels() const;
+    // The labels of the value axis, numbers as the program's locale writes them.
+    QStringList valueLabels() const;
+
+    // Writes each bar's value over it ("Etichette").
+    void setValuesShown(bool shown);
+    // The values written over the bars, in the order of the bars; empty when not shown.
+    QStringList shownValues() const;
 
     // Rotation (around the vertical axis) and inclination in degrees, 0 to 360.
     void setCamera(int rotation, int inclination);
@@ -40,9 +50,12 @@ public:
     QImage render(const QSize &size);
 
 private:
+    void showValues();
+
     Q3DBars *m_graph = nullptr;
     QWidget *m_container = nullptr;
-    int m_bars = 0;
+    QList<ChartBar> m_shown;
+    bool m_valuesShown = false;
 };
 
 } // namespace amb::stats

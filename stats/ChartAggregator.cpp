@@ -1,11 +1,13 @@
 #include "ChartAggregator.h"
 
+#include "Amounts.h"
 #include "Database.h"
 #include "Dates.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace amb::stats {
 
@@ -49,28 +51,6 @@ QVariantList filterValues(const StatisticPlan &plan, const QString &from, const 
 
 } // namespace
 
-// --- rows -----------------------------------------------------------------------------------
-
-void ChartRows::add(const QString &key, int anno, int mese, const double (&amounts)[6], Sign sign)
-{
-    const Key id{key.toCaseFolded(), anno, mese};
-    auto found = m_index.constFind(id);
-    if (found == m_index.constEnd()) {
-        ChartRow row;
-        row.idAnag = key;
-        row.anno = anno;
-        row.mese = mese;
-        m_rows.append(row);
-        found = m_index.insert(id, m_rows.size() - 1);
-    }
-    ChartRow &row = m_rows[*found];
-    const double factor = sign == Sign::Add ? 1.0 : -1.0;
-    double *const columns[6] = {&row.imposta,        &row.impostaEuro, &row.imponibile,
-                                &row.imponibileEuro, &row.totale,      &row.totaleEuro};
-    for (int i = 0; i < 6; ++i)
-        *columns[i] += factor * amounts[i];
-}
-
 // --- the run --------------------------------------------------------------------------------
 
 ChartAggregator::ChartAggregator(const QSqlDatabase &database)
@@ -83,61 +63,150 @@ bool ChartAggregator::run(Statistic statistic, const StatisticCriteria &criteria
     return run(StatisticPlan::of(statistic, criteria), criteria.from, criteria.to);
 }
 
+namespace {
+
+// Counts the documents a statement reads as SQLite steps through them: the
+// statement calls amb_statistic_document(pass) once per document, and the
+// progress hears of every hundredth of the pass. Registered on the
+// connection for one run only.
+class DocumentCounter
+{
+public:
+    DocumentCounter(const QSqlDatabase &database, const ChartAggregator::Progress &progress,
+                    const QList<int> &passDocuments)
+        : m_connection(Session::handle(database))
+        , m_progress(progress)
+        , m_passDocuments(passDocuments)
+    {
+        if (!m_connection || sqlite3_create_function(m_connection, kFunction, 1, SQLITE_UTF8, this, &counted, nullptr,
+                                                     nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("Impossibile preparare il conteggio dei documenti"));
+    }
+    ~DocumentCounter()
+    {
+        sqlite3_create_function(m_connection, kFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    }
+    DocumentCounter(const DocumentCounter &) = delete;
+    DocumentCounter &operator=(const DocumentCounter &) = delete;
+
+    static constexpr const char *kFunction = "amb_statistic_document";
+
+    // The end of the statement: the last pass is done.
+    void finish()
+    {
+        if (m_pass >= 0)
+            report(m_passDocuments.value(m_pass));
+    }
+
+private:
+    static void counted(sqlite3_context *context, int, sqlite3_value **arguments)
+    {
+        auto *self = static_cast<DocumentCounter *>(sqlite3_user_data(context));
+        self->count(sqlite3_value_int(arguments[0]));
+        sqlite3_result_int(context, 1);
+    }
+
+    void count(int pass)
+    {
+        if (pass != m_pass) {
+            finish();
+            m_pass = pass;
+            m_done = 0;
+            m_reported = 0;
+            if (m_progress.start)
+                m_progress.start(m_passDocuments.value(pass));
+        }
+        ++m_done;
+        const int documents = m_passDocuments.value(pass);
+        if (m_done - m_reported >= std::max(1, documents / 100))
+            report(std::min(m_done, documents));
+    }
+
+    void report(int done)
+    {
+        if (done == m_reported)
+            return;
+        m_reported = done;
+        if (m_progress.advance)
+            m_progress.advance(done);
+    }
+
+    sqlite3 *m_connection;
+    const ChartAggregator::Progress &m_progress;
+    const QList<int> &m_passDocuments;
+    int m_pass = -1;
+    int m_done = 0;
+    int m_reported = 0;
+};
+
+} // namespace
+
 bool ChartAggregator::run(const StatisticPlan &plan, const QDate &from, const QDate &to)
 {
     m_passDocuments.clear();
-    ChartRows rows;
-    for (qsizetype i = 0; i < plan.passes.size(); ++i) {
-        const Pass &pass = plan.passes.at(i);
-        const QList<Chunk> parts = chunks(plan, DocumentSource::of(pass.kind), from, to);
-        int documents = 0;
-        for (const Chunk &chunk : parts)
-            documents += chunk.documents;
-        m_passDocuments.append(documents);
-        if (documents == 0) {
-            if (i == 0 && plan.firstPassDecides)
-                return false;
-            continue;
-        }
-        if (m_progress.start)
-            m_progress.start(documents);
-        int done = 0;
-        for (const Chunk &chunk : parts) {
-            addChunk(plan, pass, chunk, rows);
-            done += chunk.documents;
-            if (m_progress.advance)
-                m_progress.advance(done);
-        }
-    }
-    ChartTable::replace(m_database, rows.rows());
-    return !rows.isEmpty();
-}
-
-// The months of the period that hold documents of the pass, each bounded by
-// the period, with their number of documents.
-QList<ChartAggregator::Chunk> ChartAggregator::chunks(const StatisticPlan &plan, const DocumentSource &source,
-                                                      const QDate &from, const QDate &to)
-{
     const QString first = Dates::toIso(from);
     const QString last = Dates::toIso(to);
-    QSqlQuery query = execute(m_database,
-                          QStringLiteral("SELECT substr(D.DataReg, 1, 7), count(*) FROM data.%1 AS D WHERE %2 "
-                                         "GROUP BY 1 ORDER BY 1")
-                              .arg(source.table, documentFilter(plan, source)),
-                          filterValues(plan, first, last));
-    QList<Chunk> parts;
-    while (query.next()) {
-        const QString month = query.value(0).toString();
-        Chunk chunk;
-        chunk.from = std::max(first, QString(month + QStringLiteral("-01")));
-        chunk.to = std::min(last, QString(month + QStringLiteral("-31")));
-        chunk.documents = query.value(1).toInt();
-        parts.append(chunk);
+    QStringList parts;
+    QVariantList values;
+    for (qsizetype i = 0; i < plan.passes.size(); ++i) {
+        const Pass &pass = plan.passes.at(i);
+        const DocumentSource &source = DocumentSource::of(pass.kind);
+        const int documents = count(plan, source, first, last);
+        if (documents == 0 && i == 0 && plan.firstPassDecides) {
+            m_passDocuments = {0};
+            return false;
+        }
+        m_passDocuments.append(documents);
+        if (documents > 0) {
+            parts << passGroups(plan, pass, int(i));
+            values << (plan.fixedKey.isEmpty() ? kDeletedPartyKey : plan.fixedKey) << filterValues(plan, first, last);
+        }
     }
-    return parts;
+
+    // One statement: each pass's documents grouped by their party's id as
+    // the index hands them over, only the groups joined to the registry for
+    // the codes; then the groups merged by key (keys meet without regard to
+    // letter case), in the order first met, sums rounded to the currency's
+    // decimals. The key is spelt as first met: beside one min() a bare
+    // column comes from the row of the minimum.
+    Transaction transaction(m_database);
+    execute(m_database, QStringLiteral("DELETE FROM main.Grafico"), {});
+    int rows = 0;
+    if (!parts.isEmpty()) {
+        const QString sql =
+            QStringLiteral("INSERT INTO main.Grafico (idAnag, Anno, Mese, Imposta, ImpostaEuro, Imponibile, "
+                           "ImponibileEuro, Totale, TotaleEuro) SELECT idAnag, Anno, Mese, a0, a1, a2, a3, a4, a5 "
+                           "FROM (SELECT idAnag COLLATE %1 AS idAnag, Anno, Mese, amb_round(total(a0), ?) AS a0, "
+                           "amb_round(total(a1), ?) AS a1, amb_round(total(a2), ?) AS a2, "
+                           "amb_round(total(a3), ?) AS a3, amb_round(total(a4), ?) AS a4, "
+                           "amb_round(total(a5), ?) AS a5, min(met) AS firstMet FROM (%2) "
+                           "GROUP BY 1, 2, 3) ORDER BY firstMet, idAnag, Anno, Mese")
+                .arg(QString::fromLatin1(db::kCollation), parts.join(QStringLiteral(" UNION ALL ")));
+        const QVariantList decimals{m_lireDecimals, m_euroDecimals, m_lireDecimals,
+                                    m_euroDecimals, m_lireDecimals, m_euroDecimals};
+        DocumentCounter counter(m_database, m_progress, m_passDocuments);
+        rows = execute(m_database, sql, decimals + values).numRowsAffected();
+        counter.finish();
+    }
+    transaction.commit();
+    return rows > 0;
 }
 
-void ChartAggregator::addChunk(const StatisticPlan &plan, const Pass &pass, const Chunk &chunk, ChartRows &rows)
+// The documents of the pass in the period: a count over the date index.
+int ChartAggregator::count(const StatisticPlan &plan, const DocumentSource &source, const QString &from,
+                           const QString &to)
+{
+    QSqlQuery query = execute(m_database,
+                              QStringLiteral("SELECT count(*) FROM data.%1 AS D WHERE %2")
+                                  .arg(source.table, documentFilter(plan, source)),
+                              filterValues(plan, from, to));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+// The groups of one pass, signed: key, year, month, the six sums and when
+// the group was first met ("pass|date": passes are fewer than ten). Its
+// values: the key of deleted parties (or the fixed key), then the filter's.
+QString ChartAggregator::passGroups(const StatisticPlan &plan, const Pass &pass, int passIndex) const
 {
     const DocumentSource &source = DocumentSource::of(pass.kind);
     const bool fixedKey = !plan.fixedKey.isEmpty();
@@ -145,27 +214,26 @@ void ChartAggregator::addChunk(const StatisticPlan &plan, const Pass &pass, cons
     const QString year = oneParty ? QStringLiteral("0") : QStringLiteral("CAST(substr(D.DataReg, 1, 4) AS INTEGER)");
     const QString month = oneParty || plan.split == Split::Year ? QStringLiteral("0")
                                                                 : QStringLiteral("CAST(substr(D.DataReg, 6, 2) AS INTEGER)");
+    const QString sign = pass.sign == Sign::Add ? QString() : QStringLiteral("-");
     QString sums;
-    for (const QString &column : source.amountColumns)
-        sums += QStringLiteral(", total(D.%1)").arg(column);
-    // Groups come in the order of their first document, as the rows are met.
-    const QString sql =
-        QStringLiteral("SELECT %1, %2, %3%4, min(D.DataReg) AS first FROM data.%5 AS D %6 WHERE %7 "
-                       "GROUP BY 1, 2, 3 ORDER BY first, 1, 2, 3")
-            .arg(fixedKey ? QStringLiteral("?") : QStringLiteral("coalesce(P.Codice, ?)"), year, month, sums,
-                 source.table,
-                 fixedKey ? QString()
-                          : QStringLiteral("LEFT JOIN data.%1 AS P ON P.id = D.%2").arg(source.partyTable, source.partyColumn),
-                 documentFilter(plan, source));
-    QVariantList values{fixedKey ? plan.fixedKey : kDeletedPartyKey};
-    values += filterValues(plan, chunk.from, chunk.to);
-    QSqlQuery query = execute(m_database, sql, values);
-    double amounts[6];
-    while (query.next()) {
-        for (int i = 0; i < 6; ++i)
-            amounts[i] = query.value(3 + i).toDouble();
-        rows.add(query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt(), amounts, pass.sign);
-    }
+    for (int i = 0; i < source.amountColumns.size(); ++i)
+        sums += QStringLiteral(", %1total(D.%2) AS a%3").arg(sign, source.amountColumns.at(i)).arg(i);
+    const QString grouped =
+        QStringLiteral("SELECT %1 AS party, %2 AS anno, %3 AS mese%4, min(D.DataReg) AS first FROM data.%5 AS D "
+                       "WHERE %6 AND %7(%8) GROUP BY 1, 2, 3")
+            .arg(fixedKey ? QStringLiteral("0") : QStringLiteral("D.") + source.partyColumn, year, month, sums,
+                 source.table, documentFilter(plan, source), QString::fromLatin1(DocumentCounter::kFunction))
+            .arg(passIndex);
+    if (fixedKey)
+        return QStringLiteral("SELECT ? AS idAnag, G.anno AS Anno, G.mese AS Mese, G.a0, G.a1, G.a2, G.a3, G.a4, G.a5, "
+                              "'%1|' || G.first AS met FROM (%2) AS G")
+            .arg(passIndex)
+            .arg(grouped);
+    return QStringLiteral("SELECT coalesce(P.Codice, ?) AS idAnag, G.anno AS Anno, G.mese AS Mese, G.a0, G.a1, G.a2, "
+                          "G.a3, G.a4, G.a5, '%1|' || G.first AS met FROM (%2) AS G LEFT JOIN data.%3 AS P "
+                          "ON P.id = G.party")
+        .arg(passIndex)
+        .arg(grouped, source.partyTable);
 }
 
 } // namespace amb::stats

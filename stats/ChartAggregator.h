@@ -3,42 +3,20 @@
 #include "ChartTable.h"
 #include "StatisticPlan.h"
 
-#include <QHash>
 #include <QSqlDatabase>
 #include <functional>
 
 namespace amb::stats {
 
-// The rows of a statistic while its passes run: found by (key, year, month),
-// the key compared without regard to letter case as the work table does, and
-// kept in the order each was first met.
-class ChartRows
-{
-public:
-    // Adds (or, for Subtract, takes away) the six amounts into the row of
-    // the key, year and month; a row not met yet starts from 0.
-    void add(const QString &key, int anno, int mese, const double (&amounts)[6], Sign sign);
-    const QList<ChartRow> &rows() const { return m_rows; }
-    bool isEmpty() const { return m_rows.isEmpty(); }
-
-private:
-    struct Key
-    {
-        QString key; // case-folded
-        int anno;
-        int mese;
-        bool operator==(const Key &) const = default;
-        friend size_t qHash(const Key &k, size_t seed = 0) { return qHashMulti(seed, k.key, k.anno, k.mese); }
-    };
-    QList<ChartRow> m_rows;
-    QHash<Key, qsizetype> m_index;
-};
-
 // Runs a statistic over the stored documents and rebuilds the work table
 // Grafico with its rows (one transaction: a failure leaves the previous
-// rows). Each pass reads its documents grouped by the database, a month of
-// the period at a time, so a run over a million documents stays close to a
-// plain grouped query while the progress follows the documents done.
+// rows). The work is one statement of the database: each pass reads the
+// period's documents from the index that holds the date, the party and the
+// totals, groups them by the party's id and only then joins the groups to
+// the party's registry for the codes; the rows are the groups merged by key
+// (parties whose codes meet, deleted parties), in the order they were first
+// met, their sums rounded to the currency's decimals. A run stays close to
+// one plain grouped query, while the progress follows the documents read.
 //
 // A Null document amount counts as 0. Database failures throw DbError.
 class ChartAggregator
@@ -55,6 +33,12 @@ public:
     explicit ChartAggregator(const QSqlDatabase &database);
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // The decimals of the lire and of the euro amounts (0 and 2 unless set).
+    void setDecimals(int lireDecimals, int euroDecimals)
+    {
+        m_lireDecimals = lireDecimals;
+        m_euroDecimals = euroDecimals;
+    }
 
     // True when Grafico holds the statistic's result. False when the first
     // pass found no document (Grafico untouched) or, for a statistic that
@@ -67,17 +51,13 @@ public:
     const QList<int> &passDocuments() const { return m_passDocuments; }
 
 private:
-    struct Chunk
-    {
-        QString from;
-        QString to;
-        int documents = 0;
-    };
-    QList<Chunk> chunks(const StatisticPlan &plan, const DocumentSource &source, const QDate &from, const QDate &to);
-    void addChunk(const StatisticPlan &plan, const Pass &pass, const Chunk &chunk, ChartRows &rows);
+    int count(const StatisticPlan &plan, const DocumentSource &source, const QString &from, const QString &to);
+    QString passGroups(const StatisticPlan &plan, const Pass &pass, int passIndex) const;
 
     QSqlDatabase m_database;
     Progress m_progress;
+    int m_lireDecimals = 0;
+    int m_euroDecimals = 2;
     QList<int> m_passDocuments;
 };
 

@@ -355,6 +355,7 @@ bool Grafici::aggregate(int page)
     if (!b)
         return false;
     ChartAggregator aggregator(b->database());
+    aggregator.setDecimals(b->values().baseDecimals, b->values().euroDecimals);
     aggregator.setProgress({[this](int documents) {
                                 m_progress->setRange(0, documents);
                                 m_progress->setValue(1);

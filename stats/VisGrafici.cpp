@@ -304,6 +304,8 @@ void VisGrafici::onMouseModeChosen()
 void VisGrafici::onMarksClicked()
 {
     m_chart->setMarksVisible(m_marks->isChecked());
+    if (m_view3D)
+        m_view3D->setValuesShown(m_marks->isChecked());
 }
 
 void VisGrafici::onRotationClicked()
@@ -336,6 +338,7 @@ void VisGrafici::show3D(bool shown)
         m_view3D = named(new Bars3DView, QStringLiteral("Grafico3D"));
         m_pictures->addWidget(m_view3D);
     }
+    m_view3D->setValuesShown(m_marks->isChecked());
     m_view3D->setBars(m_bars);
     m_pictures->setCurrentWidget(m_view3D);
 }

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           qt6-charts-dev libqt6opengl6-dev qt6-datavisualization-dev qt6-declarative-dev qt6-translations-l10n
-          libzip-dev libsqlite3-dev mdbtools-dev python3 libgl-dev libegl-dev libglu1-mesa libglu1-mesa-dev fonts-dejavu-core)
+          libzip-dev libsqlite3-dev libssl-dev mdbtools-dev python3 libgl-dev libegl-dev libglu1-mesa libglu1-mesa-dev fonts-dejavu-core
+          xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

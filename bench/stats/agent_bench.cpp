@@ -9,8 +9,9 @@
 // The bare grouped query of the sums alone, straight on the documents, is
 // printed too, for comparison: it copies and lists nothing.
 //
-// Prints the median times and the ratio; exits with 1 when the run takes
-// more than 1.5 times the bare limit, or when the two sides differ.
+// Prints the median times and "RESULT agent-summary <ratio> limit 1.50 ok"
+// (or OVER); exits with 1 when the run takes more than 1.5 times the bare
+// limit, or when the two sides differ.
 #include "AgentSummary.h"
 #include "BaseFixture.h"
 #include "BenchSupport.h"
@@ -186,8 +187,7 @@ int main(int argc, char **argv)
         QList<double> limits;
         QList<double> sums;
         for (int round = 0; round < kRounds; ++round) {
-            runs << millis([&] { summary(db); });
-            limits << millis([&] { bare(db); });
+            inTurn(round, [&] { limits << millis([&] { bare(db); }); }, [&] { runs << millis([&] { summary(db); }); });
             sums << millis([&] { sumsOnly(db); });
         }
         ratio = median(runs) / median(limits);
@@ -200,7 +200,5 @@ int main(int argc, char **argv)
         std::printf("DIVERSI: il riepilogo e il limite non hanno fatto lo stesso lavoro\n");
         return 1;
     }
-    const bool fast = ratio <= 1.5;
-    std::printf("%s\n", fast ? "OK: entro 1,5 volte il limite" : "TROPPO LENTO: oltre 1,5 volte il limite");
-    return fast ? 0 : 1;
+    return bench::result("agent-summary", ratio, 1.5) ? 0 : 1;
 }

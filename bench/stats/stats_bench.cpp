@@ -1,20 +1,25 @@
 // Benchmark of the statistics, measured in one run:
 //
-// 1. The sales statistic over 1,000,000 stored invoices of 1,000 customers
-//    (some of them deleted), by year and by month, against the bare limit of
-//    the same work: one grouped query that writes the same sums into the same
-//    work table. Both sides must leave the same rows.
-// 2. The chart viewer's fill of 1,000 rows (one amount: 1,000 bars; "Globale":
-//    3,000 bars) against a bare Qt Charts fill of the same values and labels
-//    read from the same table.
+// 1. "statistic": the sales statistic on an archive whose invoices are
+//    stored in date order (ten years, 1,000 customers, some deleted), as the
+//    archive grows (10,000, 100,000 and 1,000,000 invoices), by year and by
+//    month over the whole archive, against the fastest honest SQL for the
+//    same rows: one scan of the period grouped by the customer's id, the
+//    groups then joined to the codes and merged by code, written into the
+//    same work table. Both sides must leave the same rows; the worst ratio
+//    counts (limit 1.5).
+// 2. "chart-fill" and "chart-fill-global": the chart viewer's fill of 1,000
+//    rows (one amount: 1,000 bars; "Globale": 3,000 bars) against a bare Qt
+//    Charts fill of the same values and labels read from the same table.
 //
-// Prints the median times and the ratios; exits with 1 when the statistic
-// takes more than 1.5 times the grouped query.
+// Prints one RESULT line per measure; exits with 1 when one is over its
+// limit or the two sides of the statistic differ.
 #include "BarChartView.h"
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "ChartAggregator.h"
 #include "Database.h"
+#include "Dates.h"
 #include "VisGrafici.h"
 
 #include <QComboBox>
@@ -33,33 +38,43 @@ using namespace bench;
 
 namespace {
 
-constexpr int kInvoices = 1000000;
 constexpr int kCustomers = 1000;
 constexpr int kRounds = 5;
+const QDate kFirstDay(2002, 1, 1);
+const QDate kLastDay(2011, 12, 31);
 
-void fillArchive(const QSqlDatabase &db)
+// `invoices` sales invoices spread over the ten years in date order, as an
+// archive fills up: each one dated on or after the one stored before it.
+void fillArchive(const QSqlDatabase &db, int invoices)
 {
     Transaction transaction(db);
     for (const char *table : {"FATVETes", "FATNCTes", "FATSETes", "FATACTes", "FATNDTes"})
         Sql::exec(db, QStringLiteral("DELETE FROM data.%1").arg(QString::fromLatin1(table)));
+    Sql::exec(db, QStringLiteral("DELETE FROM data.Clienti WHERE id > 1000"));
     Sql::exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                  "INSERT INTO data.Clienti (id, Codice, Denominazione) "
                                  "SELECT 1000 + i, printf('B%04d', i), printf('Cliente %d', i) FROM n")
                       .arg(kCustomers));
-    // A customer id of 0 is a deleted customer: one invoice in fifty.
+    // Customer ids 0 and 999999 are deleted customers: two invoices in a hundred.
+    const int days = int(kFirstDay.daysTo(kLastDay)) + 1;
     Sql::exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                  "INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCliente, ImponFATVELire, "
                                  "ImponFATVElEURO, ImpostaFATVELire, ImpostaFATVElEURO, TotFATVELire, TotFATVElEURO) "
-                                 "SELECT date('2002-01-01', '+' || (i % 365) || ' days'), i, i, "
-                                 "CASE WHEN i % 50 = 0 THEN 0 ELSE 1001 + (i * 7919) % %2 END, "
-                                 "(i % 997) * 1936, (i % 997), (i % 997) * 426, (i % 997) * 0.22, "
-                                 "(i % 997) * 2362, (i % 997) * 1.22 FROM n")
-                      .arg(kInvoices)
-                      .arg(kCustomers));
+                                 "SELECT date('2002-01-01', '+' || ((i - 1) * %3 / %1) || ' days'), i, i, "
+                                 "CASE WHEN i % 100 = 0 THEN 0 WHEN i % 100 = 50 THEN 999999 "
+                                 "ELSE 1001 + (i * 7919) % %2 END, "
+                                 "(i % 997) * 1936, (i % 997) + 0.13, (i % 997) * 426, (i % 997) * 0.22, "
+                                 "(i % 997) * 2362, (i % 997) * 1.22 + 0.13 FROM n")
+                      .arg(invoices)
+                      .arg(kCustomers)
+                      .arg(days));
     transaction.commit();
 }
 
-// The bare limit: the same sums grouped by the database straight into Grafico.
+// The bare limit: one scan of the period grouped by the customer's id; the
+// groups joined to the codes and merged by code (deleted customers meet
+// under one key), the sums rounded to the currency's decimals as shown,
+// straight into Grafico.
 void groupedQuery(const QSqlDatabase &db, Split split)
 {
     Transaction transaction(db);
@@ -67,27 +82,31 @@ void groupedQuery(const QSqlDatabase &db, Split split)
     Sql::exec(db,
               QStringLiteral("INSERT INTO main.Grafico (idAnag, Anno, Mese, Imposta, ImpostaEuro, Imponibile, "
                              "ImponibileEuro, Totale, TotaleEuro) "
-                             "SELECT coalesce(C.Codice, '#ELIMINATI#'), CAST(substr(D.DataReg, 1, 4) AS INTEGER), %1, "
-                             "total(D.ImpostaFATVELire), total(D.ImpostaFATVElEURO), total(D.ImponFATVELire), "
-                             "total(D.ImponFATVElEURO), total(D.TotFATVELire), total(D.TotFATVElEURO) "
-                             "FROM data.FATVETes AS D LEFT JOIN data.Clienti AS C ON C.id = D.idCliente "
-                             "WHERE D.DataReg >= ? AND D.DataReg <= ? GROUP BY 1, 2, 3")
+                             "SELECT coalesce(C.Codice, '#ELIMINATI#'), G.anno, G.mese, round(total(G.a), 0), "
+                             "round(total(G.b), 2), round(total(G.c), 0), round(total(G.d), 2), round(total(G.e), 0), "
+                             "round(total(G.f), 2) FROM (SELECT D.idCliente AS party, "
+                             "CAST(substr(D.DataReg, 1, 4) AS INTEGER) AS anno, %1 AS mese, "
+                             "total(D.ImpostaFATVELire) AS a, total(D.ImpostaFATVElEURO) AS b, "
+                             "total(D.ImponFATVELire) AS c, total(D.ImponFATVElEURO) AS d, "
+                             "total(D.TotFATVELire) AS e, total(D.TotFATVElEURO) AS f "
+                             "FROM data.FATVETes AS D WHERE D.DataReg >= ? AND D.DataReg <= ? GROUP BY 1, 2, 3) AS G "
+                             "LEFT JOIN data.Clienti AS C ON C.id = G.party GROUP BY 1, 2, 3")
                   .arg(split == Split::Month ? QStringLiteral("CAST(substr(D.DataReg, 6, 2) AS INTEGER)")
                                              : QStringLiteral("0")),
-              {QStringLiteral("2002-01-01"), QStringLiteral("2002-12-31")});
+              {Dates::toIso(kFirstDay), Dates::toIso(kLastDay)});
     transaction.commit();
 }
 
-void statistic(const QSqlDatabase &db, Split split)
+void statistic(const QSqlDatabase &db, Split split, int invoices)
 {
     StatisticCriteria criteria;
-    criteria.from = QDate(2002, 1, 1);
-    criteria.to = QDate(2002, 12, 31);
+    criteria.from = kFirstDay;
+    criteria.to = kLastDay;
     criteria.split = split;
     ChartAggregator aggregator(db);
     int last = 0;
     aggregator.setProgress({[](int) {}, [&](int done) { last = done; }});
-    if (!aggregator.run(Statistic::Sales, criteria) || last != kInvoices)
+    if (!aggregator.run(Statistic::Sales, criteria) || last != invoices)
         std::fprintf(stderr, "la statistica non ha letto tutte le fatture (%d)\n", last);
 }
 
@@ -111,29 +130,31 @@ QStringList contents(const QSqlDatabase &db)
     return rows;
 }
 
-// One statistic against its grouped query, alternating; false when the rows differ.
-bool compare(const QSqlDatabase &db, Split split, const char *name, double *ratio)
+// One statistic against its grouped query, sides alternating; false when
+// the rows differ.
+bool compare(const QSqlDatabase &db, Split split, int invoices, double *ratio)
 {
-    statistic(db, split);
+    const char *name = split == Split::Year ? "anno" : "mese";
+    statistic(db, split, invoices);
     const QStringList ours = contents(db);
     groupedQuery(db, split);
     const QStringList bare = contents(db);
     if (ours != bare) {
-        std::fprintf(stderr, "%s: righe diverse (%lld contro %lld)\n", name, qlonglong(ours.size()),
-                     qlonglong(bare.size()));
+        std::fprintf(stderr, "%d fatture, %s: righe diverse (%lld contro %lld)\n", invoices, name,
+                     qlonglong(ours.size()), qlonglong(bare.size()));
         return false;
     }
     QList<double> statisticTimes;
     QList<double> groupedTimes;
     for (int round = 0; round < kRounds; ++round) {
-        statisticTimes << millis([&] { statistic(db, split); });
-        groupedTimes << millis([&] { groupedQuery(db, split); });
+        inTurn(round, [&] { groupedTimes << millis([&] { groupedQuery(db, split); }); },
+               [&] { statisticTimes << millis([&] { statistic(db, split, invoices); }); });
     }
     const double mine = median(statisticTimes);
     const double limit = median(groupedTimes);
     *ratio = mine / limit;
-    std::printf("Venduto %-5s %lld righe: statistica %.0f ms, GROUP BY %.0f ms, rapporto %.2f\n", name,
-                qlonglong(ours.size()), mine, limit, *ratio);
+    std::printf("%7d fatture in ordine di data, per %-4s %6lld righe: statistica %7.1f ms, SQL %7.1f ms, rapporto %.2f\n",
+                invoices, name, qlonglong(ours.size()), mine, limit, *ratio);
     return true;
 }
 
@@ -165,8 +186,9 @@ void bareFill(QChartView &view, const QSqlDatabase &db, int amounts)
     delete old;
 }
 
-void fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
+bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
 {
+    bool fast = true;
     QList<ChartRow> rows;
     for (int i = 0; i < 1000; ++i)
         rows.append({QStringLiteral("B%1").arg(i / 12, 4, 10, QLatin1Char('0')), 2002, i % 12 + 1, i * 1000.0, i * 1.0,
@@ -185,21 +207,28 @@ void fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
         QList<double> fills;
         QList<double> bares;
         for (int round = 0; round < kRounds; ++round) {
-            fills << millis([&] {
-                viewer.fillChart();
-                QCoreApplication::processEvents();
-            });
-            bares << millis([&] {
-                bareFill(bare, db, amounts);
-                QCoreApplication::processEvents();
-            });
+            inTurn(
+                round,
+                [&] {
+                    bares << millis([&] {
+                        bareFill(bare, db, amounts);
+                        QCoreApplication::processEvents();
+                    });
+                },
+                [&] {
+                    fills << millis([&] {
+                        viewer.fillChart();
+                        QCoreApplication::processEvents();
+                    });
+                });
         }
         if (viewer.bars().size() != rows.size() * amounts)
             std::fprintf(stderr, "barre: %lld\n", qlonglong(viewer.bars().size()));
-        std::printf("Riempimento di 1.000 righe, %s (%lld barre): %.1f ms, serie semplice %.1f ms, rapporto %.2f\n",
-                    qPrintable(amount->currentText()), qlonglong(viewer.bars().size()), median(fills), median(bares),
-                    median(fills) / median(bares));
+        std::printf("Riempimento di 1.000 righe, %s (%lld barre): %.1f ms, serie semplice %.1f ms\n",
+                    qPrintable(amount->currentText()), qlonglong(viewer.bars().size()), median(fills), median(bares));
+        fast &= bench::result(index == 3 ? "chart-fill-global" : "chart-fill", median(fills) / median(bares), 1.5);
     }
+    return fast;
 }
 
 } // namespace
@@ -210,20 +239,25 @@ int main(int argc, char **argv)
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
-    double yearly = 0.0;
-    double monthly = 0.0;
-    bool same = false;
+    double worst = 0.0;
+    bool same = true;
+    bool fillsFast = true;
     {
         const QSqlDatabase db = base->database();
-        const double filling = millis([&] { fillArchive(db); });
-        std::printf("Archivio: %d fatture di %d clienti scritte in %.0f ms\n", kInvoices, kCustomers, filling);
-        same = compare(db, Split::Year, "anno", &yearly) && compare(db, Split::Month, "mese", &monthly);
-        fillBenchmark(db, *base);
+        for (int invoices : {10000, 100000, 1000000}) {
+            const double filling = millis([&] { fillArchive(db, invoices); });
+            std::printf("Archivio: %d fatture di %d clienti scritte in %.0f ms\n", invoices, kCustomers, filling);
+            for (Split split : {Split::Year, Split::Month}) {
+                double ratio = 0.0;
+                same = same && compare(db, split, invoices, &ratio);
+                worst = std::max(worst, ratio);
+            }
+        }
+        fillsFast = fillBenchmark(db, *base);
     }
     base.reset();
     if (!same)
         return 1;
-    const bool fast = yearly <= 1.5 && monthly <= 1.5;
-    std::printf("%s\n", fast ? "OK: entro 1,5 volte il GROUP BY" : "TROPPO LENTO: oltre 1,5 volte il GROUP BY");
-    return fast ? 0 : 1;
+    const bool fast = bench::result("statistic", worst, 1.5);
+    return fast && fillsFast ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // Composing a sales invoice from a 1,000-row delivery note through the
 // wizard's composition (number, header and rows in one transaction),
 // against the bare insert-select of the same 1,000 rows in one transaction,
-// measured in the same run. Prints the median times and the ratio; exits
-// with 1 when the two did not write the same rows or the ratio is over 3.
+// measured in the same run. Prints the median times and
+// "RESULT compose <ratio> limit 3.00 ok" (or OVER); exits with 1 when the
+// two did not write the same rows or the ratio is over 3.
 //
 //   build/bench/bench_compose
 #include "BaseFixture.h"
@@ -122,8 +123,9 @@ int main(int argc, char **argv)
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     bool sameWork = true;
     const double ratio = composeRatio(*base, sameWork);
-    std::printf("rapporto composizione / insert-select: %.2f (limite 3)%s\n", ratio,
-                sameWork ? "" : " - le due parti non hanno scritto le stesse righe");
+    if (!sameWork)
+        std::printf("le due parti non hanno scritto le stesse righe\n");
     base.reset();
-    return sameWork && ratio <= 3.0 ? 0 : 1;
+    const bool fast = bench::result("compose", ratio, 3.0);
+    return sameWork && fast ? 0 : 1;
 }

@@ -156,8 +156,12 @@ const Definitions &ReportEngine::fields() const
 int ReportEngine::selectProject(QWidget *parent, QString &project)
 {
     const ReportFolder folder(m_folder);
+    // The chooser opens on the project the caller would print, chosen in the
+    // list, so that confirming keeps it.
+    const QString current = project.trimmed().isEmpty() ? QString() : folder.resolve(project, nullptr);
     const QString chosen = ui::Dialogs::current().openFile(
-        parent, {QCoreApplication::translate("ReportEngine", "Progetto di stampa"), folder.folder(),
+        parent, {QCoreApplication::translate("ReportEngine", "Progetto di stampa"),
+                 current.isEmpty() ? folder.folder() : current,
                  QCoreApplication::translate("ReportEngine", "Progetti di stampa (*.lst);;Tutti i file (*)")});
     if (chosen.isEmpty())
         return answer("selectProject", Cancelled);

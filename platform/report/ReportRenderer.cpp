@@ -40,10 +40,18 @@ void ReportRenderer::drawPage(QPainter &painter, const ReportPage &page, double 
     pen.setWidthF(kRuleWidth * dotsPerMm);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    // All frames, then all rules, each in one call: a PDF page gets one
+    // stroked path for them instead of one per cell.
+    QList<QRectF> frames;
+    frames.reserve(page.frames.size());
     for (const QRectF &frame : page.frames)
-        painter.drawRect(scaled(frame, dotsPerMm));
+        frames.append(scaled(frame, dotsPerMm));
+    painter.drawRects(frames.constData(), int(frames.size()));
+    QList<QLineF> rules;
+    rules.reserve(page.rules.size());
     for (const QLineF &rule : page.rules)
-        painter.drawLine(QLineF(rule.p1() * dotsPerMm, rule.p2() * dotsPerMm));
+        rules.append(QLineF(rule.p1() * dotsPerMm, rule.p2() * dotsPerMm));
+    painter.drawLines(rules.constData(), int(rules.size()));
 
     // Font sizes are points: on a device whose own resolution differs from
     // the drawing scale (a zoomed screen) they are scaled with it.

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QtTest>
+#include <cmath>
 
 using amb::Amounts;
 
@@ -34,6 +35,11 @@ private Q_SLOTS:
         QTest::newRow("large") << 123456789.125 << 2 << 123456789.13;
         QTest::newRow("sum with binary noise") << (0.1 + 0.2) << 2 << 0.3;
         QTest::newRow("1.15 * 3 noise") << 1.15 * 3 << 2 << 3.45;
+        QTest::newRow("sum of thousands, remainder below") << 833939.939999999 << 2 << 833939.94;
+        QTest::newRow("sum of thousands, remainder above") << 3704339.86000001 << 2 << 3704339.86;
+        QTest::newRow("millions of lire") << 29629709979.99997 << 0 << 29629709980.0;
+        QTest::newRow("negative sum") << -25219079.9799997 << 2 << -25219079.98;
+        QTest::newRow("tiny negative to zero") << -0.001 << 2 << 0.0;
     }
 
     void rounding()
@@ -42,6 +48,7 @@ private Q_SLOTS:
         QFETCH(int, decimals);
         QFETCH(double, expected);
         QCOMPARE(Amounts::round(value, decimals), expected);
+        QCOMPARE(std::signbit(Amounts::round(value, decimals)), std::signbit(expected));
     }
 
     void conversion_data()

@@ -552,6 +552,19 @@ private Q_SLOTS:
         }
     }
 
+    // Every kind's editor, at the size that shows all it holds, fits a
+    // screen 900 pixels high with room for its frame and title (the room the
+    // window fitting keeps).
+    void everyEditorFitsA900PixelHighScreen_data() { everyPageShowsAllItHolds_data(); }
+    void everyEditorFitsA900PixelHighScreen()
+    {
+        QFETCH(int, kind);
+        auto editor = open(nullptr, DocKind(kind));
+        constexpr int kFrameAndTitle = 48;
+        QVERIFY2(fittedSize(editor.get()).height() <= 900 - kFrameAndTitle,
+                 qPrintable(QString::number(fittedSize(editor.get()).height())));
+    }
+
     void everyPageShowsAllItHolds()
     {
         QFETCH(int, kind);

@@ -11,6 +11,8 @@
 #include "ReportTestSupport.h"
 #include "TestOutput.h"
 
+#include <QFileInfo>
+
 using namespace amb;
 using namespace amb::invoicing;
 using namespace invtest;
@@ -552,6 +554,9 @@ private Q_SLOTS:
         QCOMPARE(m_watch.ui->designers.size(), operations.contains(QStringLiteral("openDesigner")) ? 1 : 0);
         QCOMPARE(c->workingCopy().currentRow(), 0);
         QCOMPARE(m_dialogs->texts(), QStringList({menuEntry(proforma(), item).confirmation}));
+        // The layout chooser opens on the kind's own project.
+        if (project != QLatin1String("-"))
+            QCOMPARE(QFileInfo(m_dialogs->fileRequests().last().folder).fileName(), QStringLiteral("FatPro.lst"));
         if (item == QLatin1String("BStampa"))
             QCOMPARE(m_dialogs->texts().first(), QStringLiteral("Sicuro di voler stampare il Fattura ?"));
     }

@@ -8,6 +8,7 @@
 #include "ManutWindow.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
+#include "WindowFitting.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -228,6 +229,30 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->texts(), QStringList({"Si desidera creare il file di Backup?"}));
         QVERIFY(QFileInfo(folder.path(QStringLiteral("Backup.zip"))).isFile());
         QVERIFY(backup.isEnabled());
+    }
+
+    // With the program's window fitting (which sizes every window to what it
+    // holds when first shown), the backup window opens centred on its owner.
+    // Last: the fitting stays installed for the rest of the program.
+    void theBackupWindowOpensCentredOnItsOwner()
+    {
+        amb::installWindowFitting();
+        MaintenanceFolder folder;
+        ManutWindow window(folder.folder());
+        window.show();
+        option(window, QStringLiteral("OptBack"))->setChecked(true);
+        QRect owner, shown;
+        onNextModal([&](QWidget *dialog) {
+            owner = window.frameGeometry();
+            shown = dialog->frameGeometry();
+            static_cast<BackupWindow *>(dialog)->runCommand(QStringLiteral("BEsci"));
+        });
+        confirm(window);
+        QVERIFY(shown.isValid());
+        QVERIFY2((shown.center() - owner.center()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("backup at %1,%2 %3x%4, owner at %5,%6 %7x%8")
+                                .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                .arg(owner.x()).arg(owner.y()).arg(owner.width()).arg(owner.height())));
     }
 };
 

@@ -369,6 +369,8 @@ private Q_SLOTS:
         QString project = kProject;
         QCOMPARE(m_engine->selectProject(nullptr, project), int(ReportEngine::Cancelled));
         QCOMPARE(project, kProject);
+        // The chooser opened on the project to print, not on an empty name.
+        QCOMPARE(m_dialogs->fileRequests().last().folder, m_folder->path(kProject));
 
         m_folder->write(QStringLiteral("Altra.lst"), invoiceProject());
         m_dialogs->answerFile(m_folder->path(QStringLiteral("ALTRA.lst")));

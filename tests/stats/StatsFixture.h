@@ -3,6 +3,7 @@
 // Shared by the statistics tests: a workstation on a copy of the demo
 // folder whose document tables hold a small set of documents of our own, and
 // short forms to read the work table.
+#include "Amounts.h"
 #include "BaseFixture.h"
 #include "ChartTable.h"
 #include "Database.h"
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace statstest {
@@ -94,6 +97,36 @@ inline QStringList chartLines(const QSqlDatabase &database)
         lines << line;
     }
     return lines;
+}
+
+// Whether a shown amount is the sum of `cents` hundredths as a person
+// writes it: at most two decimals, no binary remainder ("833648,29", not
+// "833648,289999998"), thousands grouped or not.
+inline bool showsCents(const QString &shown, qint64 cents)
+{
+    static const QRegularExpression form(QStringLiteral("^-?[0-9.]+(,[0-9]{1,2})?$"));
+    const std::optional<double> value = amb::Amounts::parse(shown);
+    return form.match(shown).hasMatch() && value && qRound64(*value * 100) == cents;
+}
+
+// 3,000 sales invoices of customer C001 and agent AG01 in 2002 whose euro
+// amounts, added in binary, leave a remainder in the fifteenth digit.
+// Returns the exact sums in cents: VAT, taxable amount, total.
+inline QList<qint64> addInvoicesWithBinaryRemainders(const QSqlDatabase &database)
+{
+    clearDocuments(database);
+    amb::Sql::exec(database,
+                   QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                  "INSERT INTO data.FATVETes (DataReg, NumInt, idCliente, idAgente, ImpostaFATVELire, "
+                                  "ImpostaFATVElEURO, ImponFATVELire, ImponFATVElEURO, TotFATVELire, TotFATVElEURO) "
+                                  "SELECT printf('2002-%02d-%02d', i % 12 + 1, i % 28 + 1), i, 1, 1, 538073, "
+                                  "277.89 + (i % 7) * 0.03, 19123703, 9876.54 + (i % 7) * 0.01, 15059937, "
+                                  "7777.77 + (i % 7) * 0.02 FROM n"));
+    const QSqlRecord sums = amb::Sql::records(database, QStringLiteral("SELECT sum(round(ImpostaFATVElEURO * 100)), "
+                                                                       "sum(round(ImponFATVElEURO * 100)), "
+                                                                       "sum(round(TotFATVElEURO * 100)) FROM data.FATVETes"))
+                                .first();
+    return {sums.value(0).toLongLong(), sums.value(1).toLongLong(), sums.value(2).toLongLong()};
 }
 
 // A row a previous run left in the work table.

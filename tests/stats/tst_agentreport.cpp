@@ -203,6 +203,28 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // Right after the question box closes no window may be active yet: the
+    // print-currency list still opens over the summary, not over the main
+    // window, and the summary is in front again when the list closes.
+    void currencyListBelongsToTheSummary()
+    {
+        QWidget main;
+        main.show();
+        m_station.base->setMainForm(&main);
+        auto window = windowAfterRun();
+        QApplication::setActiveWindow(nullptr);
+        QWidget *owner = nullptr;
+        onNextModal([&](QWidget *dialog) {
+            owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        window->printEntry(PrintEntry::Button);
+        m_station.base->setMainForm(nullptr);
+        QCOMPARE(owner, window.get());
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QVERIFY(operations().isEmpty()); // "Annulla": nothing printed
+    }
+
     void valuesInLireCommissionInEuro()
     {
         auto window = windowAfterRun();

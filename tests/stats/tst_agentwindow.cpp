@@ -227,6 +227,19 @@ private Q_SLOTS:
         QCOMPARE(shown(*window).mid(9), (QStringList{"0", "0"}));
     }
 
+    void sumsOfThousandsOfDocumentsShowNoBinaryNoise()
+    {
+        const QList<qint64> cents = addInvoicesWithBinaryRemainders(m_station.database());
+        auto window = openWindow();
+        criteria(*window, "01/01/2002", "31/12/2002", "AG01");
+        window->elabora();
+        const QStringList texts = shown(*window);
+        // The boxes show taxable amount, VAT and total.
+        const qint64 expected[] = {cents.at(1), cents.at(0), cents.at(2)};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(showsCents(texts.at(i), expected[i]), qPrintable(texts.at(i)));
+    }
+
     void customerFilterAndEmptyKinds()
     {
         auto window = openWindow();

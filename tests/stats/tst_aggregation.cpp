@@ -210,9 +210,9 @@ private Q_SLOTS:
         StatisticCriteria criteria = period("2002-01-01", "2002-12-31", Split::Month);
         criteria.subtractNotes = true;
         QVERIFY(aggregator.run(Statistic::Sales, criteria));
-        // Six invoices in three months, then two credit notes in two months.
+        // Six invoices, then two credit notes, each counted as it is read.
         QCOMPARE(starts, (QList<int>{6, 2}));
-        QCOMPARE(advances, (QList<int>{2, 3, 6, 1, 2}));
+        QCOMPARE(advances, (QList<int>{1, 2, 3, 4, 5, 6, 1, 2}));
     }
 
     void partyCodesAreValues()

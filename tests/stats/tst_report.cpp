@@ -184,6 +184,9 @@ private Q_SLOTS:
         m_watch.ui->abortAtLine = abortAtLine;
         report(QStringLiteral("venduto"))->print(ReportEngine::ToPreview, chooseProject);
         QCOMPARE(this->operations(), operations);
+        // The layout chooser opens on the statistic's own project.
+        if (chooseProject)
+            QCOMPARE(m_dialogs->fileRequests().last().folder, project("graficocli.lst"));
         QCOMPARE(m_watch.ui->previews.size(), previews);
         QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
     }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
@@ -86,6 +87,40 @@ private:
         for (const ChartBar &bar : viewer.bars())
             result << bar.label;
         return result;
+    }
+
+    // Nothing drawn on the picture's left column or top row: nothing cut there.
+    static bool wholeInView(const QImage &picture)
+    {
+        const QColor background = picture.pixelColor(picture.width() / 2, 0);
+        for (int y = 0; y < picture.height(); ++y) {
+            if (picture.pixelColor(0, y) != background)
+                return false;
+        }
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, 0) != background)
+                return false;
+        }
+        return background == QColor(Qt::white);
+    }
+
+    // Whether some pixel is mostly of one pure colour (the bars' colours).
+    static bool hasColour(const QImage &picture, Qt::GlobalColor colour)
+    {
+        const QColor wanted(colour);
+        for (int y = 0; y < picture.height(); y += 2) {
+            for (int x = 0; x < picture.width(); x += 2) {
+                const QColor pixel = picture.pixelColor(x, y);
+                const int channels[3] = {pixel.red(), pixel.green(), pixel.blue()};
+                const int wantedChannels[3] = {wanted.red(), wanted.green(), wanted.blue()};
+                bool match = true;
+                for (int c = 0; c < 3; ++c)
+                    match &= wantedChannels[c] ? channels[c] > 120 : channels[c] < 90;
+                if (match)
+                    return true;
+            }
+        }
+        return false;
     }
 
     static void drag(BarChartView *chart, QPoint from, QPoint to)
@@ -179,6 +214,27 @@ private Q_SLOTS:
 
         // The base object does not count the viewer among the working windows.
         QCOMPARE(m_station.base->openFormsCount(), 0);
+    }
+
+    void sumsOfThousandsOfDocumentsShowNoBinaryNoise()
+    {
+        const QSqlDatabase db = m_station.database();
+        const QList<qint64> cents = addInvoicesWithBinaryRemainders(db);
+        StatisticCriteria criteria;
+        criteria.from = QDate(2002, 1, 1);
+        criteria.to = QDate(2002, 12, 31);
+        QVERIFY(ChartAggregator(db).run(Statistic::Sales, criteria));
+
+        VisGrafici viewer(*m_station.base);
+        viewer.setAxisField(QStringLiteral("idAnag"));
+        viewer.show();
+        const QAbstractItemModel *grid = child<QTableView>(viewer, "Griglia")->model();
+        QCOMPARE(grid->rowCount(), 1);
+        const int columns[] = {ChartRowsModel::Imposta, ChartRowsModel::Imponibile, ChartRowsModel::Totale};
+        for (int i = 0; i < 3; ++i) {
+            const QString shown = grid->index(0, columns[i]).data().toString();
+            QVERIFY2(showsCents(shown, cents.at(i)), qPrintable(shown));
+        }
     }
 
     void viewerShownAgainStartsFromImpostaAndZoom()
@@ -307,6 +363,25 @@ private Q_SLOTS:
         QCOMPARE(view->cameraRotation(), 40.0f);
         QCOMPARE(view->cameraInclination(), Bars3DView::cameraElevation(120));
         QCOMPARE(Bars3DView::cameraElevation(120), 60.0f);
+        // "Globale": one row of bars per amount, each named after it.
+        QCOMPARE(view->rowLabels(), (QStringList{"Imposta", "Imponibile", "Totale"}));
+        // The whole picture in view, as shown and as printed, in the three colours.
+        const QImage shown = view->render(QSize(640, 480));
+        QVERIFY2(wholeInView(shown), "the 3D picture is cut at the left or at the top");
+        QVERIFY(hasColour(shown, Qt::red) && hasColour(shown, Qt::green) && hasColour(shown, Qt::blue));
+        // Numbers as Italians write them, on the axis and over the bars with "Etichette".
+        static const QRegularExpression italian(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"));
+        const QStringList axis = view->valueLabels();
+        QVERIFY(!axis.isEmpty());
+        for (const QString &label : axis)
+            QVERIFY2(italian.match(label).hasMatch(), qPrintable(label));
+        QVERIFY(view->shownValues().isEmpty());
+        child<QCheckBox>(*viewer, "ChkEtichette")->click();
+        QStringList values;
+        for (const ChartBar &bar : viewer->bars())
+            values << QLocale().toString(bar.value, 'f', 2);
+        QCOMPARE(view->shownValues(), values);
+        QCOMPARE(values.mid(0, 3), (QStringList{"22,00", "100,00", "122,00"}));
         // Another amount redraws the 3D bars too.
         choose(child<QComboBox>(*viewer, "ComboImporto"), 0);
         QCOMPARE(view->barCount(), 3);
@@ -317,6 +392,7 @@ private Q_SLOTS:
             viewer->paintChart(painter, QRectF(0, 0, 400, 300));
         }
         QVERIFY(picture.pixelColor(200, 150) != QColor(Qt::white) || picture.pixelColor(100, 200) != QColor(Qt::white));
+        QVERIFY2(wholeInView(picture), "the printed 3D picture is cut at the left or at the top");
         child<QCheckBox>(*viewer, "ChKRotaz")->click();
         QVERIFY(viewer->chartView()->isVisible());
     }

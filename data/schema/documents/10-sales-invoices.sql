@@ -80,6 +80,9 @@ CREATE TABLE FATVETes (
 );
 CREATE INDEX ix_FATVETes_idCliente ON FATVETes (idCliente);
 CREATE INDEX ix_FATVETes_Numero ON FATVETes (Numero);
+-- The statistics read the period's documents in date order with their party
+-- and six totals from this index alone, never from the wide header rows.
+CREATE INDEX ix_FATVETes_Statistica ON FATVETes (DataReg, idCliente, ImpostaFATVELire, ImpostaFATVElEURO, ImponFATVELire, ImponFATVElEURO, TotFATVELire, TotFATVElEURO);
 CREATE INDEX ix_FATVETes_idAgente ON FATVETes (idAgente);
 
 -- Rows. Key DataReg + NumInt + Riga; Riga is 1..n in data.mdb (renumbered at save).

@@ -36,6 +36,9 @@ CREATE TABLE FATNCTes (
 );
 CREATE INDEX ix_FATNCTes_idCliente ON FATNCTes (idCliente);
 CREATE INDEX ix_FATNCTes_Numero ON FATNCTes (Numero);
+-- The statistics read the period's documents in date order with their party
+-- and six totals from this index alone, never from the wide header rows.
+CREATE INDEX ix_FATNCTes_Statistica ON FATNCTes (DataReg, idCliente, ImpostaFATNCLire, ImpostaFATNClEURO, ImponFATNCLire, ImponFATNClEURO, TotFATNCLire, TotFATNClEURO);
 CREATE INDEX ix_FATNCTes_idAgente ON FATNCTes (idAgente);
 
 -- Rows. Key DataReg + NumInt + Riga (1..n in data.mdb). TipoRiga "N", "A" or "M",

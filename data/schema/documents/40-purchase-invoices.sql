@@ -33,6 +33,9 @@ CREATE TABLE FATACTes (
 );
 CREATE INDEX ix_FATACTes_idFornitore ON FATACTes (idFornitore);
 CREATE INDEX ix_FATACTes_Numero ON FATACTes (Numero);
+-- The statistics read the period's documents in date order with their party
+-- and six totals from this index alone, never from the wide header rows.
+CREATE INDEX ix_FATACTes_Statistica ON FATACTes (DataReg, idFornitore, ImpostaFATACLire, ImpostaFATACEURO, ImponFATACLire, ImponFATACEURO, TotFATACLire, TotFATACEURO);
 
 CREATE TABLE FATACRig (
     DataReg TEXT NOT NULL,

@@ -56,6 +56,9 @@ CREATE TABLE FATSETes (
 );
 CREATE INDEX ix_FATSETes_idCliente ON FATSETes (idCliente);
 CREATE INDEX ix_FATSETes_Numero ON FATSETes (Numero);
+-- The statistics read the period's documents in date order with their party
+-- and six totals from this index alone, never from the wide header rows.
+CREATE INDEX ix_FATSETes_Statistica ON FATSETes (DataReg, idCliente, ImpostaFATSELire, ImpostaFATSElEURO, ImponFATSELire, ImponFATSElEURO, TotFATSELire, TotFATSElEURO);
 CREATE INDEX ix_FATSETes_idAgente ON FATSETes (idAgente);
 
 -- Rows: TipoRiga "N" (free text) or "S" (idArticolo = Servizi.id). TotScontiEuro is

@@ -1,0 +1,67 @@
+// Benchmark of the password check at login, measured in one run: the check
+// of a password against its stored hash (600,000 iterations of
+// PBKDF2-SHA256) against the bare limit of the same work, libcrypto's
+// PKCS5_PBKDF2_HMAC on the same password and salt and a comparison of the
+// keys. Both sides must accept the right password and refuse a wrong one.
+//
+//   build/bench/bench_login [rounds]
+
+#include "BenchTiming.h"
+#include "PasswordHash.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+using namespace amb;
+
+namespace {
+
+bool bareCheck(const QByteArray &password, const QByteArray &salt, int iterations, const QByteArray &expected)
+{
+    unsigned char key[32];
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), int(sizeof key), key)
+        != 1)
+        return false;
+    return expected.size() == int(sizeof key) && CRYPTO_memcmp(key, expected.constData(), sizeof key) == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    const QString password = QStringLiteral("Perù è bello!");
+    const QString stored = PasswordHash::make(password);
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    const int iterations = parts.at(1).toInt();
+    const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
+    const QByteArray bytes = password.toUtf8();
+
+    if (!PasswordHash::verify(password, stored) || !bareCheck(bytes, salt, iterations, expected)
+        || PasswordHash::verify(password + QLatin1Char('x'), stored) || bareCheck(bytes + 'x', salt, iterations, expected)) {
+        std::fprintf(stderr, "the two checks do not agree on the password\n");
+        return 1;
+    }
+
+    QList<double> ours, bare;
+    bool accepted = true;
+    for (int round = 0; round < rounds; ++round) {
+        bench::inTurn(
+            round, [&] { bare << bench::millis([&] { accepted &= bareCheck(bytes, salt, iterations, expected); }); },
+            [&] { ours << bench::millis([&] { accepted &= PasswordHash::verify(password, stored); }); });
+    }
+    if (!accepted)
+        return 1;
+    std::printf("password check, %d iterations, median of %d rounds: %.1f ms, libcrypto alone %.1f ms\n", iterations,
+                rounds, bench::median(ours), bench::median(bare));
+    return bench::result("login", bench::median(ours) / bench::median(bare), 1.2) ? 0 : 1;
+}
