@@ -1,7 +1,9 @@
 // Torvane: the maintenance program of the archives of its own program folder.
 #include "Database.h"
+#include "Dialogs.h"
 #include "ItalianApplication.h"
 #include "ManutWindow.h"
+#include "ProgramLocation.h"
 
 #include <QApplication>
 
@@ -13,7 +15,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     amb::prepareItalianApplication(app, QStringLiteral("Torvane"));
 
-    amb::maint::ManutWindow window(QCoreApplication::applicationDirPath());
+    const amb::ProgramLocation location = amb::ProgramLocation::of(QCoreApplication::applicationDirPath());
+    QString error;
+    if (!location.prepare(&error)) {
+        amb::ui::showMessage(error, QStringLiteral("Torvane"), amb::ui::Icon::Critical);
+        return 1;
+    }
+    amb::maint::ManutWindow window(location.programFolder());
     window.show();
     return app.exec();
 }
