@@ -69,12 +69,14 @@ install(FILES
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ambrivo-v)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Ambrivo V <ambrivo-v@localhost>")
+set(AMBRIVO_PACKAGE_MAINTAINER "Ambrivo V <ambrivo-v@localhost>" CACHE STRING
+    "Maintainer field of the Debian package: name and mail address")
+set(CPACK_PACKAGE_CONTACT ${AMBRIVO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Gestionale per la piccola impresa: documenti, fatture, statistiche")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Ambrivo V e' un gestionale per la piccola impresa italiana: documenti di vendita e\n"
-    "di acquisto in lire ed euro, composizione di documenti, statistiche, provvigioni\n"
-    "degli agenti e manutenzione degli archivi (programma Torvane).")
+set(CPACK_PACKAGE_DESCRIPTION "Ambrivo V e' un gestionale per la piccola impresa italiana: documenti\n\
+di vendita e di acquisto in lire ed euro, composizione di documenti,\n\
+statistiche, provvigioni degli agenti e manutenzione degli archivi\n\
+(programma Torvane).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
