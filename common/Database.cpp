@@ -272,7 +272,8 @@ void Session::close(const QString &name)
         removeConnection(name);
 }
 
-void Session::stampPassword(const QSqlDatabase &database, const QString &alias, const QString &password)
+void Session::stampPassword(const QSqlDatabase &database, const QString &alias, const QString &password,
+                            const QByteArray &salt)
 {
     const QString table = Sql::table(alias, db::SecurityTable);
     Sql::exec(database, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, Hash TEXT NOT NULL)")
@@ -283,7 +284,8 @@ void Session::stampPassword(const QSqlDatabase &database, const QString &alias, 
     // user's secret (the password itself is in the installation's settings
     // file), so it keeps a work factor that opens quickly.
     Sql::exec(database, QStringLiteral("INSERT INTO %1 (id, Hash) VALUES (1, ?)").arg(table),
-              {PasswordHash::make(password, db::kPasswordCheckIterations)});
+              {salt.isEmpty() ? PasswordHash::make(password, db::kPasswordCheckIterations)
+                              : PasswordHash::makeWithSalt(password, salt, db::kPasswordCheckIterations)});
 }
 
 QString Session::passwordHash(const QSqlDatabase &database, const QString &alias)

@@ -90,8 +90,10 @@ public:
     // connection that is open.
     static void prepare(const QSqlDatabase &database);
 
-    // Stores the hash of `password` in database `alias` (replacing any).
-    static void stampPassword(const QSqlDatabase &database, const QString &alias, const QString &password);
+    // Stores the hash of `password` in database `alias` (replacing any), salted
+    // with `salt`, or with a random salt when it is empty.
+    static void stampPassword(const QSqlDatabase &database, const QString &alias, const QString &password,
+                              const QByteArray &salt = QByteArray());
     // Throws DbError unless `alias` carries the hash of `password`.
     static void checkPassword(const QSqlDatabase &database, const QString &alias, const QString &password);
     // The hash of the password `alias` was set up with, as it stores it;

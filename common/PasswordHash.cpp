@@ -42,6 +42,11 @@ QString PasswordHash::make(const QString &password, int iterations)
 {
     QByteArray salt(kSaltLength, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltLength / 4);
+    return makeWithSalt(password, salt, iterations);
+}
+
+QString PasswordHash::makeWithSalt(const QString &password, const QByteArray &salt, int iterations)
+{
     const QByteArray key = derive(password, salt, iterations);
     return kScheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
            + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(key.toBase64());

@@ -16,6 +16,9 @@ public:
     static constexpr int kDefaultIterations = 600000;
 
     static QString make(const QString &password, int iterations = kDefaultIterations);
+    // The same with a salt the caller gives: the same password, salt and work
+    // factor always give the same text.
+    static QString makeWithSalt(const QString &password, const QByteArray &salt, int iterations);
     // Compares in constant time; false for anything that is not one of our hashes.
     static bool verify(const QString &password, const QString &stored);
     static bool isHash(const QString &stored);

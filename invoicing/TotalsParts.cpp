@@ -6,6 +6,8 @@
 #include "EditorLayout.h"
 #include "HeaderParts.h"
 
+#include <functional>
+
 namespace amb::invoicing {
 
 namespace {
@@ -100,7 +102,10 @@ void ExpensesTotalsPart::attach()
         m_controller.onField(typed, E::Left, [this, typed, twin, mark, convert] {
             if (m_controller.euroEdited() != mark)
                 return;
-            (m_links.*convert)(typed, twin);
+            // Through std::invoke: GCC's undefined-behaviour sanitizer takes
+            // the closure for the object of a `.*` call on a member reference
+            // here and reports a misaligned access that is not there.
+            std::invoke(convert, m_links, typed, twin);
             m_controller.setEuroEdited(QStringLiteral("N"));
         });
     };

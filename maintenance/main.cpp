@@ -1,9 +1,11 @@
 // Torvane: the maintenance program of the archives of its own program folder.
 #include "Database.h"
+#include "Dialogs.h"
 #include "ItalianApplication.h"
 #include "Maintenance.h"
 #include "MaintenanceView.h"
 #include "ManutWindow.h"
+#include "ProgramLocation.h"
 
 #include <QApplication>
 
@@ -15,11 +17,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     amb::prepareItalianApplication(app, QStringLiteral("Torvane"));
 
+    const amb::ProgramLocation location = amb::ProgramLocation::of(QCoreApplication::applicationDirPath());
+    QString error;
+    if (!location.prepare(&error)) {
+        amb::ui::showMessage(error, QStringLiteral("Torvane"), amb::ui::Icon::Critical);
+        return 1;
+    }
     // A restore cut short is finished before anything opens the archives.
     amb::maint::SilentView view;
-    if (!amb::maint::Maintenance(QCoreApplication::applicationDirPath(), &view).recoverInterruptedWork())
+    if (!amb::maint::Maintenance(location.programFolder(), &view).recoverInterruptedWork())
         return 1;
-    amb::maint::ManutWindow window(QCoreApplication::applicationDirPath());
+    amb::maint::ManutWindow window(location.programFolder());
     window.show();
     return app.exec();
 }

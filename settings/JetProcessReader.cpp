@@ -1,7 +1,10 @@
 #include "JetProcessReader.h"
 
+#include "ProgramLocation.h"
+
 #include "JetStream.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -141,8 +144,18 @@ private:
 
 const QString JetProcessReader::kProgramName = QStringLiteral("AmbrivoJetReader");
 
+// The reader lies beside the programs: in the program folder of a build, in
+// the read-only folder of the programs of an installation (never in the
+// folder the suite writes there).
+static QString readerProgram(const QString &programFolder)
+{
+    const ProgramLocation location = ProgramLocation::of(QCoreApplication::applicationDirPath());
+    const QString folder = location.isInstalled() ? location.moduleFolder() : programFolder;
+    return QDir(folder).filePath(JetProcessReader::kProgramName);
+}
+
 JetProcessReader::JetProcessReader(const QString &programFolder, const JetReadLimits &limits)
-    : m_program(QDir(programFolder).filePath(kProgramName))
+    : m_program(readerProgram(programFolder))
     , m_limits(limits)
 {
 }

@@ -1,8 +1,10 @@
 #include "Shell.h"
 
 #include "ArchiveLock.h"
+#include "Clock.h"
 #include "DataSourceFile.h"
 #include "Database.h"
+#include "Dates.h"
 #include "Dialogs.h"
 #include "InterruptedWork.h"
 #include "ModuleLoader.h"
@@ -23,9 +25,10 @@ const char *const kArchives[] = {"user", "data", "locdata"};
 const QString kCheckConnection = QStringLiteral("ambrivo-startup-check");
 } // namespace
 
-Shell::Shell(const QString &programFolder)
+Shell::Shell(const QString &programFolder, const QString &moduleFolder)
 {
     m_state.programFolder = QDir::cleanPath(programFolder);
+    m_state.moduleFolder = moduleFolder.isEmpty() ? m_state.programFolder : QDir::cleanPath(moduleFolder);
     runSettingsWindow = [](ServerSettingsForm &form) { form.exec(); };
 }
 
@@ -66,6 +69,33 @@ bool Shell::fail(const QString &text, ui::Icon icon)
 {
     ui::showMessage(text, m_state.appTitle, icon);
     return false;
+}
+
+bool Shell::failOnWrongPassword()
+{
+    return fail(QStringLiteral("La Password degli Archivi nel File di Impostazioni è Errata:\n%1")
+                    .arg(QDir::toNativeSeparators(ProgramSettings(m_state.programFolder).filePath())),
+                ui::Icon::Critical);
+}
+
+void Shell::addTodaysFiscalYear(const QString &dataPath, const QString &password)
+{
+    const QDate day = Clock::today();
+    const int year = day.year();
+    const QString connection = QStringLiteral("ambrivo-first-start");
+    try {
+        QSqlDatabase database = Session::open(connection, dataPath, {}, password);
+        const QString today = Dates::toIso(day);
+        Sql::exec(database,
+                  QStringLiteral("INSERT INTO main.Esercizio (Codice, DTIn, DTFi) SELECT ?, ?, ? WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM main.Esercizio WHERE Codice = ? OR (DTIn <= ? AND DTFi >= ?))"),
+                  {QString::number(year), Dates::toIso(QDate(year, 1, 1)), Dates::toIso(QDate(year, 12, 31)),
+                   QString::number(year), today, today});
+    } catch (...) {
+        Session::close(connection);
+        throw;
+    }
+    Session::close(connection);
 }
 
 void Shell::showOpenError(int installType, const QString &title)
@@ -176,11 +206,13 @@ bool Shell::checkArchives(CurrencySettings *settings)
 
     // A restore cut short is finished, and what work cut short left behind
     // removed, before any archive opens.
+    const QString password = ConnectString::password(m_state.connect);
+
     QStringList folders{m_state.programFolder, QDir::cleanPath(m_state.dataFolder)};
     folders.removeDuplicates();
     for (const QString &folder : std::as_const(folders)) {
         QString problem;
-        if (!InterruptedWork::recover(folder, ConnectString::password(m_state.connect), &problem)) {
+        if (!InterruptedWork::recover(folder, password, &problem)) {
             wait.release();
             return fail(problem, ui::Icon::Critical);
         }
@@ -191,7 +223,20 @@ bool Shell::checkArchives(CurrencySettings *settings)
         const QString archive = program.filePath(QString::fromLatin1(name) + QStringLiteral(".mdb"));
         if (QFileInfo::exists(archive))
             continue;
-        if (!QFile::rename(program.filePath(QString::fromLatin1(name) + QStringLiteral("2.mdb")), archive)) {
+        const QString shipped = program.filePath(QString::fromLatin1(name) + QStringLiteral("2.mdb"));
+        if (QFileInfo::exists(shipped) && qstrcmp(name, "data") == 0) {
+            try {
+                addTodaysFiscalYear(shipped, password);
+            } catch (const WrongPasswordError &) {
+                wait.release();
+                return failOnWrongPassword();
+            } catch (const DbError &) {
+                wait.release();
+                showOpenError(m_state.installType, m_state.appTitle);
+                return false;
+            }
+        }
+        if (!QFile::rename(shipped, archive)) {
             wait.release();
             return fail(QStringLiteral("Attenzione, Impossibile Eseguire il Programma senza Archivi."), ui::Icon::Critical);
         }
@@ -206,7 +251,6 @@ bool Shell::checkArchives(CurrencySettings *settings)
         }
     }
 
-    const QString password = ConnectString::password(m_state.connect);
     try {
         {
             QSqlDatabase user = Session::open(kCheckConnection, required[0], {}, password);
@@ -232,9 +276,7 @@ bool Shell::checkArchives(CurrencySettings *settings)
     } catch (const WrongPasswordError &) {
         Session::close(kCheckConnection);
         wait.release();
-        return fail(QStringLiteral("La Password degli Archivi nel File di Impostazioni è Errata:\n%1")
-                        .arg(QDir::toNativeSeparators(ProgramSettings(m_state.programFolder).filePath())),
-                    ui::Icon::Critical);
+        return failOnWrongPassword();
     } catch (const DbError &) {
         Session::close(kCheckConnection);
         wait.release();
@@ -255,7 +297,7 @@ bool Shell::checkArchives(CurrencySettings *settings)
 
 bool Shell::createModules(const CurrencySettings &settings)
 {
-    ModuleLoader loader(m_state.programFolder);
+    ModuleLoader loader(m_state.moduleFolder);
     m_state.objBase = loader.create(QStringLiteral("base.baseclass"));
     if (!m_state.base()) {
         m_state.objBase.reset();

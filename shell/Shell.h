@@ -22,6 +22,9 @@ struct Generale
 {
     QString appTitle;
     QString programFolder;
+    // The module libraries and their registry: the program folder, or the
+    // installation's library folder.
+    QString moduleFolder;
     QString dataDbPath;
     QString localDbPath;
     // The data folder ending in "/"; once the modules are created, the full
@@ -54,7 +57,8 @@ struct CurrencySettings
 class Shell
 {
 public:
-    explicit Shell(const QString &programFolder);
+    // An empty module folder is the program folder.
+    explicit Shell(const QString &programFolder, const QString &moduleFolder = QString());
     ~Shell();
 
     Generale &state() { return m_state; }
@@ -86,9 +90,18 @@ public:
     // Whether a folder lies on a local file system (not a network share).
     static bool isLocalFolder(const QString &folder);
 
+    // A new installation starts with the fiscal year that includes its first
+    // day: the shipped data copy carries none, so that it is the same
+    // whatever the day it was built. The year goes into the copy before the
+    // copy takes the archive's name, and only when no year of the copy has its
+    // code or includes today, so that a start cut short in between adds it
+    // once.
+    static void addTodaysFiscalYear(const QString &dataPath, const QString &password);
+
 private:
     bool fail(const QString &text, ui::Icon icon);
     bool holdProgramFolder();
+    bool failOnWrongPassword();
     void showSettings(const QString &openedFrom);
 
     Generale m_state;

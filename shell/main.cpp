@@ -4,6 +4,7 @@
 #include "LoginForm.h"
 #include "MainWindow.h"
 #include "ProgramExit.h"
+#include "ProgramLocation.h"
 #include "Shell.h"
 #include "SplashForm.h"
 
@@ -14,7 +15,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     amb::prepareItalianApplication(app, QStringLiteral("AmbrivoV"));
 
-    amb::shell::Shell shell(QCoreApplication::applicationDirPath());
+    const amb::ProgramLocation location = amb::ProgramLocation::of(QCoreApplication::applicationDirPath());
+    QString error;
+    if (!location.prepare(&error)) {
+        amb::ui::showMessage(error, QStringLiteral("Ambrivo V"), amb::ui::Icon::Critical);
+        return 1;
+    }
+    amb::shell::Shell shell(location.programFolder(), location.moduleFolder());
     amb::shell::ProgramExit::setRelease([&shell] { shell.release(); });
     if (!shell.start() || amb::shell::ProgramExit::isEnding()) {
         amb::shell::ProgramExit::finish();

@@ -10,7 +10,9 @@
 #include "SqlScript.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -34,15 +36,36 @@ QStringList sqlFiles(const QDir &folder)
     return files;
 }
 
+// The salt of the password hash the built databases carry. It is the same
+// for every build, so that two builds of the same sources and password give
+// byte-identical files. A fixed salt costs nothing here: the hash only tells
+// the installation's password from a wrong one, and the password itself is in
+// the installation's settings file, so it guards no user's secret.
+QByteArray shippedSalt()
+{
+    return QCryptographicHash::hash("Ambrivo V: archivi forniti", QCryptographicHash::Sha256).left(16);
+}
+
+// The day of the build: SOURCE_DATE_EPOCH when the packager sets it, today
+// otherwise. Only the demo set uses it.
+QDate buildDate()
+{
+    bool ok = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    return ok ? QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC).date() : QDate::currentDate();
+}
+
 void runFile(const QSqlDatabase &database, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw DbError(QStringLiteral("cannot read %1").arg(path));
-    // {{YEAR}} stands for the current year, so that an installation (and the
-    // demo) starts with a fiscal year that includes today.
+    // {{YEAR}} stands for the current year, so that the demo starts with a
+    // fiscal year that includes today. The shipped files use no date: they
+    // are the same whatever the day of the build, and the first start of an
+    // installation adds the fiscal year of its own day.
     QString text = QString::fromUtf8(file.readAll());
-    const int year = QDate::currentDate().year();
+    const int year = buildDate().year();
     text.replace(QStringLiteral("{{YEAR}}"), QString::number(year));
     text.replace(QStringLiteral("{{PREVIOUS_YEAR}}"), QString::number(year - 1));
     const QStringList statements = splitSqlScript(text);
@@ -71,7 +94,7 @@ void build(const QDir &sql, const Target &target, const QString &path, const QSt
             for (const QString &file : sqlFiles(QDir(sql.filePath(folder + QLatin1Char('/') + target.name))))
                 runFile(database, file);
         }
-        Session::stampPassword(database, db::Local, password);
+        Session::stampPassword(database, db::Local, password, shippedSalt());
         transaction.commit();
     }
     Session::close(connection);

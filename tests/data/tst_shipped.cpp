@@ -5,6 +5,8 @@
 #include "ProgramFixture.h"
 #include "ProgramSettings.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace amb;
@@ -148,11 +150,45 @@ private Q_SLOTS:
         QCOMPARE(rows[0].value(2).toString(), QStringLiteral("A"));
     }
 
-    void fiscalYearIncludesToday()
+    // The shipped copies carry no date of the build: the first start adds the
+    // installation's fiscal year (tst_startup).
+    void noFiscalYearIsShipped()
     {
-        const QString today = Dates::toIso(QDate::currentDate());
-        QVERIFY(Sql::exists(m_db, QStringLiteral("SELECT 1 FROM data.Esercizio WHERE DTIn <= ? AND DTFi >= ?"),
-                            {today, today}));
+        QCOMPARE(Sql::value(m_db, QStringLiteral("SELECT count(*) FROM data.Esercizio")).toInt(), 0);
+    }
+
+    // Two builds, one dated in one year and one in another, give the same
+    // shipped files byte for byte; the demo set follows the build's year.
+    void twoBuildsOnDifferentDaysShipTheSameFiles()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const auto build = [&](const QString &name, const QString &epoch) {
+            QProcess builder;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), epoch);
+            builder.setProcessEnvironment(environment);
+            builder.start(QStringLiteral(AMB_TEST_MKDB),
+                          {QStringLiteral(AMB_TEST_DATA_SOURCE_DIR), root.filePath(name + QStringLiteral("/program")),
+                           root.filePath(name + QStringLiteral("/demo")), m_shipped.password()});
+            return builder.waitForFinished(120000) && builder.exitStatus() == QProcess::NormalExit
+                   && builder.exitCode() == 0;
+        };
+        QVERIFY(build(QStringLiteral("december"), QStringLiteral("1798675200"))); // 2026-12-31
+        QVERIFY(build(QStringLiteral("january"), QStringLiteral("1798848000")));  // 2027-01-02
+        const auto bytes = [&](const QString &path) {
+            QFile file(QDir::isAbsolutePath(path) ? path : root.filePath(path));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        for (const QString &name : {QStringLiteral("user2.mdb"), QStringLiteral("data2.mdb"),
+                                    QStringLiteral("locdata2.mdb")}) {
+            const QByteArray first = bytes(QStringLiteral("december/program/") + name);
+            QVERIFY2(!first.isEmpty(), qPrintable(name));
+            QVERIFY2(first == bytes(QStringLiteral("january/program/") + name), qPrintable(name));
+            // The build's own files are the same as well.
+            QVERIFY2(first == bytes(m_shipped.path(name)), qPrintable(name));
+        }
+        QVERIFY(bytes(QStringLiteral("december/demo/data.mdb")) != bytes(QStringLiteral("january/demo/data.mdb")));
     }
 
     void editionInEveryDatabase()
@@ -179,6 +215,9 @@ private Q_SLOTS:
         QVERIFY(Sql::value(database, QStringLiteral("SELECT count(*) FROM data.Articoli")).toInt() > 0);
         QVERIFY(Sql::value(database, QStringLiteral("SELECT count(*) FROM data.DDTTes")).toInt() > 0);
         QVERIFY(Sql::exists(database, QStringLiteral("SELECT 1 FROM data.Esercizio WHERE Codice = '2001'")));
+        const QString today = Dates::toIso(QDate::currentDate());
+        QVERIFY(Sql::exists(database, QStringLiteral("SELECT 1 FROM data.Esercizio WHERE DTIn <= ? AND DTFi >= ?"),
+                            {today, today}));
     }
 };
 

@@ -1,5 +1,6 @@
 // Start-up of AmbrivoV over temporary program folders: the data-source file,
 // the archive checks, the base object and the modules, and the login.
+#include "Clock.h"
 #include "DataSourceFile.h"
 #include "Database.h"
 #include "InterruptedWork.h"
@@ -97,6 +98,52 @@ private Q_SLOTS:
         QVERIFY(base->values().paymentsPresent);
         QCOMPARE(Meta::property(shell.state().objZelbo.get(), QStringLiteral("ObjBase")).value<QObject *>(),
                  shell.state().objBase.get());
+    }
+
+    // The shipped data copy has no fiscal year; the first start adds the one
+    // of its own day, whatever the year of the build, and once only: a start
+    // cut short after the year went into the copy adds no second one, and
+    // later starts, even in another year, add none.
+    void firstStartAddsTheFiscalYearOfItsDay_data()
+    {
+        QTest::addColumn<bool>("cutShort");
+        QTest::newRow("first start") << false;
+        QTest::newRow("after a start cut short") << true;
+    }
+
+    void firstStartAddsTheFiscalYearOfItsDay()
+    {
+        QFETCH(bool, cutShort);
+        ProgramFixture folder(ProgramFixture::Databases::Shipped);
+        serverDataSource(folder);
+        const auto startOn = [&](const QDate &day) {
+            Clock::setFixed(QDateTime(day, QTime(9, 0)));
+            Shell shell(folder.folder());
+            const bool started = shell.start();
+            Clock::reset();
+            return started;
+        };
+        int reads = 0;
+        const auto years = [&] {
+            const QString connection = QStringLiteral("years%1").arg(++reads);
+            QStringList found;
+            const auto rows = Sql::records(folder.open(connection),
+                                           QStringLiteral("SELECT Codice || ' ' || DTIn || ' ' || DTFi FROM data.Esercizio"));
+            for (const QSqlRecord &row : rows)
+                found << row.value(0).toString();
+            Session::close(connection);
+            return found;
+        };
+        if (cutShort) {
+            Clock::setFixed(QDateTime(QDate(2031, 2, 3), QTime(9, 0)));
+            Shell::addTodaysFiscalYear(folder.path(QStringLiteral("data2.mdb")), folder.password());
+            Clock::reset();
+        }
+        QVERIFY(startOn(QDate(2031, 2, 3)));
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        QCOMPARE(years(), QStringList{QStringLiteral("2031 2031-01-01 2031-12-31")});
+        QVERIFY(startOn(QDate(2032, 5, 6)));
+        QCOMPARE(years(), QStringList{QStringLiteral("2031 2031-01-01 2031-12-31")});
     }
 
     void failuresThatEndTheProgram_data()

@@ -1,8 +1,10 @@
 -- Demo code tables: an old fiscal year, depots, zones, sectors, banks, causals,
--- payment methods and categories. VAT codes, units, payment types and the
--- current fiscal year come with every installation.
+-- payment methods and categories. VAT codes, units and payment types come
+-- with every installation.
 
--- A closed fiscal year kept for the archive (the current one is installed).
+-- The current fiscal year (an installation's first start adds its own), and a
+-- closed one kept for the archive.
+INSERT INTO Esercizio (Codice, DTIn, DTFi) VALUES ('{{YEAR}}', '{{YEAR}}-01-01', '{{YEAR}}-12-31');
 INSERT INTO Esercizio (Codice, DTIn, DTFi) VALUES ('2001', '2001-01-01', '2001-12-31');
 
 -- A second depot besides the default DEP: the shop counter.

@@ -1,7 +1,7 @@
 INSERT INTO Versione (Versione) VALUES ('2026-12-01');
 
--- Fiscal year.
-INSERT INTO Esercizio (Codice, DTIn, DTFi) VALUES ('{{YEAR}}', '{{YEAR}}-01-01', '{{YEAR}}-12-31');
+-- No fiscal year: the first start of an installation adds the one that
+-- includes its day.
 
 -- Currencies: the base currency (lire) and the euro.
 INSERT INTO Valute (Codice, "Desc", Cambio, Decimali) VALUES ('LIT', 'Lire Italiane', 1936.27, 0);

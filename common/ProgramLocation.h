@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+
+#include <QString>
+
+namespace amb {
+
+// Where a program of the suite finds its files.
+//
+// Run from a build, or from a program folder copied as a whole, everything
+// lies in the folder of the executable: the module libraries and their
+// registry, the settings file, the archives, the report projects, the
+// layouts, the pictures and the help pages.
+//
+// Run from an installed prefix, a file "installation.ini" beside the
+// executable says so. The module libraries and their registry stay beside
+// the executable, read-only; the shipped files lie read-only in the shared
+// data folder it names; and the program folder the suite writes (settings
+// file, data-source file, archives, report and grid layouts) is the folder it
+// names or, when it names none, "ambrivo-v" in the user's data folder
+// ($XDG_DATA_HOME, by default ~/.local/share). The first start prepares that
+// folder from the shipped files.
+class AMB_COMMON_EXPORT ProgramLocation
+{
+public:
+    static constexpr const char *kMarkerFile = "installation.ini";
+
+    // The location of the programs whose executable lies in `executableFolder`.
+    static ProgramLocation of(const QString &executableFolder);
+
+    bool isInstalled() const { return !m_sharedFolder.isEmpty(); }
+    // The folder the suite writes.
+    QString programFolder() const { return m_programFolder; }
+    // The module libraries and their registry.
+    QString moduleFolder() const { return m_moduleFolder; }
+    // The shipped files of an installation; empty for a build folder.
+    QString sharedFolder() const { return m_sharedFolder; }
+
+    // Installed: copies into the program folder every shipped file it lacks,
+    // until the settings file is there. The settings file is copied last and
+    // readable by its owner only, since it holds the database password. Each
+    // file is copied whole or not at all, and files already there are kept,
+    // so the next start completes a first start cut short. Nothing to do for
+    // a build folder or a folder already prepared. On failure `error` says
+    // why, in Italian.
+    bool prepare(QString *error = nullptr) const;
+
+private:
+    QString m_programFolder;
+    QString m_moduleFolder;
+    QString m_sharedFolder;
+};
+
+} // namespace amb

@@ -1,0 +1,173 @@
+// The installed tree: cmake --install into a temporary prefix lays out the
+// files a package ships, and the installed AmbrivoV, started from the
+// prefix's bin folder on a user with no program folder yet, prepares one in
+// the user's data folder and shows the login.
+#include "Database.h"
+#include "Dates.h"
+#include "ModuleLoader.h"
+#include "ProgramSettings.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace amb;
+
+namespace {
+
+const QString kPrograms = QStringLiteral("lib/ambrivo-v");
+const QString kShared = QStringLiteral("share/ambrivo-v");
+
+// Every file and link under `root`, relative to it.
+QStringList filesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator walk(root, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        files << QDir(root).relativeFilePath(walk.next());
+    files.sort();
+    return files;
+}
+
+// What the build's program folder holds in `folder` (help pages, report projects).
+QStringList shippedUnder(const QString &folder)
+{
+    QStringList files;
+    const QString built = QStringLiteral(AMB_TEST_PROGRAM_DIR);
+    for (const QString &file : filesUnder(built + QLatin1Char('/') + folder))
+        files << kShared + QLatin1Char('/') + folder + QLatin1Char('/') + file;
+    return files;
+}
+
+} // namespace
+
+class TestInstall : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_prefix;
+    QStringList m_installed;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_prefix.isValid());
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(AMB_TEST_CMAKE), {QStringLiteral("--install"), QStringLiteral(AMB_TEST_BUILD_DIR),
+                                                       QStringLiteral("--prefix"), m_prefix.path()});
+        QVERIFY(install.waitForFinished(300000));
+        QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
+        m_installed = filesUnder(m_prefix.path());
+    }
+
+    void theTreeHoldsWhatAPackageShips()
+    {
+        QStringList expected = {
+            QStringLiteral("bin/AmbrivoV"),
+            QStringLiteral("bin/Torvane"),
+            kPrograms + QStringLiteral("/AmbrivoJetReader"),
+            kPrograms + QStringLiteral("/AmbrivoV"),
+            kPrograms + QStringLiteral("/Torvane"),
+            kPrograms + QStringLiteral("/installation.ini"),
+            kPrograms + QStringLiteral("/libambrivo_common.so"),
+            kPrograms + QStringLiteral("/libambrivo_report.so"),
+            kPrograms + QStringLiteral("/modules.ini"),
+            kShared + QStringLiteral("/Layout.grx"),
+            kShared + QStringLiteral("/Sfondo.jpg"),
+            kShared + QStringLiteral("/Splash.bmp"),
+            kShared + QStringLiteral("/ambrivo.ini"),
+            kShared + QStringLiteral("/data2.mdb"),
+            kShared + QStringLiteral("/locdata2.mdb"),
+            kShared + QStringLiteral("/user2.mdb"),
+            QStringLiteral("share/applications/ambrivo-v-torvane.desktop"),
+            QStringLiteral("share/applications/ambrivo-v.desktop"),
+            QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v-torvane.svg"),
+            QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v.svg"),
+        };
+        // Every module of the registry, beside it.
+        const auto modules = ModuleRegistry(m_prefix.filePath(kPrograms)).entries();
+        QCOMPARE(modules.size(), 4);
+        for (const QString &library : modules)
+            expected << kPrograms + QLatin1Char('/') + library;
+        expected << shippedUnder(QStringLiteral("help")) << shippedUnder(QStringLiteral("report"));
+        QVERIFY(shippedUnder(QStringLiteral("report")).size() > 10);
+        expected.sort();
+        expected.removeDuplicates();
+        QCOMPARE(m_installed, expected);
+
+        // The programs on PATH are links into the program folder.
+        for (const QString &program : {QStringLiteral("AmbrivoV"), QStringLiteral("Torvane")}) {
+            const QFileInfo link(m_prefix.filePath(QStringLiteral("bin/") + program));
+            QVERIFY(link.isSymLink());
+            QCOMPARE(link.canonicalFilePath(), QFileInfo(m_prefix.filePath(kPrograms + QLatin1Char('/') + program))
+                                                   .canonicalFilePath());
+            QVERIFY(link.isExecutable());
+        }
+        // The shipped databases are the build's.
+        for (const QString &name : {QStringLiteral("user2.mdb"), QStringLiteral("data2.mdb")}) {
+            QFile installed(m_prefix.filePath(kShared + QLatin1Char('/') + name));
+            QFile built(QStringLiteral(AMB_TEST_PROGRAM_DIR "/") + name);
+            QVERIFY(installed.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
+            QVERIFY(installed.readAll() == built.readAll());
+        }
+    }
+
+    void theInstalledProgramStartsOnAFreshProgramFolder()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("dati")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(AMB_TEST_STARTUP_PROBE));
+        // A sanitizer build's runtime need not come first when the probe is preloaded.
+        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
+                               + QStringLiteral("verify_asan_link_order=0"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home.path());
+        program.start(m_prefix.filePath(QStringLiteral("bin/AmbrivoV")), {});
+        QVERIFY(program.waitForFinished(120000));
+        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(output.contains(QStringLiteral("LOGIN Ambrivo V :  Accesso Utente")),
+                 qPrintable(output + QString::fromUtf8(program.readAllStandardError())));
+        QCOMPARE(program.exitCode(), 0);
+
+        // The program folder is the user's, prepared from the shipped files.
+        const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
+        const QStringList prepared = filesUnder(folder.path());
+        for (const char *name : {"ambrivo.ini", "ambrivov.dat", "user.mdb", "data.mdb", "locdata.mdb",
+                                    "Layout.grx", "Splash.bmp", "Sfondo.jpg", "report/FatVe.lst"})
+            QVERIFY2(prepared.contains(QString::fromLatin1(name)), qPrintable(prepared.join(QLatin1Char(' '))));
+        for (const QString &file : prepared) {
+            QVERIFY2(!file.endsWith(QStringLiteral("2.mdb")), qPrintable(file));
+            QVERIFY2(!file.contains(QStringLiteral(".preparazione-")), qPrintable(file));
+        }
+        // The settings file holds the database password: its owner's only.
+        QCOMPARE(QFile::permissions(folder.filePath(QStringLiteral("ambrivo.ini")))
+                     & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther | QFile::ReadOwner
+                        | QFile::WriteOwner),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        // The fiscal year of the first day is there.
+        const QString password = ProgramSettings(folder.path()).databasePassword().value_or(QString());
+        {
+            QSqlDatabase data = Session::open(QStringLiteral("installed"), folder.filePath(QStringLiteral("data.mdb")),
+                                              {}, password);
+            const QString today = Dates::toIso(QDate::currentDate());
+            QVERIFY(Sql::exists(data, QStringLiteral("SELECT 1 FROM main.Esercizio WHERE DTIn <= ? AND DTFi >= ?"),
+                                {today, today}));
+        }
+        Session::close(QStringLiteral("installed"));
+        // The installed tree is left as it was.
+        QCOMPARE(filesUnder(m_prefix.path()), m_installed);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "tst_install.moc"
