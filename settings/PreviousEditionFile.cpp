@@ -36,11 +36,6 @@ QString damagedTable()
     return QStringLiteral("i suoi dati nel file sono danneggiati o incompleti.");
 }
 
-QString databaseText(const QSqlError &error)
-{
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
 // An SQLite file cut short lacks pages its header counts, or, where the
 // header's count is not kept, ends inside a page.
 bool sqliteFileIsWhole(const QByteArray &header, qint64 size)
@@ -239,7 +234,7 @@ public:
         QSqlQuery insert(m_database);
         if (!insert.prepare(insertInto(table) + QStringLiteral(" VALUES (") + marks.join(QStringLiteral(", "))
                             + QLatin1Char(')')))
-            throw DbError(databaseText(insert.lastError()));
+            throw DbError(EngineError::of(insert.lastError()));
         int added = 0;
         qint64 read = 0;
         try {
@@ -248,7 +243,7 @@ public:
                     insert.bindValue(i, positions.at(i) < 0 ? table.columns.at(i).constant
                                                             : storable(values.value(positions.at(i))));
                 if (!insert.exec())
-                    throw DbError(databaseText(insert.lastError()));
+                    throw DbError(EngineError::of(insert.lastError()));
                 added += insert.numRowsAffected();
                 if (row)
                     row(++read);
