@@ -151,16 +151,17 @@ std::atomic<int> busyDeadlineMs{db::kBusyTimeoutMs};
 QMutex busyHookMutex;
 std::function<void(int)> busyHook;
 
-// The pause before a waiter tries again, in microseconds: short and random,
-// so that no waiter keeps waking in step with the holder's commits, and
-// shorter the longer the waiter has already waited, so that whoever has
-// waited longest is the likeliest to get in next.
+// A random number of microseconds from `shortest` to `longest`.
 int randomMicros(int shortest, int longest)
 {
     thread_local std::minstd_rand random{std::random_device{}()};
     return std::uniform_int_distribution<int>(shortest, longest)(random);
 }
 
+// The pause before a waiter tries again, in microseconds: short and random,
+// so that no waiter keeps waking in step with the holder's commits, and
+// shorter the longer the waiter has already waited, so that whoever has
+// waited longest is the likeliest to get in next.
 int pauseMicros(std::chrono::steady_clock::duration waited)
 {
     const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(waited).count();
