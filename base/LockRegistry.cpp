@@ -5,6 +5,11 @@
 #include "Dates.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+
+#include <chrono>
+#include <thread>
 
 namespace amb::base {
 
@@ -12,6 +17,52 @@ namespace {
 const QString kUnused = QStringLiteral(":_:");
 const QString kRecordCondition = QStringLiteral(
     "Tabella = ? AND Archivio = ? AND ValChiave1 = ? AND ValChiave2 = ? AND ValChiave3 = ?");
+
+// A holder that lets a record go and asks for it again at once would always
+// be first: the others were refused and try again a moment later. So a
+// record let go is not taken again by the same holder for this long, which
+// no person at a keyboard notices.
+constexpr auto kRetakePause = std::chrono::milliseconds(3);
+
+class RecentReleases
+{
+public:
+    static RecentReleases &instance()
+    {
+        static RecentReleases releases;
+        return releases;
+    }
+
+    void released(const QString &record)
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_times.size() > 1000)
+            m_times.clear();
+        m_times.insert(record, std::chrono::steady_clock::now());
+    }
+
+    // Waits out the rest of the pause after this holder let `record` go.
+    void pauseBeforeRetaking(const QString &record)
+    {
+        std::chrono::steady_clock::time_point releasedAt;
+        {
+            QMutexLocker locker(&m_mutex);
+            const auto found = m_times.constFind(record);
+            if (found == m_times.cend())
+                return;
+            releasedAt = found.value();
+            m_times.erase(found);
+        }
+        const auto waited = std::chrono::steady_clock::now() - releasedAt;
+        if (waited < kRetakePause)
+            std::this_thread::sleep_for(kRetakePause - waited);
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, std::chrono::steady_clock::time_point> m_times;
+};
+
 } // namespace
 
 LockRegistry::LockRegistry(QSqlDatabase database, Holder self)
@@ -92,29 +143,32 @@ bool LockRegistry::acquire(const LockRequest &request)
     // would hold nothing, and a second workstation would be granted it too.
     if (!hasKey(request))
         throw DbError(QStringLiteral("Impossibile Bloccare il Dato: la Chiave del Record è Vuota."));
+    // A record another holds is refused on a plain read, without queueing
+    // for the write lock the other workstations need to take and let go.
+    if (otherHolder(request))
+        return false;
+    if (request.mode != LockMode::Edit)
+        return true;
+    RecentReleases::instance().pauseBeforeRetaking(heldRecord(request));
+    // Tested again and written under the write lock, in as few statements as
+    // it takes: two workstations are never both granted the record.
     Transaction transaction(m_database);
     if (otherHolder(request))
         return false;
-    if (request.mode == LockMode::Edit) {
-        const QVariantList record = recordValues(request);
-        const bool alreadyHeld = Sql::exists(
-            m_database,
-            QStringLiteral("SELECT 1 FROM usr.Accessi WHERE %1 AND User = ? AND Postazione = ?").arg(kRecordCondition),
-            record + QVariantList{m_self.user, m_self.workstation});
-        if (!alreadyHeld) {
-            Sql::exec(m_database,
-                      QStringLiteral("INSERT INTO usr.Accessi (User, Postazione, Modulo, DescFrm, Ore, Tabella, Archivio, "
-                                     "ValChiave1, ValChiave2, ValChiave3, CampoChiave1, CampoChiave2, CampoChiave3, "
-                                     "TipoChiave1, TipoChiave2, TipoChiave3) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      QVariantList{m_self.user, m_self.workstation, request.module, request.description,
-                                   Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}
-                          + record
-                          + QVariantList{request.keys[0].field, request.keys[1].field, request.keys[2].field,
-                                         int(request.keys[0].type), int(request.keys[1].type),
-                                         int(request.keys[2].type)});
-        }
-    }
+    const QVariantList record = recordValues(request);
+    Sql::exec(m_database,
+              QStringLiteral("INSERT INTO usr.Accessi (User, Postazione, Modulo, DescFrm, Ore, Tabella, Archivio, "
+                             "ValChiave1, ValChiave2, ValChiave3, CampoChiave1, CampoChiave2, CampoChiave3, "
+                             "TipoChiave1, TipoChiave2, TipoChiave3) "
+                             "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                             "WHERE NOT EXISTS (SELECT 1 FROM usr.Accessi WHERE %1 AND User = ? AND Postazione = ?)")
+                  .arg(kRecordCondition),
+              QVariantList{m_self.user, m_self.workstation, request.module, request.description,
+                           Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}
+                  + record
+                  + QVariantList{request.keys[0].field, request.keys[1].field, request.keys[2].field,
+                                 int(request.keys[0].type), int(request.keys[1].type), int(request.keys[2].type)}
+                  + record + QVariantList{m_self.user, m_self.workstation});
     transaction.commit();
     return true;
 }
@@ -123,11 +177,20 @@ void LockRegistry::release(const LockRequest &request)
 {
     if (!hasKey(request))
         return; // never granted
-    Transaction transaction(m_database);
+    // One statement: atomic on its own, and part of the caller's transaction
+    // when there is one.
     Sql::exec(m_database,
               QStringLiteral("DELETE FROM usr.Accessi WHERE %1 AND User = ? AND Postazione = ?").arg(kRecordCondition),
               recordValues(request) + QVariantList{m_self.user, m_self.workstation});
-    transaction.commit();
+    RecentReleases::instance().released(heldRecord(request));
+}
+
+QString LockRegistry::heldRecord(const LockRequest &request) const
+{
+    QStringList parts{m_database.connectionName(), m_self.user, m_self.workstation};
+    for (const QVariant &value : recordValues(request))
+        parts << value.toString();
+    return parts.join(QChar(0x1f));
 }
 
 void LockRegistry::registerSession(const QString &module, const QString &user, const QString &workstation)

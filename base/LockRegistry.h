@@ -40,6 +40,8 @@ public:
 
 private:
     QVariantList recordValues(const LockRequest &request) const;
+    // The record as this holder on this connection holds it, as one text.
+    QString heldRecord(const LockRequest &request) const;
 
     QSqlDatabase m_database;
     Holder m_self;

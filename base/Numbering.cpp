@@ -1,6 +1,7 @@
 #include "Numbering.h"
 
 #include "Database.h"
+#include "DocumentRegisters.h"
 
 #include <limits>
 
@@ -13,14 +14,10 @@ Numbering::Numbering(QSqlDatabase database)
 
 QString Numbering::registerDescription(int typeNumber)
 {
-    static const char *const kNames[] = {
-        "D.D.T.",          "Movimenti di Magazzino", "Bolle di Reso",     "Preventivi",
-        "Fatture di Acquisto", "Fatture di Vendita", "Fatture Proforma", "Fatture di Servizi",
-        "Note di Credito", "Note di Debito",         "Ordini Fornitore",  "Ordini Cliente",
-    };
-    if (typeNumber < 0 || typeNumber >= int(std::size(kNames)))
+    const auto &registers = DocumentRegisters::all();
+    if (typeNumber < 0 || typeNumber >= registers.size())
         return QStringLiteral("Numeratore");
-    return QString::fromUtf8(kNames[typeNumber]);
+    return registers.at(typeNumber).description;
 }
 
 qint64 Numbering::lastNumber(const NumberRequest &request, bool *hasRow) const

@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -111,7 +113,43 @@ void releaseLockFile(int fd, const QString &lockFile) noexcept
     ::close(fd);
 }
 
+// What a waiter writes at the start of the lock file: who (the process) and
+// when (microseconds of the wall clock, which the workstations share).
+struct WaitNote
+{
+    std::int64_t process = 0;
+    std::int64_t micros = 0;
+};
+
+std::int64_t wallMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
+
+void ArchiveLock::noteWaiting() const noexcept
+{
+    if (m_fd < 0)
+        return;
+    const WaitNote note{::getpid(), wallMicros()};
+    // A lock file opened read-only takes no note: its program just waits.
+    [[maybe_unused]] const auto written = ::pwrite(m_fd, &note, sizeof note, 0);
+}
+
+bool ArchiveLock::othersWaitedWithin(int windowMs) const noexcept
+{
+    if (m_fd < 0)
+        return false;
+    WaitNote note;
+    if (::pread(m_fd, &note, sizeof note, 0) != ssize_t(sizeof note) || note.process == ::getpid())
+        return false;
+    const std::int64_t age = wallMicros() - note.micros;
+    // A note from the future is another machine's clock: not trusted.
+    return age >= 0 && age < std::int64_t(windowMs) * 1000;
+}
 
 QString ArchiveLock::fileFor(const QString &archivePath)
 {

@@ -37,6 +37,13 @@ public:
 
     QString lockFile() const { return m_lockFile; }
 
+    // Waiting between workstations. A connection that waits for another's
+    // write lock notes the moment in the lock file of each archive it has
+    // open; one about to take the write lock again asks whether another
+    // program noted a wait within `windowMs`, and if so lets it in first.
+    void noteWaiting() const noexcept;
+    bool othersWaitedWithin(int windowMs) const noexcept;
+
     // Whether some program holds `lockFile`. A file nobody holds is stale
     // and is removed; a missing file is not held.
     static bool isHeld(const QString &lockFile);

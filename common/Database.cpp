@@ -16,10 +16,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace amb {
@@ -58,6 +62,34 @@ public:
         // Let go in the reverse order of taking.
         while (!locks.empty())
             locks.pop_back();
+    }
+
+    // The connection's name as the map keeps it, for the connection's wait
+    // handler: it stays in place until the connection is released.
+    const QString *key(const QString &connection)
+    {
+        QMutexLocker locker(&m_mutex);
+        return &m_locks.try_emplace(connection).first->first;
+    }
+
+    void noteWaiting(const QString &connection)
+    {
+        QMutexLocker locker(&m_mutex);
+        const auto found = m_locks.find(connection);
+        if (found == m_locks.end())
+            return;
+        for (const auto &lock : found->second)
+            lock->noteWaiting();
+    }
+
+    bool othersWaiting(const QString &connection, int windowMs)
+    {
+        QMutexLocker locker(&m_mutex);
+        const auto found = m_locks.find(connection);
+        if (found == m_locks.end())
+            return false;
+        return std::any_of(found->second.cbegin(), found->second.cend(),
+                           [windowMs](const auto &lock) { return lock->othersWaitedWithin(windowMs); });
     }
 
 private:
@@ -115,6 +147,69 @@ int compareUtf8WithoutCase(void *, int length1, const void *text1, int length2, 
     return QStringView(restA).compare(restB, Qt::CaseInsensitive);
 }
 
+std::atomic<int> busyDeadlineMs{db::kBusyTimeoutMs};
+QMutex busyHookMutex;
+std::function<void(int)> busyHook;
+
+// A random number of microseconds from `shortest` to `longest`.
+int randomMicros(int shortest, int longest)
+{
+    thread_local std::minstd_rand random{std::random_device{}()};
+    return std::uniform_int_distribution<int>(shortest, longest)(random);
+}
+
+// The pause before a waiter tries again, in microseconds: short and random,
+// so that no waiter keeps waking in step with the holder's commits, and
+// shorter the longer the waiter has already waited, so that whoever has
+// waited longest is the likeliest to get in next.
+int pauseMicros(std::chrono::steady_clock::duration waited)
+{
+    const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(waited).count();
+    return randomMicros(50, waitedMs < 20 ? 2000 : waitedMs < 200 ? 1000 : 400);
+}
+
+// A waiter's note in the lock files is fresh for this long: it tries again
+// at least this often.
+constexpr int kWaitNoteWindowMs = 4;
+
+// SQLite calls this while another connection holds the lock a statement
+// needs; `attempt` counts the calls for this one wait from 0, `connection`
+// is the waiting connection's name. SQLite's own handler sleeps in growing
+// steps (up to 100 ms), so that whoever wakes first wins and a waiter may
+// lose again and again; this one retries after short random pauses until
+// the deadline, then gives up (SQLITE_BUSY, which the caller reports as
+// DatabaseErrors::busy()). Each retry is noted in the lock files, so that
+// the holder, about to take the lock again, lets the waiters in first.
+int waitForOtherWorkstation(void *connection, int attempt)
+{
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point since;
+    const Clock::time_point now = Clock::now();
+    if (attempt == 0)
+        since = now;
+    std::function<void(int)> hook;
+    {
+        QMutexLocker locker(&busyHookMutex);
+        hook = busyHook;
+    }
+    if (hook)
+        hook(attempt);
+    if (now - since >= std::chrono::milliseconds(busyDeadlineMs.load()))
+        return 0;
+    ConnectionLocks::instance().noteWaiting(*static_cast<const QString *>(connection));
+    std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(now - since)));
+    return 1;
+}
+
+// Before a connection takes the write lock: when another program has been
+// waiting for it just now, a pause long enough for a waiter's next try, so
+// that a program writing again and again does not keep the others out.
+void letWaitersFirst(const QString &connection)
+{
+    if (ConnectionLocks::instance().othersWaiting(connection, kWaitNoteWindowMs))
+        std::this_thread::sleep_for(std::chrono::microseconds(randomMicros(2000, 3000)));
+}
+
 QString uriFor(const QString &path, bool create)
 {
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
@@ -122,12 +217,9 @@ QString uriFor(const QString &path, bool create)
     return url.toString(QUrl::FullyEncoded);
 }
 
-QString describe(const QSqlError &error)
+DbError failure(const QSqlError &error)
 {
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.text();
-    return text;
+    return DbError(EngineError::of(error));
 }
 
 void removeConnection(const QString &name)
@@ -153,7 +245,7 @@ void readSchema(const QSqlDatabase &database, const QString &alias, const QStrin
     try {
         Sql::value(database, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias));
     } catch (const DbError &error) {
-        throw DbError(QStringLiteral("%1: %2").arg(path, error.message()));
+        throw DbError(QStringLiteral("%1: %2").arg(path, error.message()), error.engine());
     }
 }
 
@@ -170,10 +262,10 @@ QSqlDatabase openConnection(const QString &name, const QString &path, bool creat
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     database.setDatabaseName(uriFor(path, create));
     if (!database.open()) {
-        const QString message = describe(database.lastError());
+        const DbError error = failure(database.lastError());
         database = QSqlDatabase();
         removeConnection(name);
-        throw DbError(QStringLiteral("%1: %2").arg(path, message));
+        throw DbError(QStringLiteral("%1: %2").arg(path, error.message()), error.engine());
     }
     try {
         Session::prepare(database);
@@ -192,6 +284,24 @@ QSqlDatabase openConnection(const QString &name, const QString &path, bool creat
 DbError::DbError(const QString &message)
     : Error(message)
 {
+}
+
+DbError::DbError(const EngineError &engine)
+    : DbError(DatabaseErrors::message(engine), engine)
+{
+}
+
+DbError::DbError(const QString &message, const EngineError &engine)
+    : Error(message)
+    , m_engine(engine)
+{
+}
+
+QString DbError::withEngineText() const
+{
+    if (m_engine.text.isEmpty() || message().contains(m_engine.text))
+        return message();
+    return message() + QStringLiteral("\n(") + m_engine.text + QLatin1Char(')');
 }
 
 sqlite3 *Session::handle(const QSqlDatabase &database)
@@ -223,7 +333,19 @@ void Session::prepare(const QSqlDatabase &database)
     sqlite3_create_collation(connection, db::kCollation, SQLITE_UTF8, nullptr, compareUtf8WithoutCase);
     sqlite3_create_function(connection, "amb_round", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, roundFunction, nullptr,
                             nullptr);
-    sqlite3_busy_timeout(connection, db::kBusyTimeoutMs);
+    sqlite3_busy_handler(connection, waitForOtherWorkstation,
+                         const_cast<QString *>(ConnectionLocks::instance().key(database.connectionName())));
+}
+
+void Session::setBusyDeadline(int milliseconds)
+{
+    busyDeadlineMs = milliseconds > 0 ? milliseconds : db::kBusyTimeoutMs;
+}
+
+void Session::setBusyHook(std::function<void(int attempt)> hook)
+{
+    QMutexLocker locker(&busyHookMutex);
+    busyHook = std::move(hook);
 }
 
 QSqlDatabase Session::openFile(const QString &name, const QString &path, bool create)
@@ -329,6 +451,7 @@ Transaction::Transaction(const QSqlDatabase &database)
         m_savepoint = QStringLiteral("sp_") + QUuid::createUuid().toString(QUuid::Id128);
         Sql::exec(database, QStringLiteral("SAVEPOINT ") + m_savepoint);
     } else {
+        letWaitersFirst(database.connectionName());
         Sql::exec(database, QStringLiteral("BEGIN IMMEDIATE"));
     }
 }
@@ -370,11 +493,11 @@ QSqlQuery Sql::exec(const QSqlDatabase &database, const QString &sql, const QVar
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(describe(query.lastError()));
+        throw failure(query.lastError());
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
-        throw DbError(describe(query.lastError()));
+        throw failure(query.lastError());
     return query;
 }
 
@@ -383,7 +506,7 @@ PreparedStatement::PreparedStatement(const QSqlDatabase &database, const QString
 {
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
-        throw DbError(describe(m_query.lastError()));
+        throw failure(m_query.lastError());
 }
 
 int PreparedStatement::run(const QVariantList &values)
@@ -391,7 +514,7 @@ int PreparedStatement::run(const QVariantList &values)
     for (int i = 0; i < values.size(); ++i)
         m_query.bindValue(i, values.at(i));
     if (!m_query.exec())
-        throw DbError(describe(m_query.lastError()));
+        throw failure(m_query.lastError());
     const int affected = m_query.numRowsAffected();
     m_query.finish();
     return affected;
@@ -422,7 +545,7 @@ QList<QSqlRecord> Sql::records(const QSqlDatabase &database, const QString &sql,
     while (query.next())
         rows.append(query.record());
     if (query.lastError().isValid())
-        throw DbError(describe(query.lastError()));
+        throw failure(query.lastError());
     query.finish();
     return rows;
 }

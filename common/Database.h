@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmbrivoCommon.h"
+#include "DatabaseErrors.h"
 #include "Error.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -28,17 +30,30 @@ inline const QString Local = QStringLiteral("main");
 inline constexpr const char *kCollation = "UNOCASE";
 // Table each database keeps the hash of the database password in.
 inline const QString SecurityTable = QStringLiteral("DbSecurity");
-// How long a statement waits for another workstation's write to finish.
+// How long a statement waits for another workstation's write to finish
+// before it gives up with DatabaseErrors::busy().
 inline constexpr int kBusyTimeoutMs = 15000;
 // Work factor of the hash of the installation's database password.
 inline constexpr int kPasswordCheckIterations = 20000;
 } // namespace db
 
 // A failure of the database, with a message that can be shown to the user.
+// One the engine reported carries its Italian message (DatabaseErrors) and
+// keeps the engine's own report, shown only where its description is asked for.
 class AMB_COMMON_EXPORT DbError : public Error
 {
 public:
     explicit DbError(const QString &message);
+    explicit DbError(const EngineError &engine);
+    // `message` in place of the engine's, keeping the engine's report.
+    DbError(const QString &message, const EngineError &engine);
+
+    const EngineError &engine() const { return m_engine; }
+    // The message, followed by the engine's own text when there is one.
+    QString withEngineText() const;
+
+private:
+    EngineError m_engine;
 };
 
 // The database opened, but with another password than the one it was set up with.
@@ -86,9 +101,15 @@ public:
     // connection of the process opens; returns whether it did.
     static bool useFromSeveralThreads();
 
-    // Registers the collation, the busy timeout and the rollback journal on a
-    // connection that is open.
+    // Registers the collation, the wait for other workstations and the
+    // rollback journal on a connection that is open.
     static void prepare(const QSqlDatabase &database);
+
+    // Tests only: how long a statement waits for another connection's lock
+    // (0 puts db::kBusyTimeoutMs back), and a call at each retry of a wait,
+    // so that a test can let the holder go at a known point.
+    static void setBusyDeadline(int milliseconds);
+    static void setBusyHook(std::function<void(int attempt)> hook);
 
     // Stores the hash of `password` in database `alias` (replacing any), salted
     // with `salt`, or with a random salt when it is empty.

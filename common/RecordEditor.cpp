@@ -232,7 +232,9 @@ bool RecordEditor::beginEdit()
         reload();
         found = findKey(key);
     } catch (const DbError &) {
-        found = false;
+        // Not a record gone: the archive could not be read. The caller says so.
+        m_base->lockRecord(release);
+        throw;
     }
     if (!found) {
         m_base->lockRecord(release);

@@ -124,7 +124,8 @@ public:
     // Finds a record by its key values; true when found and made current.
     bool findKey(const QVariantMap &key);
 
-    // Takes the lock and enters edit; false (with the holder told) when refused.
+    // Takes the lock and enters edit; false (with the holder told) when refused
+    // or when the record is no longer stored. Throws DbError when it cannot be read.
     bool beginEdit();
     // Enters new with the defaults of the new-record hook.
     Typed beginNew();

@@ -579,7 +579,14 @@ void RecordForm::runCommand(const QString &key)
         }
         return;
     } else if (name == QLatin1String("BModifica")) {
-        if (m_editor->beginEdit()) {
+        bool editing = false;
+        try {
+            editing = m_editor->beginEdit();
+        } catch (const DbError &error) {
+            setStatus(error.message());
+            return;
+        }
+        if (editing) {
             // The record as stored now, read again under the lock.
             showRecords();
             if (m_base && m_fields.contains(m_look.focusOnEdit))

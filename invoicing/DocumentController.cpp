@@ -1079,8 +1079,11 @@ void DocumentController::onSearchCodeChanged()
         }
         m_model->setText(m_profile.searchParty.name, party->name);
         m_model->setText(m_profile.searchParty.id, QString::number(party->id));
-    } catch (const DbError &) {
-        // A code that cannot be looked up matches nothing.
+    } catch (const DbError &error) {
+        // Not a wrong code: the archive could not be read. Say so, and keep
+        // no party a failed look-up could not confirm.
+        m_model->setText(m_profile.searchParty.name, QString());
+        report(failure(error));
     }
 }
 
@@ -1093,7 +1096,8 @@ void DocumentController::onSearchIdChanged()
         const QString code = base()->decodeCode(QStringLiteral("id"), m_model->text(m_profile.searchParty.id),
                                                 m_profile.partyRegistry, QStringLiteral("Codice"), false);
         m_model->setText(m_profile.searchParty.code, code);
-    } catch (const DbError &) {
+    } catch (const DbError &error) {
+        report(failure(error));
     }
     m_searchDecoding = false;
 }

@@ -153,6 +153,7 @@ DocumentStore::SaveResult DocumentStore::save(const SaveRequest &request)
     const QSqlDatabase database = m_workingCopy.database();
     SaveResult result;
     SaveStage stage = SaveStage::WorkingCopy;
+    qint32 number = 0;
     try {
         Transaction transaction(database);
         // The rows stored below are read from the working copy: they must be
@@ -170,6 +171,7 @@ DocumentStore::SaveResult DocumentStore::save(const SaveRequest &request)
             deleteStored(request.storedKey);
         }
         context.header.setValue(QStringLiteral("NumInt"), context.number);
+        number = context.number;
 
         stage = SaveStage::Movement;
         const qint32 movement = request.writeMovement ? request.writeMovement(context) : 0;
@@ -239,7 +241,13 @@ DocumentStore::SaveResult DocumentStore::save(const SaveRequest &request)
         default:
             break;
         }
-        result.message = withDetail(message, error.message());
+        // A new document whose number is already stored: the register is
+        // behind, and the message says which number to correct it past.
+        const bool registerBehind = stage == SaveStage::Header && request.isNew && error.engine().isDuplicateKey()
+                                    && error.engine().constraintTable().compare(profile().headerTable, Qt::CaseInsensitive) == 0;
+        result.message = withDetail(message, registerBehind
+                                                 ? DatabaseErrors::registerBehind(profile().headerTable, number)
+                                                 : error.message());
     }
     return result;
 }

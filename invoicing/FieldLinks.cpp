@@ -113,8 +113,10 @@ void FieldLinks::registry(const Registry &registry)
         std::optional<QSqlRecord> found;
         try {
             found = archive().byCode(registry.table, code);
-        } catch (const DbError &) {
-            // A code that cannot be looked up ends the look-up quietly.
+        } catch (const DbError &error) {
+            // Not a wrong code: the archive could not be read.
+            model().setText(registry.description, QString());
+            report(error);
             return;
         }
         model().setText(registry.description,

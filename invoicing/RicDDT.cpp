@@ -176,9 +176,10 @@ void RicDDT::onCodeChanged()
         }
         m_name->setText(party->name);
         setIfDifferent(m_id, QString::number(party->id));
-    } catch (const DbError &) {
-        // A code that cannot be looked up matches nothing.
+    } catch (const DbError &error) {
+        // Not a wrong code: the archive could not be read.
         m_name->clear();
+        failed(error);
     }
 }
 

@@ -133,8 +133,9 @@ void ItemRowsPart::onItemCodeChanged()
     std::optional<QSqlRecord> item;
     try {
         item = m_links.archive().item(type, model.text(QStringLiteral("tArt")));
-    } catch (const DbError &) {
-        return; // a code that cannot be looked up fills nothing
+    } catch (const DbError &error) {
+        m_links.report(error); // not a wrong code: the archive could not be read
+        return;
     }
     if (!item) {
         for (const char *name : {"tDescRig", "tUM", "tPU", "tPUEuro", "tIva", "tDeposito"})

@@ -24,6 +24,15 @@ const QString kLocksConnection = QStringLiteral("torvane-locks");
 const QString kSuccess = QStringLiteral("L'Operazione è avvenuta con Successo");
 const QString kErrorPrefix = QStringLiteral("Attenzione, si è verificato l'Errore: ");
 
+// The error as this program reports it: the message, and for a failure of
+// the database engine the engine's own description after it.
+QString described(const Error &error)
+{
+    if (const auto *database = dynamic_cast<const DbError *>(&error))
+        return database->withEngineText();
+    return error.message();
+}
+
 } // namespace
 
 QString Maintenance::programTitle()
@@ -64,7 +73,7 @@ void Maintenance::testOpenArchives()
             Session::close(kTestConnection);
         } catch (const DbError &error) {
             Session::close(kTestConnection);
-            showError(error.message());
+            showError(described(error));
             return;
         }
     }
@@ -146,7 +155,7 @@ void Maintenance::compactArchives()
     } catch (const Error &error) {
         wait.release();
         endProgress();
-        showError(error.message());
+        showError(described(error));
         return;
     }
     wait.release();
@@ -208,7 +217,7 @@ void Maintenance::updateArchives()
             // The refused update copy could not be removed.
             failed = true;
             wait.release();
-            showError(error.message());
+            showError(described(error));
         }
     }
 
@@ -239,7 +248,7 @@ void Maintenance::releaseAllLocks()
         Session::close(kLocksConnection);
     } catch (const DbError &error) {
         Session::close(kLocksConnection);
-        showError(error.message());
+        showError(described(error));
         return;
     }
     ui::showMessage(kSuccess, programTitle(), ui::Icon::Information);

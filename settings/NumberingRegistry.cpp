@@ -1,6 +1,7 @@
 #include "NumberingRegistry.h"
 
 #include "Database.h"
+#include "DocumentRegisters.h"
 #include "FormSpecBuilder.h"
 
 #include <limits>
@@ -64,11 +65,12 @@ RecordFormLook NumberingRegistry::look()
 
 const QStringList &NumberingRegistry::documentTables()
 {
-    static const QStringList tables = {
-        QStringLiteral("DDTTes"),   QStringLiteral("MovMagaTes"), QStringLiteral("RESOTes"),  QStringLiteral("PREVTes"),
-        QStringLiteral("FATACTes"), QStringLiteral("FATVETes"),   QStringLiteral("FATPROTes"), QStringLiteral("FATSETes"),
-        QStringLiteral("FATNCTes"), QStringLiteral("FATNDTes"),   QStringLiteral("ORDACTes"), QStringLiteral("ORDVETes"),
-    };
+    static const QStringList tables = [] {
+        QStringList names;
+        for (const DocumentRegister &known : DocumentRegisters::all())
+            names << known.table;
+        return names;
+    }();
     return tables;
 }
 

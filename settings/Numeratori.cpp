@@ -98,8 +98,9 @@ void Numeratori::showCausalDescription()
         return;
     try {
         m_causalDescription->setText(NumberingRegistry::causalDescription(base()->database(), type, m_causal->text()));
-    } catch (const DbError &) {
-        m_causalDescription->clear(); // a causal table that cannot be read gives no description
+    } catch (const DbError &error) {
+        m_causalDescription->clear();
+        setStatus(error.message());
     }
 }
 

@@ -37,11 +37,6 @@ QString damagedTable()
     return QStringLiteral("i suoi dati nel file sono danneggiati o incompleti.");
 }
 
-QString databaseText(const QSqlError &error)
-{
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
 // An SQLite file cut short lacks pages its header counts, or, where the
 // header's count is not kept, ends inside a page.
 bool sqliteFileIsWhole(const QByteArray &header, qint64 size)
@@ -289,7 +284,7 @@ public:
         QSqlQuery insert(m_database);
         if (!insert.prepare(insertInto(table) + QStringLiteral(" VALUES (") + marks.join(QStringLiteral(", "))
                             + QLatin1Char(')')))
-            throw DbError(databaseText(insert.lastError()));
+            throw DbError(EngineError::of(insert.lastError()));
         int added = 0;
         qint64 read = 0;
         try {
@@ -309,7 +304,7 @@ public:
                 if (!fitting)
                     return;
                 if (!insert.exec())
-                    throw DbError(databaseText(insert.lastError()));
+                    throw DbError(EngineError::of(insert.lastError()));
                 added += insert.numRowsAffected();
             });
         } catch (const JetReadError &) {

@@ -270,7 +270,10 @@ void AgentSummaryWindow::onCodeChanged(CodeField &field)
         field.id->setText(QString::number(entry->id));
         if (!entry->rate.isNull())
             m_percentage->setText(Amounts::plainText(entry->rate.toDouble()));
-    } catch (const DbError &) {
+    } catch (const DbError &error) {
+        // Not a wrong code: the archive could not be read.
+        field.name->clear();
+        showDbError(error.message());
     }
 }
 
@@ -283,7 +286,8 @@ void AgentSummaryWindow::onIdChanged(CodeField &field)
     const QString table = field.registry == Registry::Agents ? QStringLiteral("Agenti") : QStringLiteral("Clienti");
     try {
         field.code->setText(b->decodeCode(QStringLiteral("id"), field.id->text(), table, QStringLiteral("Codice"), false));
-    } catch (const DbError &) {
+    } catch (const DbError &error) {
+        showDbError(error.message());
     }
 }
 

@@ -13,22 +13,16 @@ namespace amb::stats {
 
 namespace {
 
-QString errorText(const QSqlQuery &query)
-{
-    const QSqlError error = query.lastError();
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
 QSqlQuery execute(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(errorText(query));
+        throw DbError(EngineError::of(query.lastError()));
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
-        throw DbError(errorText(query));
+        throw DbError(EngineError::of(query.lastError()));
     return query;
 }
 

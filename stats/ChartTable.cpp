@@ -11,12 +11,6 @@ namespace {
 
 const QString kTable = QStringLiteral("main.Grafico");
 
-QString errorText(const QSqlQuery &query)
-{
-    const QSqlError error = query.lastError();
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
 } // namespace
 
 QList<ChartRow> ChartTable::read(const QSqlDatabase &database)
@@ -51,7 +45,7 @@ void ChartTable::replace(const QSqlDatabase &database, const QList<ChartRow> &ro
     if (!insert.prepare(QStringLiteral("INSERT INTO %1 (idAnag, Anno, Mese, Imposta, ImpostaEuro, Imponibile, "
                                        "ImponibileEuro, Totale, TotaleEuro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                             .arg(kTable)))
-        throw DbError(errorText(insert));
+        throw DbError(EngineError::of(insert.lastError()));
     for (const ChartRow &row : rows) {
         insert.bindValue(0, row.idAnag);
         insert.bindValue(1, row.anno);
@@ -63,7 +57,7 @@ void ChartTable::replace(const QSqlDatabase &database, const QList<ChartRow> &ro
         insert.bindValue(7, row.totale);
         insert.bindValue(8, row.totaleEuro);
         if (!insert.exec())
-            throw DbError(errorText(insert));
+            throw DbError(EngineError::of(insert.lastError()));
     }
     insert.finish();
     transaction.commit();

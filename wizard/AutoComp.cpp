@@ -628,8 +628,11 @@ void AutoComp::decodeSupplierCode()
     std::optional<WizardArchive::Supplier> supplier;
     try {
         supplier = WizardArchive(m_base.database()).supplierByCode(tRicCodFor->text());
-    } catch (const DbError &) {
-        return; // a code the database cannot look up leaves the name and the id as they were
+    } catch (const DbError &error) {
+        // Not a wrong code: the archive could not be read.
+        tRicDescFor->clear();
+        reportDatabase(error.message());
+        return;
     }
     if (!supplier) {
         tRicDescFor->clear();

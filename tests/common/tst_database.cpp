@@ -281,6 +281,74 @@ private Q_SLOTS:
         QCOMPARE(Sql::value(first, QStringLiteral("SELECT count(*) FROM data.T")).toInt(), 2);
     }
 
+    // The waiter retries while the holder keeps the write lock, and gets in at
+    // the first retry after the holder lets go.
+    void aWaiterIsGrantedOnceTheHolderLetsGo()
+    {
+        QSqlDatabase holder = openAll(QStringLiteral("a"));
+        QSqlDatabase waiter = openAll(QStringLiteral("b"));
+        auto held = std::make_unique<Transaction>(holder);
+        Sql::exec(holder, QStringLiteral("INSERT INTO data.T VALUES ('HOLDER', 1)"));
+        QList<int> attempts;
+        Session::setBusyHook([&](int attempt) {
+            attempts << attempt;
+            if (attempt == 3)
+                held->commit();
+        });
+        try {
+            Sql::exec(waiter, QStringLiteral("INSERT INTO data.T VALUES ('WAITER', 2)"));
+        } catch (const DbError &error) {
+            Session::setBusyHook(nullptr);
+            QFAIL(qPrintable(error.message()));
+        }
+        Session::setBusyHook(nullptr);
+        held.reset();
+        QCOMPARE(attempts, QList<int>({0, 1, 2, 3}));
+        QCOMPARE(Sql::value(waiter, QStringLiteral("SELECT group_concat(Codice, ' ') FROM "
+                                                   "(SELECT Codice FROM data.T ORDER BY Valore)"))
+                     .toString(),
+                 QStringLiteral("HOLDER WAITER"));
+    }
+
+    // A holder that never lets go: the waiter gives up at the deadline, with
+    // the message a user reads, and the archive keeps only the holder's work.
+    void aHolderThatNeverLetsGoMakesTheWaiterGiveUp()
+    {
+        QSqlDatabase holder = openAll(QStringLiteral("a"));
+        QSqlDatabase waiter = openAll(QStringLiteral("b"));
+        Session::setBusyDeadline(300);
+        int attempts = 0;
+        Session::setBusyHook([&](int) { ++attempts; });
+        QString message;
+        bool busy = false;
+        QElapsedTimer timer;
+        {
+            Transaction held(holder);
+            Sql::exec(holder, QStringLiteral("INSERT INTO data.T VALUES ('HOLDER', 1)"));
+            timer.start();
+            try {
+                Transaction write(waiter);
+                Sql::exec(waiter, QStringLiteral("INSERT INTO data.T VALUES ('WAITER', 2)"));
+                write.commit();
+            } catch (const DbError &error) {
+                message = error.message();
+                busy = error.engine().isBusy();
+            }
+            held.commit();
+        }
+        const qint64 waited = timer.elapsed();
+        Session::setBusyHook(nullptr);
+        Session::setBusyDeadline(0);
+        QCOMPARE(message, DatabaseErrors::busy());
+        QVERIFY(message.startsWith(QStringLiteral("Archivio occupato da un'altra postazione")));
+        QVERIFY(busy);
+        QVERIFY2(waited >= 300 && waited < 5000, qPrintable(QString::number(waited)));
+        // Short pauses: many retries within the wait, not a few long sleeps.
+        QVERIFY2(attempts >= 50, qPrintable(QString::number(attempts)));
+        QCOMPARE(Sql::value(waiter, QStringLiteral("SELECT group_concat(Codice) FROM data.T")).toString(),
+                 QStringLiteral("HOLDER"));
+    }
+
     void connectString()
     {
         QCOMPARE(ConnectString::build(QStringLiteral("abc")), QStringLiteral(";PWD=abc"));

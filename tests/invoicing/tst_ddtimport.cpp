@@ -289,6 +289,35 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->boxes().isEmpty());
     }
 
+    // The customers' table cannot be read (renamed under the program): each
+    // look-up of a customer's code says so, where it used to find no customer
+    // and leave the checks to call the code wrong.
+    void aLookUpThatCannotReadTheArchiveSaysSo()
+    {
+        auto editor = open();
+        QVERIFY(click(*editor, "BNuovo"));
+        RicDDT picker(*m_demo.base);
+        const int before = m_dialogs->boxes().size();
+        Sql::exec(m_demo.base->database(), QStringLiteral("ALTER TABLE data.Clienti RENAME TO ClientiAltrove"));
+        DocumentModel &model = editor->controller().model();
+        model.setText(editor->profile().headerParty.code, QStringLiteral("C001"));
+        model.setText(editor->profile().searchParty.code, QStringLiteral("C001"));
+        type(picker, QStringLiteral("tRicCodCli"), QStringLiteral("C001"));
+        Sql::exec(m_demo.base->database(), QStringLiteral("ALTER TABLE data.ClientiAltrove RENAME TO Clienti"));
+
+        const auto boxes = m_dialogs->boxes().mid(before);
+        QCOMPARE(boxes.size(), 3);
+        for (const auto &shown : boxes) {
+            QVERIFY2(shown.text.startsWith(QStringLiteral("Tabella Clienti non trovata nell'archivio.\n")),
+                     qPrintable(shown.text));
+            QCOMPARE(shown.icon, ui::Icon::Critical);
+        }
+        // No customer is taken for found.
+        QCOMPARE(model.text(editor->profile().headerParty.name), QString());
+        QCOMPARE(model.text(editor->profile().searchParty.name), QString());
+        QCOMPARE(text(picker, "tRicDescCli"), QString());
+    }
+
     void pickerSearchAndItsChecks()
     {
         // Opened in March, the period starts on the first of March: no note.

@@ -176,6 +176,34 @@ private Q_SLOTS:
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATVERig WHERE NumInt = 99")), 0);
     }
 
+    // An invoice filed under last year with this year's date holds the number
+    // the register gives next: every save clashes with it until the register
+    // is corrected, and the message names the register and the number.
+    void aRegisterBehindTheStoredDocumentsIsNamed()
+    {
+        Sql::exec(m_demo.base->database(),
+                  QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idEsercizio) VALUES (?, 3, 'X', ?)"),
+                  {iso(3, 3), QString::number(year() - 1)});
+        addRow(1, QStringLiteral("prima"));
+        const auto saved = m_store->save(newDocument());
+        QVERIFY(!saved.ok);
+        QCOMPARE(saved.message, QStringLiteral("Errore in Scrittura Dati (Testata)\n")
+                                    + DatabaseErrors::registerBehind(QStringLiteral("FATVETes"), 3));
+        QVERIFY2(saved.message.contains(QStringLiteral("Il numero 3 del registro \"Fatture di Vendita\"")),
+                 qPrintable(saved.message));
+        QVERIFY(saved.message.contains(QStringLiteral("In \"Numeratori\"")));
+        QCOMPARE(progressivo(), 2);
+        QCOMPARE(m_store->save(newDocument()).message, saved.message);
+
+        Sql::exec(m_demo.base->database(),
+                  QStringLiteral("UPDATE data.Numeratori SET Progressivo = 3 WHERE idTipo = '*' AND idCodice = 'FATVE' "
+                                 "AND idEsercizio = ?"),
+                  {QString::number(year())});
+        const auto corrected = m_store->save(newDocument());
+        QVERIFY2(corrected.ok, qPrintable(corrected.message));
+        QCOMPARE(corrected.number, 4);
+    }
+
     void editedDocumentReplacesItsStoredVersion()
     {
         DocumentStore::SaveRequest request = editedInvoice2();

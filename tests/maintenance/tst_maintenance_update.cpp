@@ -155,7 +155,8 @@ private Q_SLOTS:
             const auto failure = m_dialogs->boxes().at(1);
             QVERIFY2(failure.text.startsWith(QStringLiteral("Aggiornamento di Data.mdb, tabella Zone non riuscito:\n")),
                      qPrintable(failure.text));
-            QVERIFY2(failure.text.contains(QStringLiteral("NOT NULL")), qPrintable(failure.text));
+            QVERIFY2(failure.text.contains(QStringLiteral("Dato obbligatorio mancante (tabella Zone, il campo Obbligo)")),
+                     qPrintable(failure.text));
             QCOMPARE(failure.icon, ui::Icon::Critical);
             QCOMPARE(m_dialogs->last().text, kFailure);
             QVERIFY(!m_dialogs->texts().contains(kSuccess));

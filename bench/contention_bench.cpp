@@ -1,0 +1,334 @@
+// Workstations waiting for each other on one program folder: N processes
+// (this program run again as its own children), each taking the same
+// record's edit lock M times (asked for until granted, as a workstation
+// retrying after "Dato in Modifica", held for a moment, let go), then taking
+// M numbers of one register. Prints each process's share of the grants while
+// all of them were still taking (up to the moment the first one finished),
+// the p50/p99/max wait of a take, the takes that gave up, and checks that no
+// two processes ever held the lock at once and that the numbers handed out
+// are 1..N*M with none twice and none missing.
+//   bench_contention [processes] [takes]          (8 10000 when not given)
+// RESULT lines: the fair share over the smallest share (limit 3: no process
+// below a third of a fair share), the p99 waits against 1 s, and the
+// give-ups, double grants and wrong numbers against 0.
+#include "BenchSupport.h"
+#include "Database.h"
+#include "LockRegistry.h"
+#include "Numbering.h"
+#include "ProgramFixture.h"
+#include "ProgramSettings.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <cstdio>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+
+using namespace amb;
+
+namespace {
+
+const QString kChild = QStringLiteral("--child");
+const QString kRegister = QStringLiteral("BENCH");
+const QString kYear = QStringLiteral("2026");
+
+// What one process did.
+struct Share
+{
+    int grants = 0;
+    int giveUps = 0;
+    int doubleGrants = 0;
+    QList<double> lockWaits; // ms of each take of the lock, until granted
+    QList<double> numberWaits; // ms of each take of a number
+    QList<qint64> lockTimes; // when each grant came (wall clock, microseconds)
+    QList<qint64> numberTimes;
+    QList<qint32> numbers;
+};
+
+QDataStream &operator<<(QDataStream &out, const Share &share)
+{
+    return out << share.grants << share.giveUps << share.doubleGrants << share.lockWaits << share.numberWaits
+               << share.lockTimes << share.numberTimes << share.numbers;
+}
+
+QDataStream &operator>>(QDataStream &in, Share &share)
+{
+    return in >> share.grants >> share.giveUps >> share.doubleGrants >> share.lockWaits >> share.numberWaits
+           >> share.lockTimes >> share.numberTimes >> share.numbers;
+}
+
+LockRequest recordLock()
+{
+    LockRequest request;
+    request.mode = LockMode::Edit;
+    request.module = QStringLiteral("BENCH");
+    request.description = QStringLiteral("Fattura");
+    request.table = QStringLiteral("FATVETes");
+    request.keys[0] = {QStringLiteral("2026-03-03"), QStringLiteral("DataReg"), KeyType::Date};
+    request.keys[1] = {QStringLiteral("7"), QStringLiteral("NumInt"), KeyType::Number};
+    return request;
+}
+
+NumberRequest numberRequest()
+{
+    NumberRequest request;
+    request.code = kRegister;
+    request.fiscalYear = kYear;
+    request.typeNumber = 5;
+    request.commit = true;
+    return request;
+}
+
+qint64 wallMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void waitForFile(const QString &path)
+{
+    while (!QFile::exists(path))
+        QThread::usleep(200);
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+}
+
+// One workstation: its own working copy, the shared user and data archives.
+int runChild(const QString &folder, int index, int takes)
+{
+    const QDir dir(folder);
+    const QString local = dir.filePath(QStringLiteral("locdata-%1.mdb").arg(index));
+    QFile::copy(dir.filePath(QStringLiteral("locdata.mdb")), local);
+    const QString password = ProgramSettings(folder).databasePassword().value_or(QString());
+    Share share;
+    {
+        QSqlDatabase database = Session::openWorkstation(QStringLiteral("bench"), dir.filePath(QStringLiteral("user.mdb")),
+                                                         dir.filePath(QStringLiteral("data.mdb")), local, password);
+        const QString station = QStringLiteral("PC%1").arg(index);
+        base::LockRegistry locks(database, {QStringLiteral("U%1").arg(index), station});
+        base::Numbering numbering(database);
+        const LockRequest take = recordLock();
+        LockRequest release = take;
+        release.mode = LockMode::Release;
+        // Held by whoever was granted the record: a second holder finds it.
+        const QByteArray held = QFile::encodeName(dir.filePath(QStringLiteral("held")));
+
+        touch(dir.filePath(QStringLiteral("ready-%1").arg(index)));
+        waitForFile(dir.filePath(QStringLiteral("go-locks")));
+        QElapsedTimer timer;
+        std::minstd_rand random(index + 1);
+        for (int i = 0; i < takes; ++i) {
+            timer.start();
+            bool granted = false;
+            while (!granted) {
+                try {
+                    granted = locks.acquire(take);
+                } catch (const DbError &) {
+                    ++share.giveUps;
+                }
+                if (!granted)
+                    QThread::usleep(std::uniform_int_distribution<int>(500, 1500)(random));
+            }
+            share.lockWaits << double(timer.nsecsElapsed()) / 1e6;
+            share.lockTimes << wallMicros();
+            ++share.grants;
+            // While this process holds the record, nobody else may: neither
+            // by the marker file nor in the registry.
+            const int fd = ::open(held.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            bool twice = fd < 0 && errno == EEXIST;
+            try {
+                twice = locks.otherHolder(take).has_value() || twice;
+            } catch (const DbError &) {
+                ++share.giveUps;
+            }
+            share.doubleGrants += twice ? 1 : 0;
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlink(held.constData());
+            }
+            try {
+                locks.release(release);
+            } catch (const DbError &) {
+                ++share.giveUps;
+            }
+        }
+
+        touch(dir.filePath(QStringLiteral("locks-done-%1").arg(index)));
+        waitForFile(dir.filePath(QStringLiteral("go-numbers")));
+        for (int i = 0; i < takes; ++i) {
+            timer.start();
+            try {
+                share.numbers << numbering.next(numberRequest());
+                share.numberTimes << wallMicros();
+            } catch (const DbError &) {
+                ++share.giveUps;
+            }
+            share.numberWaits << double(timer.nsecsElapsed()) / 1e6;
+        }
+    }
+    Session::close(QStringLiteral("bench"));
+    QFile out(dir.filePath(QStringLiteral("share-%1").arg(index)));
+    if (!out.open(QIODevice::WriteOnly))
+        return 1;
+    QDataStream stream(&out);
+    stream << share;
+    return 0;
+}
+
+double percentile(QList<double> values, double fraction)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = qsizetype(fraction * double(values.size() - 1) + 0.5);
+    return values.at(std::min(at, values.size() - 1));
+}
+
+// Each process's share of the grants while all of them were still taking:
+// up to the moment the first one had all it asked for. Prints them; the
+// smallest share.
+double smallestShare(const QList<Share> &shares, QList<qint64> Share::*times, const char *what)
+{
+    qint64 cut = std::numeric_limits<qint64>::max();
+    for (const Share &share : shares)
+        cut = std::min(cut, (share.*times).isEmpty() ? 0 : (share.*times).last());
+    QList<int> counts;
+    int total = 0;
+    for (const Share &share : shares) {
+        const auto &granted = share.*times;
+        counts << int(std::upper_bound(granted.cbegin(), granted.cend(), cut) - granted.cbegin());
+        total += counts.last();
+    }
+    double smallest = 1.0;
+    QStringList shown;
+    for (int count : counts) {
+        const double share = total > 0 ? double(count) / total : 0.0;
+        smallest = std::min(smallest, share);
+        shown << QStringLiteral("%1 (%2%)").arg(count).arg(100.0 * share, 0, 'f', 1);
+    }
+    std::printf("%s grants while all were taking, by process (fair %.1f%%): %s\n", what, 100.0 / shares.size(),
+                qPrintable(shown.join(QStringLiteral(", "))));
+    return smallest;
+}
+
+void waitForAll(const QDir &dir, const QString &pattern, int processes, QList<QProcess *> &children)
+{
+    for (int i = 0; i < processes; ++i) {
+        while (!QFile::exists(dir.filePath(pattern.arg(i)))) {
+            if (children[i]->state() == QProcess::NotRunning)
+                return; // reported when the shares are read
+            QThread::usleep(500);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.value(1) == kChild)
+        return runChild(arguments.value(2), arguments.value(3).toInt(), arguments.value(4).toInt());
+
+    const int processes = std::max(2, arguments.value(1, QStringLiteral("8")).toInt());
+    const int takes = std::max(1, arguments.value(2, QStringLiteral("10000")).toInt());
+    ProgramFixture folder;
+    const QDir dir(folder.folder());
+    {
+        // A register that starts from nothing, and no documents it counts.
+        QSqlDatabase database = folder.open(QStringLiteral("setup"));
+        Sql::exec(database, QStringLiteral("DELETE FROM data.Numeratori WHERE idCodice = ?"), {kRegister});
+        Sql::exec(database, QStringLiteral("DELETE FROM usr.Accessi"));
+    }
+    Session::close(QStringLiteral("setup"));
+
+    std::printf("%d processes x %d takes of one record's lock, then of one register's numbers\n", processes, takes);
+    QList<QProcess *> children;
+    for (int i = 0; i < processes; ++i) {
+        auto *child = new QProcess(&application);
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {kChild, folder.folder(), QString::number(i), QString::number(takes)});
+        children << child;
+    }
+    waitForAll(dir, QStringLiteral("ready-%1"), processes, children);
+    touch(dir.filePath(QStringLiteral("go-locks")));
+    waitForAll(dir, QStringLiteral("locks-done-%1"), processes, children);
+    touch(dir.filePath(QStringLiteral("go-numbers")));
+    bool childrenOk = true;
+    for (QProcess *child : children) {
+        child->waitForFinished(-1);
+        childrenOk = childrenOk && child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;
+    }
+
+    QList<Share> shares;
+    for (int i = 0; i < processes; ++i) {
+        QFile in(dir.filePath(QStringLiteral("share-%1").arg(i)));
+        Share share;
+        if (in.open(QIODevice::ReadOnly)) {
+            QDataStream stream(&in);
+            stream >> share;
+        } else {
+            childrenOk = false;
+        }
+        shares << share;
+    }
+    if (!childrenOk)
+        std::printf("a child process failed\n");
+
+    int giveUps = 0;
+    int doubleGrants = 0;
+    QList<double> lockWaits;
+    QList<double> numberWaits;
+    QList<qint32> numbers;
+    for (const Share &share : shares) {
+        giveUps += share.giveUps;
+        doubleGrants += share.doubleGrants;
+        lockWaits += share.lockWaits;
+        numberWaits += share.numberWaits;
+        numbers += share.numbers;
+    }
+    const double fairShare = 1.0 / processes;
+    const double lockSmallest = smallestShare(shares, &Share::lockTimes, "lock");
+    const double numberSmallest = smallestShare(shares, &Share::numberTimes, "number");
+    std::sort(numbers.begin(), numbers.end());
+    int duplicates = 0;
+    for (int i = 1; i < numbers.size(); ++i)
+        duplicates += numbers[i] == numbers[i - 1] ? 1 : 0;
+    const int expected = processes * takes;
+    const int distinct = int(numbers.size()) - duplicates;
+    const bool inRange = numbers.isEmpty() || (numbers.first() >= 1 && numbers.last() <= expected);
+    const int missing = expected - distinct + (inRange ? 0 : 1);
+    std::printf("lock takes: wait p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(lockWaits, 0.5),
+                percentile(lockWaits, 0.99), percentile(lockWaits, 1.0));
+    std::printf("number takes: wait p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(numberWaits, 0.5),
+                percentile(numberWaits, 0.99), percentile(numberWaits, 1.0));
+    std::printf("give-ups %d, double grants %d, numbers %d of %d (duplicates %d, missing %d)\n", giveUps, doubleGrants,
+                int(numbers.size()), expected, duplicates, missing);
+
+    bool ok = childrenOk;
+    ok = bench::result("contention-lock-share", lockSmallest > 0 ? fairShare / lockSmallest : 999.0, 3.0) && ok;
+    ok = bench::result("contention-number-share", numberSmallest > 0 ? fairShare / numberSmallest : 999.0, 3.0) && ok;
+    ok = bench::result("contention-lock-p99", percentile(lockWaits, 0.99) / 1000.0, 1.0) && ok;
+    ok = bench::result("contention-number-p99", percentile(numberWaits, 0.99) / 1000.0, 1.0) && ok;
+    ok = bench::result("contention-give-ups", giveUps, 0.0) && ok;
+    ok = bench::result("contention-double-grants", doubleGrants, 0.0) && ok;
+    ok = bench::result("contention-wrong-numbers", duplicates + missing, 0.0) && ok;
+    return ok ? 0 : 1;
+}
