@@ -27,7 +27,7 @@ const QString kErrorPrefix = QStringLiteral("Attenzione, si è verificato l'Erro
 
 QString Maintenance::programTitle()
 {
-    return QStringLiteral("Ambrivo V - Manutenzione Archivi");
+    return QString::fromLatin1(ui::kProgramTitle) + QStringLiteral(" - Manutenzione Archivi");
 }
 
 Maintenance::Maintenance(const QString &programFolder, MaintenanceView *view)

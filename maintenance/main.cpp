@@ -1,5 +1,6 @@
 // Torvane: the maintenance program of the archives of its own program folder.
 #include "Database.h"
+#include "Dialogs.h"
 #include "ItalianApplication.h"
 #include "ManutWindow.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
     amb::Session::useFromSeveralThreads();
     QApplication app(argc, argv);
     amb::prepareItalianApplication(app, QStringLiteral("Torvane"));
+    // A box without a title of its own shows the program's name.
+    amb::ui::setUntitledBoxTitle(QStringLiteral("Torvane"));
 
     amb::maint::ManutWindow window(QCoreApplication::applicationDirPath());
     window.show();

@@ -10,6 +10,7 @@
 #include "Shell.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -23,10 +24,44 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWidgetAction>
 
 namespace amb::shell {
 
 namespace {
+
+// The menu lock's entry of the menu bar. A menu bar draws no check mark
+// beside a checkable entry, so the entry is a check box that shows the
+// action's mark and caption and triggers the action when clicked.
+class MenuLockEntry : public QWidgetAction
+{
+public:
+    explicit MenuLockEntry(QObject *parent)
+        : QWidgetAction(parent)
+    {
+        setCheckable(true);
+    }
+
+protected:
+    QWidget *createWidget(QWidget *parent) override
+    {
+        auto *box = new QCheckBox(parent);
+        box->setObjectName(objectName());
+        box->setFocusPolicy(Qt::NoFocus);
+        const auto follow = [this, box] {
+            box->setText(text());
+            box->setChecked(isChecked());
+            box->setEnabled(isEnabled());
+        };
+        follow();
+        connect(this, &QAction::changed, box, follow);
+        connect(box, &QCheckBox::clicked, this, [this, follow] {
+            trigger();
+            follow();
+        });
+        return box;
+    }
+};
 
 struct Tool
 {
@@ -207,9 +242,10 @@ void MainWindow::buildMenus()
         m_tools.insert(opener->objectName(), opener);
         m_popups.insert(popup->objectName(), popup);
     }
-    QAction *lock = bar->addAction(QStringLiteral("Menù &Bloccati"));
+    QAction *lock = new MenuLockEntry(this);
+    lock->setText(QStringLiteral("Menù &Bloccati"));
     lock->setObjectName(QStringLiteral("MBlocca"));
-    lock->setCheckable(true);
+    bar->addAction(lock);
     connect(lock, &QAction::triggered, this, [this] { toolClicked(QStringLiteral("MBlocca")); });
     m_tools.insert(lock->objectName(), lock);
 

@@ -89,7 +89,7 @@ void Shell::showMissingSourceError(int installType, const QString &title)
 
 bool Shell::start()
 {
-    m_state.appTitle = QStringLiteral("Ambrivo V");
+    m_state.appTitle = QString::fromLatin1(ui::kProgramTitle);
     m_state.localDbPath = QDir(m_state.programFolder).filePath(QStringLiteral("locdata.mdb"));
     // The database password is the installation's setting; without it every
     // archive fails to open, as with a wrong password.

@@ -83,7 +83,9 @@ private Q_SLOTS:
         const QStringList euroHeader{"EURO", "2622,7", "553,33", "3176,03"};
         // The summary's amounts with the currency's decimals and digit grouping, by code.
         const QStringList euroSummary{"10", "100,00", "10,00", "22", "2.469,00", "543,18", "4", "3,70", "0,15"};
-        const QStringList lireHeader{"LIT", "5078255", "1071396", "6149652"};
+        // In lire the totals add up the converted summary and the row
+        // without a code (50 euro, 96814 lire): 193627 + 4780651 + 7164 + 96814.
+        const QStringList lireHeader{"LIT", "5078256", "1071393", "6149649"};
         const QStringList lireSummary{"10", "193.627", "19.363", "22", "4.780.651", "1.051.743", "4", "7.164", "287"};
         for (const DocKind kind : {DocKind::FATNC, DocKind::FATND, DocKind::FATAC}) {
             const QString stem = KindProfile::of(kind).stem;

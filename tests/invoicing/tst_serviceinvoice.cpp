@@ -769,7 +769,8 @@ private Q_SLOTS:
         m_dialogs->answerPrint(true);
         QVERIFY(c->runCommand(QStringLiteral("BStampa")).done);
         QCOMPARE(variable("FATTURE_SE.Testata.Valuta"), QStringLiteral("LIT"));
-        QCOMPARE(variable("FATTURE_SE.Testata.Totale"), QStringLiteral("293897"));
+        // The converted summary added up (its VAT worked out on the lire taxables).
+        QCOMPARE(variable("FATTURE_SE.Testata.Totale"), QStringLiteral("293882"));
         QCOMPARE(variable("SPESE.1.IMPORTO"), QStringLiteral("17717"));
     }
 
