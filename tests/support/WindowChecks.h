@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QAbstractButton>
@@ -11,6 +13,19 @@
 #include <QWidget>
 
 // What a person could not see or reach in a window as it is laid out now.
+
+// How much narrower a window is than a window manager needs to show its
+// whole title: the title in the application's font, bold, beside the icon
+// and three buttons, each a square of the bar's height (the text's plus 12
+// pixels). 0 when the title fits.
+inline int titleShortfall(const QWidget &window)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics title(bold);
+    const int needed = title.horizontalAdvance(window.windowTitle()) + 4 * (title.height() + 12);
+    return qMax(0, needed - window.width());
+}
 
 // Tools of the window's toolbars that are not shown on their bar (left in
 // its overflow menu, or outside it).
