@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QStringList>
@@ -25,6 +26,25 @@ inline int titleShortfall(const QWidget &window)
     const QFontMetrics title(bold);
     const int needed = title.horizontalAdvance(window.windowTitle()) + 4 * (title.height() + 12);
     return qMax(0, needed - window.width());
+}
+
+// The boxes (by name) too narrow to show `text` whole in their font: the
+// text must fit between the box's frame and its two-pixel inner margins.
+inline QStringList tooNarrowBoxes(QWidget *window, const QStringList &names, const QString &text)
+{
+    QStringList narrow;
+    for (const QString &name : names) {
+        auto *box = window->findChild<QLineEdit *>(name);
+        if (!box) {
+            narrow << name + QStringLiteral(" (missing)");
+            continue;
+        }
+        const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+        const int room = box->width() - 2 * frame - 2 * 2 - box->textMargins().left() - box->textMargins().right();
+        if (box->fontMetrics().horizontalAdvance(text) > room)
+            narrow << name;
+    }
+    return narrow;
 }
 
 // Tools of the window's toolbars that are not shown on their bar (left in
