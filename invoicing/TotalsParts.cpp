@@ -15,6 +15,20 @@ QString numbered(const char *name, int n)
 {
     return QString::fromLatin1(name) + QString::number(n);
 }
+
+// The prefix under which a print in another currency redefines the
+// document's totals from its converted summary; none when the stored
+// document has no totals (they print as 0, as stored).
+QString convertedTotalsPrefix(DocumentController &controller)
+{
+    const KindProfile &profile = controller.profile();
+    const QSqlRecord &header = controller.workingCopy().header();
+    for (const QString &column : profile.euroTotals) {
+        if (header.value(column).isNull())
+            return {};
+    }
+    return profile.reportPrefix;
+}
 } // namespace
 
 void describeHeaderTotals(EditorLayout &layout)
@@ -186,7 +200,7 @@ void ExpensesTotalsPart::showTotals()
 
 QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintScale &scale) const
 {
-    return m_totals.printVariables(expenses(), scale, m_controller.profile().reportPrefix);
+    return m_totals.printVariables(expenses(), scale, convertedTotalsPrefix(m_controller));
 }
 
 // --- sums of the rows ----------------------------------------------------------------------------
@@ -240,7 +254,7 @@ void RowSumTotalsPart::computeTotals()
 
 QList<ReportVariable> RowSumTotalsPart::printVariables(const PrintScale &scale) const
 {
-    return m_totals.summedVatVariables(scale, m_controller.profile().reportPrefix);
+    return m_totals.summedVatVariables(scale, convertedTotalsPrefix(m_controller));
 }
 
 } // namespace amb::invoicing

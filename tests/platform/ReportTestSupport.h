@@ -222,7 +222,7 @@ inline QString besideCaption(const amb::report::ReportPage &page, const QString 
     const amb::report::PlacedText *nearest = nullptr;
     for (const amb::report::PlacedText &text : page.texts) {
         const bool sameLine = qAbs(text.rect.center().y() - label->rect.center().y()) < label->rect.height() / 2;
-        if (&text != label && sameLine && text.rect.right() > label->rect.right()
+        if (&text != label && sameLine && text.rect.left() > label->rect.left() + 1
             && (!nearest || text.rect.left() < nearest->rect.left()))
             nearest = &text;
     }
