@@ -290,6 +290,60 @@ private Q_SLOTS:
         QVERIFY(m_watch.ui->previews.first().pages.last().plainText().contains(QStringLiteral("412,24")));
     }
 
+    // The printed page of a project in a print currency, through the PDF road.
+    report::ReportPage printedLastPage(int invoice, const QString &project, int currency)
+    {
+        auto editor = openInvoice(invoice);
+        editor->controller().setReportProject(project);
+        choosePrintCurrency(currency);
+        m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("stampa-di-prova.pdf")));
+        editor->controller().behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
+        if (m_watch.recorder.pages.isEmpty())
+            return {};
+        return m_watch.recorder.pages.last();
+    }
+
+    void everyLayoutOfTheKind_data()
+    {
+        QTest::addColumn<int>("invoice");
+        QTest::addColumn<QString>("project");
+        QTest::newRow("sales invoice") << 1 << "FatVe.lst";
+        QTest::newRow("accompanying invoice") << 2 << "FatAcc.lst";
+    }
+
+    // The document discount of the header is printed with the totals it made.
+    void documentDiscountPrinted_data() { everyLayoutOfTheKind_data(); }
+
+    void documentDiscountPrinted()
+    {
+        QFETCH(int, invoice);
+        QFETCH(QString, project);
+        Sql::exec(m_demo.base->database(),
+                  QStringLiteral("UPDATE data.FATVETes SET PercSconto = 12.5 WHERE NumInt = %1").arg(invoice));
+        const report::ReportPage page = printedLastPage(invoice, project, 0);
+        QCOMPARE(besideCaption(page, QStringLiteral("Sconto sul documento")), QStringLiteral("12,5 %"));
+    }
+
+    // In lire the printed totals agree with the printed VAT summary to the
+    // lira: its taxables and its VAT added up.
+    void lirePrintAgreesWithItsSummary_data() { everyLayoutOfTheKind_data(); }
+
+    void lirePrintAgreesWithItsSummary()
+    {
+        QFETCH(int, invoice);
+        QFETCH(QString, project);
+        const report::ReportPage page = printedLastPage(invoice, project, 1);
+        const QStringList taxables = columnUnder(page, QStringLiteral("Imponibile"));
+        const QStringList vat = columnUnder(page, QStringLiteral("Imposta"));
+        QVERIFY(!taxables.isEmpty());
+        QCOMPARE(taxables.size(), vat.size());
+        const double taxable = QLocale().toDouble(besideCaption(page, QStringLiteral("Totale imponibile")));
+        const double tax = QLocale().toDouble(besideCaption(page, QStringLiteral("Totale I.V.A.")));
+        QCOMPARE(taxable, shownSum(taxables));
+        QCOMPARE(tax, shownSum(vat));
+        QCOMPARE(QLocale().toDouble(besideCaption(page, QStringLiteral("TOTALE FATTURA LIT"))), taxable + tax);
+    }
+
     void demoInvoicesAsPdf_data()
     {
         QTest::addColumn<int>("invoice");
