@@ -333,15 +333,7 @@ private Q_SLOTS:
         QFETCH(int, invoice);
         QFETCH(QString, project);
         const report::ReportPage page = printedLastPage(invoice, project, 1);
-        const QStringList taxables = columnUnder(page, QStringLiteral("Imponibile"));
-        const QStringList vat = columnUnder(page, QStringLiteral("Imposta"));
-        QVERIFY(!taxables.isEmpty());
-        QCOMPARE(taxables.size(), vat.size());
-        const double taxable = QLocale().toDouble(besideCaption(page, QStringLiteral("Totale imponibile")));
-        const double tax = QLocale().toDouble(besideCaption(page, QStringLiteral("Totale I.V.A.")));
-        QCOMPARE(taxable, shownSum(taxables));
-        QCOMPARE(tax, shownSum(vat));
-        QCOMPARE(QLocale().toDouble(besideCaption(page, QStringLiteral("TOTALE FATTURA LIT"))), taxable + tax);
+        QCOMPARE(summaryDisagreement(page, QStringLiteral("TOTALE FATTURA LIT")), QString());
     }
 
     void demoInvoicesAsPdf_data()

@@ -557,6 +557,19 @@ private Q_SLOTS:
             QCOMPARE(m_dialogs->texts().first(), QStringLiteral("Sicuro di voler stampare il Fattura ?"));
     }
 
+    // In lire the printed totals agree with the printed VAT summary to the
+    // lira (the VAT total is no longer the converted rounded euro VAT).
+    void lirePrintAgreesWithItsSummary()
+    {
+        auto c = storedProforma();
+        c->setReportProject(proforma().reportProjects.value(0));
+        choosePrintCurrency(1);
+        m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("FatPro-lire.pdf")));
+        c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
+        QVERIFY(!m_watch.recorder.pages.isEmpty());
+        QCOMPARE(summaryDisagreement(m_watch.recorder.pages.last(), QStringLiteral("TOTALE PRO FORMA LIT")), QString());
+    }
+
     void demoProformaAsPdf()
     {
         const QString path = QDir(outputFolder()).filePath(QStringLiteral("FatPro-demo.pdf"));

@@ -388,11 +388,12 @@ private Q_SLOTS:
         const QStringList vat = columnUnder(page, QStringLiteral("Imposta"));
         QCOMPARE(taxables, QStringList({"193.627", "4.780.651", "7.164"}));
         QCOMPARE(vat, QStringList({"19.363", "1.051.743", "287"}));
-        const double taxable = QLocale().toDouble(besideCaption(page, QStringLiteral("Totale imponibile")));
-        const double tax = QLocale().toDouble(besideCaption(page, QStringLiteral("Totale I.V.A.")));
-        QCOMPARE(taxable, shownSum(taxables) + 96814);
-        QCOMPARE(tax, shownSum(vat));
-        QVERIFY2(page.plainText().contains(QLocale().toString(taxable + tax, 'f', 0)), qPrintable(page.plainText()));
+        const QString totalCaption = page.plainText().contains(QLatin1String("TOTALE NOTA DI CREDITO"))
+                                         ? QStringLiteral("TOTALE NOTA DI CREDITO LIT")
+                                     : page.plainText().contains(QLatin1String("TOTALE NOTA DI DEBITO"))
+                                         ? QStringLiteral("TOTALE NOTA DI DEBITO LIT")
+                                         : QStringLiteral("TOTALE FATTURA LIT");
+        QCOMPARE(summaryDisagreement(page, totalCaption, 96814), QString());
     }
 
     // More than ten VAT codes: every group is printed.

@@ -237,3 +237,24 @@ inline double shownSum(const QStringList &amounts)
         sum += QLocale().toDouble(amount);
     return sum;
 }
+
+// How a rendered page's totals disagree with its VAT summary: the summary's
+// taxables (plus `untaxed`, the rows without a VAT code) added up beside
+// "Totale imponibile", its VAT beside "Totale I.V.A.", the two beside
+// `totalCaption`. Empty when all agree.
+inline QString summaryDisagreement(const amb::report::ReportPage &page, const QString &totalCaption, double untaxed = 0)
+{
+    const QStringList taxables = columnUnder(page, QStringLiteral("Imponibile"));
+    const QStringList vat = columnUnder(page, QStringLiteral("Imposta"));
+    if (taxables.isEmpty() || taxables.size() != vat.size())
+        return QStringLiteral("summary: ") + taxables.join(QLatin1Char(' ')) + QStringLiteral(" / ") + vat.join(QLatin1Char(' '));
+    const QString taxable = besideCaption(page, QStringLiteral("Totale imponibile"));
+    const QString tax = besideCaption(page, QStringLiteral("Totale I.V.A."));
+    const QString total = besideCaption(page, totalCaption);
+    const double taxableSum = shownSum(taxables) + untaxed;
+    const double taxSum = shownSum(vat);
+    if (QLocale().toDouble(taxable) != taxableSum || QLocale().toDouble(tax) != taxSum
+        || QLocale().toDouble(total) != taxableSum + taxSum)
+        return QStringLiteral("%1 + %2 = %3 against summary %4 + %5").arg(taxable, tax, total).arg(taxableSum).arg(taxSum);
+    return {};
+}
