@@ -279,7 +279,7 @@ void MainWindow::buildMenus()
     lock->setObjectName(QStringLiteral("MBlocca"));
     lock->setCheckable(true);
     auto *style = new MenuLockStyle(lock);
-    style->setParent(bar);
+    style->setParent(this); // outlives the bar, which it draws
     bar->setStyle(style);
     // The bar draws the entry again when its mark or caption changes.
     connect(lock, &QAction::changed, bar, [bar] { bar->update(); });
