@@ -6,3 +6,5 @@ cd "$(dirname "$0")"
 ./tools/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+# Once more under the locale of every user: amounts and dates must not follow the process locale.
+LC_ALL=it_IT.UTF-8 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600

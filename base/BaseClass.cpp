@@ -194,7 +194,8 @@ void BaseClass::editLongText(QWidget *textBox)
         text = rich->toPlainText();
     else
         return;
-    LongTextDialog dialog(m_values.appTitle, text, textBox->window());
+    // A line box holds no more than its maximum length: the editor takes no more.
+    LongTextDialog dialog(m_values.appTitle, text, line ? line->maxLength() : 0, textBox->window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (line)

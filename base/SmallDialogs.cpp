@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace amb::base {
@@ -45,14 +46,23 @@ ListChoiceDialog::ListChoiceDialog(const QString &title, const QString &prompt, 
     layout->addWidget(buttons);
 }
 
-LongTextDialog::LongTextDialog(const QString &title, const QString &text, QWidget *parent)
+LongTextDialog::LongTextDialog(const QString &title, const QString &text, int maxLength, QWidget *parent)
     : QDialog(parent)
+    , m_maxLength(maxLength)
 {
     setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
-    m_edit = new QPlainTextEdit(text, this);
+    m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName(QStringLiteral("txtTesto"));
     layout->addWidget(m_edit);
+    if (m_maxLength > 0) {
+        m_remaining = new QLabel(this);
+        m_remaining->setObjectName(QStringLiteral("lblRimasti"));
+        layout->addWidget(m_remaining);
+        connect(m_edit, &QPlainTextEdit::textChanged, this, &LongTextDialog::keepWithinLimit);
+    }
+    m_edit->setPlainText(text);
+    keepWithinLimit();
     QDialogButtonBox *buttons = okCancel(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
@@ -62,6 +72,36 @@ LongTextDialog::LongTextDialog(const QString &title, const QString &text, QWidge
 QString LongTextDialog::text() const
 {
     return m_edit->toPlainText();
+}
+
+QString LongTextDialog::remainingText(int remaining)
+{
+    return remaining == 1 ? QStringLiteral("Rimane 1 carattere") : QStringLiteral("Rimangono %1 caratteri").arg(remaining);
+}
+
+void LongTextDialog::keepWithinLimit()
+{
+    if (m_maxLength <= 0)
+        return;
+    const QString text = m_edit->toPlainText();
+    if (text.size() > m_maxLength) {
+        // What was typed or pasted last, past the limit, is left out: the
+        // characters just before the cursor.
+        QTextCursor cursor = m_edit->textCursor();
+        const int excess = int(text.size()) - m_maxLength;
+        const int end = cursor.position();
+        const int start = qMax(0, end - excess);
+        QString kept = text;
+        kept.remove(start, end - start);
+        if (kept.size() > m_maxLength)
+            kept.truncate(m_maxLength);
+        const QSignalBlocker block(m_edit);
+        m_edit->setPlainText(kept);
+        cursor = m_edit->textCursor();
+        cursor.setPosition(qMin(start, int(kept.size())));
+        m_edit->setTextCursor(cursor);
+    }
+    m_remaining->setText(remainingText(m_maxLength - int(m_edit->toPlainText().size())));
 }
 
 } // namespace amb::base

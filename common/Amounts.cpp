@@ -2,10 +2,11 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace amb {
 
@@ -37,19 +38,28 @@ double Amounts::round(double value, int decimals)
     }
 
     // d.dddddddddddddde+XX: the 15 significant digits a person would read.
+    // to_chars/from_chars ignore the process locale, so a comma locale
+    // (it_IT) reads and writes the same figures as the C one.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, std::fabs(value));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, kSignificantDigits - 1);
+    const std::string_view text(buffer, written.ptr - buffer);
     char digits[kSignificantDigits + 1];
-    digits[0] = buffer[0];
-    std::memcpy(digits + 1, buffer + 2, kSignificantDigits - 1);
+    digits[0] = text[0];
+    std::memcpy(digits + 1, text.data() + 2, kSignificantDigits - 1);
     digits[kSignificantDigits] = '\0';
-    const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+    const std::size_t exponentAt = text.find('e') + 1;
+    const std::size_t signSkip = text[exponentAt] == '+' ? 1 : 0;
+    int exponent = 0;
+    std::from_chars(text.data() + exponentAt + signSkip, text.data() + text.size(), exponent);
 
     // How many of the significant digits stand before the rounding place.
     const int keep = exponent + 1 + decimals;
     if (keep >= kSignificantDigits) {
         // Nothing to round at this precision: return the 15-digit value itself.
-        return std::strtod(buffer, nullptr) * (value < 0 ? -1.0 : 1.0);
+        double parsed = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), parsed);
+        return value < 0 ? -parsed : parsed;
     }
     if (keep < 0)
         return 0.0;
@@ -62,9 +72,9 @@ double Amounts::round(double value, int decimals)
     if (kept == 0)
         return 0.0;
 
-    char result[64];
-    std::snprintf(result, sizeof result, "%llde%d", kept, exponent + 1 - keep);
-    const double rounded = std::strtod(result, nullptr);
+    const std::string scaled = std::to_string(kept) + 'e' + std::to_string(exponent + 1 - keep);
+    double rounded = 0.0;
+    std::from_chars(scaled.data(), scaled.data() + scaled.size(), rounded);
     return value < 0 ? -rounded : rounded;
 }
 
@@ -84,13 +94,14 @@ QString Amounts::plainText(double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", kSignificantDigits, value);
-    QString text = QString::fromLatin1(buffer);
+    char buffer[512];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                                 kSignificantDigits);
+    QString text = QString::fromLatin1(buffer, written.ptr - buffer);
     if (text.contains(QLatin1Char('e'))) {
         // Very large or small: write it out in full, then trim.
-        std::snprintf(buffer, sizeof buffer, "%.*f", kSignificantDigits, value);
-        text = QString::fromLatin1(buffer);
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kSignificantDigits);
+        text = QString::fromLatin1(buffer, written.ptr - buffer);
         if (text.contains(QLatin1Char('.'))) {
             while (text.endsWith(QLatin1Char('0')))
                 text.chop(1);

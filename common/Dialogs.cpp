@@ -1,8 +1,11 @@
 #include "Dialogs.h"
 
-#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -74,10 +77,28 @@ void Dialogs::install(std::unique_ptr<Dialogs> dialogs)
     installed() = std::move(dialogs);
 }
 
+namespace {
+QString &untitledTitle()
+{
+    static QString title = QString::fromLatin1(kProgramTitle);
+    return title;
+}
+} // namespace
+
+QString untitledBoxTitle()
+{
+    return untitledTitle();
+}
+
+void setUntitledBoxTitle(const QString &title)
+{
+    untitledTitle() = title;
+}
+
 Button WidgetDialogs::message(QWidget *parent, const Message &message)
 {
-    // A box without a title of its own carries the program's name.
-    const QString title = message.title.isEmpty() ? QCoreApplication::applicationName() : message.title;
+    // A box without a title of its own carries the program title.
+    const QString title = message.title.isEmpty() ? untitledBoxTitle() : message.title;
     // A notice that nobody could see or close would hold the program for
     // ever: it goes to the standard error instead and is taken as read.
     if (nobodySeesTheWindows() && (message.buttons == Button::Ok || message.buttons == Button::NoButton)) {
@@ -105,19 +126,61 @@ Button WidgetDialogs::message(QWidget *parent, const Message &message)
                                                     : Button::Ok;
 }
 
+namespace {
+
+// Qt's own file dialog writes the files' dates in the system locale (the C
+// one on most machines: "13 Dec 2026"); this shows them as the rest of the
+// suite does, in the default (Italian) locale.
+class ItalianFileDates : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kDateColumn) {
+            if (auto *files = qobject_cast<QFileSystemModel *>(sourceModel())) {
+                const QDateTime modified = files->lastModified(mapToSource(index));
+                if (modified.isValid())
+                    return QLocale().toString(modified, QLocale::ShortFormat);
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kDateColumn = 3;
+};
+
+QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::FileMode mode,
+                      QFileDialog::AcceptMode accept)
+{
+    QFileDialog dialog(parent, request.caption, request.folder, request.filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setProxyModel(new ItalianFileDates(&dialog));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
 QString WidgetDialogs::openFile(QWidget *parent, const FileRequest &request)
 {
-    return QFileDialog::getOpenFileName(parent, request.caption, request.folder, request.filter);
+    return runFileDialog(parent, request, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString WidgetDialogs::saveFile(QWidget *parent, const FileRequest &request)
 {
-    return QFileDialog::getSaveFileName(parent, request.caption, request.folder, request.filter);
+    return runFileDialog(parent, request, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 QString WidgetDialogs::folder(QWidget *parent, const FileRequest &request)
 {
-    return QFileDialog::getExistingDirectory(parent, request.caption, request.folder);
+    return runFileDialog(parent, request, QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
 bool WidgetDialogs::inputText(QWidget *parent, const QString &title, const QString &label, QString *text)
@@ -129,9 +192,11 @@ bool WidgetDialogs::inputText(QWidget *parent, const QString &title, const QStri
     return ok;
 }
 
-bool WidgetDialogs::print(QWidget *parent, QPrinter *printer)
+bool WidgetDialogs::print(QWidget *parent, QPrinter *printer, const QString &title)
 {
     QPrintDialog dialog(printer, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;
 }
 

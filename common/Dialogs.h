@@ -56,8 +56,9 @@ public:
     virtual QString folder(QWidget *parent, const FileRequest &request) = 0;
     // Asks for a line of text; false when cancelled.
     virtual bool inputText(QWidget *parent, const QString &title, const QString &label, QString *text) = 0;
-    // The print set-up dialog for `printer`; false when cancelled.
-    virtual bool print(QWidget *parent, QPrinter *printer) = 0;
+    // The print set-up dialog for `printer`, titled `title` (Qt's own title
+    // when empty); false when cancelled.
+    virtual bool print(QWidget *parent, QPrinter *printer, const QString &title) = 0;
 
     // The installed implementation (the real one unless a test installed another).
     static Dialogs &current();
@@ -74,8 +75,17 @@ public:
     QString saveFile(QWidget *parent, const FileRequest &request) override;
     QString folder(QWidget *parent, const FileRequest &request) override;
     bool inputText(QWidget *parent, const QString &title, const QString &label, QString *text) override;
-    bool print(QWidget *parent, QPrinter *printer) override;
+    bool print(QWidget *parent, QPrinter *printer, const QString &title) override;
 };
+
+// The suite's program title: the title of the suite's own boxes and of every
+// box without a title of its own.
+inline constexpr const char *kProgramTitle = "Ambrivo V";
+
+// The title a box without one of its own shows: the program title unless the
+// program set another at start (the maintenance program shows its own name).
+AMB_COMMON_EXPORT QString untitledBoxTitle();
+AMB_COMMON_EXPORT void setUntitledBoxTitle(const QString &title);
 
 // Short forms used all over the suite.
 AMB_COMMON_EXPORT Button showMessage(const QString &text, const QString &title = QString(), Icon icon = Icon::None,

@@ -162,12 +162,25 @@ QString RecordEditor::textOf(const FieldSpec &field, const QVariant &value)
     return value.toString();
 }
 
+QString RecordEditor::textOf(const FieldSpec &field, const QSqlRecord &record)
+{
+    const QVariant value = record.value(field.column);
+    if (field.kind == FieldSpec::Kind::Number && !field.decimalsColumn.isEmpty() && !value.isNull()
+        && record.contains(field.decimalsColumn)) {
+        bool ok = false;
+        const int decimals = record.value(field.decimalsColumn).toInt(&ok);
+        if (ok && decimals >= 0)
+            return Amounts::groupedText(value.toDouble(), decimals);
+    }
+    return textOf(field, value);
+}
+
 RecordEditor::Typed RecordEditor::currentTexts() const
 {
     Typed texts;
     const QSqlRecord current = currentRecord();
     for (const FieldSpec &field : m_spec.fields)
-        texts.insert(field.column, current.isEmpty() ? QString() : textOf(field, current.value(field.column)));
+        texts.insert(field.column, current.isEmpty() ? QString() : textOf(field, current));
     return texts;
 }
 

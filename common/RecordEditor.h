@@ -33,6 +33,9 @@ struct FieldSpec
     int maxLength = 0;      // 0: no limit
     Filter filter = Filter::ByKind;
     bool selectOnFocus = false; // the box selects its text when it gets the focus
+    // A number shown with digit grouping and as many decimals as this
+    // column of the same record says ("1.936,27"); "" shows plain number text.
+    QString decimalsColumn;
 };
 
 // The rows that belong to a record (price-list rows, document rows): the
@@ -121,6 +124,8 @@ public:
     Typed currentTexts() const;
     Rows currentRows() const;
     static QString textOf(const FieldSpec &field, const QVariant &value);
+    // The field's text from its record (a number with a decimals column is grouped).
+    static QString textOf(const FieldSpec &field, const QSqlRecord &record);
     // Finds a record by its key values; true when found and made current.
     bool findKey(const QVariantMap &key);
 

@@ -429,7 +429,7 @@ void RecordForm::showRecords()
         QList<QStandardItem *> items;
         const QSqlRecord record = m_editor->record(row);
         for (const FieldSpec *field : columns)
-            items << new QStandardItem(field ? RecordEditor::textOf(*field, record.value(field->column)) : QString());
+            items << new QStandardItem(field ? RecordEditor::textOf(*field, record) : QString());
         m_model->appendRow(items);
     }
     showCurrent();

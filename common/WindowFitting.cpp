@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollBar>
@@ -121,7 +124,52 @@ QSize fittedSize(QWidget *window)
             extraWidth = qMax(extraWidth, missingToolbarWidth(toolbar));
     }
     size.rwidth() += extraWidth;
+    size.setWidth(qMax(size.width(), titleWidth(window)));
     return size;
+}
+
+int titleWidth(const QWidget *window)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty())
+        return 0;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // The icon and the minimise, maximise and close buttons: four squares
+    // of the title bar's height.
+    const int bar = metrics.height() + 12;
+    return metrics.horizontalAdvance(title) + 4 * bar;
+}
+
+QString largestAmountText(int decimals)
+{
+    constexpr int kSignificantDigits = 15;
+    const int places = qBound(0, decimals, kSignificantDigits - 1);
+    const QString digits(kSignificantDigits - places, QLatin1Char('9'));
+    const QString fraction(places, QLatin1Char('9'));
+    const QString text = places > 0 ? digits + QLatin1Char('.') + fraction : digits;
+    const double largest = text.toDouble();
+    return QLocale().toString(-largest, 'f', places);
+}
+
+void fitAmountBox(QLineEdit *box)
+{
+    const QFontMetrics metrics(box->font());
+    int text = 0;
+    for (int decimals : {0, 2})
+        text = qMax(text, metrics.horizontalAdvance(largestAmountText(decimals)));
+    // The line edit's own margin of two pixels on each side, its text and
+    // contents margins and its frame, as QLineEdit::sizeHint counts them.
+    const QMargins textMargins = box->textMargins();
+    const QMargins contents = box->contentsMargins();
+    const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+    const int width = text + 2 * 2 + textMargins.left() + textMargins.right() + contents.left() + contents.right()
+                      + 2 * frame + 2;
+    if (box->minimumWidth() < width)
+        box->setMinimumWidth(width);
+    if (box->maximumWidth() < width)
+        box->setMaximumWidth(width);
 }
 
 void keepTitlesVisible(QTableView *grid)

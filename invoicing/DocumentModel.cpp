@@ -149,7 +149,10 @@ void DocumentModel::show(Scope scope, const QSqlRecord &record)
             setChecked(name, value.toBool());
             break;
         case Kind::Text:
-            setText(name, textOf(value));
+            setText(name, f.groupedDecimals >= 0 && !value.isNull()
+                                      && (isReal(value.metaType()) || isInteger(value.metaType()))
+                              ? Amounts::groupedText(value.toDouble(), f.groupedDecimals)
+                              : textOf(value));
             break;
         }
     }

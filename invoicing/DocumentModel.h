@@ -34,6 +34,8 @@ public:
         QString column; // "" = not bound
         Scope scope = Scope::Header;
         Kind kind = Kind::Text;
+        // A stored amount shown with digit grouping and this many decimals; -1: plain number text.
+        int groupedDecimals = -1;
     };
 
     explicit DocumentModel(WorkingCopy &workingCopy, QObject *parent = nullptr);

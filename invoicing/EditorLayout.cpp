@@ -29,6 +29,13 @@ BoxSpec BoxSpec::description(const QString &name)
     return {name, QString(), 0, KeyKind::None, Look::Description, DocumentModel::Scope::Header, {}};
 }
 
+BoxSpec BoxSpec::grouped(int decimals) const
+{
+    BoxSpec box = *this;
+    box.groupedDecimals = decimals;
+    return box;
+}
+
 BoxSpec BoxSpec::check(const QString &name, const QString &column, const QString &caption)
 {
     return {name, column, 0, KeyKind::None, Look::Check, DocumentModel::Scope::Header, caption};
@@ -109,7 +116,7 @@ QList<DocumentModel::Field> EditorLayout::modelFields() const
             kind = DocumentModel::Kind::Date;
         else if (box.look == BoxSpec::Look::Check)
             kind = DocumentModel::Kind::Check;
-        fields.append({box.name, box.column, box.scope, kind});
+        fields.append({box.name, box.column, box.scope, kind, box.groupedDecimals});
     }
     return fields;
 }

@@ -23,6 +23,8 @@ struct BoxSpec
     Look look = Look::Text;
     DocumentModel::Scope scope = DocumentModel::Scope::Header;
     QString caption; // a check box's text
+    // An amount shown with digit grouping and this many decimals; -1: plain number text.
+    int groupedDecimals = -1;
 
     static BoxSpec text(const QString &name, const QString &column, int max, KeyKind keys = KeyKind::Text);
     static BoxSpec date(const QString &name, const QString &column, KeyKind keys = KeyKind::Digits);
@@ -30,6 +32,8 @@ struct BoxSpec
     static BoxSpec shown(const QString &name, const QString &column, int max = 10);
     static BoxSpec description(const QString &name);
     static BoxSpec check(const QString &name, const QString &column, const QString &caption);
+    // The same box, its amount shown grouped with `decimals` decimals.
+    BoxSpec grouped(int decimals) const;
 };
 
 // A caption and the boxes beside it.

@@ -36,7 +36,8 @@ QWidget *PageBuilder::make(const BoxSpec &box)
     }
     auto *line = new QLineEdit;
     line->setObjectName(box.name);
-    if (box.maxLength > 0)
+    // A box the program fills shows the whole amount, however long.
+    if (box.maxLength > 0 && box.look != BoxSpec::Look::Shown)
         line->setMaxLength(box.maxLength);
     switch (box.look) {
     case BoxSpec::Look::Date:
@@ -49,6 +50,7 @@ QWidget *PageBuilder::make(const BoxSpec &box)
         line->setReadOnly(true);
         line->setFocusPolicy(Qt::NoFocus);
         line->setAlignment(Qt::AlignRight);
+        fitAmountBox(line);
         break;
     case BoxSpec::Look::Description:
         line->setReadOnly(true);

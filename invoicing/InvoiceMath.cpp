@@ -65,6 +65,11 @@ std::optional<ExpenseError> validateExpenses(const QList<Expense> &expenses, boo
     return std::nullopt;
 }
 
+double PrintScale::scaled(double euro) const
+{
+    return Amounts::round(euro * factor, decimals);
+}
+
 DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
                              double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate,
                              const std::optional<PrintScale> &print)

@@ -75,6 +75,9 @@ struct PrintScale
 {
     double factor = 1.0;
     int decimals = 2;
+
+    bool isEuro() const { return factor == 1.0 && decimals == 2; }
+    double scaled(double euro) const;
 };
 
 struct DocumentTotals

@@ -205,6 +205,7 @@ KindProfile reduced(DocKind kind, const QString &stem, const QString &suffix, co
     p.warehousePanel = QStringLiteral("PanAltriRif");
     p.rowTypes = {kNone, kArticle, kMaterial};
     p.copyText = QStringLiteral("Fattura Del ");
+    p.features.groupedEuroTotals = true;
     return p;
 }
 

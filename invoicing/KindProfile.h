@@ -63,6 +63,7 @@ struct KindFeatures
     bool rowDiscountTotalField = false; // report field "Totale Sconto Riga"
     bool rowDescriptionLongText = false; // a double-click on the row text opens the long-text editor
     bool lireShown = false;           // expense amounts typed in lire too, header totals shown in lire
+    bool groupedEuroTotals = false;   // the rows' euro sums shown with two decimals and grouping
     bool depotRequired = false;       // goods rows need a depot (text rows have none)
     bool placeFillOverwrites = false; // the postal code's town replaces the one there
     bool keepDeletedDocument = false; // after a delete the document stays shown, the search as it was

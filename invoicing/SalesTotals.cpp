@@ -35,6 +35,16 @@ void appendSummary(QList<ReportVariable> &variables, const QList<SummarySlot> &s
         variables.append({QStringLiteral("RIEP_IVA.Impos_") + n, used ? slot.vat : QString()});
     }
 }
+
+// The document's totals in a print currency, from amounts already converted.
+void appendTotals(QList<ReportVariable> &variables, const QString &headerPrefix, const PrintScale &scale,
+                  double taxable, double vat)
+{
+    const QString testata = headerPrefix + QStringLiteral(".Testata.");
+    variables.append({testata + QStringLiteral("Imponibile"), Amounts::plainText(Amounts::round(taxable, scale.decimals))});
+    variables.append({testata + QStringLiteral("Imposta"), Amounts::plainText(Amounts::round(vat, scale.decimals))});
+    variables.append({testata + QStringLiteral("Totale"), Amounts::plainText(Amounts::round(taxable + vat, scale.decimals))});
+}
 } // namespace
 
 SalesTotals::SalesTotals(QSqlDatabase database, const QString &rowsTable)
@@ -80,14 +90,15 @@ DocumentTotals SalesTotals::compute(const QList<Expense> &expenses) const
     return computeTotals(sums.groups, sums.valuesSum, sums.untaxedTaxable, sums.untaxedVat, expenses, vatRates());
 }
 
-QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses, const PrintScale &scale) const
+QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses, const PrintScale &scale,
+                                                  const QString &headerPrefix) const
 {
     const RowSums sums = rowSums();
     const DocumentTotals totals =
         computeTotals(sums.groups, sums.valuesSum, 0.0, 0.0, expenses, vatRates(), scale);
 
     // In euro an expense's amount is declared as typed; in another currency, converted.
-    const bool inEuro = scale.factor == 1.0 && scale.decimals == 2;
+    const bool inEuro = scale.isEuro();
     QList<ReportVariable> variables;
     for (int i = 0; i < expenses.size(); ++i) {
         const Expense &expense = expenses[i];
@@ -107,10 +118,14 @@ QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses
     for (const VatSlot &slot : totals.slots)
         slots.append({slot.code, slot.description, Amounts::plainText(slot.taxable), Amounts::plainText(slot.vat)});
     appendSummary(variables, slots);
+    if (!inEuro && !headerPrefix.isEmpty()) {
+        appendTotals(variables, headerPrefix, scale, totals.taxable + scale.scaled(sums.untaxedTaxable),
+                     totals.vat + scale.scaled(sums.untaxedVat));
+    }
     return variables;
 }
 
-QList<ReportVariable> SalesTotals::summedVatVariables(const PrintScale &scale) const
+QList<ReportVariable> SalesTotals::summedVatVariables(const PrintScale &scale, const QString &headerPrefix) const
 {
     // Each group's taxable and VAT are the sums of its rows, scaled and
     // written with the print currency's decimals and digit grouping; a sum
@@ -125,10 +140,20 @@ QList<ReportVariable> SalesTotals::summedVatVariables(const PrintScale &scale) c
                                    "WHERE r.CdIva <> '' GROUP BY r.CdIva, Iva.\"Desc\" ORDER BY r.CdIva, Iva.\"Desc\"")
                         .arg(Sql::table(db::Local, Sql::identifier(m_rowsTable))));
     QList<SummarySlot> slots;
-    for (const QSqlRecord &group : groups)
+    double taxable = 0.0;
+    double vat = 0.0;
+    for (const QSqlRecord &group : groups) {
         slots.append({group.value(0).toString(), group.value(1).toString(), scaled(group.value(2)), scaled(group.value(3))});
+        taxable += scale.scaled(group.value(2).toDouble());
+        vat += scale.scaled(group.value(3).toDouble());
+    }
     QList<ReportVariable> variables;
     appendSummary(variables, slots);
+    if (!scale.isEuro() && !headerPrefix.isEmpty()) {
+        const RowSums sums = rowSums();
+        appendTotals(variables, headerPrefix, scale, taxable + scale.scaled(sums.untaxedTaxable),
+                     vat + scale.scaled(sums.untaxedVat));
+    }
     return variables;
 }
 

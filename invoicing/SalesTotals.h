@@ -45,12 +45,19 @@ public:
     // for each slot beyond. The summary's amounts are in the print currency;
     // an expense's amount is declared as typed in euro and converted in any
     // other currency.
-    QList<ReportVariable> printVariables(const QList<Expense> &expenses, const PrintScale &scale) const;
+    // In a currency other than euro the document's totals are redefined too
+    // (`headerPrefix` + ".Testata.Imponibile", ".Imposta", ".Totale"): the
+    // sums of the summary's converted amounts and of the converted rows
+    // without a VAT code, so the printed totals agree with the printed
+    // summary to the last unit of that currency.
+    QList<ReportVariable> printVariables(const QList<Expense> &expenses, const PrintScale &scale,
+                                         const QString &headerPrefix = QString()) const;
 
     // The VAT summary of the kinds whose totals are the sums of the rows:
     // the rows' own taxable and VAT summed by code (rows without a code in
     // no group), in the print currency with its decimals and grouping.
-    QList<ReportVariable> summedVatVariables(const PrintScale &scale) const;
+    // Its totals in a currency other than euro as printVariables gives them.
+    QList<ReportVariable> summedVatVariables(const PrintScale &scale, const QString &headerPrefix = QString()) const;
 
     static constexpr int kSummarySlots = 10;
 

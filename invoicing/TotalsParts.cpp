@@ -17,6 +17,20 @@ QString numbered(const char *name, int n)
 {
     return QString::fromLatin1(name) + QString::number(n);
 }
+
+// The prefix under which a print in another currency redefines the
+// document's totals from its converted summary; none when the stored
+// document has no totals (they print as 0, as stored).
+QString convertedTotalsPrefix(DocumentController &controller)
+{
+    const KindProfile &profile = controller.profile();
+    const QSqlRecord &header = controller.workingCopy().header();
+    for (const QString &column : profile.euroTotals) {
+        if (header.value(column).isNull())
+            return {};
+    }
+    return profile.reportPrefix;
+}
 } // namespace
 
 void describeHeaderTotals(EditorLayout &layout)
@@ -37,7 +51,11 @@ void describeHeaderTotals(EditorLayout &layout)
                                lineorder::Totals});
     }
     for (int i = 0; i < captions.size(); ++i) {
-        layout.addLine(panel, {captions[i], {B::shown(euro[i], profile.euroTotals.value(i))}, lineorder::Totals + 1 + i});
+        BoxSpec euroBox = B::shown(euro[i], profile.euroTotals.value(i));
+        // The taxable and VAT sums show two decimals; the total is their sum as plain text.
+        if (profile.features.groupedEuroTotals && i < 2)
+            euroBox = euroBox.grouped(2);
+        layout.addLine(panel, {captions[i], {euroBox}, lineorder::Totals + 1 + i});
         if (lireShown)
             layout.addLine(panel, {captions[i] + QStringLiteral(" Lire"), {B::shown(lire[i], profile.lireTotals.value(i))},
                                    lineorder::Totals + 4 + i});
@@ -189,7 +207,7 @@ void ExpensesTotalsPart::showTotals()
 
 QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintScale &scale) const
 {
-    return m_totals.printVariables(expenses(), scale);
+    return m_totals.printVariables(expenses(), scale, convertedTotalsPrefix(m_controller));
 }
 
 // --- sums of the rows ----------------------------------------------------------------------------
@@ -217,12 +235,22 @@ void RowSumTotalsPart::computeTotals()
                 .value(0);
         const double taxableLire = sums.value(0).toDouble();
         const double vatLire = sums.value(1).toDouble();
-        const double taxable = Amounts::round(sums.value(2).toDouble(), 2);
-        const double vat = Amounts::round(sums.value(3).toDouble(), 2);
+        double taxable = sums.value(2).toDouble();
+        double vat = sums.value(3).toDouble();
+        if (m_controller.profile().features.groupedEuroTotals) {
+            // Two decimals with grouping; the total adds the two shown.
+            taxable = Amounts::round(taxable, 2);
+            vat = Amounts::round(vat, 2);
+            model.setText(QStringLiteral("tTotImportoEuro"), Amounts::groupedText(taxable, 2));
+            model.setText(QStringLiteral("tTotIVAEuro"), Amounts::groupedText(vat, 2));
+        } else {
+            // The sums as they are, so a print converts the same sums its
+            // VAT summary does.
+            model.setText(QStringLiteral("tTotImportoEuro"), Amounts::plainText(taxable));
+            model.setText(QStringLiteral("tTotIVAEuro"), Amounts::plainText(vat));
+        }
         model.setText(QStringLiteral("tTotImporto"), Amounts::plainText(taxableLire));
         model.setText(QStringLiteral("tTotIVA"), Amounts::plainText(vatLire));
-        model.setText(QStringLiteral("tTotImportoEuro"), Amounts::plainText(taxable));
-        model.setText(QStringLiteral("tTotIVAEuro"), Amounts::plainText(vat));
         model.setText(QStringLiteral("tTotFattEuro"), Amounts::plainText(taxable + vat));
         model.setText(QStringLiteral("tTotFatt"), Amounts::plainText(taxableLire + vatLire));
         Q_EMIT m_controller.totalsComputed();
@@ -233,7 +261,7 @@ void RowSumTotalsPart::computeTotals()
 
 QList<ReportVariable> RowSumTotalsPart::printVariables(const PrintScale &scale) const
 {
-    return m_totals.summedVatVariables(scale);
+    return m_totals.summedVatVariables(scale, convertedTotalsPrefix(m_controller));
 }
 
 } // namespace amb::invoicing

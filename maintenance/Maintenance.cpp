@@ -37,7 +37,7 @@ QString described(const Error &error)
 
 QString Maintenance::programTitle()
 {
-    return QStringLiteral("Ambrivo V - Manutenzione Archivi");
+    return QString::fromLatin1(ui::kProgramTitle) + QStringLiteral(" - Manutenzione Archivi");
 }
 
 Maintenance::Maintenance(const QString &programFolder, MaintenanceView *view)

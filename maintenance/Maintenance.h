@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dialogs.h"
+
 #include <QString>
 #include <functional>
 
@@ -19,7 +21,7 @@ public:
     static QString programTitle();
     // Product code and name handed to the live-update library.
     static constexpr const char *kProductCode = "AMBV5";
-    static constexpr const char *kProductName = "Ambrivo V";
+    static constexpr const char *kProductName = ui::kProgramTitle;
 
     enum class Operation { Compact, Update, ReleaseLocks, Backup, LiveUpdate };
 

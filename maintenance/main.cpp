@@ -16,6 +16,8 @@ int main(int argc, char **argv)
     amb::Session::useFromSeveralThreads();
     QApplication app(argc, argv);
     amb::prepareItalianApplication(app, QStringLiteral("Torvane"));
+    // A box without a title of its own shows the program's name.
+    amb::ui::setUntitledBoxTitle(QStringLiteral("Torvane"));
 
     const amb::ProgramLocation location = amb::ProgramLocation::of(QCoreApplication::applicationDirPath());
     QString error;

@@ -80,6 +80,9 @@ FormSpec CompanyData::spec(const QSqlDatabase &database)
             field.filter = column.filter;
             field.selectOnFocus = column.filter == FieldSpec::Filter::Digit || column.filter == FieldSpec::Filter::Number;
         }
+        // The rate shows as it is written at save: grouped, with the euro decimals.
+        if (field.column.compare(QLatin1String("CambioEuro"), Qt::CaseInsensitive) == 0)
+            field.decimalsColumn = QStringLiteral("DecimaliEuro");
     }
     return spec;
 }

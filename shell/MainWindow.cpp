@@ -10,6 +10,7 @@
 #include "Shell.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -20,13 +21,80 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStyleOptionMenuItem>
 #include <QToolBar>
 
 namespace amb::shell {
 
 namespace {
+
+// Draws the menu lock's entry of the menu bar with its check mark before
+// its caption: a menu bar draws no mark beside a checkable entry of its own.
+class MenuLockStyle : public QProxyStyle
+{
+public:
+    explicit MenuLockStyle(QAction *lock)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+        , m_lock(lock)
+    {
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuBarItem && isLock(option))
+            result.rwidth() += markWidth(widget) + kGap;
+        return result;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (element != CE_MenuBarItem || !item || !isLock(option)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The item's background as the style draws it, then the mark and the caption.
+        QStyleOptionMenuItem background = *item;
+        background.text.clear();
+        QProxyStyle::drawControl(element, &background, painter, widget);
+        const int mark = markWidth(widget);
+        QStyleOptionButton check;
+        check.initFrom(widget);
+        check.state = (item->state & State_Enabled) | (m_lock->isChecked() ? State_On : State_Off);
+        check.rect = QRect(item->rect.left() + kGap, item->rect.center().y() - mark / 2, mark, mark);
+        proxy()->drawPrimitive(PE_IndicatorCheckBox, &check, painter, widget);
+        QStyleOptionMenuItem caption = *item;
+        caption.rect = item->rect.adjusted(mark + kGap, 0, 0, 0);
+        int flags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
+        if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget))
+            flags |= Qt::TextHideMnemonic;
+        proxy()->drawItemText(painter, caption.rect, flags, item->palette, item->state & State_Enabled, item->text,
+                              QPalette::ButtonText);
+    }
+
+private:
+    static constexpr int kGap = 4;
+
+    bool isLock(const QStyleOption *option) const
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        return item && m_lock && item->text == m_lock->text();
+    }
+
+    int markWidth(const QWidget *widget) const { return proxy()->pixelMetric(PM_IndicatorWidth, nullptr, widget); }
+
+    QPointer<QAction> m_lock;
+};
 
 struct Tool
 {
@@ -210,6 +278,11 @@ void MainWindow::buildMenus()
     QAction *lock = bar->addAction(QStringLiteral("Menù &Bloccati"));
     lock->setObjectName(QStringLiteral("MBlocca"));
     lock->setCheckable(true);
+    auto *style = new MenuLockStyle(lock);
+    style->setParent(this); // outlives the bar, which it draws
+    bar->setStyle(style);
+    // The bar draws the entry again when its mark or caption changes.
+    connect(lock, &QAction::changed, bar, [bar] { bar->update(); });
     connect(lock, &QAction::triggered, this, [this] { toolClicked(QStringLiteral("MBlocca")); });
     m_tools.insert(lock->objectName(), lock);
 

@@ -167,7 +167,7 @@ void ServerSettingsForm::confirm()
     if (m_server->isChecked()) {
         if (!Shell::isLocalFolder(m_state.programFolder)) {
             ui::showMessage(QStringLiteral("Il Server Deve Essere Installato e Configurato in Locale!"),
-                            QStringLiteral("Ambrivo V"), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, this);
+                            QString::fromLatin1(ui::kProgramTitle), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, this);
             m_done = true;
             ProgramExit::now(1);
             return;

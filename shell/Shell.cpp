@@ -147,7 +147,7 @@ bool Shell::holdProgramFolder()
 
 bool Shell::start()
 {
-    m_state.appTitle = QStringLiteral("Ambrivo V");
+    m_state.appTitle = QString::fromLatin1(ui::kProgramTitle);
     if (!holdProgramFolder())
         return false;
     m_state.localDbPath = QDir(m_state.programFolder).filePath(QStringLiteral("locdata.mdb"));

@@ -37,6 +37,8 @@ QLineEdit *resultBox(const QString &name, const QString &text)
     box->setFocusPolicy(Qt::ClickFocus);
     box->setAlignment(Qt::AlignRight);
     box->setFixedWidth(120);
+    // Wide enough for the largest sum, first digit included.
+    fitAmountBox(box);
     return box;
 }
 

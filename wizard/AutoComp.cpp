@@ -69,6 +69,23 @@ QLineEdit *lineBox(QWidget *parent, const char *name)
     return box;
 }
 
+// A field is named, for screen readers and automated checks, after the
+// label that stands before it (its caption without the closing colon); a
+// label of its own becomes its buddy.
+void nameAfter(QWidget *field, const QString &caption)
+{
+    QString name = caption.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name = name.chopped(1).trimmed();
+    field->setAccessibleName(name);
+}
+
+void nameAfter(QWidget *field, QLabel *label)
+{
+    label->setBuddy(field);
+    nameAfter(field, label->text());
+}
+
 QStatusBar *statusBar(QWidget *page, const char *name)
 {
     auto *bar = new QStatusBar(page);
@@ -187,9 +204,11 @@ QWidget *AutoComp::buildTargetPage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(titleLabel(page, "Label2", "Passo 1 di 4"));
-    layout->addWidget(fixedText(page, "Text2", QStringLiteral("Scelta del Tipo di Documento da Creare :")));
+    QLineEdit *caption = fixedText(page, "Text2", QStringLiteral("Scelta del Tipo di Documento da Creare :"));
+    layout->addWidget(caption);
     CBLista1 = new QComboBox(page);
     CBLista1->setObjectName(QStringLiteral("CBLista1"));
+    nameAfter(CBLista1, caption->text());
     for (const TargetKind &kind : WizardKinds::targets())
         CBLista1->addItem(kind.text);
     CBLista1->setMinimumWidth(320);
@@ -211,9 +230,11 @@ QWidget *AutoComp::buildSourcePage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(titleLabel(page, "Label1", "Passo 2 di 4"));
-    layout->addWidget(fixedText(page, "Text3", QStringLiteral("Scelta del Tipo di Documento da Importare :")));
+    QLineEdit *caption = fixedText(page, "Text3", QStringLiteral("Scelta del Tipo di Documento da Importare :"));
+    layout->addWidget(caption);
     CBLista2 = new QComboBox(page);
     CBLista2->setObjectName(QStringLiteral("CBLista2"));
+    nameAfter(CBLista2, caption->text());
     CBLista2->setMinimumWidth(320);
     auto *line = new QHBoxLayout;
     line->addWidget(CBLista2);
@@ -231,6 +252,8 @@ QWidget *AutoComp::buildSourcePage()
     // The name only ever comes from the code: a typed name would stand for
     // a supplier the code does not name.
     tRicDescFor->setReadOnly(true);
+    nameAfter(tRicCodFor, supplierLabel);
+    nameAfter(tRicDescFor, QStringLiteral("Descrizione Fornitore"));
     tAppoRicFor = lineBox(FRMDatiFor, "tAppoRicFor");
     tAppoRicFor->setVisible(false);
     supplier->addWidget(supplierLabel, 0, 0);
@@ -254,6 +277,9 @@ QWidget *AutoComp::buildSourcePage()
     tCauMag->setMaximumWidth(140);
     tDescCauMag = lineBox(FRMDatiMag, "tDescCauMag");
     tDescCauMag->setReadOnly(true);
+    nameAfter(tDtMag, dateLabel);
+    nameAfter(tCauMag, causalLabel);
+    nameAfter(tDescCauMag, QStringLiteral("Descrizione Causale"));
     movement->addWidget(dateLabel, 0, 0);
     movement->addWidget(tDtMag, 0, 1);
     movement->addWidget(causalLabel, 1, 0);
@@ -298,6 +324,8 @@ QWidget *AutoComp::buildSearchPage()
     auto *toLabel = new QLabel(QStringLiteral("Al"), page);
     toLabel->setObjectName(QStringLiteral("Label24"));
     RicDT2 = lineBox(page, "RicDT2");
+    nameAfter(RicDT1, fromLabel);
+    nameAfter(RicDT2, toLabel);
     for (QLineEdit *box : {RicDT1, RicDT2}) {
         box->setInputMask(kDateMask);
         box->setMaximumWidth(120);
@@ -318,6 +346,7 @@ QWidget *AutoComp::buildSearchPage()
     connect(m_list, &PagedRecordModel::readFailed, this, &AutoComp::reportDatabase, Qt::QueuedConnection);
     GridRic = makeRecordList(page, QStringLiteral("GridRic"), m_list);
     GridRic->setWordWrap(false);
+    nameAfter(GridRic, QStringLiteral("Documenti Trovati"));
     connect(GridRic->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &index) {
                 if (index.isValid() && index.row() < m_list->rowCount())

@@ -183,7 +183,7 @@ int ReportEngine::printerSetup(QWidget *parent, const QString &project)
         return answer("printerSetup", BadProject);  // the job or the designer will say why
     const ReportProject paper = folder.load(path, nullptr).value_or(ReportProject{});
     const auto printer = printerFor(path, paper, QFileInfo(path).fileName());
-    if (!ui::Dialogs::current().print(parent, printer.get()))
+    if (!ui::Dialogs::current().print(parent, printer.get(), QString()))
         return answer("printerSetup", Cancelled);
     printerChoices().insert(path, printer->printerName());
     return answer("printerSetup", Ok);
@@ -249,7 +249,7 @@ int ReportEngine::printOptionsDialog(QWidget *parent, const QString &text)
         m_job->pdfPath = path;
         return answer("printOptionsDialog", Ok);
     }
-    if (!ui::Dialogs::current().print(parent, m_job->printer.get())) {
+    if (!ui::Dialogs::current().print(parent, m_job->printer.get(), text)) {
         m_job->cancelled = true;
         return answer("printOptionsDialog", Cancelled);
     }

@@ -164,7 +164,104 @@ QString Definitions::text(const QVariant &value)
     }
 }
 
+namespace {
+
+// Calls `visit` with each name a content line refers to between braces
+// (the part before any "|"), with its position in the line.
+template<typename Visit>
+void forEachName(const QString &line, Visit visit)
+{
+    qsizetype i = 0;
+    while (i < line.size()) {
+        const qsizetype open = line.indexOf(QLatin1Char('{'), i);
+        if (open < 0)
+            return;
+        if (open + 1 < line.size() && line.at(open + 1) == QLatin1Char('{')) {
+            i = open + 2;
+            continue;
+        }
+        const qsizetype close = line.indexOf(QLatin1Char('}'), open + 1);
+        if (close < 0)
+            return;
+        const qsizetype bar = line.indexOf(QLatin1Char('|'), open + 1);
+        const qsizetype end = bar >= 0 && bar < close ? bar : close;
+        visit(open + 1, end - open - 1);
+        i = close + 1;
+    }
+}
+
+bool repeats(const QString &line)
+{
+    bool starred = false;
+    forEachName(line, [&](qsizetype from, qsizetype length) {
+        starred = starred || QStringView(line).mid(from, length).contains(QLatin1Char('*'));
+    });
+    return starred;
+}
+
+// The line with the "*" of its names replaced by `number`.
+QString numbered(const QString &line, int number)
+{
+    QString result = line;
+    QList<QPair<qsizetype, qsizetype>> names;
+    forEachName(line, [&](qsizetype from, qsizetype length) { names.prepend({from, length}); });
+    const QString digits = QString::number(number);
+    for (const auto &[from, length] : names)
+        result.replace(from, length, line.mid(from, length).replace(QLatin1Char('*'), digits));
+    return result;
+}
+
+// Whether any name of a line has a value that is not empty.
+bool anyValue(const QString &line, const Lookup &lookup)
+{
+    bool found = false;
+    forEachName(line, [&](qsizetype from, qsizetype length) {
+        const QString *value = lookup(line.mid(from, length).trimmed());
+        found = found || (value && !value->isEmpty());
+    });
+    return found;
+}
+
+// The most lines a repeated line gives.
+constexpr int kMaxRepeats = 10000;
+
+QString expandLine(const QString &content, const Lookup &lookup);
+
+} // namespace
+
 QString expandContent(const QString &content, const Lookup &lookup)
+{
+    if (!content.contains(QLatin1Char('*')))
+        return expandLine(content, lookup);
+    // A line whose names hold "*" repeats with 1, 2, 3, ... in their place
+    // for as long as one of its names has a value.
+    const QStringList lines = content.split(QLatin1Char('\n'));
+    QStringList out;
+    for (const QString &line : lines) {
+        if (!repeats(line)) {
+            out << expandLine(line, lookup);
+            continue;
+        }
+        for (int number = 1; number <= kMaxRepeats; ++number) {
+            const QString one = numbered(line, number);
+            if (!anyValue(one, lookup))
+                break;
+            out << expandLine(one, lookup);
+        }
+    }
+    QString text = out.join(QLatin1Char('\n'));
+    text.truncate(kMaxContentLength);
+    return text;
+}
+
+bool repeatsLines(const QString &content)
+{
+    const QStringList lines = content.split(QLatin1Char('\n'));
+    return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) { return repeats(line); });
+}
+
+namespace {
+QString expandLine(const QString &content, const Lookup &lookup)
 {
     QString out;
     out.reserve(content.size());
@@ -208,6 +305,7 @@ QString expandContent(const QString &content, const Lookup &lookup)
     out.truncate(kMaxContentLength);
     return out;
 }
+} // namespace
 
 QString formatValue(const QString &value, const QString &format)
 {
@@ -299,10 +397,26 @@ struct ReportLayoutEngine::Private
         const QString text = expandContent(object.content, lookup(variables, fields, page.number));
         const QRectF box = object.frame ? object.rect.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2)
                                         : object.rect;
-        placeLines(page, measure.wrap(text, object.font, box.width(), measure.linesIn(box.height(), object.font)), box,
-                   object.font, object.align);
+        const FontSpec font = repeatsLines(object.content) ? fittingFont(text, object.font, box) : object.font;
+        placeLines(page, measure.wrap(text, font, box.width(), measure.linesIn(box.height(), font)), box, font,
+                   object.align);
         if (object.frame)
             page.frames.append(object.rect);
+    }
+
+    // The object's font, made smaller where needed (down to a smallest
+    // size), so that every line of a list fits the box.
+    FontSpec fittingFont(const QString &text, FontSpec font, const QRectF &box)
+    {
+        constexpr double kStep = 0.25;
+        constexpr double kSmallest = 2.0;
+        const auto fits = [&] {
+            const int room = measure.linesIn(box.height(), font);
+            return measure.wrap(text, font, box.width(), room + 1).size() <= room;
+        };
+        while (font.size - kStep >= kSmallest && !fits())
+            font.size -= kStep;
+        return font;
     }
 
     // One row of the table: the cells' wrapped lines and the row's height.

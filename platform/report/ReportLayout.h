@@ -49,10 +49,16 @@ inline constexpr const char *kPageCountName = "Pagine";
 // defined), "{Name|2}" a number with two decimals and thousands grouping
 // ("1.234,50"; any count 0 to 9), "{Name|#Other}" a number with as many
 // decimals as the value Other says, "{Name|data}" an ISO date as dd/MM/yyyy;
-// "{{" and "}}" are braces. `lookup` answers a name, null when unknown.
+// "{{" and "}}" are braces. A line whose names hold "*"
+// ("{RIEP_IVA.Codice_IVA_*}") is repeated with 1, 2, 3, ... in their place
+// for as long as one of its names has a value that is not empty: a list of
+// any length. `lookup` answers a name, null when unknown.
 using Lookup = std::function<const QString *(const QString &name)>;
 AMB_REPORT_EXPORT QString expandContent(const QString &content, const Lookup &lookup);
 AMB_REPORT_EXPORT QString formatValue(const QString &value, const QString &format);
+// Whether a content has a repeated line. A text object with one shows every
+// line it gives: its font shrinks until they all fit its box.
+AMB_REPORT_EXPORT bool repeatsLines(const QString &content);
 // The names a content refers to, in order.
 AMB_REPORT_EXPORT QStringList contentNames(const QString &content);
 

@@ -130,7 +130,7 @@ bool ReportPreview::printDocument()
 {
     QPrinter printer(QPrinter::HighResolution);
     ReportRenderer::preparePrinter(printer, m_document.paper, m_document.orientation, m_document.title);
-    if (!ui::Dialogs::current().print(this, &printer))
+    if (!ui::Dialogs::current().print(this, &printer, QString()))
         return false;
     return output([&](QString *error) { return ReportRenderer::print(m_document, printer, error); });
 }

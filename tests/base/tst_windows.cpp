@@ -19,7 +19,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QtTest>
 
@@ -373,6 +376,40 @@ private Q_SLOTS:
                             QStringLiteral("SELECT PrezzoEuro FROM data.ListiniRighe WHERE Codice = ? AND TipoArt = 'M'"), {id})
                      .toDouble(),
                  0.75);
+    }
+
+    // The long-text editor of a box takes no more than the box holds and
+    // says how much is left; what was typed past the limit is left out,
+    // what fits goes back into the box whole.
+    void longTextEditorKeepsToTheBoxLength()
+    {
+        QWidget window;
+        auto *box = new QLineEdit(QStringLiteral("Quadro elettrico"), &window);
+        box->setMaxLength(100);
+        const QString typed = QStringLiteral(" completo di interruttori differenziali, magnetotermici e "
+                                             "morsettiere per la distribuzione al piano terra e al primo piano");
+        QStringList shown;
+        onNextModal([&shown, typed](QWidget *dialog) {
+            auto *text = dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtTesto"));
+            auto *left = dialog->findChild<QLabel *>(QStringLiteral("lblRimasti"));
+            QVERIFY(text && left);
+            shown << left->text();
+            text->moveCursor(QTextCursor::End);
+            text->insertPlainText(typed);
+            shown << left->text() << QString::number(text->toPlainText().size());
+            QTest::keyClick(text, Qt::Key_Backspace);
+            QTest::keyClick(text, Qt::Key_Backspace);
+            QTest::keyClick(text, Qt::Key_Backspace);
+            shown << left->text();
+            QTest::keyClicks(text, QStringLiteral("xyzw"));
+            shown << left->text();
+            dialog->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+        });
+        m_base->editLongText(box);
+        QCOMPARE(shown, QStringList({"Rimangono 84 caratteri", "Rimangono 0 caratteri", "100",
+                                     "Rimangono 3 caratteri", "Rimangono 0 caratteri"}));
+        const QString whole = QStringLiteral("Quadro elettrico") + typed;
+        QCOMPARE(box->text(), whole.left(97) + QStringLiteral("xyz"));
     }
 
     void printCurrencyChoice()

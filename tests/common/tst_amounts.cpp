@@ -2,7 +2,9 @@
 
 #include <QLocale>
 #include <QtTest>
+#include <clocale>
 #include <cmath>
+#include <string>
 
 using amb::Amounts;
 
@@ -101,6 +103,24 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(Amounts::plainText(value), expected);
+    }
+
+    // The process locale of an Italian workstation (a comma in C's number
+    // functions) changes neither the figures nor their text.
+    void processLocaleChangesNothing()
+    {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
+            QSKIP("the it_IT.UTF-8 locale is not installed (tools/deps.sh generates it)");
+        QCOMPARE(Amounts::plainText(1e20), QStringLiteral("100000000000000000000"));
+        QCOMPARE(Amounts::plainText(1234.5), QStringLiteral("1234,5"));
+        QCOMPARE(Amounts::plainText(1e-7), QStringLiteral("0,0000001"));
+        QCOMPARE(Amounts::round(2.675, 2), 2.68);
+        QCOMPARE(Amounts::round(123456789012345678.0, 2), 123456789012346000.0);
+        QCOMPARE(Amounts::euroToLire(12.34, 1936.27), 23894.0);
+        QCOMPARE(Amounts::groupedText(1936.27, 2), QStringLiteral("1.936,27"));
+        QCOMPARE(Amounts::parse(QStringLiteral("1.234,56")), std::optional<double>(1234.56));
+        std::setlocale(LC_ALL, previous.c_str());
     }
 
     void fixedText()

@@ -67,7 +67,8 @@ private Q_SLOTS:
                               << QStringList{"67,6", "14,87", "82,47"}
                               << QStringList{"10", "90", "9", "22", "256,75", "56,49"};
         // Lire: factor 1936,27 and no decimals, the unit price scaled too.
-        QTest::newRow("LIT") << 1 << QStringList{"LIT", "671402", "126806", "798208"} << QStringList{"2390", "2390"}
+        // In lire the totals are the sums of the converted summary: 174264 + 497137, 17426 + 109370.
+        QTest::newRow("LIT") << 1 << QStringList{"LIT", "671401", "126796", "798197"} << QStringList{"2390", "2390"}
                              << QStringList{"130892", "28796", "159684"}
                              << QStringList{"10", "174264", "17426", "22", "497137", "109370"};
     }
@@ -133,7 +134,7 @@ private Q_SLOTS:
         // The page shows the amounts with the print currency's decimals: in
         // lire none at all.
         const QString last = m_watch.ui->previews.first().pages.last().plainText();
-        const QString total = currency == 0 ? QStringLiteral("412,24") : QStringLiteral("798.208");
+        const QString total = currency == 0 ? QStringLiteral("412,24") : QStringLiteral("798.197");
         QVERIFY2(last.contains(total + QLatin1Char('\n')) || last.endsWith(total), qPrintable(last));
         if (currency == 1)
             QVERIFY2(!last.contains(QStringLiteral(",00")), qPrintable(last));
@@ -152,7 +153,8 @@ private Q_SLOTS:
         for (const char *name : {"SPESE.1.DS", "SPESE.1.IMPORTO", "SPESE.1.IVA", "RIEP_IVA.Codice_IVA_1",
                                  "RIEP_IVA.Impon_1", "RIEP_IVA.Impos_1", "FATTURE_VE.Testata.Totale"})
             given << m_watch.recorder.lastValue(QString::fromLatin1(name));
-        QCOMPARE(given, QStringList({"Spese di trasporto", "29044", "22", "22", "1047193", "230382", "1277570"}));
+        // The total is the summary's taxable and VAT added: 1047193 + 230382.
+        QCOMPARE(given, QStringList({"Spese di trasporto", "29044", "22", "22", "1047193", "230382", "1277575"}));
     }
 
     void menuAndItsWaysOut_data()
@@ -337,6 +339,52 @@ private Q_SLOTS:
         for (const report::ReportPage &page : m_watch.ui->previews.first().pages)
             printed += page.plainText();
         QCOMPARE(printed.count(QStringLiteral("Quadro elettrico 12 moduli completo")), copies);
+    }
+
+    // The printed page of a project in a print currency, through the PDF road.
+    report::ReportPage printedLastPage(int invoice, const QString &project, int currency)
+    {
+        auto editor = openInvoice(invoice);
+        editor->controller().setReportProject(project);
+        choosePrintCurrency(currency);
+        m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("stampa-di-prova.pdf")));
+        editor->controller().behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
+        if (m_watch.recorder.pages.isEmpty())
+            return {};
+        return m_watch.recorder.pages.last();
+    }
+
+    void everyLayoutOfTheKind_data()
+    {
+        QTest::addColumn<int>("invoice");
+        QTest::addColumn<QString>("project");
+        QTest::newRow("sales invoice") << 1 << "FatVe.lst";
+        QTest::newRow("accompanying invoice") << 2 << "FatAcc.lst";
+    }
+
+    // The document discount of the header is printed with the totals it made.
+    void documentDiscountPrinted_data() { everyLayoutOfTheKind_data(); }
+
+    void documentDiscountPrinted()
+    {
+        QFETCH(int, invoice);
+        QFETCH(QString, project);
+        Sql::exec(m_demo.base->database(),
+                  QStringLiteral("UPDATE data.FATVETes SET PercSconto = 12.5 WHERE NumInt = %1").arg(invoice));
+        const report::ReportPage page = printedLastPage(invoice, project, 0);
+        QCOMPARE(besideCaption(page, QStringLiteral("Sconto sul documento")), QStringLiteral("12,5 %"));
+    }
+
+    // In lire the printed totals agree with the printed VAT summary to the
+    // lira: its taxables and its VAT added up.
+    void lirePrintAgreesWithItsSummary_data() { everyLayoutOfTheKind_data(); }
+
+    void lirePrintAgreesWithItsSummary()
+    {
+        QFETCH(int, invoice);
+        QFETCH(QString, project);
+        const report::ReportPage page = printedLastPage(invoice, project, 1);
+        QCOMPARE(summaryDisagreement(page, QStringLiteral("TOTALE FATTURA LIT")), QString());
     }
 
     void demoInvoicesAsPdf_data()

@@ -501,7 +501,8 @@ private Q_SLOTS:
         m_dialogs->answerPrint(true);
         QVERIFY(c->runCommand(QStringLiteral("BStampa")).done);
         QCOMPARE(variable("PROFORMA.Testata.Valuta"), QStringLiteral("LIT"));
-        QCOMPARE(variable("PROFORMA.Testata.Totale"), QStringLiteral("258124")); // 133,31 x 1936,27
+        // The converted summary added up, which 133,31 x 1936,27 (258124) misses by a lira.
+        QCOMPARE(variable("PROFORMA.Testata.Totale"), QStringLiteral("258123"));
         QCOMPARE(m_watch.values(QStringLiteral("PROFORMA.Dettaglio.Prezzo Unitario"), true).last(), QStringLiteral("239"));
     }
 
@@ -559,6 +560,19 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(m_dialogs->fileRequests().last().folder).fileName(), QStringLiteral("FatPro.lst"));
         if (item == QLatin1String("BStampa"))
             QCOMPARE(m_dialogs->texts().first(), QStringLiteral("Sicuro di voler stampare il Fattura ?"));
+    }
+
+    // In lire the printed totals agree with the printed VAT summary to the
+    // lira (the VAT total is no longer the converted rounded euro VAT).
+    void lirePrintAgreesWithItsSummary()
+    {
+        auto c = storedProforma();
+        c->setReportProject(proforma().reportProjects.value(0));
+        choosePrintCurrency(1);
+        m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("FatPro-lire.pdf")));
+        c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
+        QVERIFY(!m_watch.recorder.pages.isEmpty());
+        QCOMPARE(summaryDisagreement(m_watch.recorder.pages.last(), QStringLiteral("TOTALE PRO FORMA LIT")), QString());
     }
 
     void demoProformaAsPdf()

@@ -4,6 +4,7 @@
 // empty amounts, and a demo document of each kind written as a PDF file into
 // the tests' output folder (NotaCr-demo.pdf, NotaDe-demo.pdf, FatAcq-demo.pdf)
 // for a person to look at.
+#include "DocumentEditor.h"
 #include "KindBehaviour.h"
 #include "ModalDriver.h"
 #include "ReducedFixture.h"
@@ -11,6 +12,7 @@
 #include "ReportSink.h"
 #include "ReportTestSupport.h"
 #include "TestOutput.h"
+#include "WindowChecks.h"
 
 using namespace amb;
 using namespace amb::invoicing;
@@ -83,7 +85,9 @@ private Q_SLOTS:
         const QStringList euroHeader{"EURO", "2622,7", "553,33", "3176,03"};
         // The summary's amounts with the currency's decimals and digit grouping, by code.
         const QStringList euroSummary{"10", "100,00", "10,00", "22", "2.469,00", "543,18", "4", "3,70", "0,15"};
-        const QStringList lireHeader{"LIT", "5078255", "1071396", "6149652"};
+        // In lire the totals add up the converted summary and the row
+        // without a code (50 euro, 96814 lire): 193627 + 4780651 + 7164 + 96814.
+        const QStringList lireHeader{"LIT", "5078256", "1071393", "6149649"};
         const QStringList lireSummary{"10", "193.627", "19.363", "22", "4.780.651", "1.051.743", "4", "7.164", "287"};
         for (const DocKind kind : {DocKind::FATNC, DocKind::FATND, DocKind::FATAC}) {
             const QString stem = KindProfile::of(kind).stem;
@@ -156,7 +160,7 @@ private Q_SLOTS:
 
         // The page shows the summary and the total with the currency's decimals.
         const QString last = m_watch.ui->previews.first().pages.last().plainText();
-        const QString total = currency == 0 ? QStringLiteral("3.176,03") : QStringLiteral("6.149.652");
+        const QString total = currency == 0 ? QStringLiteral("3.176,03") : QStringLiteral("6.149.649");
         QVERIFY2(last.contains(total), qPrintable(last));
         QVERIFY2(last.contains(currency == 0 ? QStringLiteral("2.469,00") : QStringLiteral("4.780.651")), qPrintable(last));
         QCOMPARE(c->workingCopy().currentRow(), 0);
@@ -328,6 +332,70 @@ private Q_SLOTS:
         QVERIFY(m_watch.ui->previews.first().pages.first().plainText().contains(QStringLiteral("NOTA DI CREDITO")));
     }
 
+    // The header's euro totals as the rows' sums give them: taxable and VAT
+    // with two decimals and grouping, the total their sum as plain text; each
+    // box shows the largest amount whole, however long.
+    void headerTotalsShownWholeAndFormatted_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (const DocKind kind : {DocKind::FATNC, DocKind::FATND, DocKind::FATAC})
+            QTest::newRow(qPrintable(KindProfile::of(kind).stem)) << int(kind);
+    }
+
+    void headerTotalsShownWholeAndFormatted()
+    {
+        QFETCH(int, kind);
+        threeRates(DocKind(kind)).reset();
+        DocumentEditor editor(m_demo.base.get(), KindProfile::of(DocKind(kind)));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(show(editor.controller(), QStringLiteral("R1")));
+        const QStringList boxes{"tTotImportoEuro", "tTotIVAEuro", "tTotFattEuro"};
+        const auto shown = [&editor, &boxes] {
+            QStringList texts;
+            for (const QString &name : boxes)
+                texts << editor.findChild<QLineEdit *>(name)->text();
+            return texts;
+        };
+        QCOMPARE(shown(), QStringList({"2.622,70", "553,33", "3176,03"}));
+        // Computed again after a row: the same forms.
+        editor.controller().behaviour().totals().computeTotals();
+        QCOMPARE(shown(), QStringList({"2.622,70", "553,33", "3176,03"}));
+
+        const QString largest = QStringLiteral("-9.999.999.999.999,99");
+        for (const QString &name : boxes)
+            editor.controller().model().setText(name, largest);
+        QCOMPARE(shown(), QStringList({largest, largest, largest}));
+        QCOMPARE(tooNarrowBoxes(&editor, boxes, largest), QStringList());
+    }
+
+    // In lire the printed totals agree with the printed VAT summary to the
+    // lira: its VAT added up is the total VAT, its taxables and the row
+    // without a code (50 euro, 96.814 lire) the total taxable.
+    void lirePrintAgreesWithItsSummary_data() { headerTotalsShownWholeAndFormatted_data(); }
+
+    void lirePrintAgreesWithItsSummary()
+    {
+        QFETCH(int, kind);
+        auto c = threeRates(DocKind(kind));
+        choosePrintCurrency(1);
+        m_dialogs->answer(ui::Button::Yes);
+        m_dialogs->answerPrint(true);
+        QVERIFY(c->runCommand(QStringLiteral("BStampa")).done);
+        QCOMPARE(m_watch.ui->previews.size(), 1);
+        const report::ReportPage &page = m_watch.ui->previews.first().pages.last();
+        const QStringList taxables = columnUnder(page, QStringLiteral("Imponibile"));
+        const QStringList vat = columnUnder(page, QStringLiteral("Imposta"));
+        QCOMPARE(taxables, QStringList({"193.627", "4.780.651", "7.164"}));
+        QCOMPARE(vat, QStringList({"19.363", "1.051.743", "287"}));
+        const QString totalCaption = page.plainText().contains(QLatin1String("TOTALE NOTA DI CREDITO"))
+                                         ? QStringLiteral("TOTALE NOTA DI CREDITO LIT")
+                                     : page.plainText().contains(QLatin1String("TOTALE NOTA DI DEBITO"))
+                                         ? QStringLiteral("TOTALE NOTA DI DEBITO LIT")
+                                         : QStringLiteral("TOTALE FATTURA LIT");
+        QCOMPARE(summaryDisagreement(page, totalCaption, 96814), QString());
+    }
+
     // More than ten VAT codes: every group is printed.
     void everyVatGroupIsPrinted()
     {
@@ -352,6 +420,13 @@ private Q_SLOTS:
             printed << m_watch.recorder.lastValue(QStringLiteral("RIEP_IVA.Codice_IVA_%1").arg(k));
         QCOMPARE(printed, QStringList({"10", "20", "21", "22", "4", "5", "E10", "E15", "FC", "NI41", "NI8"}));
         QCOMPARE(m_watch.recorder.lastValue(QStringLiteral("RIEP_IVA.Impos_11")), QStringLiteral("0,00"));
+        // On the page: the eleven codes, and taxables that add up to the total.
+        const report::ReportPage &page = m_watch.ui->previews.first().pages.last();
+        QCOMPARE(columnUnder(page, QStringLiteral("Cod.")), printed);
+        const QStringList taxables = columnUnder(page, QStringLiteral("Imponibile"));
+        QCOMPARE(taxables.size(), 11);
+        QCOMPARE(shownSum(taxables), 110.0);
+        QCOMPARE(besideCaption(page, QStringLiteral("Totale imponibile")), QStringLiteral("110,00"));
     }
 
     void demoDocumentsAsPdf_data()

@@ -769,7 +769,8 @@ private Q_SLOTS:
         m_dialogs->answerPrint(true);
         QVERIFY(c->runCommand(QStringLiteral("BStampa")).done);
         QCOMPARE(variable("FATTURE_SE.Testata.Valuta"), QStringLiteral("LIT"));
-        QCOMPARE(variable("FATTURE_SE.Testata.Totale"), QStringLiteral("293897"));
+        // The converted summary added up (its VAT worked out on the lire taxables).
+        QCOMPARE(variable("FATTURE_SE.Testata.Totale"), QStringLiteral("293882"));
         QCOMPARE(variable("SPESE.1.IMPORTO"), QStringLiteral("17717"));
     }
 
@@ -790,6 +791,24 @@ private Q_SLOTS:
         c->printMenu(menuEntry(serviceInvoice(), QStringLiteral("BModifica")));
         QCOMPARE(m_dialogs->texts(), QStringList({"Sicuro di voler modificare la Stampa?"}));
         QCOMPARE(m_watch.ui->designers.size(), 1);
+    }
+
+    // In lire the printed totals agree with the printed VAT summary to the
+    // lira, the text row of 10 euro without a VAT code (19.363 lire) added.
+    void lirePrintAgreesWithItsSummary()
+    {
+        auto c = make();
+        enterWorkedExample(*c, QStringLiteral("S1"));
+        save(*c);
+        QVERIFY(show(*c, QStringLiteral("S1")));
+        m_watch.recorder.clear();
+        c->setReportProject(serviceInvoice().reportProjects.value(0));
+        choosePrintCurrency(1);
+        m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("FatSe-lire.pdf")));
+        c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
+        QVERIFY(!m_watch.recorder.pages.isEmpty());
+        QCOMPARE(summaryDisagreement(m_watch.recorder.pages.last(), QStringLiteral("TOTALE FATTURA LIT"), 19363),
+                 QString());
     }
 
     // A demo service invoice as a PDF file for a person to look at.

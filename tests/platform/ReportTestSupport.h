@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportEngine.h"
+#include "ReportLayout.h"
 #include "ReportProgress.h"
 #include "ReportProject.h"
 #include "ReportSink.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -181,4 +183,78 @@ inline int pdfPageCount(const QString &path)
         return -1;
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
     return int(QString::fromLatin1(data).count(page));
+}
+
+// What a rendered page shows in the column under a heading: the texts placed
+// below the lowest text equal to `heading`, in the same column (the VAT
+// summary's amounts under "Imponibile", say), top to bottom.
+inline QStringList columnUnder(const amb::report::ReportPage &page, const QString &heading)
+{
+    const amb::report::PlacedText *top = nullptr;
+    for (const amb::report::PlacedText &text : page.texts) {
+        if (text.text == heading && (!top || text.rect.top() > top->rect.top()))
+            top = &text;
+    }
+    QList<const amb::report::PlacedText *> below;
+    for (const amb::report::PlacedText &text : page.texts) {
+        if (top && qAbs(text.rect.left() - top->rect.left()) < 0.01 && qAbs(text.rect.width() - top->rect.width()) < 0.01
+            && text.rect.top() > top->rect.top())
+            below << &text;
+    }
+    std::sort(below.begin(), below.end(), [](auto *a, auto *b) { return a->rect.top() < b->rect.top(); });
+    QStringList texts;
+    for (const amb::report::PlacedText *text : below)
+        texts << text->text;
+    return texts;
+}
+
+// What a rendered page shows on the line of a caption, right of it (a total
+// beside "Totale imponibile", say); empty when nothing is there.
+inline QString besideCaption(const amb::report::ReportPage &page, const QString &caption)
+{
+    const amb::report::PlacedText *label = nullptr;
+    for (const amb::report::PlacedText &text : page.texts) {
+        if (text.text == caption)
+            label = &text;
+    }
+    if (!label)
+        return {};
+    const amb::report::PlacedText *nearest = nullptr;
+    for (const amb::report::PlacedText &text : page.texts) {
+        const bool sameLine = qAbs(text.rect.center().y() - label->rect.center().y()) < label->rect.height() / 2;
+        if (&text != label && sameLine && text.rect.left() > label->rect.left() + 1
+            && (!nearest || text.rect.left() < nearest->rect.left()))
+            nearest = &text;
+    }
+    return nearest ? nearest->text : QString();
+}
+
+// The amounts of a column added up, each read as the page writes it ("1.047.193").
+inline double shownSum(const QStringList &amounts)
+{
+    double sum = 0.0;
+    for (const QString &amount : amounts)
+        sum += QLocale().toDouble(amount);
+    return sum;
+}
+
+// How a rendered page's totals disagree with its VAT summary: the summary's
+// taxables (plus `untaxed`, the rows without a VAT code) added up beside
+// "Totale imponibile", its VAT beside "Totale I.V.A.", the two beside
+// `totalCaption`. Empty when all agree.
+inline QString summaryDisagreement(const amb::report::ReportPage &page, const QString &totalCaption, double untaxed = 0)
+{
+    const QStringList taxables = columnUnder(page, QStringLiteral("Imponibile"));
+    const QStringList vat = columnUnder(page, QStringLiteral("Imposta"));
+    if (taxables.isEmpty() || taxables.size() != vat.size())
+        return QStringLiteral("summary: ") + taxables.join(QLatin1Char(' ')) + QStringLiteral(" / ") + vat.join(QLatin1Char(' '));
+    const QString taxable = besideCaption(page, QStringLiteral("Totale imponibile"));
+    const QString tax = besideCaption(page, QStringLiteral("Totale I.V.A."));
+    const QString total = besideCaption(page, totalCaption);
+    const double taxableSum = shownSum(taxables) + untaxed;
+    const double taxSum = shownSum(vat);
+    if (QLocale().toDouble(taxable) != taxableSum || QLocale().toDouble(tax) != taxSum
+        || QLocale().toDouble(total) != taxableSum + taxSum)
+        return QStringLiteral("%1 + %2 = %3 against summary %4 + %5").arg(taxable, tax, total).arg(taxableSum).arg(taxSum);
+    return {};
 }

@@ -81,7 +81,7 @@ class PdfPrinterDialogs : public ScriptedDialogs
 public:
     QString file;
     QList<QPageSize::PageSizeId> papers;
-    bool print(QWidget *, QPrinter *printer) override
+    bool print(QWidget *, QPrinter *printer, const QString &) override
     {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(file);

@@ -2,6 +2,7 @@
 #include "ReportLayout.h"
 #include "ReportTestSupport.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QtTest>
 
@@ -76,6 +77,11 @@ private Q_SLOTS:
         QTest::newRow("undefined") << "[{Manca}]" << "[]";
         QTest::newRow("braces") << "{{Doc.Numero}}" << "{Doc.Numero}";
         QTest::newRow("unclosed") << "a {Doc.Numero" << "a {Doc.Numero";
+        QTest::newRow("repeated line") << "Cod.\n{Riep.Cod_*} {Riep.Imp_*|2}\nFine"
+                                       << "Cod.\nA 1,00\nB 2,00\nC 3,00\nFine";
+        QTest::newRow("repeated line stops at the first empty entry") << "{Riep.Vuoto_*}" << "x";
+        QTest::newRow("repeated line of nothing") << "a\n{Manca_*}\nb" << "a\nb";
+        QTest::newRow("star outside braces") << "5 * {Doc.Numero}" << "5 * 7";
     }
 
     void contentsShowTheirValues()
@@ -92,7 +98,67 @@ private Q_SLOTS:
         values.define(QStringLiteral("Lire.Decimali"), QStringLiteral("0"));
         values.define(QStringLiteral("Euro.Decimali"), QStringLiteral("2"));
         values.define(QStringLiteral("FATTURE_VE.Testata.Descrizione Vettore 1"), QStringLiteral("Vettori Uniti"));
+        for (const QString &code : {"A", "B", "C"}) {
+            const QString n = QString::number(code.at(0).unicode() - 'A' + 1);
+            values.define(QStringLiteral("Riep.Cod_") + n, code);
+            values.define(QStringLiteral("Riep.Imp_") + n, n);
+        }
+        values.define(QStringLiteral("Riep.Cod_4"), QString());
+        values.define(QStringLiteral("Riep.Vuoto_1"), QStringLiteral("x"));
+        values.define(QStringLiteral("Riep.Vuoto_2"), QString());
+        values.define(QStringLiteral("Riep.Vuoto_3"), QStringLiteral("y"));
         QCOMPARE(expandContent(content, [&values](const QString &name) { return values.find(name); }), shown);
+    }
+
+    // Every shipped layout with a VAT summary prints every group, however
+    // many: fourteen codes each show with their amounts, inside the box.
+    void shippedLayoutsPrintEveryVatGroup()
+    {
+        const QDir folder(QStringLiteral(AMB_TEST_DATA_SOURCE_DIR "/report"));
+        int layouts = 0;
+        for (const QString &file : folder.entryList({QStringLiteral("*.lst")}, QDir::Files)) {
+            QFile source(folder.filePath(file));
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            const QByteArray contents = source.readAll();
+            if (!contents.contains("RIEP_IVA."))
+                continue;
+            ++layouts;
+            QString error;
+            const auto project = ReportProject::parse(contents, &error);
+            QVERIFY2(project, qPrintable(file + error));
+            Definitions variables;
+            constexpr int kGroups = 14;
+            for (int k = 1; k <= kGroups; ++k) {
+                const QString n = QString::number(k);
+                variables.define(QStringLiteral("RIEP_IVA.Codice_IVA_") + n, QStringLiteral("C") + n);
+                variables.define(QStringLiteral("RIEP_IVA.Desc_IVA_") + n, QStringLiteral("Aliquota ") + n);
+                variables.define(QStringLiteral("RIEP_IVA.Impon_") + n, QString::number(1000 + k));
+                variables.define(QStringLiteral("RIEP_IVA.Impos_") + n, QString::number(200 + k));
+            }
+            for (const char *prefix : {"FATTURE_VE", "FATTURE_NC", "FATTURE_ND", "FATTURE_AC", "FATTURE_SE", "PROFORMA"})
+                variables.define(QString::fromLatin1(prefix) + QStringLiteral(".Testata.Decimali"), QStringLiteral("0"));
+            const ReportDocument document = ReportLayoutEngine::layout(*project, variables, {});
+            const ReportPage &last = document.pages.last();
+            QStringList shown;
+            for (const PlacedText &text : last.texts)
+                shown << text.text;
+            for (int k = 1; k <= kGroups; ++k) {
+                for (const QString &value : {QStringLiteral("C%1").arg(k), QStringLiteral("Aliquota %1").arg(k),
+                                             QStringLiteral("1.0%1").arg(k, 2, 10, QLatin1Char('0')),
+                                             QString::number(200 + k)})
+                    QVERIFY2(shown.contains(value), qPrintable(file + QLatin1Char(' ') + value));
+            }
+            // Each entry inside the box of its column.
+            for (const TextObject &object : project->texts) {
+                if (!object.content.contains(QLatin1String("RIEP_IVA.")))
+                    continue;
+                for (const PlacedText &text : last.texts) {
+                    if (object.rect.contains(text.rect.topLeft()))
+                        QVERIFY2(text.rect.bottom() <= object.rect.bottom() + 0.01, qPrintable(file + text.text));
+                }
+            }
+        }
+        QCOMPARE(layouts, 7);
     }
 
     void recordValuesBecomeText()

@@ -94,7 +94,8 @@ private Q_SLOTS:
         auto window = openWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("Ambrivo V: Dati Aziendali"));
         QCOMPARE(text(*window, "Text4"), QStringLiteral("Ferramenta Elettrica Brianza S.r.l."));
-        QCOMPARE(text(*window, "tCambio"), QStringLiteral("1936,27"));
+        // The rate shows as it is written at save: grouped, with the euro decimals.
+        QCOMPARE(text(*window, "tCambio"), QStringLiteral("1.936,27"));
         QVERIFY(!window->action(QStringLiteral("BSalva"))->isEnabled());
         QVERIFY(!window->action(QStringLiteral("BAnnulla"))->isEnabled());
         for (const char *panel : {"Pan1", "Pan2", "PanImg"})
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(values.baseDecimals, 1);
         QCOMPARE(values.euroRate, 2000.12);
         QCOMPARE(values.euroDecimals, 2);
-        QCOMPARE(text(*window, "tCambio"), QStringLiteral("2000,12"));
+        QCOMPARE(text(*window, "tCambio"), QStringLiteral("2.000,12"));
 
         // A sales invoice computed now uses the new rate: 4,20 euro x 2000,12.
         invtest::fixToday(2, 2);

@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "Shell.h"
 #include "WindowChecks.h"
+#include "WindowFitting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -526,6 +527,52 @@ private Q_SLOTS:
         about.show();
         QCOMPARE(about.windowTitle(), QStringLiteral("Ambrivo V : About"));
         QCOMPARE(about.findChild<QLabel *>(QStringLiteral("Version"))->text(), QStringLiteral("Versione Numero : 46357"));
+    }
+
+    // The about box is wide enough for the window manager to show its whole
+    // title (titleShortfall).
+    void aboutBoxAsWideAsItsTitle()
+    {
+        installWindowFitting();
+        startShell();
+        AboutForm about(base());
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(titleShortfall(about), 0);
+    }
+
+    // The menu lock's entry draws its check mark beside its caption as the
+    // action's state gives it, and keeps room for it.
+    void menuLockShowsItsMark()
+    {
+        startShell();
+        MainWindow window(m_shell->state());
+        window.resize(1280, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMenuBar *bar = window.menuBar();
+        QAction *lock = window.tool(QStringLiteral("MBlocca"));
+        const auto entry = [bar, lock] { return bar->grab(bar->actionGeometry(lock)).toImage(); };
+        const QImage unchecked = entry();
+        // Room for the mark besides the caption's own.
+        QVERIFY(bar->actionGeometry(lock).width()
+                >= bar->fontMetrics().horizontalAdvance(QStringLiteral("Menù Bloccati"))
+                       + bar->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, bar));
+
+        lock->trigger();
+        QVERIFY(window.menuLocked());
+        QCOMPARE(lock->text(), QStringLiteral("Menù &Bloccati"));
+        const QImage checked = entry();
+        QCOMPARE(checked.size(), unchecked.size());
+        QVERIFY(checked != unchecked);
+        // The mark is drawn where the style draws a check box's: on the left.
+        const int mark = bar->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, bar) + 4;
+        QVERIFY(checked.copy(0, 0, mark, checked.height()) != unchecked.copy(0, 0, mark, unchecked.height()));
+
+        lock->trigger();
+        QVERIFY(!window.menuLocked());
+        QCOMPARE(lock->text(), QStringLiteral("Menù S&bloccati"));
+        QVERIFY(entry().copy(0, 0, mark, checked.height()) != checked.copy(0, 0, mark, checked.height()));
     }
 };
 

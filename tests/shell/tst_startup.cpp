@@ -13,6 +13,8 @@
 #include "ScriptedDialogs.h"
 #include "ServerSettingsForm.h"
 #include "Shell.h"
+#include "WindowChecks.h"
+#include "WindowFitting.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -481,6 +483,20 @@ private Q_SLOTS:
         state.appTitle = QStringLiteral("Ambrivo V");
         LoginForm login(state, nullptr);
         QCOMPARE(login.windowTitle(), QStringLiteral("Ambrivo V :  Accesso Utente"));
+    }
+
+    // The login window is wide enough for the window manager to show its
+    // whole title (titleShortfall).
+    void loginWindowAsWideAsItsTitle()
+    {
+        installWindowFitting();
+        Generale state;
+        state.appTitle = QStringLiteral("Ambrivo V");
+        LoginForm login(state, nullptr);
+        login.setAttribute(Qt::WA_DeleteOnClose, false);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        QCOMPARE(titleShortfall(login), 0);
     }
 };
 

@@ -240,6 +240,20 @@ private Q_SLOTS:
             QVERIFY2(showsCents(texts.at(i), expected[i]), qPrintable(texts.at(i)));
     }
 
+    // The boxes of the sums and commissions show the largest amount whole,
+    // its first digit included.
+    void sumBoxesHoldTheLargestAmount()
+    {
+        auto window = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QStringList boxes{"TotAgeImponEuro", "TotAgeEuro"};
+        for (const char *stem : {"VE", "SE", "NC"}) {
+            for (int j = 1; j <= 3; ++j)
+                boxes << QStringLiteral("Tot%1%2").arg(QLatin1String(stem)).arg(j);
+        }
+        QCOMPARE(tooNarrowBoxes(window.get(), boxes, QStringLiteral("-9.999.999.999.999,99")), QStringList());
+    }
+
     void customerFilterAndEmptyKinds()
     {
         auto window = openWindow();

@@ -55,7 +55,7 @@ bool ScriptedDialogs::inputText(QWidget *, const QString &, const QString &, QSt
     return true;
 }
 
-bool ScriptedDialogs::print(QWidget *, QPrinter *)
+bool ScriptedDialogs::print(QWidget *, QPrinter *, const QString &)
 {
     return m_prints.isEmpty() ? false : m_prints.dequeue();
 }

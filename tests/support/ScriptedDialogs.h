@@ -41,7 +41,7 @@ public:
     QString saveFile(QWidget *parent, const amb::ui::FileRequest &request) override;
     QString folder(QWidget *parent, const amb::ui::FileRequest &request) override;
     bool inputText(QWidget *parent, const QString &title, const QString &label, QString *text) override;
-    bool print(QWidget *parent, QPrinter *printer) override;
+    bool print(QWidget *parent, QPrinter *printer, const QString &title) override;
 
 private:
     QList<Box> m_boxes;

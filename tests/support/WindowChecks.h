@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QStringList>
@@ -11,6 +14,38 @@
 #include <QWidget>
 
 // What a person could not see or reach in a window as it is laid out now.
+
+// How much narrower a window is than a window manager needs to show its
+// whole title: the title in the application's font, bold, beside the icon
+// and three buttons, each a square of the bar's height (the text's plus 12
+// pixels). 0 when the title fits.
+inline int titleShortfall(const QWidget &window)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics title(bold);
+    const int needed = title.horizontalAdvance(window.windowTitle()) + 4 * (title.height() + 12);
+    return qMax(0, needed - window.width());
+}
+
+// The boxes (by name) too narrow to show `text` whole in their font: the
+// text must fit between the box's frame and its two-pixel inner margins.
+inline QStringList tooNarrowBoxes(QWidget *window, const QStringList &names, const QString &text)
+{
+    QStringList narrow;
+    for (const QString &name : names) {
+        auto *box = window->findChild<QLineEdit *>(name);
+        if (!box) {
+            narrow << name + QStringLiteral(" (missing)");
+            continue;
+        }
+        const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+        const int room = box->width() - 2 * frame - 2 * 2 - box->textMargins().left() - box->textMargins().right();
+        if (box->fontMetrics().horizontalAdvance(text) > room)
+            narrow << name;
+    }
+    return narrow;
+}
 
 // Tools of the window's toolbars that are not shown on their bar (left in
 // its overflow menu, or outside it).

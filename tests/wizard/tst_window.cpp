@@ -14,6 +14,7 @@
 #include "WindowChecks.h"
 #include "WizardKinds.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -441,6 +442,47 @@ private Q_SLOTS:
             click(QStringLiteral("CMD6"));
             click(QStringLiteral("CMD3"));
         }
+    }
+
+    // Every field of the wizard carries, for screen readers and automated
+    // checks, the label that stands before it, never its frame's title.
+    void fieldsNamedAfterTheirLabels()
+    {
+        open();
+        const QHash<QString, QString> expected{
+            {"CBLista1", "Scelta del Tipo di Documento da Creare"},
+            {"CBLista2", "Scelta del Tipo di Documento da Importare"},
+            {"tRicCodFor", "Fornitore"},
+            {"tRicDescFor", "Descrizione Fornitore"},
+            {"tDtMag", "Data Mov. Maga"},
+            {"tCauMag", "Causale"},
+            {"tDescCauMag", "Descrizione Causale"},
+            {"RicDT1", "Documenti Dal"},
+            {"RicDT2", "Al"},
+            {"GridRic", "Documenti Trovati"},
+        };
+        QStringList fields;
+        const auto widgets = m_window->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            const bool field = qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)
+                               || qobject_cast<QAbstractItemView *>(widget);
+            // Fixed texts and the hidden id box are no fields a person fills.
+            if (!field || widget->focusPolicy() == Qt::NoFocus || widget->isHidden() || widget->objectName().isEmpty())
+                continue;
+            fields << widget->objectName();
+            const QString name = expected.value(widget->objectName(), QStringLiteral("?"));
+            QCOMPARE(widget->accessibleName(), name);
+            // What a screen reader reads (a list box's name on Linux is its
+            // current entry, its label given apart).
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(accessible);
+            if (!qobject_cast<QComboBox *>(widget))
+                QCOMPARE(accessible->text(QAccessible::Name), name);
+        }
+        fields.sort();
+        QStringList named = expected.keys();
+        named.sort();
+        QCOMPARE(fields, named);
     }
 
     void summaryAndComposition()
