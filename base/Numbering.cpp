@@ -1,6 +1,7 @@
 #include "Numbering.h"
 
 #include "Database.h"
+#include "DocumentKinds.h"
 
 #include <limits>
 
@@ -13,14 +14,18 @@ Numbering::Numbering(QSqlDatabase database)
 
 QString Numbering::registerDescription(int typeNumber)
 {
-    static const char *const kNames[] = {
-        "D.D.T.",          "Movimenti di Magazzino", "Bolle di Reso",     "Preventivi",
-        "Fatture di Acquisto", "Fatture di Vendita", "Fatture Proforma", "Fatture di Servizi",
-        "Note di Credito", "Note di Debito",         "Ordini Fornitore",  "Ordini Cliente",
+    if (const DocumentKind *kind = DocumentKinds::byRegister(typeNumber))
+        return DocumentKind::text(kind->registerName);
+    // The registers of the warehouse's and the payments' documents.
+    static const std::pair<int, const char *> kOtherRegisters[] = {
+        {0, "D.D.T."},     {1, "Movimenti di Magazzino"}, {2, "Bolle di Reso"},
+        {3, "Preventivi"}, {10, "Ordini Fornitore"},       {11, "Ordini Cliente"},
     };
-    if (typeNumber < 0 || typeNumber >= int(std::size(kNames)))
-        return QStringLiteral("Numeratore");
-    return QString::fromUtf8(kNames[typeNumber]);
+    for (const auto &[number, name] : kOtherRegisters) {
+        if (number == typeNumber)
+            return QString::fromUtf8(name);
+    }
+    return QStringLiteral("Numeratore");
 }
 
 qint64 Numbering::lastNumber(const NumberRequest &request, bool *hasRow) const

@@ -38,12 +38,12 @@ QList<QSqlRecord> DocumentSearch::run(const SearchCriteria &criteria) const
     const KindProfile &p = m_profile;
     QString sql = QStringLiteral("SELECT T.DataReg, T.NumInt, T.Numero, T.idCausaleDoc, P.Codice, P.Denominazione, "
                                  "T.%1, T.%2 FROM %3 AS T LEFT JOIN %4 AS P ON T.%5 = P.id "
-                                 "WHERE T.DataReg >= ? AND T.DataReg <= ?")
+                                 "WHERE %6")
                       .arg(Sql::identifier(p.searchLireTotal), Sql::identifier(p.searchEuroTotal),
                            Sql::table(db::Data, p.headerTable), Sql::table(db::Data, p.partyRegistry),
-                           Sql::identifier(p.partyKeyField));
-    QVariantList values{Dates::toIso(Dates::fromDisplay(criteria.from.trimmed())),
-                        Dates::toIso(Dates::fromDisplay(criteria.to.trimmed()))};
+                           Sql::identifier(p.partyKeyField), SearchPeriod::sqlCondition(QStringLiteral("T.DataReg")));
+    QVariantList values = SearchPeriod::sqlBounds(Dates::fromDisplay(criteria.from.trimmed()),
+                                                  Dates::fromDisplay(criteria.to.trimmed()));
     if (!criteria.partyCode.isEmpty()) {
         sql += QStringLiteral(" AND P.Codice = ?");
         values << criteria.partyCode;

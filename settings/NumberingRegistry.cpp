@@ -1,6 +1,7 @@
 #include "NumberingRegistry.h"
 
 #include "Database.h"
+#include "DocumentKinds.h"
 #include "FormSpecBuilder.h"
 
 #include <limits>
@@ -64,11 +65,15 @@ RecordFormLook NumberingRegistry::look()
 
 const QStringList &NumberingRegistry::documentTables()
 {
-    static const QStringList tables = {
-        QStringLiteral("DDTTes"),   QStringLiteral("MovMagaTes"), QStringLiteral("RESOTes"),  QStringLiteral("PREVTes"),
-        QStringLiteral("FATACTes"), QStringLiteral("FATVETes"),   QStringLiteral("FATPROTes"), QStringLiteral("FATSETes"),
-        QStringLiteral("FATNCTes"), QStringLiteral("FATNDTes"),   QStringLiteral("ORDACTes"), QStringLiteral("ORDVETes"),
-    };
+    // By register type number; the document kinds' tables come from the kinds table.
+    static const QStringList tables = [] {
+        QStringList list = {QStringLiteral("DDTTes"), QStringLiteral("MovMagaTes"), QStringLiteral("RESOTes"),
+                            QStringLiteral("PREVTes"), {}, {}, {}, {}, {}, {},
+                            QStringLiteral("ORDACTes"), QStringLiteral("ORDVETes")};
+        for (const DocumentKind &kind : kDocumentKinds)
+            list[kind.registerNumber] = kind.headerTable();
+        return list;
+    }();
     return tables;
 }
 

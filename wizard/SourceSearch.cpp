@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dates.h"
+#include "SearchPeriod.h"
 
 namespace amb::wizard {
 
@@ -18,12 +19,12 @@ QList<QSqlRecord> SourceSearch::run(const SourceKind &kind, const QDate &from, c
         const bool customer = column == QLatin1String("Codice") || column == QLatin1String("Denominazione");
         select << QStringLiteral("%1.%2 AS %2").arg(customer ? QStringLiteral("C") : QStringLiteral("H"), column);
     }
-    // A registration date may carry a time of day: the end is the day after, excluded.
     const QString sql = QStringLiteral("SELECT %1 FROM %2 AS H LEFT JOIN %3 AS C ON H.idCliente = C.id "
-                                       "WHERE H.DataReg >= ? AND H.DataReg < ? ORDER BY H.DataReg, H.NumInt")
+                                       "WHERE %4 ORDER BY H.DataReg, H.NumInt")
                             .arg(select.join(QStringLiteral(", ")), Sql::table(db::Data, kind.headerTable),
-                                 Sql::table(db::Data, QStringLiteral("Clienti")));
-    return Sql::records(m_database, sql, {Dates::toIso(from), Dates::toIso(to.addDays(1))});
+                                 Sql::table(db::Data, QStringLiteral("Clienti")),
+                                 SearchPeriod::sqlCondition(QStringLiteral("H.DataReg")));
+    return Sql::records(m_database, sql, SearchPeriod::sqlBounds(from, to));
 }
 
 } // namespace amb::wizard
