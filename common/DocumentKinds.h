@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <iterator>
 #include <string_view>
 
 namespace amb {
@@ -98,6 +99,8 @@ public:
             throw "no such document kind";
         return index;
     }
+    // The kind the program names by key, checked as placeOf.
+    static consteval const DocumentKind &of(std::string_view key) { return kDocumentKinds[placeOf(key)]; }
     static constexpr const DocumentKind &at(int index) { return kDocumentKinds[index]; }
 
     // The look-ups each module uses; null when no kind matches.

@@ -36,9 +36,8 @@ const DocumentKind &entryOf(const QString &stem)
 
 // The values every kind takes from its entry of the kinds table, or derives
 // from its stem the same way.
-KindProfile base(DocKind kind, std::string_view key)
+KindProfile base(DocKind kind, const DocumentKind &entry)
 {
-    const DocumentKind &entry = DocumentKinds::at(DocumentKinds::indexOf(key));
     const QString stem = entry.keyText();
     KindProfile p;
     p.kind = kind;
@@ -140,7 +139,7 @@ void stock(KindProfile &p, const QString &note)
 
 KindProfile salesInvoice()
 {
-    KindProfile p = base(DocKind::FATVE, "FATVE");
+    KindProfile p = base(DocKind::FATVE, DocumentKinds::of("FATVE"));
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRowsShort, QStringLiteral("PanDettaglio")},
@@ -208,9 +207,9 @@ KindProfile salesInvoice()
 
 // Credit note, debit note and purchase invoice: search, header, rows and the
 // other references with payment and movement.
-KindProfile reduced(DocKind kind, std::string_view key, const QString &otherCaption)
+KindProfile reduced(DocKind kind, const DocumentKind &entry, const QString &otherCaption)
 {
-    KindProfile p = base(kind, key);
+    KindProfile p = base(kind, entry);
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRows, QStringLiteral("PanDettaglio")},
@@ -225,7 +224,7 @@ KindProfile reduced(DocKind kind, std::string_view key, const QString &otherCapt
 
 KindProfile creditNote()
 {
-    KindProfile p = reduced(DocKind::FATNC, "FATNC", QStringLiteral("Altri Rif."));
+    KindProfile p = reduced(DocKind::FATNC, DocumentKinds::of("FATNC"), QStringLiteral("Altri Rif."));
     p.searchDateCaption = QStringLiteral("Data N.C.");
     p.searchTotalCaption = QStringLiteral("Tot. Nota Credito");
     p.features.agent = true;
@@ -240,7 +239,7 @@ const QString kInvoicePrintQuestion = QStringLiteral("Sicuro di voler stampare i
 
 KindProfile debitNote()
 {
-    KindProfile p = reduced(DocKind::FATND, "FATND", QStringLiteral("Altri Rif."));
+    KindProfile p = reduced(DocKind::FATND, DocumentKinds::of("FATND"), QStringLiteral("Altri Rif."));
     p.searchDateCaption = QStringLiteral("Data N.D.");
     p.searchTotalCaption = QStringLiteral("Tot. Nota Debito");
     p.newRowPriceFields = {QStringLiteral("idUMAcq"), QStringLiteral("PrezzoAcqeuro"), QStringLiteral("idIvaAcq")};
@@ -253,7 +252,7 @@ KindProfile debitNote()
 
 KindProfile purchaseInvoice()
 {
-    KindProfile p = reduced(DocKind::FATAC, "FATAC", QStringLiteral("Altri Riferimenti"));
+    KindProfile p = reduced(DocKind::FATAC, DocumentKinds::of("FATAC"), QStringLiteral("Altri Riferimenti"));
     p.newRowPriceFields = {QStringLiteral("idUMAcq"), QStringLiteral("PrezzoAcqEuro"), QStringLiteral("idIvaAcq")};
     p.features.priceList = true;
     p.features.deliveryDate = true;
@@ -264,7 +263,7 @@ KindProfile purchaseInvoice()
 
 KindProfile proformaInvoice()
 {
-    KindProfile p = base(DocKind::FATPRO, "FATPRO");
+    KindProfile p = base(DocKind::FATPRO, DocumentKinds::of("FATPRO"));
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRowsWithKey, QStringLiteral("PanDettaglio")}};
@@ -282,7 +281,7 @@ KindProfile proformaInvoice()
 
 KindProfile serviceInvoice()
 {
-    KindProfile p = base(DocKind::FATSE, "FATSE");
+    KindProfile p = base(DocKind::FATSE, DocumentKinds::of("FATSE"));
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRows, QStringLiteral("PanDettaglio")},

@@ -8,13 +8,12 @@ namespace {
 enum Source { Ddt = 1, CustomerOrder = 2, Quote = 3, Invoice = 4, ReturnNote = 5 };
 
 // The invoice the wizard composes from and into.
-const DocumentKind &kSalesInvoice = DocumentKinds::at(DocumentKinds::indexOf("FATVE"));
+const DocumentKind &kSalesInvoice = DocumentKinds::of("FATVE");
 
 // A target that is one of the invoicing module's kinds: its tables,
 // register, party and movement come from the kinds table.
-TargetKind invoiceTarget(int code, const QString &text, std::string_view key, const QList<int> &sources)
+TargetKind invoiceTarget(int code, const QString &text, const DocumentKind &kind, const QList<int> &sources)
 {
-    const DocumentKind &kind = DocumentKinds::at(DocumentKinds::indexOf(key));
     return {code,
             text,
             kind.headerTable(),
@@ -43,10 +42,10 @@ QStringList SourceKind::searchColumns() const
 const QList<TargetKind> &WizardKinds::targets()
 {
     static const QList<TargetKind> kinds = {
-        invoiceTarget(1, QStringLiteral("Fattura Immediata"), "FATVE", {Ddt, CustomerOrder, Quote}),
-        invoiceTarget(2, QStringLiteral("Fattura Accompagnatoria"), "FATVE", {CustomerOrder, Quote}),
-        invoiceTarget(3, QStringLiteral("Fattura di Acquisto"), "FATAC", {CustomerOrder}),
-        invoiceTarget(4, QStringLiteral("Nota di Credito"), "FATNC", {Invoice, ReturnNote}),
+        invoiceTarget(1, QStringLiteral("Fattura Immediata"), DocumentKinds::of("FATVE"), {Ddt, CustomerOrder, Quote}),
+        invoiceTarget(2, QStringLiteral("Fattura Accompagnatoria"), DocumentKinds::of("FATVE"), {CustomerOrder, Quote}),
+        invoiceTarget(3, QStringLiteral("Fattura di Acquisto"), DocumentKinds::of("FATAC"), {CustomerOrder}),
+        invoiceTarget(4, QStringLiteral("Nota di Credito"), DocumentKinds::of("FATNC"), {Invoice, ReturnNote}),
         {5, QStringLiteral("D.D.T."), QStringLiteral("DDTTes"), QStringLiteral("DDTRig"), QStringLiteral("DDT"), 0,
          {CustomerOrder, Quote}, false, true, QStringLiteral("-")},
         {7, QStringLiteral("Preventivo"), QStringLiteral("PREVTes"), QStringLiteral("PREVRig"), QStringLiteral("PREV"),
