@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "Database.h"
 #include "Dates.h"
+#include "DocumentKinds.h"
 #include "DueDates.h"
 #include "Dialogs.h"
 #include "FormFields.h"
@@ -476,32 +477,19 @@ int BaseClass::declarePartyVariables(const QString &partyKind, qint64 partyId, R
 
 int BaseClass::declareDueDateVariables(const QString &printKind, const QString &dataReg, qint64 numInt, ReportJob &job)
 {
-    struct Kind
-    {
-        const char *code;
-        const char *table;
-        const char *total;
-    };
-    static const Kind kinds[] = {
-        {"FV", "FATVETes", "TotFATVElEURO"}, {"NC", "FATNCTes", "TotFATNClEURO"}, {"ND", "FATNDTes", "TotFATNDEURO"},
-        {"FS", "FATSETes", "TotFATSElEURO"}, {"FA", "FATACTes", "TotFATACEURO"},
-    };
     QList<Instalment> instalments;
-    for (const Kind &kind : kinds) {
-        if (printKind.compare(QLatin1String(kind.code), Qt::CaseInsensitive) != 0)
-            continue;
+    if (const DocumentKind *kind = DocumentKinds::byDueDateCode(printKind)) {
         QDate date = Dates::fromDisplay(dataReg);
         if (!date.isValid())
             date = Dates::fromIso(dataReg);
         const auto rows = Sql::records(database(),
                                        QStringLiteral("SELECT idModPag, %1 FROM data.%2 WHERE DataReg = ? AND NumInt = ?")
-                                           .arg(QLatin1String(kind.total), QLatin1String(kind.table)),
+                                           .arg(kind->euroColumn(QStringLiteral("Tot")), kind->headerTable()),
                                        {Dates::toIso(date), numInt});
-        if (rows.isEmpty())
-            break;
-        if (const auto method = DueDates::readMethod(database(), rows.first().value(0).toString()))
-            instalments = DueDates::instalments(date, rows.first().value(1).toDouble(), *method);
-        break;
+        if (!rows.isEmpty()) {
+            if (const auto method = DueDates::readMethod(database(), rows.first().value(0).toString()))
+                instalments = DueDates::instalments(date, rows.first().value(1).toDouble(), *method);
+        }
     }
     int status = 0;
     for (const auto &variable : DueDates::reportVariables(instalments))

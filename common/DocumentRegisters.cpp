@@ -1,23 +1,27 @@
 #include "DocumentRegisters.h"
 
+#include "DocumentKinds.h"
+
 namespace amb {
 
 const QList<DocumentRegister> &DocumentRegisters::all()
 {
-    static const QList<DocumentRegister> registers = {
-        {QStringLiteral("DDTTes"), QStringLiteral("D.D.T.")},
-        {QStringLiteral("MovMagaTes"), QStringLiteral("Movimenti di Magazzino")},
-        {QStringLiteral("RESOTes"), QStringLiteral("Bolle di Reso")},
-        {QStringLiteral("PREVTes"), QStringLiteral("Preventivi")},
-        {QStringLiteral("FATACTes"), QStringLiteral("Fatture di Acquisto")},
-        {QStringLiteral("FATVETes"), QStringLiteral("Fatture di Vendita")},
-        {QStringLiteral("FATPROTes"), QStringLiteral("Fatture Proforma")},
-        {QStringLiteral("FATSETes"), QStringLiteral("Fatture di Servizi")},
-        {QStringLiteral("FATNCTes"), QStringLiteral("Note di Credito")},
-        {QStringLiteral("FATNDTes"), QStringLiteral("Note di Debito")},
-        {QStringLiteral("ORDACTes"), QStringLiteral("Ordini Fornitore")},
-        {QStringLiteral("ORDVETes"), QStringLiteral("Ordini Cliente")},
-    };
+    // The registers of the warehouse's and the orders' documents; the
+    // invoicing kinds' registers come from the kinds table.
+    static const QList<DocumentRegister> registers = [] {
+        QList<DocumentRegister> list = {
+            {QStringLiteral("DDTTes"), QStringLiteral("D.D.T.")},
+            {QStringLiteral("MovMagaTes"), QStringLiteral("Movimenti di Magazzino")},
+            {QStringLiteral("RESOTes"), QStringLiteral("Bolle di Reso")},
+            {QStringLiteral("PREVTes"), QStringLiteral("Preventivi")},
+            {}, {}, {}, {}, {}, {},
+            {QStringLiteral("ORDACTes"), QStringLiteral("Ordini Fornitore")},
+            {QStringLiteral("ORDVETes"), QStringLiteral("Ordini Cliente")},
+        };
+        for (const DocumentKind &kind : kDocumentKinds)
+            list[kind.registerNumber] = {kind.headerTable(), DocumentKind::text(kind.registerName)};
+        return list;
+    }();
     return registers;
 }
 

@@ -14,6 +14,16 @@ QString SearchPeriod::defaultTo(const QDate &today)
     return QStringLiteral("31/12/%1").arg(today.year());
 }
 
+QString SearchPeriod::sqlCondition(const QString &column)
+{
+    return QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
+}
+
+QVariantList SearchPeriod::sqlBounds(const QDate &from, const QDate &to)
+{
+    return {Dates::toIso(from), Dates::toIso(to.addDays(1))};
+}
+
 SearchPeriod::Check SearchPeriod::check(const QString &from, const QString &to)
 {
     const QString wrongDate = QStringLiteral("Errore : Data Richiesta Errata");

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 
 namespace amb {
 
@@ -29,6 +30,14 @@ public:
     // Both ends must be real dates read day first (31/02 is an error), the
     // start not after the end; the first failure names its box.
     static Check check(const QString &from, const QString &to);
+
+    // The one rule for a period of registration dates in SQL, both days
+    // included: a stored date may carry a time of day, so the period runs
+    // from its first day up to the day after its last, excluded.
+    // `column` is a fixed column name, never text from the user.
+    static QString sqlCondition(const QString &column);
+    // The two values sqlCondition binds, in order.
+    static QVariantList sqlBounds(const QDate &from, const QDate &to);
 };
 
 } // namespace amb

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dates.h"
+#include "SearchPeriod.h"
 #include "RowTypes.h"
 
 namespace amb::invoicing {
@@ -88,9 +89,10 @@ bool ArchiveReader::priceListHasRows(qint64 priceList, QChar itemType) const
 int ArchiveReader::countNumbers(const QString &headerTable, const QDate &start, const QDate &end, const QString &number,
                                 std::optional<qint32> except) const
 {
-    QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE DataReg >= ? AND DataReg <= ? AND Numero = ?")
-                      .arg(Sql::table(db::Data, Sql::identifier(headerTable)));
-    QVariantList values{Dates::toIso(start), Dates::toIso(end), number};
+    QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 AND Numero = ?")
+                      .arg(Sql::table(db::Data, Sql::identifier(headerTable)),
+                           SearchPeriod::sqlCondition(QStringLiteral("DataReg")));
+    QVariantList values = SearchPeriod::sqlBounds(start, end) << number;
     if (except) {
         sql += QStringLiteral(" AND NumInt <> ?");
         values << *except;

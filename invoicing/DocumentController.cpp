@@ -7,6 +7,7 @@
 #include "KindBehaviour.h"
 #include "ProgramState.h"
 #include "RecordModel.h"
+#include "ReportEngine.h"
 #include "WaitCursor.h"
 
 #include <limits>
@@ -561,7 +562,7 @@ Outcome DocumentController::print()
     if (!ask(m_profile.previewConfirmation))
         return Outcome::stopped();
     m_reportProject = m_profile.reportProjects.value(0);
-    m_behaviour->print().printDocument(512, false);
+    m_behaviour->print().printDocument(report::ReportEngine::ToPreview, false);
     m_workingCopy->setCurrentRow(0);
     showWorkingCopy();
     showRowType();

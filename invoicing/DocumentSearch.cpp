@@ -42,9 +42,9 @@ PagedQuery DocumentSearch::query(const SearchCriteria &criteria) const
     query.from = QStringLiteral("%1 AS T LEFT JOIN %2 AS P ON T.%3 = P.id")
                      .arg(Sql::table(db::Data, p.headerTable), Sql::table(db::Data, p.partyRegistry),
                           Sql::identifier(p.partyKeyField));
-    query.filter = QStringLiteral("T.DataReg >= ? AND T.DataReg <= ?");
-    query.values = {Dates::toIso(Dates::fromDisplay(criteria.from.trimmed())),
-                    Dates::toIso(Dates::fromDisplay(criteria.to.trimmed()))};
+    query.filter = SearchPeriod::sqlCondition(QStringLiteral("T.DataReg"));
+    query.values = SearchPeriod::sqlBounds(Dates::fromDisplay(criteria.from.trimmed()),
+                                           Dates::fromDisplay(criteria.to.trimmed()));
     if (!criteria.partyCode.isEmpty()) {
         query.filter += QStringLiteral(" AND P.Codice = ?");
         query.values << criteria.partyCode;

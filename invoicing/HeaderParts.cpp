@@ -131,6 +131,9 @@ QString InvoiceHeaderPart::panelOf(const QString &field) const
     return panel.isEmpty() ? kHeaderPanel : panel;
 }
 
+static_assert(int(DocumentController::Browse) == HeaderContext::Browse && int(DocumentController::Edit) == HeaderContext::Edit
+              && int(DocumentController::New) == HeaderContext::New);
+
 Outcome InvoiceHeaderPart::validateHeader(int mode)
 {
     m_controller.clearErrors();

@@ -42,7 +42,7 @@ HeaderCheck HeaderValidation::validate(const HeaderFields &fields, const HeaderC
         return fail(check, QStringLiteral("Errore : Data Registrazione Errata"), QStringLiteral("TDataReg"));
 
     // A new document must fall in the current fiscal year; a stored one keeps its own.
-    if (context.state == 2) {
+    if (context.state == HeaderContext::New) {
         const QString outside =
             FiscalYear::newDocumentDateError(m_archive.fiscalYear(context.fiscalYearCode), *registered);
         if (!outside.isEmpty())
@@ -136,7 +136,7 @@ HeaderCheck HeaderValidation::validate(const HeaderFields &fields, const HeaderC
         return check;
     }
     std::optional<qint32> except;
-    if (context.state == 1)
+    if (context.state == HeaderContext::Edit)
         except = fields.numInt.toInt();
     if (duplicateNumber(fields.number, context.fiscalYearCode, except)) {
         check.outcome = HeaderCheck::Outcome::DuplicateNumber;

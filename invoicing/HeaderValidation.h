@@ -38,7 +38,9 @@ struct HeaderFields
 
 struct HeaderContext
 {
-    int state = 0; // the editor's: 0 browse, 1 edit, 2 new
+    // The editor's state, numbered as the controller numbers its own.
+    enum State { Browse = 0, Edit = 1, New = 2 };
+    int state = Browse;
     QString fiscalYearCode;
     bool warehousePresent = false;
     bool movementWanted = false;

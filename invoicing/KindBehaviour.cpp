@@ -1,6 +1,7 @@
 #include "KindBehaviour.h"
 
 #include "DocumentController.h"
+#include "DocumentKinds.h"
 #include "DocumentPrint.h"
 #include "EditorLayout.h"
 #include "FieldLinks.h"
@@ -45,8 +46,8 @@ void invoice(KindBehaviour &behaviour, DocumentController &controller, FieldLink
 
 bool KindBehaviour::exists(DocKind kind)
 {
-    return kind == DocKind::FATVE || kind == DocKind::FATNC || kind == DocKind::FATND || kind == DocKind::FATAC ||
-           kind == DocKind::FATPRO || kind == DocKind::FATSE;
+    // Every kind of the kinds table is an invoice made of the parts its profile names.
+    return DocumentKinds::byKey(KindProfile::of(kind).stem) != nullptr;
 }
 
 std::unique_ptr<KindBehaviour> KindBehaviour::make(DocKind kind, DocumentController &controller)

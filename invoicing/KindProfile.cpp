@@ -1,5 +1,7 @@
 #include "KindProfile.h"
 
+#include "DocumentKinds.h"
+
 namespace amb::invoicing {
 
 namespace {
@@ -23,28 +25,44 @@ const PartyControls kCustomerSearch{QStringLiteral("tRicCodCli"), QStringLiteral
 const PartyControls kSupplierSearch{QStringLiteral("tRicCodFor"), QStringLiteral("tRicDescFor"),
                                     QStringLiteral("tAppoRicFor")};
 
-// The values every kind derives from its stem the same way.
-KindProfile base(DocKind kind, const QString &stem, const QString &suffix, const QString &lockDescription,
-                 int docKindCode)
+void customer(KindProfile &p);
+void supplier(KindProfile &p);
+
+// The kind's entry of the kinds table.
+const DocumentKind &entryOf(const QString &stem)
 {
+    return *DocumentKinds::byKey(stem);
+}
+
+// The values every kind takes from its entry of the kinds table, or derives
+// from its stem the same way.
+KindProfile base(DocKind kind, const DocumentKind &entry)
+{
+    const QString stem = entry.keyText();
     KindProfile p;
     p.kind = kind;
     p.stem = stem;
-    p.window = QStringLiteral("FRM") + stem;
-    p.member = QStringLiteral("obj") + stem;
+    p.window = entry.window();
+    p.member = entry.member();
     p.menuKey = stem;
-    p.headerTable = stem + QStringLiteral("Tes");
-    p.rowsTable = stem + QStringLiteral("Rig");
-    p.captionSuffix = suffix;
+    p.headerTable = entry.headerTable();
+    p.rowsTable = entry.rowsTable();
+    p.captionSuffix = QStringLiteral(" : ") + DocumentKind::text(entry.title);
     p.numberingStem = stem;
-    p.docKindCode = docKindCode;
+    p.docKindCode = entry.registerNumber;
     p.numberingTable = p.headerTable;
     p.lockModule = QStringLiteral("MODULO FATTURE");
-    p.lockDescription = lockDescription;
-    p.searchLireTotal = QStringLiteral("Tot") + stem + QStringLiteral("Lire");
-    p.lireTotals = {QStringLiteral("Impon") + stem + QStringLiteral("Lire"),
-                    QStringLiteral("Imposta") + stem + QStringLiteral("Lire"),
-                    QStringLiteral("Tot") + stem + QStringLiteral("Lire")};
+    p.lockDescription = DocumentKind::text(entry.title);
+    if (entry.party == KindParty::Customer)
+        customer(p);
+    else
+        supplier(p);
+    p.searchLireTotal = entry.lireColumn(QStringLiteral("Tot"));
+    p.lireTotals = {entry.lireColumn(QStringLiteral("Impon")), entry.lireColumn(QStringLiteral("Imposta")),
+                    entry.lireColumn(QStringLiteral("Tot"))};
+    p.euroTotals = {entry.euroColumn(QStringLiteral("Impon")), entry.euroColumn(QStringLiteral("Imposta")),
+                    entry.euroColumn(QStringLiteral("Tot"))};
+    p.searchEuroTotal = p.euroTotals.at(2);
     p.searchDateCaption = QStringLiteral("Data Fattura");
     p.searchTotalCaption = QStringLiteral("Tot. Fattura");
     p.newRowPriceFields = {QStringLiteral("idUMVen"), QStringLiteral("PrezzoVeneuro"), QStringLiteral("idIvaVen")};
@@ -83,27 +101,19 @@ void supplier(KindProfile &p)
                           QStringLiteral("TipoPag")};
 }
 
-// Euro totals with the lower-case "l" before EURO (FATVE, FATNC, FATPRO, FATSE)
-// or without it (FATND, FATAC).
-void euroTotals(KindProfile &p, bool withL)
-{
-    const QString euro = withL ? QStringLiteral("lEURO") : QStringLiteral("EURO");
-    p.euroTotals = {QStringLiteral("Impon") + p.stem + euro, QStringLiteral("Imposta") + p.stem + euro,
-                    QStringLiteral("Tot") + p.stem + euro};
-    p.searchEuroTotal = p.euroTotals.at(2);
-}
-
-// One report project, its variable prefix and due-date code, and the print
-// menu every kind but the sales invoice has: preview, direct print, layout.
-void printing(KindProfile &p, const QString &project, const QString &prefix, const QString &kindCode,
-              const QString &printQuestion, const QString &layoutProject = QString())
+// The kind's report project, its variable prefix and due-date code, and the
+// print menu every kind but the sales invoice has: preview, direct print,
+// layout.
+void printing(KindProfile &p, const QString &printQuestion, const QString &layoutProject = QString())
 {
     using A = PrintMenuEntry::Action;
+    const DocumentKind &entry = entryOf(p.stem);
+    const QString project = DocumentKind::text(entry.reportProject);
     const QString layout = layoutProject.isEmpty() ? project : layoutProject;
     p.reportProjects = {project};
     p.layoutProjects = {layout};
-    p.reportPrefix = prefix;
-    p.printKindCode = kindCode;
+    p.reportPrefix = DocumentKind::text(entry.reportPrefix);
+    p.printKindCode = DocumentKind::text(entry.dueDateCode);
     p.printMenu = {
         {QStringLiteral("Anteprima"), QStringLiteral("BAnteprima"),
          QStringLiteral("Sicuro di voler visualizzare l'anteprima della Stampa?"), A::Preview, project},
@@ -113,21 +123,23 @@ void printing(KindProfile &p, const QString &project, const QString &prefix, con
     };
 }
 
-void stock(KindProfile &p, char refused, char atCreation, char atDeletion, const QString &note)
+// The automatic movement: the causal's sign the kind's goods take, given to
+// the stock at creation; the opposite sign is refused and given back at a
+// delete.
+void stock(KindProfile &p, const QString &note)
 {
+    const char sign = entryOf(p.stem).movementSign;
+    const char opposite = sign == '-' ? '+' : '-';
     p.features.warehouseMovement = true;
-    p.refusedCausalSign = QLatin1Char(refused);
-    p.stockSignAtCreation = QLatin1Char(atCreation);
-    p.stockSignAtDeletion = QLatin1Char(atDeletion);
+    p.refusedCausalSign = QLatin1Char(opposite);
+    p.stockSignAtCreation = QLatin1Char(sign);
+    p.stockSignAtDeletion = QLatin1Char(opposite);
     p.movementNotePrefix = note;
 }
 
 KindProfile salesInvoice()
 {
-    KindProfile p = base(DocKind::FATVE, QStringLiteral("FATVE"), QStringLiteral(" : Fattura di Vendita/Accompagnatoria"),
-                         QStringLiteral("Fattura di Vendita/Accompagnatoria"), 5);
-    customer(p);
-    euroTotals(p, true);
+    KindProfile p = base(DocKind::FATVE, DocumentKinds::of("FATVE"));
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRowsShort, QStringLiteral("PanDettaglio")},
@@ -157,13 +169,18 @@ KindProfile salesInvoice()
     p.features.placeFillOverwrites = true;
     p.features.keepDeletedDocument = true;
     p.features.printChoosesProject = false;
-    stock(p, '+', '-', '+', QStringLiteral("Movimento creato in Automatico dalla Fattura di Vendita Del "));
+    stock(p, QStringLiteral("Movimento creato in Automatico dalla Fattura di Vendita Del "));
     p.hideWarehouseAtActivation = true;
     p.copyText = QStringLiteral("Fattura di Vendita Del ");
-    p.reportProjects = {QStringLiteral("FatVe.lst"), QStringLiteral("FatAcc.lst")};
+    // Two projects, the sales and the accompanying invoice, each with its
+    // own entries on the print menu.
+    const DocumentKind &entry = entryOf(p.stem);
+    const QString fatVe = DocumentKind::text(entry.reportProject);
+    const QString fatAcc = DocumentKind::text(entry.secondReportProject);
+    p.reportProjects = {fatVe, fatAcc};
     p.layoutProjects = p.reportProjects;
-    p.reportPrefix = QStringLiteral("FATTURE_VE");
-    p.printKindCode = QStringLiteral("FV");
+    p.reportPrefix = DocumentKind::text(entry.reportPrefix);
+    p.printKindCode = DocumentKind::text(entry.dueDateCode);
     p.previewConfirmation =
         QStringLiteral("Sicuro di voler visualizzare l'anteprima della Stampa della Fattura di Vendita?");
 
@@ -173,8 +190,6 @@ KindProfile salesInvoice()
     const QString layout = QStringLiteral("Si Vuole Modificare la Stampa ");
     const QString sales = QStringLiteral("di Vendita ?");
     const QString accompanying = QStringLiteral("Accompagnatoria ?");
-    const QString fatVe = QStringLiteral("FatVe.lst");
-    const QString fatAcc = QStringLiteral("FatAcc.lst");
     p.printMenu = {
         {QStringLiteral("Anteprima Fatt. Vendita"), QStringLiteral("BAnteprima"), preview + sales, A::Preview, fatVe},
         {QStringLiteral("Stampa Diretta Fatt. Vendita"), QStringLiteral("BStampa"), print + sales, A::Print, fatVe},
@@ -192,10 +207,9 @@ KindProfile salesInvoice()
 
 // Credit note, debit note and purchase invoice: search, header, rows and the
 // other references with payment and movement.
-KindProfile reduced(DocKind kind, const QString &stem, const QString &suffix, const QString &lockDescription,
-                    int docKindCode, const QString &otherCaption)
+KindProfile reduced(DocKind kind, const DocumentKind &entry, const QString &otherCaption)
 {
-    KindProfile p = base(kind, stem, suffix, lockDescription, docKindCode);
+    KindProfile p = base(kind, entry);
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRows, QStringLiteral("PanDettaglio")},
@@ -211,18 +225,14 @@ KindProfile reduced(DocKind kind, const QString &stem, const QString &suffix, co
 
 KindProfile creditNote()
 {
-    KindProfile p = reduced(DocKind::FATNC, QStringLiteral("FATNC"), QStringLiteral(" : Nota Credito"),
-                            QStringLiteral("Nota Credito"), 8, QStringLiteral("Altri Rif."));
-    customer(p);
-    euroTotals(p, true);
+    KindProfile p = reduced(DocKind::FATNC, DocumentKinds::of("FATNC"), QStringLiteral("Altri Rif."));
     p.searchDateCaption = QStringLiteral("Data N.C.");
     p.searchTotalCaption = QStringLiteral("Tot. Nota Credito");
     p.features.agent = true;
     p.features.vatExemptionRefusal = true;
-    stock(p, '-', '+', '-', QStringLiteral("Movimento creato in Automatico da Nota di Credito Del "));
+    stock(p, QStringLiteral("Movimento creato in Automatico da Nota di Credito Del "));
     p.copyText = QStringLiteral("Nota Credito Del ");
-    printing(p, QStringLiteral("NotaCr.lst"), QStringLiteral("FATTURE_NC"), QStringLiteral("NC"),
-             QStringLiteral("Sicuro di voler stampare la Nota Credito ?"));
+    printing(p, QStringLiteral("Sicuro di voler stampare la Nota Credito ?"));
     return p;
 }
 
@@ -230,41 +240,31 @@ const QString kInvoicePrintQuestion = QStringLiteral("Sicuro di voler stampare i
 
 KindProfile debitNote()
 {
-    KindProfile p = reduced(DocKind::FATND, QStringLiteral("FATND"), QStringLiteral(" : Note Debito"),
-                            QStringLiteral("Note Debito"), 9, QStringLiteral("Altri Rif."));
-    supplier(p);
-    euroTotals(p, false);
+    KindProfile p = reduced(DocKind::FATND, DocumentKinds::of("FATND"), QStringLiteral("Altri Rif."));
     p.searchDateCaption = QStringLiteral("Data N.D.");
     p.searchTotalCaption = QStringLiteral("Tot. Nota Debito");
     p.newRowPriceFields = {QStringLiteral("idUMAcq"), QStringLiteral("PrezzoAcqeuro"), QStringLiteral("idIvaAcq")};
     p.features.priceList = true;
     p.features.deliveryDate = true;
-    stock(p, '+', '-', '+', QStringLiteral("Movimento creato in Automatico da Nota di Debito Del "));
-    printing(p, QStringLiteral("NotaDe.lst"), QStringLiteral("FATTURE_ND"), QStringLiteral("ND"), kInvoicePrintQuestion,
-             QStringLiteral("NotaDE.lst"));
+    stock(p, QStringLiteral("Movimento creato in Automatico da Nota di Debito Del "));
+    printing(p, kInvoicePrintQuestion, QStringLiteral("NotaDE.lst"));
     return p;
 }
 
 KindProfile purchaseInvoice()
 {
-    KindProfile p = reduced(DocKind::FATAC, QStringLiteral("FATAC"), QStringLiteral(" : Fatture di Acquisto"),
-                            QStringLiteral("Fatture di Acquisto"), 4, QStringLiteral("Altri Riferimenti"));
-    supplier(p);
-    euroTotals(p, false);
+    KindProfile p = reduced(DocKind::FATAC, DocumentKinds::of("FATAC"), QStringLiteral("Altri Riferimenti"));
     p.newRowPriceFields = {QStringLiteral("idUMAcq"), QStringLiteral("PrezzoAcqEuro"), QStringLiteral("idIvaAcq")};
     p.features.priceList = true;
     p.features.deliveryDate = true;
-    stock(p, '-', '+', '-', QStringLiteral("Movimento creato in Automatico dalla Fattura di Acquisto Del "));
-    printing(p, QStringLiteral("FatAcq.lst"), QStringLiteral("FATTURE_AC"), QStringLiteral("FA"), kInvoicePrintQuestion);
+    stock(p, QStringLiteral("Movimento creato in Automatico dalla Fattura di Acquisto Del "));
+    printing(p, kInvoicePrintQuestion);
     return p;
 }
 
 KindProfile proformaInvoice()
 {
-    KindProfile p = base(DocKind::FATPRO, QStringLiteral("FATPRO"), QStringLiteral(" : Fatture Proforma"),
-                         QStringLiteral("Fatture Proforma"), 6);
-    customer(p);
-    euroTotals(p, true);
+    KindProfile p = base(DocKind::FATPRO, DocumentKinds::of("FATPRO"));
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRowsWithKey, QStringLiteral("PanDettaglio")}};
@@ -275,17 +275,14 @@ KindProfile proformaInvoice()
     p.features.agent = true;
     p.features.vatExemptionRefusal = true;
     p.copyText = QStringLiteral("Fattura Del ");
-    // No due-date variables for the pro-forma.
-    printing(p, QStringLiteral("FatPro.lst"), QStringLiteral("PROFORMA"), QString(), kInvoicePrintQuestion);
+    // No due-date variables for the pro-forma (its entry has no due-date code).
+    printing(p, kInvoicePrintQuestion);
     return p;
 }
 
 KindProfile serviceInvoice()
 {
-    KindProfile p = base(DocKind::FATSE, QStringLiteral("FATSE"), QStringLiteral(" : Fatture di Servizi"),
-                         QStringLiteral("Fatture di Servizi"), 7);
-    customer(p);
-    euroTotals(p, true);
+    KindProfile p = base(DocKind::FATSE, DocumentKinds::of("FATSE"));
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRows, QStringLiteral("PanDettaglio")},
@@ -309,7 +306,7 @@ KindProfile serviceInvoice()
     p.expenseCaptions = {QStringLiteral("Spese 1"), QStringLiteral("Spese 2"), QStringLiteral("Spese 3 "),
                          QStringLiteral("Spese 4 ")};
     p.copyText = QStringLiteral("Fattura Del ");
-    printing(p, QStringLiteral("FatSe.lst"), QStringLiteral("FATTURE_SE"), QStringLiteral("FS"), kInvoicePrintQuestion);
+    printing(p, kInvoicePrintQuestion);
     p.exitCaption = QStringLiteral(" Esci ");
     return p;
 }

@@ -26,10 +26,12 @@ IBase *moduleBase()
 
 // A document editor of one kind on the module's base object; none when the
 // base object is not set or the databases cannot be reached.
-FormHandle::Factory editorOf(DocKind kind)
+FormHandle::Factory editorOf(const DocumentKind &entry)
 {
-    if (!KindBehaviour::exists(kind))
+    const KindProfile *profile = KindProfile::find(entry.keyText());
+    if (!profile || !KindBehaviour::exists(profile->kind))
         return {};
+    const DocKind kind = profile->kind;
     return [kind]() -> QWidget * {
         IBase *base = moduleBase();
         if (!base)
@@ -61,9 +63,13 @@ QWidget *agentSummaryWindow()
 
 const QStringList &VeltoClass::memberNames()
 {
-    static const QStringList names = {QStringLiteral("objFATAC"), QStringLiteral("objFATVE"), QStringLiteral("objFATPRO"),
-                                      QStringLiteral("objFATSE"), QStringLiteral("objFATNC"), QStringLiteral("objFATND"),
-                                      QStringLiteral("objGRAF"),  QStringLiteral("objRIEPAGE")};
+    static const QStringList names = [] {
+        QStringList list;
+        for (const DocumentKind &kind : kDocumentKinds)
+            list << kind.member();
+        list << QStringLiteral("objGRAF") << QStringLiteral("objRIEPAGE");
+        return list;
+    }();
     return names;
 }
 
@@ -75,11 +81,12 @@ class VeltoWindows
 public:
     VeltoWindows()
     {
-        const std::array<FormHandle::Factory, 8> factories = {
-            editorOf(DocKind::FATAC), editorOf(DocKind::FATVE), editorOf(DocKind::FATPRO), editorOf(DocKind::FATSE),
-            editorOf(DocKind::FATNC), editorOf(DocKind::FATND), statisticsWindow,          agentSummaryWindow,
-        };
-        for (int i = 0; i < 8; ++i) {
+        std::array<FormHandle::Factory, VeltoClass::kMemberCount> factories;
+        for (int i = 0; i < DocumentKinds::count; ++i)
+            factories[i] = editorOf(DocumentKinds::at(i));
+        factories[VeltoClass::kStatisticsMember] = statisticsWindow;
+        factories[VeltoClass::kAgentSummaryMember] = agentSummaryWindow;
+        for (int i = 0; i < VeltoClass::kMemberCount; ++i) {
             m_handles[i] = new FormHandle(factories[i]);
             m_handles[i]->setObjectName(VeltoClass::memberNames().at(i));
         }
@@ -105,13 +112,13 @@ public:
     }
 
 private:
-    std::array<FormHandle *, 8> m_handles{};
+    std::array<FormHandle *, VeltoClass::kMemberCount> m_handles{};
 };
 
 VeltoClass::VeltoClass()
     : m_windows(VeltoWindows::shared())
 {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kMemberCount; ++i)
         m_members[i] = m_windows->handle(i);
     g_objects.append(this);
     ModuleObject::setObjBase(g_base);

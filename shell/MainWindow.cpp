@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Dates.h"
 #include "Dialogs.h"
+#include "DocumentKinds.h"
 #include "MenuDispatcher.h"
 #include "ProgramExit.h"
 #include "Shell.h"
@@ -105,6 +106,9 @@ struct Tool
     const char *key; // "" for the tools the window handles itself
 };
 
+// Marks the place of the document kinds' tools in the list below.
+const char *const kKindTools = "(document kinds)";
+
 const Tool kTools[] = {
     {"File", "BEsci", "&Esci", "Esci da AmbrivoV", ""},
     {"Tabelle", "BAttivita", "&Attività", "Tabella Attività", "attività"},
@@ -144,12 +148,7 @@ const Tool kTools[] = {
     {"Magazzino", "BRESO", "&Resi da Clienti", "Resi da Clienti", "reso"},
     {"Magazzino", "BInventa", "&Inventario", "Inventario Magazzino", "inventario"},
     {"Magazzino", "BAperGiac", "&Apertura Giacenze", "Apertura Giacenze Articoli", "apergiac"},
-    {"Fatturazione", "BFATAC", "Fattura &Acquisto", "Fatture d' Acquisto", "FATAC"},
-    {"Fatturazione", "BFATVE", "Fatture &Vendita/Accompagantoria", "Fatture di Vendita/Accompagnatoria", "FATVE"},
-    {"Fatturazione", "BFATPRO", "Fattura &Proforma", "Fatture Proforma", "FATPRO"},
-    {"Fatturazione", "BFATSE", "Fattura &Servizi", "Fattura Servizi", "FATSE"},
-    {"Fatturazione", "BFATNC", "Note &Credito", "Note di Credito", "FATNC"},
-    {"Fatturazione", "BFATND", "Note &Debito", "Note di Debito", "FATND"},
+    {"Fatturazione", kKindTools, "", "", ""},
     {"Fatturazione", "BStat", "S&tatistiche", "Grafici Statistici", "STAT"},
     {"Fatturazione", "BAgRiep", "&Riepilogo Agenti", "Riepilogo Agenti", "riepage"},
     {"Trelvi", "BORDAC", "Ordini di &Acquisto", "Ordini di Acquisto", "ORDAC"},
@@ -189,6 +188,31 @@ const MenuBarTool kMenuBar[] = {
     {"MUtilità", "&Utilità", "", "Utilità", "Utilità"},
 };
 
+// The tools in menu order, with one tool for each document kind, in the
+// kinds table's order, in the place marked for them.
+QList<Tool> tools()
+{
+    QList<Tool> list;
+    for (const Tool &tool : kTools) {
+        if (tool.name != kKindTools) {
+            list << tool;
+            continue;
+        }
+        for (const DocumentKind &kind : kDocumentKinds)
+            list << Tool{tool.popup, kind.menuTool.data(), kind.menuCaption.data(), kind.menuDescription.data(),
+                         kind.key.data()};
+    }
+    return list;
+}
+
+QList<const char *> kindToolNames()
+{
+    QList<const char *> names;
+    for (const DocumentKind &kind : kDocumentKinds)
+        names << kind.menuTool.data();
+    return names;
+}
+
 struct Band
 {
     const char *name;
@@ -202,7 +226,7 @@ const QList<Band> &bands()
         {"BAnag", "Barra Anagrafiche", {"BAzienda", "BClienti", "BFornitori", "BArticoli", "BListini"}},
         {"BZelbo", "Barra Magazzino", {"BDDT", "BMovMaga", "BDistinta", "BRESO", "BInventa", "BAperGiac"}},
         {"BKrenna", "Barra Trelvi", {"BORDAC", "BORDVE", "BPREV", "BSCAD"}},
-        {"BVelto", "Barra Fatturazione", {"BFATAC", "BFATVE", "BFATPRO", "BFATSE", "BFATNC", "BFATND", "BStat", "BAgRiep"}},
+        {"BVelto", "Barra Fatturazione", kindToolNames() << "BStat" << "BAgRiep"},
         {"BStandard", "Barra Standard", {"BCS", "BAccessi", "BGestImm", "BInfo", "BEsci"}},
     };
     return list;
@@ -286,7 +310,7 @@ void MainWindow::buildMenus()
     connect(lock, &QAction::triggered, this, [this] { toolClicked(QStringLiteral("MBlocca")); });
     m_tools.insert(lock->objectName(), lock);
 
-    for (const Tool &tool : kTools) {
+    for (const Tool &tool : tools()) {
         auto *action = new QAction(QString::fromUtf8(tool.caption), this);
         const QString name = QString::fromUtf8(tool.name);
         action->setObjectName(name);

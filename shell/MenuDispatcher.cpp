@@ -3,6 +3,7 @@
 #include "AboutForm.h"
 #include "AutoComp.h"
 #include "Dialogs.h"
+#include "DocumentKinds.h"
 #include "FormHandle.h"
 #include "LockViewer.h"
 #include "ModuleLoader.h"
@@ -36,10 +37,7 @@ const ModuleWindow kModuleWindows[] = {
     {"reso", 0, "objreso", false},       {"caumag", 0, "objcaumag", false},
     {"apergiac", 0, "objapergiac", true}, {"distinta", 0, "objdistinta", false},
     {"giacenzeart", 0, "objgiacenze", false}, {"inventario", 0, "objinventario", false},
-    {"gestionegiacenze", 0, "objgestgiac", false}, {"FATAC", 1, "objFATAC", false},
-    {"FATVE", 1, "objFATVE", false},     {"FATPRO", 1, "objFATPRO", false},
-    {"FATSE", 1, "objFATSE", false},     {"FATNC", 1, "objFATNC", false},
-    {"FATND", 1, "objFATND", false},     {"STAT", 1, "objgraf", false},
+    {"gestionegiacenze", 0, "objgestgiac", false}, {"STAT", 1, "objgraf", false},
     {"riepage", 1, "objriepage", false}, {"ORDAC", 2, "objORDAC", false},
     {"ORDVE", 2, "objORDVE", false},     {"SCAD", 2, "objSCAD", false},
 };
@@ -185,6 +183,12 @@ bool MenuDispatcher::openModuleWindow(const QString &key)
                                                : m_state.objKrenna.get();
         showForm(module ? Meta::property(module, QString::fromLatin1(window.member)).value<QObject *>() : nullptr,
                  window.modal ? QVariantList{1} : QVariantList{});
+        return true;
+    }
+    // The document kinds' editors, members of the invoicing module.
+    if (const DocumentKind *kind = DocumentKinds::byKey(key)) {
+        QObject *module = m_state.objVelto.get();
+        showForm(module ? Meta::property(module, kind->member()).value<QObject *>() : nullptr);
         return true;
     }
     if (key == QLatin1String("prev")) {

@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "Dates.h"
 #include "Dialogs.h"
+#include "DocumentKinds.h"
 #include "FormSpecBuilder.h"
 #include "RecordForm.h"
 
@@ -321,7 +322,7 @@ QWidget *SiblingForms::openingStock(IBase *base)
 
 QWidget *SiblingForms::dueDates(IBase *base)
 {
-    return table(base, QStringLiteral("FATVETes"), QStringLiteral("Scadenzario"), true);
+    return table(base, DocumentKinds::of("FATVE").headerTable(), QStringLiteral("Scadenzario"), true);
 }
 
 } // namespace amb::siblings

@@ -1,20 +1,30 @@
 #include "StatisticPlan.h"
 
+#include "DocumentKinds.h"
+
 namespace amb::stats {
 
 namespace {
 
-// The euro twins of the customer-side kinds carry an "l" before "Euro".
-DocumentSource source(DocumentKind kind, const QString &stem, bool customerSide)
+// The statistics' kinds are the kinds table's statistics roles, in the same order.
+static_assert(int(StatisticsRole::SalesInvoices) == int(DocumentKind::SalesInvoices));
+static_assert(int(StatisticsRole::CreditNotes) == int(DocumentKind::CreditNotes));
+static_assert(int(StatisticsRole::ServiceInvoices) == int(DocumentKind::ServiceInvoices));
+static_assert(int(StatisticsRole::PurchaseInvoices) == int(DocumentKind::PurchaseInvoices));
+static_assert(int(StatisticsRole::DebitNotes) == int(DocumentKind::DebitNotes));
+
+// The header table, party and totals of the table's kind with that role.
+DocumentSource source(DocumentKind kind)
 {
-    const QString euro = customerSide ? QStringLiteral("lEURO") : QStringLiteral("EURO");
+    const amb::DocumentKind &entry = *DocumentKinds::byStatistics(StatisticsRole(int(kind)));
+    const bool customerSide = entry.party == KindParty::Customer;
     return {kind,
-            stem + QStringLiteral("Tes"),
+            entry.headerTable(),
             customerSide ? QStringLiteral("Clienti") : QStringLiteral("Fornitori"),
             customerSide ? QStringLiteral("idCliente") : QStringLiteral("idFornitore"),
-            {QStringLiteral("Imposta") + stem + QStringLiteral("Lire"), QStringLiteral("Imposta") + stem + euro,
-             QStringLiteral("Impon") + stem + QStringLiteral("Lire"), QStringLiteral("Impon") + stem + euro,
-             QStringLiteral("Tot") + stem + QStringLiteral("Lire"), QStringLiteral("Tot") + stem + euro}};
+            {entry.lireColumn(QStringLiteral("Imposta")), entry.euroColumn(QStringLiteral("Imposta")),
+             entry.lireColumn(QStringLiteral("Impon")), entry.euroColumn(QStringLiteral("Impon")),
+             entry.lireColumn(QStringLiteral("Tot")), entry.euroColumn(QStringLiteral("Tot"))}};
 }
 
 } // namespace
@@ -22,11 +32,8 @@ DocumentSource source(DocumentKind kind, const QString &stem, bool customerSide)
 const DocumentSource &DocumentSource::of(DocumentKind kind)
 {
     static const DocumentSource sources[] = {
-        source(DocumentKind::SalesInvoices, QStringLiteral("FATVE"), true),
-        source(DocumentKind::CreditNotes, QStringLiteral("FATNC"), true),
-        source(DocumentKind::ServiceInvoices, QStringLiteral("FATSE"), true),
-        source(DocumentKind::PurchaseInvoices, QStringLiteral("FATAC"), false),
-        source(DocumentKind::DebitNotes, QStringLiteral("FATND"), false),
+        source(DocumentKind::SalesInvoices),    source(DocumentKind::CreditNotes), source(DocumentKind::ServiceInvoices),
+        source(DocumentKind::PurchaseInvoices), source(DocumentKind::DebitNotes),
     };
     return sources[int(kind)];
 }

@@ -6,6 +6,7 @@
 #include "DocumentCopier.h"
 #include "FiscalYear.h"
 #include "IBase.h"
+#include "SearchPeriod.h"
 #include "WizardArchive.h"
 #include "WizardKinds.h"
 
@@ -46,11 +47,11 @@ std::optional<ArchiveComposer::StoredSource> ArchiveComposer::findSource(const Q
     const SourceKind &kind = *request.source;
     // The day as listed; a stored date may carry a time of day.
     const QVariant dataReg = Sql::value(database,
-                                        QStringLiteral("SELECT DataReg FROM %1 WHERE DataReg >= ? AND DataReg < ? "
-                                                       "AND NumInt = ? LIMIT 1")
-                                            .arg(Sql::table(db::Data, kind.headerTable)),
-                                        {Dates::toIso(request.sourceDataReg),
-                                         Dates::toIso(request.sourceDataReg.addDays(1)), request.sourceNumInt});
+                                        QStringLiteral("SELECT DataReg FROM %1 WHERE %2 AND NumInt = ? LIMIT 1")
+                                            .arg(Sql::table(db::Data, kind.headerTable),
+                                                 SearchPeriod::sqlCondition(QStringLiteral("DataReg"))),
+                                        SearchPeriod::sqlBounds(request.sourceDataReg, request.sourceDataReg)
+                                            << request.sourceNumInt);
     if (!dataReg.isValid())
         return std::nullopt;
     const int rows = Sql::value(database,

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dates.h"
+#include "SearchPeriod.h"
 
 namespace amb::wizard {
 
@@ -22,9 +23,8 @@ PagedQuery SourceSearch::query(const SourceKind &kind, const QDate &from, const 
     query.columns = select.join(QStringLiteral(", "));
     query.from = QStringLiteral("%1 AS H LEFT JOIN %2 AS C ON H.idCliente = C.id")
                      .arg(Sql::table(db::Data, kind.headerTable), Sql::table(db::Data, QStringLiteral("Clienti")));
-    // A registration date may carry a time of day: the end is the day after, excluded.
-    query.filter = QStringLiteral("H.DataReg >= ? AND H.DataReg < ?");
-    query.values = {Dates::toIso(from), Dates::toIso(to.addDays(1))};
+    query.filter = SearchPeriod::sqlCondition(QStringLiteral("H.DataReg"));
+    query.values = SearchPeriod::sqlBounds(from, to);
     query.key = {{QStringLiteral("H.DataReg"), QStringLiteral("DataReg")},
                  {QStringLiteral("H.NumInt"), QStringLiteral("NumInt")}};
     return query;

@@ -1,9 +1,30 @@
 #include "WizardKinds.h"
 
+#include "DocumentKinds.h"
+
 namespace amb::wizard {
 
 namespace {
 enum Source { Ddt = 1, CustomerOrder = 2, Quote = 3, Invoice = 4, ReturnNote = 5 };
+
+// The invoice the wizard composes from and into.
+const DocumentKind &kSalesInvoice = DocumentKinds::of("FATVE");
+
+// A target that is one of the invoicing module's kinds: its tables,
+// register, party and movement come from the kinds table.
+TargetKind invoiceTarget(int code, const QString &text, const DocumentKind &kind, const QList<int> &sources)
+{
+    return {code,
+            text,
+            kind.headerTable(),
+            kind.rowsTable(),
+            kind.keyText(),
+            kind.registerNumber,
+            sources,
+            kind.party == KindParty::Supplier,
+            kind.movementSign != 0,
+            kind.movementSign ? QString(QLatin1Char(kind.movementSign)) : QString()};
+}
 }
 
 QStringList SourceKind::searchColumns() const
@@ -21,14 +42,10 @@ QStringList SourceKind::searchColumns() const
 const QList<TargetKind> &WizardKinds::targets()
 {
     static const QList<TargetKind> kinds = {
-        {1, QStringLiteral("Fattura Immediata"), QStringLiteral("FATVETes"), QStringLiteral("FATVERig"),
-         QStringLiteral("FATVE"), 5, {Ddt, CustomerOrder, Quote}, false, true, QStringLiteral("-")},
-        {2, QStringLiteral("Fattura Accompagnatoria"), QStringLiteral("FATVETes"), QStringLiteral("FATVERig"),
-         QStringLiteral("FATVE"), 5, {CustomerOrder, Quote}, false, true, QStringLiteral("-")},
-        {3, QStringLiteral("Fattura di Acquisto"), QStringLiteral("FATACTes"), QStringLiteral("FATACRig"),
-         QStringLiteral("FATAC"), 4, {CustomerOrder}, true, true, QStringLiteral("+")},
-        {4, QStringLiteral("Nota di Credito"), QStringLiteral("FATNCTes"), QStringLiteral("FATNCRig"),
-         QStringLiteral("FATNC"), 8, {Invoice, ReturnNote}, false, true, QStringLiteral("+")},
+        invoiceTarget(1, QStringLiteral("Fattura Immediata"), DocumentKinds::of("FATVE"), {Ddt, CustomerOrder, Quote}),
+        invoiceTarget(2, QStringLiteral("Fattura Accompagnatoria"), DocumentKinds::of("FATVE"), {CustomerOrder, Quote}),
+        invoiceTarget(3, QStringLiteral("Fattura di Acquisto"), DocumentKinds::of("FATAC"), {CustomerOrder}),
+        invoiceTarget(4, QStringLiteral("Nota di Credito"), DocumentKinds::of("FATNC"), {Invoice, ReturnNote}),
         {5, QStringLiteral("D.D.T."), QStringLiteral("DDTTes"), QStringLiteral("DDTRig"), QStringLiteral("DDT"), 0,
          {CustomerOrder, Quote}, false, true, QStringLiteral("-")},
         {7, QStringLiteral("Preventivo"), QStringLiteral("PREVTes"), QStringLiteral("PREVRig"), QStringLiteral("PREV"),
@@ -55,8 +72,8 @@ const QList<SourceKind> &WizardKinds::sources()
         {Quote, QStringLiteral("Preventivo"), QStringLiteral("PREVTes"), QStringLiteral("PREVRig"),
          QStringLiteral("Scelta del Preventivo :"), QStringLiteral("AutoPREV"), QStringLiteral("PREV"), true,
          Composer::FromQuote},
-        {Invoice, QStringLiteral("Fattura"), QStringLiteral("FATVETes"), QStringLiteral("FATVERig"),
-         QStringLiteral("Scelta della Fattura :"), QStringLiteral("AutoFATT"), QStringLiteral("FATVE"), false,
+        {Invoice, QStringLiteral("Fattura"), kSalesInvoice.headerTable(), kSalesInvoice.rowsTable(),
+         QStringLiteral("Scelta della Fattura :"), QStringLiteral("AutoFATT"), kSalesInvoice.keyText(), false,
          Composer::FromInvoice},
         {ReturnNote, QStringLiteral("Bolla di Reso"), QStringLiteral("RESOTes"), QStringLiteral("RESORig"),
          QStringLiteral("Scelta della Bolla di Reso :"), QStringLiteral("AutoRESO"), QStringLiteral("RESO"), false,

@@ -359,6 +359,20 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex().row(), shownNumbers.size() - 1);
         QCOMPARE(shownNumbers.last(), QString::number(99 + 2 * PagedRecordModel::kDefaultPageSize));
     }
+
+    // A registration date that carries a time of day still belongs to its
+    // day: the period's last day counts whole, as in the wizard's search.
+    void theLastDayCountsWhole()
+    {
+        const KindProfile &debit = KindProfile::of(DocKind::FATND);
+        Sql::exec(m_demo.base->database(),
+                  QStringLiteral("INSERT INTO data.FATNDTes (DataReg, NumInt, Numero, idFornitore, TotFATNDEURO) "
+                                 "VALUES (?, 2, 'ND2', 1, 3)"),
+                  {QVariant(iso(5, 31) + QStringLiteral(" 10:30:00"))});
+        QCOMPARE(numbers(run(debit, shown(5, 1), shown(5, 31))), QStringList({"2"}));
+        QCOMPARE(numbers(run(debit, shown(5, 31), shown(5, 31))), QStringList({"2"}));
+        QCOMPARE(numbers(run(debit, shown(6, 1), shown(6, 30))), QStringList());
+    }
 };
 
 QTEST_MAIN(TestSearch)

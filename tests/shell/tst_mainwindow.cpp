@@ -2,6 +2,7 @@
 // about box, over a started shell on the demo data.
 #include "AboutForm.h"
 #include "Database.h"
+#include "DocumentKinds.h"
 #include "LockViewer.h"
 #include "MainWindow.h"
 #include "MenuDispatcher.h"
@@ -352,6 +353,33 @@ private Q_SLOTS:
         for (QWidget *top : QApplication::topLevelWidgets())
             editors += top->objectName() == QLatin1String("TableEditorForm") ? 1 : 0;
         QCOMPARE(editors, 1);
+    }
+
+    // Each kind of the kinds table has its tool on the invoicing menu and band,
+    // in the table's order, and its key opens the kind's editor.
+    void everyKindHasItsToolAndEditor()
+    {
+        startShell({QStringLiteral("krenna.krennaclass")});
+        MainWindow window(m_shell->state());
+        const QList<QAction *> band = window.band(QStringLiteral("BVelto"))->actions();
+        QCOMPARE(band.size(), DocumentKinds::count + 2);
+        for (int i = 0; i < DocumentKinds::count; ++i) {
+            const DocumentKind &kind = DocumentKinds::at(i);
+            QAction *tool = window.tool(DocumentKind::text(kind.menuTool));
+            QVERIFY2(tool, kind.key.data());
+            QCOMPARE(band.at(i), tool);
+            QCOMPARE(tool->text(), DocumentKind::text(kind.menuCaption));
+            QCOMPARE(tool->statusTip(), DocumentKind::text(kind.menuDescription));
+            QCOMPARE(tool->data().toString(), kind.keyText());
+            QVERIFY(window.tool(QStringLiteral("Fatturazione"))->menu()->actions().contains(tool));
+
+            window.dispatcher().run(kind.keyText());
+            bool shown = false;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                shown = shown || (top->objectName() == kind.window() && top->isVisible());
+            QVERIFY2(shown, kind.key.data());
+        }
+        QCOMPARE(band.at(DocumentKinds::count)->objectName(), QStringLiteral("BStat"));
     }
 
     void moduleWindowsOpenByKey()

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+
+#include <QString>
+
+#include <iterator>
+#include <string_view>
+
+namespace amb {
+
+// Who a kind's documents are made out to.
+enum class KindParty { Customer, Supplier };
+
+// The statistics a kind's documents are counted in (the order of the
+// statistics' own list of kinds); None for a kind they leave out.
+enum class StatisticsRole { SalesInvoices, CreditNotes, ServiceInvoices, PurchaseInvoices, DebitNotes, None };
+
+// One kind of document the invoicing module edits, described once for every
+// module that names it: the main window's menu, the module's members, the
+// numbering, the due dates on print, the wizard and the statistics.
+struct DocumentKind
+{
+    // "FATVE": the menu key, the numbering code, and the stem of the kind's
+    // tables ("FATVETes", "FATVERig"), totals ("TotFATVELire") and members
+    // ("objFATVE", "FRMFATVE").
+    std::string_view key;
+    KindParty party;
+    int registerNumber;             // the numbering register's type number
+    std::string_view registerName;  // the register's description
+    std::string_view title;         // the editor's caption after the program's title, and its lock text
+    std::string_view menuTool;      // the main window's tool
+    std::string_view menuCaption;
+    std::string_view menuDescription;
+    std::string_view reportProject;       // the report project; the sales invoice has a second one
+    std::string_view secondReportProject; // "" for one project
+    std::string_view reportPrefix;        // the prefix of the report's variables
+    std::string_view dueDateCode;         // the due dates' print code; "" for none
+    char movementSign;                    // the warehouse causal's sign: '-' goods out, '+' goods in, 0 no movement
+    StatisticsRole statistics;
+
+    static QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
+
+    QString keyText() const { return text(key); }
+    QString headerTable() const { return keyText() + QStringLiteral("Tes"); }
+    QString rowsTable() const { return keyText() + QStringLiteral("Rig"); }
+    QString member() const { return QStringLiteral("obj") + keyText(); }
+    QString window() const { return QStringLiteral("FRM") + keyText(); }
+    // The euro twin of a total column: the customer kinds write "lEURO", the
+    // supplier kinds "EURO" ("TotFATVElEURO", "TotFATACEURO").
+    QString euroSuffix() const
+    {
+        return party == KindParty::Customer ? QStringLiteral("lEURO") : QStringLiteral("EURO");
+    }
+    // A total column: `amount` is "Impon", "Imposta" or "Tot".
+    QString lireColumn(const QString &amount) const { return amount + keyText() + QStringLiteral("Lire"); }
+    QString euroColumn(const QString &amount) const { return amount + keyText() + euroSuffix(); }
+};
+
+// The kinds, in the order of the module's members and of the main window's
+// menu. Adding a kind starts here.
+inline constexpr DocumentKind kDocumentKinds[] = {
+    {"FATAC", KindParty::Supplier, 4, "Fatture di Acquisto", "Fatture di Acquisto", "BFATAC", "Fattura &Acquisto",
+     "Fatture d' Acquisto", "FatAcq.lst", "", "FATTURE_AC", "FA", '+', StatisticsRole::PurchaseInvoices},
+    {"FATVE", KindParty::Customer, 5, "Fatture di Vendita", "Fattura di Vendita/Accompagnatoria", "BFATVE",
+     "Fatture &Vendita/Accompagantoria", "Fatture di Vendita/Accompagnatoria", "FatVe.lst", "FatAcc.lst",
+     "FATTURE_VE", "FV", '-', StatisticsRole::SalesInvoices},
+    {"FATPRO", KindParty::Customer, 6, "Fatture Proforma", "Fatture Proforma", "BFATPRO", "Fattura &Proforma",
+     "Fatture Proforma", "FatPro.lst", "", "PROFORMA", "", 0, StatisticsRole::None},
+    {"FATSE", KindParty::Customer, 7, "Fatture di Servizi", "Fatture di Servizi", "BFATSE", "Fattura &Servizi",
+     "Fattura Servizi", "FatSe.lst", "", "FATTURE_SE", "FS", 0, StatisticsRole::ServiceInvoices},
+    {"FATNC", KindParty::Customer, 8, "Note di Credito", "Nota Credito", "BFATNC", "Note &Credito", "Note di Credito",
+     "NotaCr.lst", "", "FATTURE_NC", "NC", '+', StatisticsRole::CreditNotes},
+    {"FATND", KindParty::Supplier, 9, "Note di Debito", "Note Debito", "BFATND", "Note &Debito", "Note di Debito",
+     "NotaDe.lst", "", "FATTURE_ND", "ND", '-', StatisticsRole::DebitNotes},
+};
+
+class AMB_COMMON_EXPORT DocumentKinds
+{
+public:
+    static constexpr int count = int(std::size(kDocumentKinds));
+
+    // The kind's place in the table; -1 for a key no kind has. Usable in
+    // constant expressions, so that fixed lists (properties, members) take
+    // their places from the table.
+    static constexpr int indexOf(std::string_view key)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (kDocumentKinds[i].key == key)
+                return i;
+        }
+        return -1;
+    }
+    // The place of a kind the program names: a key no kind has does not compile.
+    static consteval int placeOf(std::string_view key)
+    {
+        const int index = indexOf(key);
+        if (index < 0)
+            throw "no such document kind";
+        return index;
+    }
+    // The kind the program names by key, checked as placeOf.
+    static consteval const DocumentKind &of(std::string_view key) { return kDocumentKinds[placeOf(key)]; }
+    static constexpr const DocumentKind &at(int index) { return kDocumentKinds[index]; }
+
+    // The look-ups each module uses; null when no kind matches.
+    // By key, exactly (letter case counts, as on the menu).
+    static const DocumentKind *byKey(const QString &key);
+    // By the numbering register's type number.
+    static const DocumentKind *byRegister(int registerNumber);
+    // By the due dates' print code, letter case ignored.
+    static const DocumentKind *byDueDateCode(const QString &code);
+    // By the main window's tool name.
+    static const DocumentKind *byMenuTool(const QString &tool);
+    static const DocumentKind *byStatistics(StatisticsRole role);
+};
+
+} // namespace amb
