@@ -52,12 +52,13 @@ const ButtonPair kButtons[] = {
     {Button::Ignore, QMessageBox::Ignore},
 };
 
-// Whether the program runs on a platform that shows no window to anybody
-// (started without a screen, as a service or a check does).
+// Whether the program runs on the platform that shows no window to anybody
+// (started without a screen, as a service or a check does with
+// QT_QPA_PLATFORM=minimal). The offscreen platform draws its windows, and the
+// tests answer the boxes shown there.
 bool nobodySeesTheWindows()
 {
-    const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    return QGuiApplication::platformName() == QLatin1String("minimal");
 }
 
 } // namespace

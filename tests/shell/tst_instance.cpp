@@ -69,7 +69,7 @@ private:
     {
         auto program = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
         program->setProcessEnvironment(environment);
         program->start(m_folder->path(QStringLiteral("AmbrivoV")), {});
         m_programs.push_back(std::move(program));
