@@ -28,6 +28,14 @@ void RecordListModel::setColumns(QList<RecordColumn> columns)
     endResetModel();
 }
 
+void RecordListModel::setCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].caption = caption;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QSqlRecord RecordListModel::record(int row) const
 {
     return row >= 0 && row < m_records.size() ? m_records.at(row) : QSqlRecord();

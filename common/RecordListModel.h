@@ -44,6 +44,9 @@ public:
     explicit RecordListModel(QObject *parent = nullptr);
 
     void setColumns(QList<RecordColumn> columns);
+    const QList<RecordColumn> &columns() const { return m_columns; }
+    // A new title for one column; the rows stay as they are.
+    void setCaption(int column, const QString &caption);
     const QList<QSqlRecord> &records() const { return m_records; }
     // The record of a row; an empty record for a row that is not there.
     QSqlRecord record(int row) const;
