@@ -1,5 +1,7 @@
 #include "RecordListModel.h"
 
+#include <QSqlField>
+
 namespace amb {
 
 QVariant RecordColumn::cell(const QSqlRecord &record, int role) const
@@ -34,6 +36,21 @@ void RecordListModel::setCaption(int column, const QString &caption)
         return;
     m_columns[column].caption = caption;
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+QSqlRecord RecordListModel::blankRecord() const
+{
+    QSqlRecord record;
+    for (const RecordColumn &column : m_columns)
+        record.append(QSqlField(column.field));
+    return record;
+}
+
+void RecordListModel::resetRecords(QList<QSqlRecord> records)
+{
+    beginResetModel();
+    m_records = std::move(records);
+    endResetModel();
 }
 
 QSqlRecord RecordListModel::record(int row) const

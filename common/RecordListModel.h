@@ -57,6 +57,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
+    // A record with one empty field per column, named by the column's field:
+    // the shape of the records a model makes from values of its own.
+    QSqlRecord blankRecord() const;
+    // The records in place of the shown ones, as a reset of the model.
+    void resetRecords(QList<QSqlRecord> records);
+
     QList<QSqlRecord> m_records;
 
 private:

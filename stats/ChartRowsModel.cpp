@@ -3,8 +3,6 @@
 #include "Amounts.h"
 #include "ChartBars.h"
 
-#include <QSqlField>
-
 namespace amb::stats {
 
 namespace {
@@ -34,14 +32,7 @@ ChartRowsModel::ChartRowsModel(QObject *parent)
 
 void ChartRowsModel::setRows(const QList<ChartRow> &rows)
 {
-    // One record shape for every row; each row fills in its values.
-    QSqlRecord shape;
-    shape.append(QSqlField(QStringLiteral("Mese"), QMetaType(QMetaType::Int)));
-    shape.append(QSqlField(QStringLiteral("Anno"), QMetaType(QMetaType::Int)));
-    shape.append(QSqlField(QStringLiteral("idAnag"), QMetaType(QMetaType::QString)));
-    shape.append(QSqlField(QStringLiteral("ImpostaEuro"), QMetaType(QMetaType::Double)));
-    shape.append(QSqlField(QStringLiteral("ImponibileEuro"), QMetaType(QMetaType::Double)));
-    shape.append(QSqlField(QStringLiteral("TotaleEuro"), QMetaType(QMetaType::Double)));
+    const QSqlRecord shape = blankRecord();
     QList<QSqlRecord> records;
     records.reserve(rows.size());
     for (const ChartRow &row : rows) {
@@ -54,9 +45,7 @@ void ChartRowsModel::setRows(const QList<ChartRow> &rows)
         record.setValue(Totale, row.totaleEuro);
         records.append(record);
     }
-    beginResetModel();
-    m_records = std::move(records);
-    endResetModel();
+    resetRecords(std::move(records));
 }
 
 int ChartRowsModel::column(const QString &field) const
