@@ -38,16 +38,19 @@ void RecordListModel::setCaption(int column, const QString &caption)
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
-QSqlRecord RecordListModel::blankRecord() const
+void RecordListModel::setRowValues(const QList<QVariantList> &rows)
 {
-    QSqlRecord record;
+    QSqlRecord shape;
     for (const RecordColumn &column : m_columns)
-        record.append(QSqlField(column.field));
-    return record;
-}
-
-void RecordListModel::resetRecords(QList<QSqlRecord> records)
-{
+        shape.append(QSqlField(column.field));
+    QList<QSqlRecord> records;
+    records.reserve(rows.size());
+    for (const QVariantList &values : rows) {
+        QSqlRecord record = shape;
+        for (qsizetype i = 0; i < values.size() && i < m_columns.size(); ++i)
+            record.setValue(int(i), values.at(i));
+        records.append(record);
+    }
     beginResetModel();
     m_records = std::move(records);
     endResetModel();

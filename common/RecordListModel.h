@@ -57,11 +57,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
-    // A record with one empty field per column, named by the column's field:
-    // the shape of the records a model makes from values of its own.
-    QSqlRecord blankRecord() const;
-    // The records in place of the shown ones, as a reset of the model.
-    void resetRecords(QList<QSqlRecord> records);
+    // In place of the shown records, one record per entry of `rows`: its
+    // values in the order of the columns, each under its column's field.
+    void setRowValues(const QList<QVariantList> &rows);
 
     QList<QSqlRecord> m_records;
 

@@ -32,20 +32,11 @@ ChartRowsModel::ChartRowsModel(QObject *parent)
 
 void ChartRowsModel::setRows(const QList<ChartRow> &rows)
 {
-    const QSqlRecord shape = blankRecord();
-    QList<QSqlRecord> records;
-    records.reserve(rows.size());
-    for (const ChartRow &row : rows) {
-        QSqlRecord record = shape;
-        record.setValue(Mese, row.mese);
-        record.setValue(Anno, row.anno);
-        record.setValue(IdAnag, row.idAnag);
-        record.setValue(Imposta, row.impostaEuro);
-        record.setValue(Imponibile, row.imponibileEuro);
-        record.setValue(Totale, row.totaleEuro);
-        records.append(record);
-    }
-    resetRecords(std::move(records));
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const ChartRow &row : rows)
+        values.append({row.mese, row.anno, row.idAnag, row.impostaEuro, row.imponibileEuro, row.totaleEuro});
+    setRowValues(values);
 }
 
 int ChartRowsModel::column(const QString &field) const

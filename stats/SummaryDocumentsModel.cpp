@@ -33,21 +33,14 @@ SummaryDocumentsModel::SummaryDocumentsModel(QObject *parent)
 
 void SummaryDocumentsModel::setDocuments(const QList<SummaryDocument> &documents)
 {
-    const QSqlRecord shape = blankRecord();
-    QList<QSqlRecord> records;
-    records.reserve(documents.size());
+    // A document without a total keeps it null: its cell stays empty.
+    QList<QVariantList> rows;
+    rows.reserve(documents.size());
     for (const SummaryDocument &document : documents) {
-        QSqlRecord record = shape;
-        record.setValue(DataReg, document.dataReg);
-        record.setValue(Numero, document.numero);
-        record.setValue(NumInt, document.numInt);
-        record.setValue(Causale, document.causal);
-        record.setValue(Cliente, document.customerCode);
-        record.setValue(Denominazione, document.customerName);
-        record.setValue(Totale, document.total); // none: a null total, an empty cell
-        records.append(record);
+        rows.append({document.dataReg, document.numero, document.numInt, document.causal, document.customerCode,
+                     document.customerName, document.total});
     }
-    resetRecords(std::move(records));
+    setRowValues(rows);
 }
 
 } // namespace amb::stats
