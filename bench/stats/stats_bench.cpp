@@ -176,7 +176,9 @@ void bareFill(QChartView &view, const QSqlDatabase &db, int amounts)
         for (int amount = 0; amount < amounts; ++amount) {
             heights[amount][i * amounts + amount] =
                 amount == 0 ? row.impostaEuro : amount == 1 ? row.imponibileEuro : row.totaleEuro;
-            labels << row.idAnag + QString::number(amount) + QString::number(row.mese);
+            // As long as the viewer's labels ("B0001 Imponibile"), still distinct.
+            labels << row.idAnag + QLatin1Char(' ') + ChartBars::amountName(ChartAmount(amount)) +
+                          QString::number(row.mese);
         }
     }
     for (const QList<qreal> &shown : heights) {
