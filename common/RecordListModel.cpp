@@ -1,5 +1,7 @@
 #include "RecordListModel.h"
 
+#include <QSqlField>
+
 namespace amb {
 
 QVariant RecordColumn::cell(const QSqlRecord &record, int role) const
@@ -25,6 +27,32 @@ void RecordListModel::setColumns(QList<RecordColumn> columns)
 {
     beginResetModel();
     m_columns = std::move(columns);
+    endResetModel();
+}
+
+void RecordListModel::setCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].caption = caption;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void RecordListModel::setRowValues(const QList<QVariantList> &rows)
+{
+    QSqlRecord shape;
+    for (const RecordColumn &column : m_columns)
+        shape.append(QSqlField(column.field));
+    QList<QSqlRecord> records;
+    records.reserve(rows.size());
+    for (const QVariantList &values : rows) {
+        QSqlRecord record = shape;
+        for (qsizetype i = 0; i < values.size() && i < m_columns.size(); ++i)
+            record.setValue(int(i), values.at(i));
+        records.append(record);
+    }
+    beginResetModel();
+    m_records = std::move(records);
     endResetModel();
 }
 

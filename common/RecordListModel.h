@@ -44,6 +44,9 @@ public:
     explicit RecordListModel(QObject *parent = nullptr);
 
     void setColumns(QList<RecordColumn> columns);
+    const QList<RecordColumn> &columns() const { return m_columns; }
+    // A new title for one column; the rows stay as they are.
+    void setCaption(int column, const QString &caption);
     const QList<QSqlRecord> &records() const { return m_records; }
     // The record of a row; an empty record for a row that is not there.
     QSqlRecord record(int row) const;
@@ -54,6 +57,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
+    // In place of the shown records, one record per entry of `rows`: its
+    // values in the order of the columns, each under its column's field.
+    void setRowValues(const QList<QVariantList> &rows);
+
     QList<QSqlRecord> m_records;
 
 private:

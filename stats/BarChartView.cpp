@@ -32,6 +32,16 @@ QStringList distinctLabels(const QList<ChartBar> &bars)
 BarChartView::BarChartView(QWidget *parent)
     : QChartView(parent)
 {
+    setChart(newChart({}, {0.0, 1.0}));
+    setRenderHint(QPainter::Antialiasing);
+    setMouseMode(MouseMode::Zoom);
+}
+
+// A chart with the three amounts' bar sets holding `values` and its axes: the
+// chart is built whole before it is shown, so that Qt Charts lays out its
+// bars and labels once instead of after each change of a shown chart.
+QChart *BarChartView::newChart(const QList<QList<qreal>> &values, QPair<double, double> range)
+{
     auto *chart = new QChart;
     chart->setBackgroundBrush(Qt::white);
     chart->setPlotAreaBackgroundVisible(false);
@@ -40,15 +50,17 @@ BarChartView::BarChartView(QWidget *parent)
     chart->setLocale(QLocale());
     chart->setAnimationOptions(QChart::NoAnimation);
 
+    const bool marks = m_series && m_series->isLabelsVisible();
     m_series = new QStackedBarSeries;
     for (ChartAmount amount : {ChartAmount::Imposta, ChartAmount::Imponibile, ChartAmount::Totale}) {
         auto *set = new QBarSet(ChartBars::amountName(amount));
         set->setColor(ChartBars::amountColor(amount));
         set->setBorderColor(ChartBars::amountColor(amount).darker(140));
         set->setLabelColor(Qt::black);
+        set->append(values.value(int(amount)));
         m_series->append(set);
     }
-    m_series->setLabelsVisible(false);
+    m_series->setLabelsVisible(marks);
     m_series->setLabelsFormat(QStringLiteral("@value"));
     m_series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     m_series->setLabelsPrecision(12);
@@ -58,16 +70,18 @@ BarChartView::BarChartView(QWidget *parent)
     m_axisX = new QBarCategoryAxis;
     m_axisX->setLabelsAngle(-90);
     m_axisX->setTruncateLabels(false);
+    m_axisX->append(m_categories);
     m_axisY = new QValueAxis;
     m_axisY->setLabelFormat(QStringLiteral("%.2f"));
+    m_axisY->setRange(range.first, range.second);
+    m_axisY->applyNiceNumbers();
+    m_homeMin = m_axisY->min();
+    m_homeMax = m_axisY->max();
     chart->addAxis(m_axisX, Qt::AlignBottom);
     chart->addAxis(m_axisY, Qt::AlignLeft);
     m_series->attachAxis(m_axisX);
     m_series->attachAxis(m_axisY);
-
-    setChart(chart);
-    setRenderHint(QPainter::Antialiasing);
-    setMouseMode(MouseMode::Zoom);
+    return chart;
 }
 
 void BarChartView::setTitle(const QString &title)
@@ -84,30 +98,26 @@ void BarChartView::setBars(const QList<ChartBar> &bars)
 {
     m_bars = bars;
     m_categories = distinctLabels(bars);
-    QList<QList<qreal>> values(3, QList<qreal>(bars.size(), 0.0));
+    QList<QList<qreal>> values(3);
     double low = 0.0;
     double high = 0.0;
     for (qsizetype i = 0; i < bars.size(); ++i) {
         const ChartBar &bar = bars.at(i);
-        values[int(bar.amount)][i] = bar.value;
+        QList<qreal> &shown = values[int(bar.amount)];
+        if (shown.isEmpty())
+            shown.resize(bars.size(), 0.0);
+        shown[i] = bar.value;
         low = std::min(low, bar.value);
         high = std::max(high, bar.value);
     }
-    const QList<QBarSet *> sets = m_series->barSets();
-    for (int amount = 0; amount < 3; ++amount) {
-        QBarSet *set = sets.at(amount);
-        set->remove(0, set->count());
-        set->append(values.at(amount));
-    }
-    m_axisX->clear();
-    m_axisX->append(m_categories);
     if (high == low)
         high = low + 1.0;
-    m_axisY->setRange(low, high);
-    m_axisY->applyNiceNumbers();
-    m_homeMin = m_axisY->min();
-    m_homeMax = m_axisY->max();
-    resetView();
+    // A new chart in place of the shown one, with the title and marks kept.
+    QChart *old = chart();
+    QChart *filled = newChart(values, {low, high});
+    filled->setTitle(old->title());
+    setChart(filled);
+    delete old;
 }
 
 QStringList BarChartView::categories() const
@@ -117,10 +127,11 @@ QStringList BarChartView::categories() const
 
 QList<double> BarChartView::drawnValues(ChartAmount amount) const
 {
-    QList<double> values;
+    // An amount with no bar has an empty set: zero under every bar.
+    QList<double> values(m_bars.size(), 0.0);
     const QBarSet *set = m_series->barSets().value(int(amount));
-    for (int i = 0; set && i < set->count(); ++i)
-        values.append(set->at(i));
+    for (int i = 0; set && i < set->count() && i < values.size(); ++i)
+        values[i] = set->at(i);
     return values;
 }
 

@@ -53,6 +53,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    QChart *newChart(const QList<QList<qreal>> &values, QPair<double, double> range);
+
     QStackedBarSeries *m_series = nullptr;
     QBarCategoryAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;

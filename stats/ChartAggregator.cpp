@@ -4,27 +4,12 @@
 #include "Database.h"
 #include "Dates.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 #include <sqlite3.h>
 
 namespace amb::stats {
 
 namespace {
-
-QSqlQuery execute(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DbError(EngineError::of(query.lastError()));
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throw DbError(EngineError::of(query.lastError()));
-    return query;
-}
 
 // The documents of a pass: the period, and the chosen party's id.
 QString documentFilter(const StatisticPlan &plan, const DocumentSource &source)
@@ -164,7 +149,7 @@ bool ChartAggregator::run(const StatisticPlan &plan, const QDate &from, const QD
     // decimals. The key is spelt as first met: beside one min() a bare
     // column comes from the row of the minimum.
     Transaction transaction(m_database);
-    execute(m_database, QStringLiteral("DELETE FROM main.Grafico"), {});
+    Sql::exec(m_database, QStringLiteral("DELETE FROM main.Grafico"));
     int rows = 0;
     if (!parts.isEmpty()) {
         const QString sql =
@@ -179,7 +164,7 @@ bool ChartAggregator::run(const StatisticPlan &plan, const QDate &from, const QD
         const QVariantList decimals{m_lireDecimals, m_euroDecimals, m_lireDecimals,
                                     m_euroDecimals, m_lireDecimals, m_euroDecimals};
         DocumentCounter counter(m_database, m_progress, m_passDocuments);
-        rows = execute(m_database, sql, decimals + values).numRowsAffected();
+        rows = Sql::change(m_database, sql, decimals + values);
         counter.finish();
     }
     transaction.commit();
@@ -190,11 +175,11 @@ bool ChartAggregator::run(const StatisticPlan &plan, const QDate &from, const QD
 int ChartAggregator::count(const StatisticPlan &plan, const DocumentSource &source, const QString &from,
                            const QString &to)
 {
-    QSqlQuery query = execute(m_database,
-                              QStringLiteral("SELECT count(*) FROM data.%1 AS D WHERE %2")
-                                  .arg(source.table, documentFilter(plan, source)),
-                              filterValues(plan, from, to));
-    return query.next() ? query.value(0).toInt() : 0;
+    return Sql::value(m_database,
+                      QStringLiteral("SELECT count(*) FROM data.%1 AS D WHERE %2")
+                          .arg(source.table, documentFilter(plan, source)),
+                      filterValues(plan, from, to))
+        .toInt();
 }
 
 // The groups of one pass, signed: key, year, month, the six sums and when

@@ -7,84 +7,52 @@ namespace amb::stats {
 
 namespace {
 
-const char *const kFields[] = {"Mese", "Anno", "idAnag", "ImpostaEuro", "ImponibileEuro", "TotaleEuro"};
+QString monthText(const QVariant &value)
+{
+    return ChartBars::monthName(value.toInt());
+}
+
+QString amountText(const QVariant &value)
+{
+    return Amounts::plainText(value.toDouble());
+}
 
 } // namespace
 
 ChartRowsModel::ChartRowsModel(QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_headings{QStringLiteral("Mese"),    QStringLiteral("Anno"),       QStringLiteral("idAnag"),
-                 QStringLiteral("Imposta"), QStringLiteral("Imponibile"), QStringLiteral("Totale")}
+    : RecordListModel(parent)
 {
+    setColumns({{QStringLiteral("Mese"), QStringLiteral("Mese"), monthText},
+                {QStringLiteral("Anno"), QStringLiteral("Anno")},
+                {QStringLiteral("idAnag"), QStringLiteral("idAnag")},
+                {QStringLiteral("Imposta"), QStringLiteral("ImpostaEuro"), amountText, true},
+                {QStringLiteral("Imponibile"), QStringLiteral("ImponibileEuro"), amountText, true},
+                {QStringLiteral("Totale"), QStringLiteral("TotaleEuro"), amountText, true}});
 }
 
 void ChartRowsModel::setRows(const QList<ChartRow> &rows)
 {
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const ChartRow &row : rows)
+        values.append({row.mese, row.anno, row.idAnag, row.impostaEuro, row.imponibileEuro, row.totaleEuro});
+    setRowValues(values);
 }
 
 int ChartRowsModel::column(const QString &field) const
 {
-    for (int i = 0; i < ColumnCount; ++i) {
-        if (field.compare(QLatin1String(kFields[i]), Qt::CaseInsensitive) == 0 ||
-            field.compare(m_headings.at(i), Qt::CaseInsensitive) == 0)
-            return i;
+    for (qsizetype i = 0; i < columns().size(); ++i) {
+        const RecordColumn &shown = columns().at(i);
+        if (field.compare(shown.field, Qt::CaseInsensitive) == 0 ||
+            field.compare(shown.caption, Qt::CaseInsensitive) == 0)
+            return int(i);
     }
     return -1;
 }
 
 void ChartRowsModel::setHeading(int column, const QString &heading)
 {
-    if (column < 0 || column >= ColumnCount)
-        return;
-    m_headings[column] = heading;
-    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
-}
-
-int ChartRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int ChartRowsModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant ChartRowsModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const ChartRow &row = m_rows.at(index.row());
-    if (role == Qt::TextAlignmentRole)
-        return index.column() >= Imposta ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (index.column()) {
-    case Mese:
-        return ChartBars::monthName(row.mese);
-    case Anno:
-        return QString::number(row.anno);
-    case IdAnag:
-        return row.idAnag;
-    case Imposta:
-        return Amounts::plainText(row.impostaEuro);
-    case Imponibile:
-        return Amounts::plainText(row.imponibileEuro);
-    case Totale:
-        return Amounts::plainText(row.totaleEuro);
-    default:
-        return {};
-    }
-}
-
-QVariant ChartRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return m_headings.at(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
+    setCaption(column, heading);
 }
 
 } // namespace amb::stats

@@ -2,7 +2,6 @@
 
 #include "Database.h"
 
-#include <QSqlError>
 #include <QSqlRecord>
 
 namespace amb::stats {
@@ -41,25 +40,14 @@ void ChartTable::replace(const QSqlDatabase &database, const QList<ChartRow> &ro
 {
     Transaction transaction(database);
     Sql::exec(database, QStringLiteral("DELETE FROM %1").arg(kTable));
-    QSqlQuery insert(database);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (idAnag, Anno, Mese, Imposta, ImpostaEuro, Imponibile, "
-                                       "ImponibileEuro, Totale, TotaleEuro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                            .arg(kTable)))
-        throw DbError(EngineError::of(insert.lastError()));
+    PreparedStatement insert(database, QStringLiteral("INSERT INTO %1 (idAnag, Anno, Mese, Imposta, ImpostaEuro, "
+                                                      "Imponibile, ImponibileEuro, Totale, TotaleEuro) "
+                                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                           .arg(kTable));
     for (const ChartRow &row : rows) {
-        insert.bindValue(0, row.idAnag);
-        insert.bindValue(1, row.anno);
-        insert.bindValue(2, row.mese);
-        insert.bindValue(3, row.imposta);
-        insert.bindValue(4, row.impostaEuro);
-        insert.bindValue(5, row.imponibile);
-        insert.bindValue(6, row.imponibileEuro);
-        insert.bindValue(7, row.totale);
-        insert.bindValue(8, row.totaleEuro);
-        if (!insert.exec())
-            throw DbError(EngineError::of(insert.lastError()));
+        insert.run({row.idAnag, row.anno, row.mese, row.imposta, row.impostaEuro, row.imponibile, row.imponibileEuro,
+                    row.totale, row.totaleEuro});
     }
-    insert.finish();
     transaction.commit();
 }
 

@@ -5,65 +5,42 @@
 
 namespace amb::stats {
 
+namespace {
+
+QString dateText(const QVariant &value)
+{
+    return Dates::toDisplay(Dates::fromIso(value.toString()));
+}
+
+QString amountText(const QVariant &value)
+{
+    return Amounts::plainText(value.toDouble());
+}
+
+} // namespace
+
 SummaryDocumentsModel::SummaryDocumentsModel(QObject *parent)
-    : QAbstractTableModel(parent)
+    : RecordListModel(parent)
 {
+    setColumns({{QStringLiteral("Data Fattura"), QStringLiteral("DataReg"), dateText},
+                {QStringLiteral("Numero"), QStringLiteral("Numero")},
+                {QStringLiteral("NumInt"), QStringLiteral("NumInt"), {}, true},
+                {QStringLiteral("Causale"), QStringLiteral("Causale")},
+                {QStringLiteral("Cliente"), QStringLiteral("Cliente")},
+                {QStringLiteral("Denominazione"), QStringLiteral("Denominazione")},
+                {QStringLiteral("Tot. Fattura"), QStringLiteral("Totale"), amountText, true}});
 }
 
-void SummaryDocumentsModel::setDocuments(QList<SummaryDocument> documents)
+void SummaryDocumentsModel::setDocuments(const QList<SummaryDocument> &documents)
 {
-    beginResetModel();
-    m_documents = std::move(documents);
-    endResetModel();
-}
-
-int SummaryDocumentsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_documents.size());
-}
-
-int SummaryDocumentsModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant SummaryDocumentsModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_documents.size())
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return index.column() == Totale || index.column() == NumInt ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                                                    : QVariant();
-    if (role != Qt::DisplayRole)
-        return {};
-    const SummaryDocument &document = m_documents.at(index.row());
-    switch (index.column()) {
-    case DataReg:
-        return Dates::toDisplay(Dates::fromIso(document.dataReg));
-    case Numero:
-        return document.numero;
-    case NumInt:
-        return QString::number(document.numInt);
-    case Causale:
-        return document.causal;
-    case Cliente:
-        return document.customerCode;
-    case Denominazione:
-        return document.customerName;
-    case Totale:
-        return document.total.isNull() ? QString() : Amounts::plainText(document.total.toDouble());
-    default:
-        return {};
+    // A document without a total keeps it null: its cell stays empty.
+    QList<QVariantList> rows;
+    rows.reserve(documents.size());
+    for (const SummaryDocument &document : documents) {
+        rows.append({document.dataReg, document.numero, document.numInt, document.causal, document.customerCode,
+                     document.customerName, document.total});
     }
-}
-
-QVariant SummaryDocumentsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    static const char *const headings[ColumnCount] = {"Data Fattura", "Numero",        "NumInt",      "Causale",
-                                                      "Cliente",      "Denominazione", "Tot. Fattura"};
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return QString::fromLatin1(headings[section]);
-    return QAbstractTableModel::headerData(section, orientation, role);
+    setRowValues(rows);
 }
 
 } // namespace amb::stats

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "AgentSummary.h"
-
-#include <QAbstractTableModel>
+#include "RecordListModel.h"
 
 namespace amb::stats {
 
 // One list of the agent summary: the documents of one kind the last run
 // found, with the columns "Data Fattura", "Numero", "NumInt", "Causale",
 // "Cliente" (the customer's code), "Denominazione" and "Tot. Fattura" (euro).
-class SummaryDocumentsModel : public QAbstractTableModel
+class SummaryDocumentsModel : public RecordListModel
 {
     Q_OBJECT
 
@@ -18,16 +17,7 @@ public:
 
     explicit SummaryDocumentsModel(QObject *parent = nullptr);
 
-    void setDocuments(QList<SummaryDocument> documents);
-    const QList<SummaryDocument> &documents() const { return m_documents; }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<SummaryDocument> m_documents;
+    void setDocuments(const QList<SummaryDocument> &documents);
 };
 
 } // namespace amb::stats

@@ -13,7 +13,8 @@
 //    Charts fill of the same values and labels read from the same table.
 //
 // Prints one RESULT line per measure; exits with 1 when one is over its
-// limit or the two sides of the statistic differ.
+// limit or the two sides of the statistic differ. `bench_stats chart` runs
+// the chart fills alone.
 #include "BarChartView.h"
 #include "BaseFixture.h"
 #include "BenchSupport.h"
@@ -24,7 +25,7 @@
 
 #include <QComboBox>
 #include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSeries>
+#include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -158,23 +159,37 @@ bool compare(const QSqlDatabase &db, Split split, int invoices, double *ratio)
     return true;
 }
 
-// A bare fill of one series with the rows' values and labels.
+// A bare fill of the rows' values and labels, drawn as the viewer must draw
+// them: a title, the labels upright and whole, one colour per amount.
 void bareFill(QChartView &view, const QSqlDatabase &db, int amounts)
 {
     const QList<ChartRow> rows = ChartTable::read(db);
     auto *chart = new QChart;
-    auto *series = new QBarSeries;
-    auto *set = new QBarSet(QStringLiteral("Imposta"));
+    chart->setTitle(QStringLiteral("Statistica"));
+    // One colour needs one set; "Globale" shows three colours, which Qt
+    // Charts draws as three stacked sets, each zero under the others' bars.
+    auto *series = new QStackedBarSeries;
+    QList<QList<qreal>> heights(amounts, QList<qreal>(rows.size() * amounts, 0.0));
     QStringList labels;
-    for (const ChartRow &row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ChartRow &row = rows.at(i);
         for (int amount = 0; amount < amounts; ++amount) {
-            set->append(amount == 0 ? row.impostaEuro : amount == 1 ? row.imponibileEuro : row.totaleEuro);
-            labels << row.idAnag + QString::number(amount) + QString::number(row.mese);
+            heights[amount][i * amounts + amount] =
+                amount == 0 ? row.impostaEuro : amount == 1 ? row.imponibileEuro : row.totaleEuro;
+            // As long as the viewer's labels ("B0001 Imponibile"), still distinct.
+            labels << row.idAnag + QLatin1Char(' ') + ChartBars::amountName(ChartAmount(amount)) +
+                          QString::number(row.mese);
         }
     }
-    series->append(set);
+    for (const QList<qreal> &shown : heights) {
+        auto *set = new QBarSet(QStringLiteral("Importo"));
+        set->append(shown);
+        series->append(set);
+    }
     chart->addSeries(series);
     auto *axis = new QBarCategoryAxis;
+    axis->setLabelsAngle(-90);
+    axis->setTruncateLabels(false);
     axis->append(labels);
     chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
@@ -198,7 +213,9 @@ bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
     viewer.setAxisField(QStringLiteral("idAnag"));
     viewer.show();
     auto *amount = viewer.findChild<QComboBox *>(QStringLiteral("ComboImporto"));
+    viewer.setChartTitle(QStringLiteral("Statistica"));
     QChartView bare;
+    bare.setRenderHint(QPainter::Antialiasing);
     bare.resize(viewer.chartView()->size());
     bare.show();
     for (int index : {0, 3}) {
@@ -236,6 +253,7 @@ bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
 int main(int argc, char **argv)
 {
     bench::Application app(argc, argv);
+    const bool chartOnly = QCoreApplication::arguments().contains(QStringLiteral("chart"));
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
@@ -245,6 +263,8 @@ int main(int argc, char **argv)
     {
         const QSqlDatabase db = base->database();
         for (int invoices : {10000, 100000, 1000000}) {
+            if (chartOnly)
+                break;
             const double filling = millis([&] { fillArchive(db, invoices); });
             std::printf("Archivio: %d fatture di %d clienti scritte in %.0f ms\n", invoices, kCustomers, filling);
             for (Split split : {Split::Year, Split::Month}) {
@@ -258,6 +278,8 @@ int main(int argc, char **argv)
     base.reset();
     if (!same)
         return 1;
+    if (chartOnly)
+        return fillsFast ? 0 : 1;
     const bool fast = bench::result("statistic", worst, 1.5);
     return fast && fillsFast ? 0 : 1;
 }
