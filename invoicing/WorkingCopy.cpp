@@ -93,10 +93,17 @@ QList<QSqlRecord> WorkingCopy::readHeaders() const
 
 void WorkingCopy::checkUnchanged() const
 {
+    // Nobody else wrote to locdata.mdb since the tables last matched: they
+    // still hold what this connection read or wrote, and a long document is
+    // not read again.
+    const qint64 version = Sql::value(m_database, QStringLiteral("PRAGMA %1.data_version").arg(db::Local)).toLongLong();
+    if (version == m_matchedVersion)
+        return;
     const QList<QSqlRecord> headers = readHeaders();
     const bool headerKept = m_hasHeader ? headers.size() == 1 && sameValues(headers.first(), m_readHeader) : headers.isEmpty();
     if (!headerKept || !sameRecords(readRows(), m_rows))
         throw DbError(kChangedUnderneath);
+    m_matchedVersion = version;
 }
 
 void WorkingCopy::refreshRows()

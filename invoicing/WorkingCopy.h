@@ -89,6 +89,9 @@ private:
     int m_currentRow = -1;
     QSqlRecord m_rowBuffer;
     EditMode m_rowMode = EditMode::None;
+    // SQLite's data_version of locdata.mdb when the tables last matched this
+    // working copy: it changes only when another connection commits there.
+    mutable qint64 m_matchedVersion = -1;
 };
 
 } // namespace amb::invoicing
