@@ -83,6 +83,8 @@ private Q_SLOTS:
             kShared + QStringLiteral("/locdata2.mdb"),
             kShared + QStringLiteral("/user2.mdb"),
             QStringLiteral("share/applications/ambrivo-v-torvane.desktop"),
+            QStringLiteral("share/doc/ambrivo-v/changelog.gz"),
+            QStringLiteral("share/doc/ambrivo-v/copyright"),
             QStringLiteral("share/applications/ambrivo-v.desktop"),
             QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v-torvane.svg"),
             QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v.svg"),
