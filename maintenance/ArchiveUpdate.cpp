@@ -61,7 +61,7 @@ ArchiveUpdate::ArchiveUpdate(const QString &archivePath, const QString &updateCo
 
 QString ArchiveUpdate::workPath() const
 {
-    return m_copy + QStringLiteral(".tmp");
+    return ArchiveName::updateWorkOf(m_copy);
 }
 
 QDate ArchiveUpdate::editionDate(const QString &text)

@@ -179,8 +179,18 @@ bool Shell::readConfigFile(const QString &path)
 {
     bool exists = false;
     DataSource partial;
-    const auto source = DataSourceFile::read(path, &partial, &exists);
+    std::optional<QString> refusedFolder;
+    const auto source = DataSourceFile::read(path, &partial, &exists, &refusedFolder);
     if (!exists) {
+        showSettings(QString());
+    } else if (!source && refusedFolder) {
+        // Nothing is looked for, nor cleaned, in the folder the program
+        // happened to start from.
+        ui::showMessage(QStringLiteral("La Cartella Archivi indicata nel File di Sistema non è valida:\n\"%1\"\n"
+                                       "Deve essere un percorso completo, che inizia con \"/\".\n\n"
+                                       "Impostare Correttamente la Cartella Archivi")
+                            .arg(QDir::toNativeSeparators(*refusedFolder)),
+                        m_state.appTitle, ui::Icon::Warning);
         showSettings(QString());
     } else if (!source) {
         // Whatever could be read stays set.

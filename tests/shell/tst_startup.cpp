@@ -256,7 +256,7 @@ private Q_SLOTS:
         }
         const QStringList restored = digestsIn(QDir(work->path()));
         // A leftover of an earlier restore, and a master journal of a commit cut short.
-        QVERIFY(QDir(folder.folder()).mkpath(QStringLiteral(".ripristino-vecchio")));
+        WorkFolder(folder.folder(), QString::fromLatin1(InterruptedWork::kRestorePrefix)).keep();
         QFile master(folder.path(QStringLiteral("locdata.mdb-mj0A0B0C0D")));
         QVERIFY(master.open(QIODevice::WriteOnly));
         master.write(QFile::encodeName(folder.path(QStringLiteral("locdata.mdb-journal"))) + '\0');
@@ -323,6 +323,91 @@ private Q_SLOTS:
                  QStringLiteral("Errore Lettura File di Sistema. \n\nImpostare Correttamente la Cartella Archivi"));
         QCOMPARE(shell.state().installType, 0);
         QCOMPARE(m_exits, 0);
+    }
+
+    // An empty or relative data folder would be taken from the folder the
+    // program was started from (the home folder, from the desktop): the
+    // start refuses it before anything is looked for, or removed, there.
+    void aDataFolderThatIsNotAFullPathIsRefused_data()
+    {
+        QTest::addColumn<QString>("dataFolder");
+        QTest::newRow("empty") << "";
+        QTest::newRow("relative") << "dati/";
+        QTest::newRow("current folder") << "./";
+    }
+
+    void aDataFolderThatIsNotAFullPathIsRefused()
+    {
+        QFETCH(QString, dataFolder);
+        ProgramFixture folder;
+        QTemporaryDir home;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(home.path()));
+        // What the start-up clean-up removes from a folder of archives.
+        const QDir looked(QDir(home.path()).filePath(dataFolder));
+        QVERIFY(looked.mkpath(QStringLiteral(".")));
+        for (const char *name : {"data3.mdb", "user2.mdb.tmp"}) {
+            QFile file(looked.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("del utente");
+        }
+        writeDataSource(folder, (dataFolder + QStringLiteral("\r\n0\r\n")).toLocal8Bit());
+        bool settingsShown = false;
+        {
+            Shell shell(folder.folder());
+            shell.runSettingsWindow = [&](ServerSettingsForm &form) {
+                settingsShown = true;
+                form.cancel();
+            };
+            QVERIFY(!shell.start());
+        }
+        QDir::setCurrent(previous);
+        QVERIFY(QFile::exists(looked.filePath(QStringLiteral("data3.mdb"))));
+        QVERIFY(QFile::exists(looked.filePath(QStringLiteral("user2.mdb.tmp"))));
+        QVERIFY(settingsShown);
+        QVERIFY(m_dialogs->boxes().size() >= 1);
+        QCOMPARE(m_dialogs->boxes().first().text,
+                 QStringLiteral("La Cartella Archivi indicata nel File di Sistema non è valida:\n\"%1\"\n"
+                                "Deve essere un percorso completo, che inizia con \"/\".\n\n"
+                                "Impostare Correttamente la Cartella Archivi")
+                     .arg(dataFolder));
+        QCOMPARE(m_dialogs->boxes().first().icon, ui::Icon::Warning);
+        QCOMPARE(lastText(), QStringLiteral("Non è possibile iniziare a lavorare senza aver impostato una fonte di dati."));
+        QCOMPARE(m_exits, 1);
+    }
+
+    // A data folder that cannot be looked into (a share out of reach, a
+    // name that is no folder) is said to be unreadable: no restore is there.
+    void aDataFolderThatCannotBeReadIsNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a file in the place of the folder") << "file";
+        QTest::newRow("a link that leads to itself") << "loop";
+    }
+
+    void aDataFolderThatCannotBeReadIsNamed()
+    {
+        QFETCH(QString, kind);
+        ProgramFixture folder;
+        QTemporaryDir server;
+        const QString shared = QDir(server.path()).filePath(QStringLiteral("archivi"));
+        if (kind == QLatin1String("file")) {
+            QFile file(shared);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QFile::link(shared, shared));
+        }
+        writeDataSource(folder, (shared + QStringLiteral("/\r\n1\r\n")).toLocal8Bit());
+        Shell shell(folder.folder());
+        QVERIFY(!shell.start());
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        const QString prefix = QStringLiteral("Impossibile leggere la cartella degli Archivi %1:\n").arg(shared);
+        QVERIFY2(lastText().startsWith(prefix), qPrintable(lastText()));
+        QVERIFY2(lastText().endsWith(QStringLiteral(
+                     "\nVerificare che la cartella sia raggiungibile (collegamento di rete o disco) e che si "
+                     "abbiano i permessi per leggerla, poi avviare di nuovo il programma.")),
+                 qPrintable(lastText()));
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
     }
 
     void firstStartWritesTheDataSourceFile()
