@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -354,7 +355,12 @@ void ExclusiveArchiveHold::requireHeld() const
 bool ExclusiveArchiveHold::holds(const QString &lockFile)
 {
     QMutexLocker locker(&exclusiveMutex);
-    return exclusiveFiles().count(lockFile) > 0;
+    const auto &files = exclusiveFiles();
+    if (files.count(lockFile) > 0)
+        return true;
+    // The same file under another spelling of its path (a link, "..").
+    const QByteArray path = native(lockFile);
+    return std::any_of(files.cbegin(), files.cend(), [&path](const auto &file) { return stillNamedBy(file.second.fd, path); });
 }
 
 ProgramLock::ProgramLock(const QString &lockFile)

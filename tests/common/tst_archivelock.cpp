@@ -198,6 +198,13 @@ private Q_SLOTS:
             Sql::exec(database, QStringLiteral("CREATE TABLE data.Prova (Testo TEXT)"));
             database = QSqlDatabase();
             Session::close(QStringLiteral("a"));
+            // Also when it names the archive through a link to its folder.
+            const QString link = QDir::temp().filePath(QStringLiteral("ambrivo-link-%1").arg(::getpid()));
+            QFile::remove(link);
+            QVERIFY(QFile::link(m_dir.path(), link));
+            Session::open(QStringLiteral("b"), QDir(link).filePath(QStringLiteral("data.mdb")), {}, kPassword);
+            Session::close(QStringLiteral("b"));
+            QFile::remove(link);
             {
                 // Holds nest: the inner one lets go, the outer still holds.
                 ExclusiveArchiveHold inner({path(QStringLiteral("data.mdb"))});
