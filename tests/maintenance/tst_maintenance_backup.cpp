@@ -461,6 +461,31 @@ private Q_SLOTS:
         QCOMPARE(after, before);
     }
 
+    // The archives are held from the last check to the replacement: a
+    // workstation opening them once the journal of the restore is written
+    // is turned away at once instead of saving what the restore overwrites.
+    void aWorkstationOpeningDuringTheRestoreIsRefused()
+    {
+        MaintenanceFolder folder;
+        const auto saved = archiveDigests(folder);
+        const QString zipPath = m_target.filePath(QStringLiteral("Backup.zip"));
+        backUp(folder, zipPath);
+        folder.exec(QStringLiteral("data.mdb"), {QStringLiteral("DELETE FROM Zone")});
+        std::optional<WorkstationSave> during;
+        saveFromAnotherWorkstationAt(QStringLiteral("restore-journal-written"), folder,
+                                     QStringLiteral("INSERT INTO data.Zone (Codice) VALUES ('WS')"), during);
+        m_dialogs->clear();
+        restoreFrom(folder, zipPath);
+        setCheckpointHook(nullptr);
+
+        QCOMPARE(m_dialogs->texts(), QStringList({kRestore}));
+        QVERIFY(during.has_value());
+        QVERIFY2(!during->saved, "the workstation saved into an archive the restore replaces");
+        QVERIFY2(during->refusal.startsWith(kHeldByMaintenance), qPrintable(during->refusal));
+        QCOMPARE(archiveDigests(folder), saved);
+        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
+    }
+
     void anArchiveNamedInCapitalsIsRestoredAlone()
     {
         MaintenanceFolder folder;
