@@ -233,8 +233,9 @@ void ShippedFiles::deliver() const
         const bool isSettings = relative == settingsFile;
         const Delivery delivery = deliveryOf(target, isSettings, shipped, last.value(relative));
         if (delivery.place) {
-            if (!QDir().mkpath(QFileInfo(target).path()))
-                throw FileError(QStringLiteral("impossibile creare la cartella %1").arg(shown(QFileInfo(target).path())));
+            const QString folder = QFileInfo(target).path();
+            if (!QDir().mkpath(folder))
+                throw FileError(QStringLiteral("impossibile creare la cartella %1").arg(shown(folder)));
             // The settings file holds the database password: its owner's only.
             // The other shipped files may be read-only; their copies are the
             // owner's to change (a layout the user edits).
