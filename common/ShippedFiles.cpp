@@ -246,8 +246,10 @@ void ShippedFiles::deliver() const
         if (!delivery.recorded.isEmpty())
             record.insert(relative, delivery.recorded);
     }
+    // The record holds no secret: every user of a folder several users share
+    // reads it.
     if (record != last || !QFileInfo::exists(recordFile))
-        placeWhole(recordFile, recordText(record), kOwnerOnly);
+        placeWhole(recordFile, recordText(record), kOwnerOnly | QFile::ReadGroup | QFile::ReadOther);
 }
 
 } // namespace amb
