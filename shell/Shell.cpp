@@ -98,15 +98,17 @@ void Shell::addTodaysFiscalYear(const QString &dataPath, const QString &password
     Session::close(connection);
 }
 
-void Shell::showOpenError(int installType, const QString &title)
+void Shell::showOpenError(int installType, const QString &title, const QString &detail)
 {
-    const QString text =
+    QString text =
         installType == 0
             ? QStringLiteral("E' stato riscontrato un errore durante l'apertura della fonte di dati.\n"
                              "Sarà necessario controllare l'integrità dei dati al prossimo avvio del programma.\n"
                              "Assicurarsi che non ci siano Client connessi.")
             : QStringLiteral("E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n"
                              "Assicurarsi che non ci siano problemi di rete.");
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail;
     ui::showMessage(text, title, ui::Icon::Warning);
 }
 
@@ -240,9 +242,9 @@ bool Shell::checkArchives(CurrencySettings *settings)
             } catch (const WrongPasswordError &) {
                 wait.release();
                 return failOnWrongPassword();
-            } catch (const DbError &) {
+            } catch (const DbError &error) {
                 wait.release();
-                showOpenError(m_state.installType, m_state.appTitle);
+                showOpenError(m_state.installType, m_state.appTitle, error.message());
                 return false;
             }
         }
@@ -267,11 +269,11 @@ bool Shell::checkArchives(CurrencySettings *settings)
             const auto rows = Sql::records(user, QStringLiteral("SELECT ValutaBase, DecimaliBase, CambioEuro, DecimaliEuro "
                                                                 "FROM main.Azienda ORDER BY id LIMIT 1"));
             if (rows.isEmpty())
-                throw DbError(QStringLiteral("Azienda senza dati"));
+                throw DbError(QStringLiteral("L'archivio user.mdb non contiene i dati dell'Azienda."));
             const QSqlRecord &row = rows.first();
             for (int i = 0; i < 4; ++i) {
                 if (row.value(i).isNull())
-                    throw DbError(QStringLiteral("Impostazioni della valuta mancanti"));
+                    throw DbError(QStringLiteral("Nei dati dell'Azienda mancano la valuta di base, il cambio dell'euro o i decimali."));
             }
             settings->baseCurrency = row.value(0).toString();
             settings->baseDecimals = row.value(1).toInt();
@@ -287,10 +289,10 @@ bool Shell::checkArchives(CurrencySettings *settings)
         Session::close(kCheckConnection);
         wait.release();
         return failOnWrongPassword();
-    } catch (const DbError &) {
+    } catch (const DbError &error) {
         Session::close(kCheckConnection);
         wait.release();
-        showOpenError(m_state.installType, m_state.appTitle);
+        showOpenError(m_state.installType, m_state.appTitle, error.message());
         return false;
     }
 

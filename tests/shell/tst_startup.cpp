@@ -158,13 +158,19 @@ private Q_SLOTS:
         QTest::newRow("client without its server data")
             << 2 << "E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n"
                     "Assicurarsi che il computer sia connesso correttamente alla rete.";
-        QTest::newRow("company without a row") << 3 << kOpenErrorServer;
-        QTest::newRow("currency without a value") << 4 << kOpenErrorServer;
+        // Under the message, what went wrong.
+        QTest::newRow("company without a row")
+            << 3 << kOpenErrorServer + "\n\nL'archivio user.mdb non contiene i dati dell'Azienda.";
+        QTest::newRow("currency without a value")
+            << 4 << kOpenErrorServer + "\n\nNei dati dell'Azienda mancano la valuta di base, il cambio dell'euro o i decimali.";
         // The settings file is named in full ("%1").
         QTest::newRow("wrong database password")
             << 5 << "La Password degli Archivi nel File di Impostazioni è Errata:\n%1";
         QTest::newRow("settings file missing") << 8 << "Manca la Password degli Archivi nel File di Impostazioni:\n%1";
-        QTest::newRow("damaged archive") << 6 << kOpenErrorServer;
+        // The damaged file is named ("%2").
+        QTest::newRow("damaged archive")
+            << 6 << kOpenErrorServer + "\n\n%2: Il file non è un archivio del programma, oppure è cifrato o danneggiato.\n"
+                                       "Controllare il file indicato o ripristinare l'ultima copia di sicurezza.";
         QTest::newRow("base module missing") << 7 << "Errore Caricamento Modulo Base!";
     }
 
@@ -212,7 +218,9 @@ private Q_SLOTS:
         }
         Shell shell(folder.folder());
         QVERIFY(!shell.start());
-        QCOMPARE(lastText(), QString(message).replace(QStringLiteral("%1"), folder.path(QStringLiteral("ambrivo.ini"))));
+        QCOMPARE(lastText(), QString(message)
+                                 .replace(QStringLiteral("%1"), folder.path(QStringLiteral("ambrivo.ini")))
+                                 .replace(QStringLiteral("%2"), folder.path(QStringLiteral("data.mdb"))));
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
     }
 
