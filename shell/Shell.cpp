@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include "ArchiveLock.h"
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DataSourceFile.h"
 #include "Database.h"
@@ -248,7 +249,14 @@ bool Shell::checkArchives(CurrencySettings *settings)
                 return false;
             }
         }
-        if (!QFile::rename(shipped, archive)) {
+        // On the disk before the first write: a power cut never leaves an
+        // archive that is only a name.
+        try {
+            if (!QFileInfo::exists(shipped))
+                throw FileError(shipped);
+            FileSteps::syncFile(shipped);
+            FileSteps::replace(shipped, archive);
+        } catch (const FileError &) {
             wait.release();
             return fail(QStringLiteral("Attenzione, Impossibile Eseguire il Programma senza Archivi."), ui::Icon::Critical);
         }
