@@ -8,21 +8,14 @@
 #include "ProgramState.h"
 #include "RecordModel.h"
 #include "ReportEngine.h"
+#include "SearchList.h"
 #include "WaitCursor.h"
-
-#include <limits>
 
 namespace amb::invoicing {
 
 namespace {
 
 const QString kPanHeader = QStringLiteral("PanTestata");
-
-// The key of a document as the archive holds it (the search list's key).
-QVariantList storedKey(const QSqlRecord &header)
-{
-    return {header.value(QStringLiteral("DataReg")), header.value(QStringLiteral("NumInt"))};
-}
 const QString kPanRows = QStringLiteral("PanDettaglio");
 
 const QStringList kMainKeys = {QStringLiteral("BOk"),     QStringLiteral("BPrimo"),    QStringLiteral("BPrec"),
@@ -80,20 +73,9 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
     for (const char *key : {"BCopia", "BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa"})
         m_buttons[QString::fromLatin1(key)].enabled = false;
 
-    m_searchModel = new PagedRecordModel(this);
-    // A page the grid asked for while it was drawn: told once the drawing is over.
-    connect(
-        m_searchModel, &PagedRecordModel::readFailed, this,
-        [this](const QString &text) { report(Outcome::box(text, ui::Icon::Critical)); }, Qt::QueuedConnection);
-    const auto date = [](const QVariant &value) { return RecordModel::dateText(value); };
+    m_searchList = std::make_unique<SearchList>(*this);
+    connect(m_searchList.get(), &SearchList::changed, this, &DocumentController::showSearchFound);
     const auto amount = [](const QVariant &value) { return RecordModel::amountText(value); };
-    m_searchModel->setColumns({{m_profile.searchDateCaption, QStringLiteral("DataReg"), date},
-                               {QStringLiteral("Numero"), QStringLiteral("Numero")},
-                               {QStringLiteral("NumInt"), QStringLiteral("NumInt"), {}, true},
-                               {QStringLiteral("Causale"), QStringLiteral("idCausaleDoc")},
-                               {m_profile.partyCaption, QStringLiteral("Codice")},
-                               {QStringLiteral("Denominazione"), QStringLiteral("Denominazione")},
-                               {m_profile.searchTotalCaption, m_profile.searchEuroTotal, amount, true}});
     m_rowsModel = new RecordModel(this);
     QList<RecordModel::Column> rowColumns = {
         {QStringLiteral("Riga"), QStringLiteral("Riga"), {}, true},
@@ -121,7 +103,7 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
         const QSqlDatabase database = base->database();
         m_workingCopy = std::make_unique<WorkingCopy>(database, profile);
         m_store = std::make_unique<DocumentStore>(*base, *m_workingCopy);
-        m_search = std::make_unique<DocumentSearch>(database, profile);
+        m_searchList->open(database);
         m_archive = std::make_unique<ArchiveReader>(database);
         m_workingCopy->refresh();
     } catch (const DbError &error) {
@@ -135,19 +117,11 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
         return;
     }
     m_layout = std::make_unique<EditorLayout>(profile);
-    describeSearchPage(*m_layout);
+    SearchList::describe(*m_layout, m_profile);
     m_behaviour->describe(*m_layout);
     for (const DocumentModel::Field &field : m_layout->modelFields())
         m_model->define(field);
-    // The search's counterparty: its code gives the name and id, its id the code.
-    connect(m_model, &DocumentModel::changed, this, [this](const QString &name) {
-        if (name == m_profile.searchParty.code)
-            onSearchCodeChanged();
-        else if (name == m_profile.searchParty.id)
-            onSearchIdChanged();
-    });
-    onField(m_profile.searchParty.code, FieldEvent::DoubleClick, [this] { searchLookup(); });
-    onField(m_profile.searchParty.name, FieldEvent::DoubleClick, [this] { searchLookup(); });
+    m_searchList->attach();
     m_behaviour->attach();
     m_usable = true;
     for (const PageLayout &page : m_layout->pages()) {
@@ -180,25 +154,6 @@ QString DocumentController::title() const
 const EditorLayout &DocumentController::layout() const
 {
     return *m_layout;
-}
-
-void DocumentController::describeSearchPage(EditorLayout &layout) const
-{
-    const QString panel = QStringLiteral("PanRicerca");
-    layout.addLine(panel, {QStringLiteral("Documenti"), {BoxSpec::date(QStringLiteral("RicDT1"), QString())}});
-    layout.addLine(panel, {QStringLiteral("Al"), {BoxSpec::date(QStringLiteral("RicDT2"), QString())}});
-    layout.addLine(panel, {m_profile.partyCaption,
-                           {BoxSpec::text(m_profile.searchParty.code, QString(), 10),
-                            BoxSpec::description(m_profile.searchParty.name),
-                            BoxSpec::hidden(m_profile.searchParty.id, QString())}});
-    for (PageLayout &page : const_cast<EditorLayout &>(layout).pages()) {
-        if (page.panel != panel)
-            continue;
-        for (LineSpec &line : page.lines) {
-            for (BoxSpec &box : line.boxes)
-                box.scope = DocumentModel::Scope::Search;
-        }
-    }
 }
 
 void DocumentController::setWarehouseCausal(const QString &sign, const QString &type)
@@ -239,9 +194,7 @@ void DocumentController::activate()
     try {
         showPageButtons(true);
         clearLocalDocument();
-        const QDate today = Clock::today();
-        m_model->setText(QStringLiteral("RicDT1"), DocumentSearch::defaultFrom(today));
-        m_model->setText(QStringLiteral("RicDT2"), DocumentSearch::defaultTo(today));
+        m_searchList->setDefaultPeriod(Clock::today());
         m_movementWanted = false;
         m_state = Browse;
         const Outcome searched = search(true);
@@ -326,7 +279,7 @@ void DocumentController::updateToolbarState(bool editing)
         setRowButton(QStringLiteral("BElimina"), true);
         setRowButton(QStringLiteral("BModifica"), true);
     }
-    const bool found = m_searchModel->rowCount() > 0;
+    const bool found = m_searchList->found();
     for (const char *key : {"BPrimo", "BPrec", "BSucc", "BUltimo", "BOk"})
         setButton(QString::fromLatin1(key), found);
     setButton(QStringLiteral("BCopia"), found && !editing);
@@ -444,16 +397,13 @@ Outcome DocumentController::runCommand(const QString &key)
         if (key == QLatin1String("BCopia"))
             return copy();
         if (key == QLatin1String("BPrimo"))
-            moveSearch(0);
+            m_searchList->moveTo(0);
         else if (key == QLatin1String("BPrec"))
-            moveSearch(m_searchRow - 1);
+            m_searchList->moveTo(m_searchList->currentRow() - 1);
         else if (key == QLatin1String("BSucc"))
-            moveSearch(m_searchRow + 1);
-        else if (key == QLatin1String("BUltimo")) {
-            // The last document of the search: the pages not read yet first.
-            m_searchModel->readThrough(std::numeric_limits<int>::max());
-            moveSearch(m_searchModel->rowCount() - 1);
-        }
+            m_searchList->moveTo(m_searchList->currentRow() + 1);
+        else if (key == QLatin1String("BUltimo"))
+            m_searchList->moveToLast();
         else if (key == QLatin1String("BEsci"))
             Q_EMIT closeRequested();
         else if (key == QLatin1String("BRicerca"))
@@ -479,7 +429,7 @@ Outcome DocumentController::runCommand(const QString &key)
 
 Outcome DocumentController::open()
 {
-    const std::optional<DocumentKey> key = searchKey();
+    const std::optional<DocumentKey> key = m_searchList->currentKey();
     if (!key)
         return Outcome::stopped();
     QStringList messages;
@@ -496,7 +446,7 @@ Outcome DocumentController::open()
         // Nothing to show without its header: back to the search, without
         // the document that is no more in the archive.
         clearLocalDocument();
-        refreshSearchRows({m_searchModel->keyOf(m_searchModel->record(m_searchRow))}, false);
+        m_searchList->refreshCurrent();
         setPage(0);
         updateToolbarState(false);
         return Outcome::stopped();
@@ -600,7 +550,7 @@ void DocumentController::beginEdit()
     if (!m_workingCopy->hasHeader())
         return;
     const DocumentKey key = DocumentKey::of(m_workingCopy->header());
-    const QVariantList listed = storedKey(m_workingCopy->header());
+    const QVariantList listed = SearchList::keyOf(m_workingCopy->header());
     auto lock = std::make_unique<DocumentLock>(*base(), lockRequest(LockMode::Edit, key));
     if (!lock->held())
         return;
@@ -614,7 +564,7 @@ void DocumentController::beginEdit()
         updateToolbarState(false);
         message(QStringLiteral("Il Documento non è più in Archivio: è stato Eliminato da un altro Utente."),
                 ui::Icon::Information);
-        refreshSearchRows({listed}, true);
+        m_searchList->refresh({listed}, true);
         return;
     }
     for (const QString &text : std::as_const(messages))
@@ -688,13 +638,13 @@ void DocumentController::endEditing()
 Outcome DocumentController::copy()
 {
     const bool onSearch = m_page == 0;
-    if (!(m_searchModel->rowCount() > 0 || !onSearch) || !(m_workingCopy->hasHeader() || onSearch) || m_state != Browse)
+    if (!(m_searchList->found() || !onSearch) || !(m_workingCopy->hasHeader() || onSearch) || m_state != Browse)
         return Outcome::stopped();
 
     DocumentKey key;
     QString description;
     if (onSearch) {
-        const QSqlRecord row = m_searchModel->record(m_searchRow);
+        const QSqlRecord row = m_searchList->currentRecord();
         if (row.isEmpty())
             return Outcome::stopped();
         key = DocumentKey::of(row);
@@ -749,7 +699,7 @@ Outcome DocumentController::remove()
     if (!m_workingCopy->hasHeader())
         return Outcome::stopped();
     const DocumentKey key = DocumentKey::of(m_workingCopy->header());
-    const QVariantList listed = storedKey(m_workingCopy->header());
+    const QVariantList listed = SearchList::keyOf(m_workingCopy->header());
     IBase *b = base();
     // Held for the deletion only: given back on every way out.
     const DocumentLock lock(*b, lockRequest(LockMode::Delete, key));
@@ -771,7 +721,7 @@ Outcome DocumentController::remove()
     // shown keeps it in the working copy.
     if (!m_profile.features.keepDeletedDocument)
         clearLocalDocument();
-    refreshSearchRows({listed}, !m_profile.features.keepDeletedDocument);
+    m_searchList->refresh({listed}, !m_profile.features.keepDeletedDocument);
     endEditing();
     rowToolbarIdle();
     setupPanels();
@@ -822,7 +772,7 @@ Outcome DocumentController::save()
     QVariantList before;
     if (m_lock) {
         request.storedKey = DocumentKey::of(m_workingCopy->header());
-        before = storedKey(m_workingCopy->header());
+        before = SearchList::keyOf(m_workingCopy->header());
     }
     request.header = header;
     if (WarehousePart *warehouse = m_behaviour->warehouse())
@@ -853,7 +803,7 @@ Outcome DocumentController::save()
     clearLocalDocument();
     wait.release();
     setupPanels();
-    refreshSearchRows({before, saved}, true);
+    m_searchList->refresh({before, saved}, true);
     return outcome;
 }
 
@@ -979,141 +929,22 @@ void DocumentController::rowToolbarIdle()
 
 // --- search ---------------------------------------------------------------------------------------
 
-SearchCriteria DocumentController::criteria() const
-{
-    return {m_model->text(QStringLiteral("RicDT1")), m_model->text(QStringLiteral("RicDT2")),
-            m_model->text(m_profile.searchParty.code), m_model->text(m_profile.searchParty.name)};
-}
-
-std::optional<Outcome> DocumentController::validateSearch()
-{
-    clearError(QStringLiteral("ErrBarRic"));
-    const SearchCheck check = DocumentSearch::validate(criteria(), m_profile);
-    if (check.ok())
-        return std::nullopt;
-    QString field;
-    switch (check.field) {
-    case SearchCheck::Field::From:
-        field = QStringLiteral("RicDT1");
-        break;
-    case SearchCheck::Field::To:
-        field = QStringLiteral("RicDT2");
-        break;
-    default:
-        field = m_profile.searchParty.code;
-        break;
-    }
-    showError(QStringLiteral("ErrBarRic"), check.message, field);
-    return Outcome::stopped();
-}
-
 Outcome DocumentController::search(bool silent)
 {
-    if (const auto stop = validateSearch())
-        return *stop;
-    m_searchModel->setQuery(base()->database(), m_search->query(criteria()));
-    const bool found = m_searchModel->rowCount() > 0;
-    m_searchRow = found ? 0 : -1;
-    repositionSearch();
-    if (!silent && !found)
+    if (!m_searchList->run())
+        return Outcome::stopped();
+    if (!silent && !m_searchList->found())
         return Outcome::box(QStringLiteral("Nessun Documento Trovato"), ui::Icon::Information, true);
     return Outcome::ok();
 }
 
-void DocumentController::refreshSearchRows(const QList<QVariantList> &keys, bool toFirstRow)
+void DocumentController::showSearchFound()
 {
-    for (const QVariantList &key : keys) {
-        if (!key.isEmpty() && !key.first().isNull())
-            m_searchModel->refreshRow(key);
-    }
-    if (toFirstRow)
-        m_searchRow = m_searchModel->rowCount() > 0 ? 0 : -1;
-    repositionSearch();
-}
-
-void DocumentController::chooseSearchRow(int row)
-{
-    if (row < 0 || row == m_searchRow)
-        return;
-    m_searchRow = row;
-    repositionSearch();
-}
-
-void DocumentController::moveSearch(int row)
-{
-    m_searchModel->readThrough(row);
-    const int count = m_searchModel->rowCount();
-    if (count > 0)
-        m_searchRow = qBound(0, row, count - 1);
-    repositionSearch();
-}
-
-void DocumentController::repositionSearch()
-{
-    const int count = m_searchModel->rowCount();
-    const bool found = count > 0;
-    if (found)
-        m_searchRow = qBound(0, m_searchRow, count - 1);
+    const bool found = m_searchList->found();
     for (const char *key : {"BPrimo", "BPrec", "BSucc", "BUltimo", "BOk", "BCopia"})
         setButton(QString::fromLatin1(key), found);
     Q_EMIT searchChanged();
     stateChanged();
-}
-
-std::optional<DocumentKey> DocumentController::searchKey() const
-{
-    const QSqlRecord row = m_searchModel->record(m_searchRow);
-    if (row.isEmpty())
-        return std::nullopt;
-    return DocumentKey::of(row);
-}
-
-void DocumentController::onSearchCodeChanged()
-{
-    if (!m_search)
-        return;
-    try {
-        const auto party = m_search->partyByCode(m_model->text(m_profile.searchParty.code));
-        if (!party) {
-            m_model->setText(m_profile.searchParty.name, QString());
-            return;
-        }
-        m_model->setText(m_profile.searchParty.name, party->name);
-        m_model->setText(m_profile.searchParty.id, QString::number(party->id));
-    } catch (const DbError &error) {
-        // Not a wrong code: the archive could not be read. Say so, and keep
-        // no party a failed look-up could not confirm.
-        m_model->setText(m_profile.searchParty.name, QString());
-        report(failure(error));
-    }
-}
-
-void DocumentController::onSearchIdChanged()
-{
-    if (m_searchDecoding || !base())
-        return;
-    m_searchDecoding = true;
-    try {
-        const QString code = base()->decodeCode(QStringLiteral("id"), m_model->text(m_profile.searchParty.id),
-                                                m_profile.partyRegistry, QStringLiteral("Codice"), false);
-        m_model->setText(m_profile.searchParty.code, code);
-    } catch (const DbError &error) {
-        report(failure(error));
-    }
-    m_searchDecoding = false;
-}
-
-void DocumentController::searchLookup()
-{
-    IBase *b = base();
-    if (!b)
-        return;
-    openPartyLookup();
-    const QString chosen = b->lookupResult(1);
-    if (chosen.isEmpty())
-        return;
-    m_model->setText(m_profile.searchParty.id, chosen);
-    onSearchIdChanged();
 }
 
 void DocumentController::openPartyLookup() const

@@ -3,12 +3,10 @@
 #include "ArchiveReader.h"
 #include "Database.h"
 #include "DocumentModel.h"
-#include "DocumentSearch.h"
 #include "DocumentStore.h"
 #include "IBase.h"
 #include "KindProfile.h"
 #include "Outcome.h"
-#include "PagedRecordModel.h"
 #include "WorkingCopy.h"
 
 #include <QHash>
@@ -25,6 +23,7 @@ namespace amb::invoicing {
 class EditorLayout;
 class KindBehaviour;
 class RecordModel;
+class SearchList;
 
 // A lock of the lock registry held for as long as the object lives.
 class DocumentLock
@@ -98,8 +97,8 @@ public:
     WorkingCopy &workingCopy() { return *m_workingCopy; }
     DocumentStore &store() { return *m_store; }
     const ArchiveReader &archive() const { return *m_archive; }
-    // The search page's list, read page by page as the grid scrolls.
-    PagedRecordModel &searchResult() { return *m_searchModel; }
+    // The search page: its boxes' criteria and the list of documents found.
+    SearchList &searchList() { return *m_searchList; }
     RecordModel &rows() { return *m_rowsModel; }
     // The window that parents message boxes and look-ups (none in tests).
     void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
@@ -134,7 +133,6 @@ public:
     bool dateEnabled() const { return m_dateEnabled; }
     bool movementFrameEnabled() const { return m_movementFrameEnabled; }
     bool movementFrameVisible() const { return m_movementFrameVisible; }
-    int searchRow() const { return m_searchRow; }
     QString errorText(const QString &errorLine) const { return m_errors.value(errorLine); }
 
     // --- the window's events ------------------------------------------------------------
@@ -143,7 +141,6 @@ public:
     // The user chose a page; refused (false) for the search page while editing.
     bool choosePage(int page);
     void setPage(int page);
-    void chooseSearchRow(int row);
     void chooseRow(int row);
     // A box was left, double-clicked or entered.
     enum class FieldEvent { Left, DoubleClick, Entered, Edited };
@@ -230,23 +227,12 @@ private:
     // (and the message why) when its header is not in the archive.
     bool loadDocument(const DocumentKey &key, QStringList *messages);
     void setMovementFrame(bool enabled, bool visible);
-    void repositionSearch();
-    // The search list reads again the rows of the documents with these keys
-    // (DataReg, NumInt as stored) only: a save or a delete changed them.
-    // With toFirstRow the first row becomes the current one, as after a search.
-    void refreshSearchRows(const QList<QVariantList> &keys, bool toFirstRow);
-    void moveSearch(int row);
-    std::optional<DocumentKey> searchKey() const;
+    // The buttons that need a document found follow the search list.
+    void showSearchFound();
     LockRequest lockRequest(LockMode mode, const DocumentKey &key) const;
     bool ask(const QString &text) const;
     void message(const QString &text, ui::Icon icon) const;
     Outcome failure(const DbError &error) const;
-    std::optional<Outcome> validateSearch();
-    SearchCriteria criteria() const;
-    void describeSearchPage(EditorLayout &layout) const;
-    void onSearchCodeChanged();
-    void onSearchIdChanged();
-    void searchLookup();
     void setButton(const QString &key, bool enabled);
     void setRowButton(const QString &key, bool enabled);
 
@@ -260,14 +246,12 @@ private:
 
     std::unique_ptr<WorkingCopy> m_workingCopy;
     std::unique_ptr<DocumentStore> m_store;
-    std::unique_ptr<DocumentSearch> m_search;
     std::unique_ptr<ArchiveReader> m_archive;
     DocumentModel *m_model = nullptr;
-    PagedRecordModel *m_searchModel = nullptr;
     RecordModel *m_rowsModel = nullptr;
     std::unique_ptr<EditorLayout> m_layout;
     std::unique_ptr<KindBehaviour> m_behaviour;
-    bool m_searchDecoding = false;
+    std::unique_ptr<SearchList> m_searchList;
 
     State m_state = Browse;
     bool m_activated = false;
@@ -290,7 +274,6 @@ private:
     bool m_dateEnabled = true;
     bool m_movementFrameEnabled = true;
     bool m_movementFrameVisible = true;
-    int m_searchRow = -1;
     QHash<QString, QString> m_errors;
     QHash<QString, FieldHandler> m_fieldHandlers;
 };

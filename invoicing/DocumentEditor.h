@@ -3,6 +3,7 @@
 #include "DocumentController.h"
 #include "EditorLayout.h"
 #include "FormRegistration.h"
+#include "SearchList.h"
 
 #include <QHash>
 #include <QPointer>
@@ -50,8 +51,8 @@ public:
     IBase *base() const { return m_controller->base(); }
     DocumentController::State state() const { return m_controller->state(); }
     WorkingCopy &workingCopy() { return m_controller->workingCopy(); }
-    PagedRecordModel &searchResult() { return m_controller->searchResult(); }
-    int searchRow() const { return m_controller->searchRow(); }
+    PagedRecordModel &searchResult() { return m_controller->searchList().result(); }
+    int searchRow() const { return m_controller->searchList().currentRow(); }
     int rowCounter() const { return m_controller->rowCounter(); }
     bool movementWanted() const { return m_controller->movementWanted(); }
     bool stockRowsChanged() const { return m_controller->stockRowsChanged(); }

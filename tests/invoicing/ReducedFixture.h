@@ -83,10 +83,10 @@ inline bool choose(DocumentController &c, const QString &numero)
     c.model().setText(QStringLiteral("RicDT1"), shown(1, 1));
     c.model().setText(QStringLiteral("RicDT2"), shown(12, 31));
     c.runCommand(QStringLiteral("BRicerca"));
-    for (int i = 0; i < c.searchResult().rowCount(); ++i) {
-        if (c.searchResult().record(i).value(QStringLiteral("Numero")).toString() == numero) {
-            c.chooseSearchRow(i);
-            return c.searchRow() == i;
+    for (int i = 0; i < c.searchList().result().rowCount(); ++i) {
+        if (c.searchList().result().record(i).value(QStringLiteral("Numero")).toString() == numero) {
+            c.searchList().choose(i);
+            return c.searchList().currentRow() == i;
         }
     }
     return false;

@@ -156,10 +156,10 @@ private:
     // Puts the search result on the document with this internal number.
     bool choose(DocumentController &controller, int numInt)
     {
-        for (int i = 0; i < controller.searchResult().rowCount(); ++i) {
-            if (controller.searchResult().record(i).value(QStringLiteral("NumInt")).toInt() == numInt) {
-                controller.chooseSearchRow(i);
-                return controller.searchRow() == i;
+        for (int i = 0; i < controller.searchList().result().rowCount(); ++i) {
+            if (controller.searchList().result().record(i).value(QStringLiteral("NumInt")).toInt() == numInt) {
+                controller.searchList().choose(i);
+                return controller.searchList().currentRow() == i;
             }
         }
         return false;

@@ -263,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE idCausaleDoc = 'RES'")), 0);
         QVERIFY(!c->workingCopy().hasHeader());
         QCOMPARE(c->page(), 0);
-        QCOMPARE(c->searchResult().rowCount(), 1);
+        QCOMPARE(c->searchList().result().rowCount(), 1);
         QCOMPARE(editLocks(*m_demo.base), 0);
     }
 

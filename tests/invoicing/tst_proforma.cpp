@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(stored(), 1);
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATPRORig WHERE NumInt = 1")), 0);
         QCOMPARE(c->page(), 0);
-        QCOMPARE(c->searchResult().rowCount(), 1);
+        QCOMPARE(c->searchList().result().rowCount(), 1);
         QCOMPARE(editLocks(*m_demo.base), 0);
     }
 

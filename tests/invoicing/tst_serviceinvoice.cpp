@@ -572,7 +572,7 @@ private Q_SLOTS:
         QVERIFY(!model.isChecked(QStringLiteral("CHKSpesa2")));
         QCOMPARE(model.text(QStringLiteral("DSIVASpesa2")), QStringLiteral("Aliquota Ridotta 10%"));
         QCOMPARE(model.text(QStringLiteral("tTotFattEuro")), QStringLiteral("151,785"));
-        QCOMPARE(c->searchResult().record(c->searchRow()).value(QStringLiteral("TotFATSElEURO")).toDouble(), 151.785);
+        QCOMPARE(c->searchList().result().record(c->searchList().currentRow()).value(QStringLiteral("TotFATSElEURO")).toDouble(), 151.785);
     }
 
     // A copy takes the weighted marks of the document copied; "Nuovo"
@@ -680,7 +680,7 @@ private Q_SLOTS:
 
         // Shown again, as stored.
         QVERIFY(choose(*c, QStringLiteral("S1")));
-        QCOMPARE(c->searchResult().record(c->searchRow()).value(QStringLiteral("Codice")).toString(), QStringLiteral("C001"));
+        QCOMPARE(c->searchList().result().record(c->searchList().currentRow()).value(QStringLiteral("Codice")).toString(), QStringLiteral("C001"));
         QVERIFY(c->runCommand(QStringLiteral("BOk")).done);
         QCOMPARE(c->page(), 1);
         QCOMPARE(model.text(QStringLiteral("tCodCli")), QStringLiteral("C001"));
@@ -722,7 +722,7 @@ private Q_SLOTS:
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATSERig")), 0);
         QVERIFY(!c->workingCopy().hasHeader());
         QCOMPARE(c->page(), 0);
-        QCOMPARE(c->searchResult().rowCount(), 0);
+        QCOMPARE(c->searchList().result().rowCount(), 0);
         QCOMPARE(editLocks(*m_demo.base), 0);
         QVERIFY(!c->button(QStringLiteral("BCopia")).enabled);
     }

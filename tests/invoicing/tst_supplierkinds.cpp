@@ -522,7 +522,7 @@ private Q_SLOTS:
         model.setText(QStringLiteral("tRicCodFor"), QStringLiteral("F001"));
         QCOMPARE(model.text(QStringLiteral("tRicDescFor")), QStringLiteral("Distribuzione Materiale Elettrico Nord S.p.A."));
         c->runCommand(QStringLiteral("BRicerca"));
-        QCOMPARE(c->searchResult().rowCount(), 1);
+        QCOMPARE(c->searchList().result().rowCount(), 1);
         model.setText(QStringLiteral("tRicCodFor"), QStringLiteral("F999"));
         c->runCommand(QStringLiteral("BRicerca"));
         QCOMPARE(c->errorText(QStringLiteral("ErrBarRic")), QStringLiteral("Errore : Codice Fornitore Errato"));
