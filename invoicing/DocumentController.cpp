@@ -18,12 +18,6 @@ namespace {
 const QString kPanHeader = QStringLiteral("PanTestata");
 const QString kPanRows = QStringLiteral("PanDettaglio");
 
-const QStringList kMainKeys = {QStringLiteral("BOk"),     QStringLiteral("BPrimo"),    QStringLiteral("BPrec"),
-                               QStringLiteral("BSucc"),   QStringLiteral("BUltimo"),   QStringLiteral("BRicerca"),
-                               QStringLiteral("BNuovo"),  QStringLiteral("BCopia"),    QStringLiteral("BModifica"),
-                               QStringLiteral("BAnnulla"), QStringLiteral("BSalva"),   QStringLiteral("BElimina"),
-                               QStringLiteral("BStampa"), QStringLiteral("BEsci")};
-
 } // namespace
 
 // --- lock and editing count ---------------------------------------------------------------
@@ -67,11 +61,6 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
         m_baseObject = object;
         m_baseIsObject = true;
     }
-    for (const QString &key : kMainKeys)
-        m_buttons.insert(key, Button{});
-    // As the window opens: nothing to copy, change, print or save yet.
-    for (const char *key : {"BCopia", "BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa"})
-        m_buttons[QString::fromLatin1(key)].enabled = false;
 
     m_searchList = std::make_unique<SearchList>(*this);
     connect(m_searchList.get(), &SearchList::changed, this, &DocumentController::showSearchFound);
@@ -124,11 +113,7 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
     m_searchList->attach();
     m_behaviour->attach();
     m_usable = true;
-    for (const PageLayout &page : m_layout->pages()) {
-        for (const PageLayout::RowButton &button : page.rowButtons)
-            m_rowButtons.insert(button.key, Button{true, false});
-    }
-    m_rowEntryEnabled = false;
+    m_view.addRowButtons(*m_layout);
 }
 
 DocumentController::~DocumentController()
@@ -172,18 +157,6 @@ void DocumentController::report(const Outcome &outcome)
     Q_EMIT outcomeReported(outcome);
 }
 
-void DocumentController::setButton(const QString &key, bool enabled)
-{
-    if (m_buttons.contains(key))
-        m_buttons[key].enabled = enabled;
-}
-
-void DocumentController::setRowButton(const QString &key, bool enabled)
-{
-    if (m_rowButtons.contains(key))
-        m_rowButtons[key].enabled = enabled;
-}
-
 // --- activation, pages, closing ------------------------------------------------------------
 
 void DocumentController::activate()
@@ -192,7 +165,7 @@ void DocumentController::activate()
         return;
     m_activated = true;
     try {
-        showPageButtons(true);
+        m_view.showPageButtons(true);
         clearLocalDocument();
         m_searchList->setDefaultPeriod(Clock::today());
         m_movementWanted = false;
@@ -203,11 +176,8 @@ void DocumentController::activate()
     } catch (const DbError &error) {
         report(failure(error));
     }
-    if (!base()->values().warehousePresent && m_profile.hideWarehouseAtActivation) {
-        m_movementFrameVisible = false;
-        if (m_rowButtons.contains(QStringLiteral("BDDT")))
-            m_rowButtons[QStringLiteral("BDDT")].visible = false;
-    }
+    if (!base()->values().warehousePresent && m_profile.hideWarehouseAtActivation)
+        m_view.hideWarehouse();
     stateChanged();
 }
 
@@ -215,8 +185,7 @@ void DocumentController::setPage(int page)
 {
     if (page < 0 || page >= m_profile.pages.size())
         return;
-    m_page = page;
-    showPageButtons(page == 0);
+    m_view.showPage(page);
     stateChanged();
 }
 
@@ -252,37 +221,9 @@ bool DocumentController::requestClose()
     return true;
 }
 
-void DocumentController::showPageButtons(bool searchPage)
-{
-    for (const char *key : {"BOk", "BPrimo", "BPrec", "BSucc", "BUltimo", "BRicerca"})
-        m_buttons[QString::fromLatin1(key)].visible = searchPage;
-    for (const char *key : {"BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa"})
-        m_buttons[QString::fromLatin1(key)].visible = !searchPage;
-}
-
 void DocumentController::updateToolbarState(bool editing)
 {
-    for (const char *key : {"BNuovo", "BRicerca", "BModifica", "BStampa", "BElimina"})
-        setButton(QString::fromLatin1(key), !editing);
-    setButton(QStringLiteral("BAnnulla"), editing);
-    setButton(QStringLiteral("BSalva"), editing);
-    if (!m_workingCopy->hasHeader() && !editing) {
-        setButton(QStringLiteral("BModifica"), false);
-        setButton(QStringLiteral("BStampa"), false);
-        setButton(QStringLiteral("BElimina"), false);
-    }
-    setRowButton(QStringLiteral("BNuovo"), editing);
-    setRowButton(QStringLiteral("BDDT"), editing);
-    for (const char *key : {"BElimina", "BModifica", "BAnnulla", "BSalva"})
-        setRowButton(QString::fromLatin1(key), !editing);
-    if (editing && m_workingCopy->rowCount() > 0) {
-        setRowButton(QStringLiteral("BElimina"), true);
-        setRowButton(QStringLiteral("BModifica"), true);
-    }
-    const bool found = m_searchList->found();
-    for (const char *key : {"BPrimo", "BPrec", "BSucc", "BUltimo", "BOk"})
-        setButton(QString::fromLatin1(key), found);
-    setButton(QStringLiteral("BCopia"), found && !editing);
+    m_view.showToolbars(editing, m_workingCopy->hasHeader(), m_workingCopy->rowCount() > 0, m_searchList->found());
     stateChanged();
 }
 
@@ -293,18 +234,9 @@ void DocumentController::setupPanels()
     Q_EMIT panelsSetUp();
 }
 
-void DocumentController::setMovementFrame(bool enabled, bool visible)
-{
-    m_movementFrameEnabled = enabled;
-    if (!visible)
-        m_movementFrameVisible = false;
-    else if (enabled)
-        m_movementFrameVisible = true;
-}
-
 void DocumentController::showError(const QString &errorLine, const QString &text, const QString &field)
 {
-    m_errors.insert(errorLine, text);
+    m_view.setError(errorLine, text);
     Q_EMIT errorChanged(errorLine);
     if (!field.isEmpty())
         selectField(field);
@@ -321,9 +253,8 @@ Outcome DocumentController::failOnPage(const QString &panel, const QString &text
 
 void DocumentController::clearError(const QString &errorLine)
 {
-    if (m_errors.value(errorLine).isEmpty())
+    if (!m_view.clearError(errorLine))
         return;
-    m_errors.remove(errorLine);
     Q_EMIT errorChanged(errorLine);
 }
 
@@ -341,7 +272,7 @@ void DocumentController::editLongText(const QString &name)
 void DocumentController::selectField(const QString &name)
 {
     const QString panel = m_layout ? m_layout->panelOf(name) : QString();
-    if (!panel.isEmpty() && m_page != m_profile.pageOf(panel) && m_profile.pageOf(panel) > 0)
+    if (!panel.isEmpty() && m_view.page() != m_profile.pageOf(panel) && m_profile.pageOf(panel) > 0)
         setPage(m_profile.pageOf(panel));
     Q_EMIT fieldSelected(name);
 }
@@ -387,8 +318,7 @@ Outcome DocumentController::runCommand(const QString &key)
     if (!m_usable || !base())
         return Outcome::stopped();
     // A toolbar button that is disabled or hidden does nothing, whoever presses it.
-    if (const auto button = m_buttons.constFind(key);
-        button != m_buttons.constEnd() && (!button->enabled || !button->visible))
+    if (const EditorViewState::Button button = m_view.button(key); !button.enabled || !button.visible)
         return Outcome::stopped();
     clearErrors();
     try {
@@ -476,13 +406,13 @@ bool DocumentController::loadDocument(const DocumentKey &key, QStringList *messa
         m_movementWanted = false;
     } else if (!DocumentStore::hasMovementLink(header)) {
         m_movementWanted = warehouse;
-        setMovementFrame(warehouse, warehouse);
+        m_view.setMovementFrame(warehouse, warehouse);
     } else if (warehouse && !m_store->movementExists(header)) {
         m_movementWanted = true;
-        setMovementFrame(true, true);
+        m_view.setMovementFrame(true, true);
     } else {
         m_movementWanted = false;
-        setMovementFrame(false, true);
+        m_view.setMovementFrame(false, true);
     }
     return result.headerAdded;
 }
@@ -573,14 +503,14 @@ void DocumentController::beginEdit()
     m_lock = std::move(lock);
     m_editing = std::make_unique<EditingCount>(*base());
     m_state = Edit;
-    m_panelsEnabled = true;
-    m_rowEntryEnabled = false;
+    m_view.setDocumentPanelsEnabled(true);
+    m_view.setRowEntryEnabled(false);
     updateToolbarState(true);
     m_rowCounter = m_workingCopy->rowCount();
     m_workingCopy->setCurrentRow(0);
     m_workingCopy->editHeader();
     setPage(m_profile.pageOf(kPanHeader));
-    m_dateEnabled = false;
+    m_view.setDateEnabled(false);
     m_stockRowsChanged = false;
     stateChanged();
 }
@@ -591,7 +521,7 @@ void DocumentController::beginNewDocument()
     m_state = New;
     updateToolbarState(true);
     setPage(m_profile.pageOf(kPanHeader));
-    m_panelsEnabled = true;
+    m_view.setDocumentPanelsEnabled(true);
     m_workingCopy->addHeader();
     m_model->showHeader();
     setupPanels();
@@ -602,10 +532,10 @@ void DocumentController::beginNewDocument()
     const bool warehouse = base()->values().warehousePresent;
     m_movementWanted = m_behaviour->warehouse() && warehouse;
     if (!warehouse)
-        setMovementFrame(false, false);
+        m_view.setMovementFrame(false, false);
     else
-        setMovementFrame(true, true); // a new document may always be given a causal
-    m_dateEnabled = true;
+        m_view.setMovementFrame(true, true); // a new document may always be given a causal
+    m_view.setDateEnabled(true);
     m_stockRowsChanged = false;
     stateChanged();
     selectField(QStringLiteral("TDataReg"));
@@ -618,12 +548,7 @@ void DocumentController::endEditing()
         m_workingCopy->cancelRow();
         showWorkingCopy();
     }
-    m_panelsEnabled = false;
-    for (const char *key : {"BNuovo", "BRicerca"})
-        setButton(QString::fromLatin1(key), true);
-    for (const char *key : {"BAnnulla", "BSalva", "BCopia", "BModifica", "BStampa", "BElimina"})
-        setButton(QString::fromLatin1(key), false);
-    m_dateEnabled = true;
+    m_view.showBrowsing();
     m_lock.reset();
     m_editing.reset();
     m_state = Browse;
@@ -637,7 +562,7 @@ void DocumentController::endEditing()
 
 Outcome DocumentController::copy()
 {
-    const bool onSearch = m_page == 0;
+    const bool onSearch = m_view.page() == 0;
     if (!(m_searchList->found() || !onSearch) || !(m_workingCopy->hasHeader() || onSearch) || m_state != Browse)
         return Outcome::stopped();
 
@@ -669,7 +594,7 @@ Outcome DocumentController::copy()
     m_state = New;
     updateToolbarState(true);
     setPage(m_profile.pageOf(kPanHeader));
-    m_panelsEnabled = true;
+    m_view.setDocumentPanelsEnabled(true);
 
     // The copy is a new document: no movement linked yet, a new number, dated today.
     m_workingCopy->editHeader();
@@ -685,8 +610,8 @@ Outcome DocumentController::copy()
     m_rowCounter = m_workingCopy->rowCount();
     m_movementWanted = m_behaviour->warehouse() != nullptr;
     if (m_movementWanted && base()->values().warehousePresent)
-        setMovementFrame(true, true);
-    m_dateEnabled = true;
+        m_view.setMovementFrame(true, true);
+    m_view.setDateEnabled(true);
     m_model->setText(QStringLiteral("TDataReg"), Dates::toDisplay(Clock::today()));
     m_stockRowsChanged = false;
     stateChanged();
@@ -855,7 +780,7 @@ Outcome DocumentController::runRowCommand(const QString &key)
 {
     if (!m_usable || !base())
         return Outcome::stopped();
-    if (const auto button = m_rowButtons.constFind(key); button != m_rowButtons.constEnd() && !button->enabled)
+    if (!m_view.rowButton(key).enabled)
         return Outcome::stopped();
     clearErrors();
     try {
@@ -891,10 +816,7 @@ Outcome DocumentController::runRowCommand(const QString &key)
 
 void DocumentController::rowToolbarEditing(int mode)
 {
-    for (const char *key : {"BNuovo", "BModifica", "BDDT", "BElimina"})
-        setRowButton(QString::fromLatin1(key), false);
-    setRowButton(QStringLiteral("BAnnulla"), true);
-    setRowButton(QStringLiteral("BSalva"), true);
+    m_view.showRowEditing();
     if (mode != 0) {
         if (m_workingCopy->rowMode() == WorkingCopy::EditMode::None) {
             ++m_rowCounter;
@@ -904,7 +826,7 @@ void DocumentController::rowToolbarEditing(int mode)
         m_workingCopy->editRow();
     }
     m_model->showRow();
-    m_rowEntryEnabled = true;
+    m_view.setRowEntryEnabled(true);
     stateChanged();
 }
 
@@ -916,14 +838,7 @@ void DocumentController::rowToolbarIdle()
         m_workingCopy->cancelRow();
         m_model->showRow();
     }
-    m_rowEntryEnabled = false;
-    const bool rows = m_workingCopy->rowCount() > 0;
-    setRowButton(QStringLiteral("BNuovo"), true);
-    setRowButton(QStringLiteral("BModifica"), rows);
-    setRowButton(QStringLiteral("BAnnulla"), false);
-    setRowButton(QStringLiteral("BSalva"), false);
-    setRowButton(QStringLiteral("BDDT"), true);
-    setRowButton(QStringLiteral("BElimina"), rows);
+    m_view.showRowsIdle(m_workingCopy->rowCount() > 0);
     stateChanged();
 }
 
@@ -940,9 +855,7 @@ Outcome DocumentController::search(bool silent)
 
 void DocumentController::showSearchFound()
 {
-    const bool found = m_searchList->found();
-    for (const char *key : {"BPrimo", "BPrec", "BSucc", "BUltimo", "BOk", "BCopia"})
-        setButton(QString::fromLatin1(key), found);
+    m_view.showFound(m_searchList->found());
     Q_EMIT searchChanged();
     stateChanged();
 }

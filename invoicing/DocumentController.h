@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DocumentModel.h"
 #include "DocumentStore.h"
+#include "EditorViewState.h"
 #include "IBase.h"
 #include "KindProfile.h"
 #include "Outcome.h"
@@ -70,12 +71,6 @@ class DocumentController : public QObject
 public:
     enum State { Browse = 0, Edit = 1, New = 2 };
 
-    struct Button
-    {
-        bool visible = true;
-        bool enabled = true;
-    };
-
     // Makes the kind's behaviour for a controller; the kind's own unless given.
     using BehaviourFactory = std::function<std::unique_ptr<KindBehaviour>(DocumentController &controller)>;
 
@@ -125,15 +120,7 @@ public:
     void setWarehouseCausal(const QString &sign, const QString &type);
 
     // --- what the window shows ------------------------------------------------------
-    int page() const { return m_page; }
-    Button button(const QString &key) const { return m_buttons.value(key); }
-    Button rowButton(const QString &key) const { return m_rowButtons.value(key); }
-    bool documentPanelsEnabled() const { return m_panelsEnabled; }
-    bool rowEntryEnabled() const { return m_rowEntryEnabled; }
-    bool dateEnabled() const { return m_dateEnabled; }
-    bool movementFrameEnabled() const { return m_movementFrameEnabled; }
-    bool movementFrameVisible() const { return m_movementFrameVisible; }
-    QString errorText(const QString &errorLine) const { return m_errors.value(errorLine); }
+    const EditorViewState &view() const { return m_view; }
 
     // --- the window's events ------------------------------------------------------------
     // The window was shown or activated: the first time the editor sets itself up.
@@ -220,21 +207,17 @@ private:
     void beginEdit();
     void beginNewDocument();
     void endEditing();
-    void showPageButtons(bool searchPage);
     void updateToolbarState(bool editing);
     void setupPanels();
     // Copies the stored document into the working copy and shows it; false
     // (and the message why) when its header is not in the archive.
     bool loadDocument(const DocumentKey &key, QStringList *messages);
-    void setMovementFrame(bool enabled, bool visible);
     // The buttons that need a document found follow the search list.
     void showSearchFound();
     LockRequest lockRequest(LockMode mode, const DocumentKey &key) const;
     bool ask(const QString &text) const;
     void message(const QString &text, ui::Icon icon) const;
     Outcome failure(const DbError &error) const;
-    void setButton(const QString &key, bool enabled);
-    void setRowButton(const QString &key, bool enabled);
 
     IBase *m_base = nullptr;
     QPointer<QObject> m_baseObject;
@@ -266,15 +249,7 @@ private:
     std::unique_ptr<DocumentLock> m_lock;        // the stored document held in edit
     std::unique_ptr<EditingCount> m_editing;     // while in edit or new
 
-    int m_page = 0;
-    QHash<QString, Button> m_buttons;
-    QHash<QString, Button> m_rowButtons;
-    bool m_panelsEnabled = false;
-    bool m_rowEntryEnabled = false;
-    bool m_dateEnabled = true;
-    bool m_movementFrameEnabled = true;
-    bool m_movementFrameVisible = true;
-    QHash<QString, QString> m_errors;
+    EditorViewState m_view;
     QHash<QString, FieldHandler> m_fieldHandlers;
 };
 

@@ -67,7 +67,7 @@ public:
     QAction *rowAction(const QString &key) const;
     QAction *printMenuAction(const QString &key) const { return m_printActions.value(key); }
     // The message on a page's error line ("ErrBarRic", ...).
-    QString errorText(const QString &errorLine) const { return m_controller->errorText(errorLine); }
+    QString errorText(const QString &errorLine) const { return m_controller->view().errorText(errorLine); }
 
     // The toolbars' commands, as a click runs them, and the page a tab click chooses.
     void runCommand(const QString &key);

@@ -182,7 +182,7 @@ RowsToolbar::RowsToolbar(DocumentEditor &editor, DocumentController &controller,
 void RowsToolbar::render()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const DocumentController::Button state = m_controller.rowButton(it.key());
+        const EditorViewState::Button state = m_controller.view().rowButton(it.key());
         it.value()->setVisible(state.visible);
         it.value()->setEnabled(state.enabled);
     }
