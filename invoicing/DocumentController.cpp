@@ -141,12 +141,6 @@ const EditorLayout &DocumentController::layout() const
     return *m_layout;
 }
 
-void DocumentController::setWarehouseCausal(const QString &sign, const QString &type)
-{
-    m_warehouseCausalSign = sign;
-    m_warehouseCausalType = type;
-}
-
 void DocumentController::stateChanged()
 {
     Q_EMIT viewChanged();

@@ -115,9 +115,6 @@ public:
     void setReportProject(const QString &project) { m_reportProject = project; }
     bool customerExempt() const { return m_customerExempt; }
     void setCustomerExempt(bool exempt) { m_customerExempt = exempt; }
-    QString warehouseCausalSign() const { return m_warehouseCausalSign; }
-    QString warehouseCausalType() const { return m_warehouseCausalType; }
-    void setWarehouseCausal(const QString &sign, const QString &type);
 
     // --- what the window shows ------------------------------------------------------
     const EditorViewState &view() const { return m_view; }
@@ -241,8 +238,6 @@ private:
     bool m_movementWanted = false;
     bool m_stockRowsChanged = false;
     bool m_customerExempt = false;
-    QString m_warehouseCausalSign;
-    QString m_warehouseCausalType;
     int m_rowCounter = 0;
     QString m_euroEdited = QStringLiteral("N");
     QString m_reportProject;
