@@ -64,25 +64,8 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
 
     m_searchList = std::make_unique<SearchList>(*this);
     connect(m_searchList.get(), &SearchList::changed, this, &DocumentController::showSearchFound);
-    const auto amount = [](const QVariant &value) { return RecordModel::amountText(value); };
     m_rowsModel = new RecordModel(this);
-    QList<RecordModel::Column> rowColumns = {
-        {QStringLiteral("Riga"), QStringLiteral("Riga"), {}, true},
-        {QStringLiteral("Tipo Riga"), QStringLiteral("TipoRiga"),
-         [](const QVariant &value) { return KindProfile::rowTypeGridText(value.toString()); }},
-        {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
-        {QStringLiteral("U.M."), QStringLiteral("UM")},
-        {QStringLiteral("Quantità"), QStringLiteral("Quantita"), amount, true},
-        {QStringLiteral("Prezzo Unitario"), QStringLiteral("PUnitEuro"), amount, true},
-        {QStringLiteral("Cd. I.V.A."), QStringLiteral("CdIva")},
-        {QStringLiteral("Deposito"), QStringLiteral("Deposito")},
-    };
-    if (m_profile.features.discounts)
-        rowColumns.append({QStringLiteral("% Sconto"), QStringLiteral("Sconto"), amount, true});
-    rowColumns.append({QStringLiteral("Imponibile"), QStringLiteral("ValoreEuro"), amount, true});
-    rowColumns.append({QStringLiteral("Imposta"), QStringLiteral("ImpostaEuro"), amount, true});
-    rowColumns.append({QStringLiteral("Totale Riga"), QStringLiteral("TotRigaEuro"), amount, true});
-    m_rowsModel->setColumns(rowColumns);
+    m_rowsModel->setColumns(EditorViewState::rowsGridColumns(m_profile));
 
     if (!base) {
         m_usableError = QStringLiteral("Oggetto Base non impostato");

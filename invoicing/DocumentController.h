@@ -60,10 +60,11 @@ private:
 // document in the workstation's working copy (through the document model),
 // the three states (browse, edit, new) and their moves, the document's lock
 // and the count in the editing counter (both released on every way out by
-// construction), the state of every toolbar button, and the use cases that
-// the toolbars run. Each use case ends with an Outcome the window shows;
-// questions go through the dialog seam. A kind's own procedures come from
-// its KindBehaviour; a kind without one has no editor.
+// construction), and the use cases that the toolbars run. Each use case ends
+// with an Outcome the window shows; questions go through the dialog seam. Two
+// collaborators it owns keep the rest: the search page (SearchList) and what
+// the window shows of the states (EditorViewState). A kind's own procedures
+// come from its KindBehaviour; a kind without one has no editor.
 class DocumentController : public QObject
 {
     Q_OBJECT

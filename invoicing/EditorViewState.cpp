@@ -1,6 +1,7 @@
 #include "EditorViewState.h"
 
 #include "EditorLayout.h"
+#include "KindProfile.h"
 
 namespace amb::invoicing {
 
@@ -11,6 +12,28 @@ EditorViewState::EditorViewState()
         m_buttons.insert(QString::fromLatin1(key), Button{});
     for (const char *key : {"BCopia", "BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa"})
         setButton(QString::fromLatin1(key), false);
+}
+
+QList<RecordModel::Column> EditorViewState::rowsGridColumns(const KindProfile &profile)
+{
+    const auto amount = [](const QVariant &value) { return RecordModel::amountText(value); };
+    QList<RecordModel::Column> columns = {
+        {QStringLiteral("Riga"), QStringLiteral("Riga"), {}, true},
+        {QStringLiteral("Tipo Riga"), QStringLiteral("TipoRiga"),
+         [](const QVariant &value) { return KindProfile::rowTypeGridText(value.toString()); }},
+        {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
+        {QStringLiteral("U.M."), QStringLiteral("UM")},
+        {QStringLiteral("Quantità"), QStringLiteral("Quantita"), amount, true},
+        {QStringLiteral("Prezzo Unitario"), QStringLiteral("PUnitEuro"), amount, true},
+        {QStringLiteral("Cd. I.V.A."), QStringLiteral("CdIva")},
+        {QStringLiteral("Deposito"), QStringLiteral("Deposito")},
+    };
+    if (profile.features.discounts)
+        columns.append({QStringLiteral("% Sconto"), QStringLiteral("Sconto"), amount, true});
+    columns.append({QStringLiteral("Imponibile"), QStringLiteral("ValoreEuro"), amount, true});
+    columns.append({QStringLiteral("Imposta"), QStringLiteral("ImpostaEuro"), amount, true});
+    columns.append({QStringLiteral("Totale Riga"), QStringLiteral("TotRigaEuro"), amount, true});
+    return columns;
 }
 
 void EditorViewState::addRowButtons(const EditorLayout &layout)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "RecordModel.h"
+
 #include <QHash>
 #include <QString>
 
 namespace amb::invoicing {
 
 class EditorLayout;
+struct KindProfile;
 
 // What the document editor's window shows of its controller: the buttons of
 // the main and rows toolbars (shown, enabled), the page in front, whether the
@@ -21,6 +24,9 @@ public:
         bool visible = true;
         bool enabled = true;
     };
+
+    // The columns of the rows grid, with their captions, for a kind.
+    static QList<RecordModel::Column> rowsGridColumns(const KindProfile &profile);
 
     // The main toolbar as the window opens: nothing to copy, change, print or save yet.
     EditorViewState();
