@@ -200,7 +200,6 @@ Q_SIGNALS:
     void totalsComputed();
 
 private:
-    void firstActivation();
     void clearLocalDocument();
     void beginEdit();
     void beginNewDocument();
