@@ -151,8 +151,6 @@ Outcome InvoiceHeaderPart::validateHeader(int mode)
         model.setText(QStringLiteral("tEsercizio"), check.fiscalYear);
     if (check.discountZeroed)
         model.setText(QStringLiteral("tSconto"), QStringLiteral("0"));
-    if (check.causalRead)
-        m_controller.setWarehouseCausal(check.causalSign, check.causalType);
 
     switch (check.outcome) {
     case HeaderCheck::Outcome::Passed:
