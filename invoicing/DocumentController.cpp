@@ -446,6 +446,17 @@ void DocumentController::clearLocalDocument()
     showWorkingCopy();
 }
 
+QString DocumentController::tidyAfterStoring(const QString &done, const std::function<void()> &tidy)
+{
+    try {
+        tidy();
+        return {};
+    } catch (const DbError &error) {
+        return done + QStringLiteral(", ma la finestra non è stata aggiornata del tutto:\n") + error.message()
+               + QStringLiteral("\nPremere Ricerca per aggiornare l'elenco dei documenti.");
+    }
+}
+
 Outcome DocumentController::modify()
 {
     beginEdit();
@@ -621,13 +632,15 @@ Outcome DocumentController::remove()
     }
     // The deleted document leaves the search list; a kind that keeps it
     // shown keeps it in the working copy.
-    if (!m_profile.features.keepDeletedDocument)
-        clearLocalDocument();
-    m_searchList->refresh({listed}, !m_profile.features.keepDeletedDocument);
+    const QString note = tidyAfterStoring(QStringLiteral("Il Documento è stato Eliminato"), [&] {
+        if (!m_profile.features.keepDeletedDocument)
+            clearLocalDocument();
+        m_searchList->refresh({listed}, !m_profile.features.keepDeletedDocument);
+    });
     endEditing();
     rowToolbarIdle();
     setupPanels();
-    return Outcome::ok();
+    return note.isEmpty() ? Outcome::ok() : Outcome::box(note, ui::Icon::Warning, true);
 }
 
 Outcome DocumentController::save()
@@ -702,10 +715,17 @@ Outcome DocumentController::save()
     endEditing();
     rowToolbarIdle();
     updateToolbarState(false);
-    clearLocalDocument();
+    const QString emptied = tidyAfterStoring(QStringLiteral("Il Documento è stato Salvato"), [&] { clearLocalDocument(); });
     wait.release();
     setupPanels();
-    m_searchList->refresh({before, saved}, true);
+    const QString note = !emptied.isEmpty() ? emptied
+                                            : tidyAfterStoring(QStringLiteral("Il Documento è stato Salvato"),
+                                                               [&] { m_searchList->refresh({before, saved}, true); });
+    if (!note.isEmpty()) {
+        outcome.message = outcome.message.isEmpty() ? note : outcome.message + QStringLiteral("\n\n") + note;
+        outcome.icon = ui::Icon::Warning;
+        outcome.done = true;
+    }
     return outcome;
 }
 

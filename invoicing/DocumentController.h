@@ -201,6 +201,10 @@ Q_SIGNALS:
 
 private:
     void clearLocalDocument();
+    // After a save or a delete is stored, `tidy` brings the window up to
+    // date (the working copy emptied, the search list read again). What it
+    // fails at leaves the change stored: the note says so ("" when it ran).
+    QString tidyAfterStoring(const QString &done, const std::function<void()> &tidy);
     void beginEdit();
     void beginNewDocument();
     void endEditing();

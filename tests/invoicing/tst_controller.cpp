@@ -408,6 +408,26 @@ private Q_SLOTS:
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATVETes WHERE Numero = 'N3'")), 1);
     }
 
+    // Once the save is stored, a failure to bring the window up to date
+    // (here the search list cannot be read again) says the document is saved,
+    // never that the save failed.
+    void aSaveStoredStaysSavedWhenTheListCannotBeReadAgain()
+    {
+        auto controller = make();
+        fillNewInvoice(*controller);
+        Sql::exec(m_demo.base->database(),
+                  QStringLiteral("ALTER TABLE data.FATVETes RENAME COLUMN %1 TO TotaleAltrove").arg(controller->profile().searchEuroTotal));
+        const Outcome outcome = controller->runCommand(QStringLiteral("BSalva"));
+        QVERIFY(outcome.done);
+        QCOMPARE(outcome.icon, ui::Icon::Warning);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("Il Documento è stato Salvato, ma la finestra non è stata "
+                                                           "aggiornata del tutto:\n")),
+                 qPrintable(outcome.message));
+        QVERIFY(outcome.message.endsWith(QStringLiteral("\nPremere Ricerca per aggiornare l'elenco dei documenti.")));
+        QCOMPARE(controller->state(), DocumentController::Browse);
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATVETes WHERE Numero = 'N3'")), 1);
+    }
+
     void thePartsRunInTheirPlaces()
     {
         Journal journal;
