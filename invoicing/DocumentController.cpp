@@ -106,7 +106,7 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
         {QStringLiteral("Cd. I.V.A."), QStringLiteral("CdIva")},
         {QStringLiteral("Deposito"), QStringLiteral("Deposito")},
     };
-    if (m_profile.features.discounts)
+    if (m_profile.has(KindPart::Discount))
         rowColumns.append({QStringLiteral("% Sconto"), QStringLiteral("Sconto"), amount, true});
     rowColumns.append({QStringLiteral("Imponibile"), QStringLiteral("ValoreEuro"), amount, true});
     rowColumns.append({QStringLiteral("Imposta"), QStringLiteral("ImpostaEuro"), amount, true});

@@ -1,5 +1,7 @@
 #include "HeaderParts.h"
 
+#include "Amounts.h"
+#include "Dates.h"
 #include "Dialogs.h"
 #include "DocumentController.h"
 #include "EditorLayout.h"
@@ -41,18 +43,6 @@ QStringList counterpartyFields(const KindProfile &profile)
     return fields;
 }
 
-// The agent and the payment, which the header's check reads on a kind
-// without a transport page and the transport page's check on the others.
-template <class Fields> void readAgentAndPayment(const DocumentModel &model, Fields &f)
-{
-    f.agent = model.text(QStringLiteral("tAgente"));
-    f.agentDescription = model.text(QStringLiteral("tDescAgente"));
-    f.paymentType = model.text(QStringLiteral("tCodPag"));
-    f.paymentTypeDescription = model.text(QStringLiteral("tDescPag"));
-    f.paymentMode = model.text(QStringLiteral("tCodModPag"));
-    f.paymentModeDescription = model.text(QStringLiteral("tDescModPag"));
-}
-
 } // namespace
 
 // --- the invoice header --------------------------------------------------------------------------
@@ -66,8 +56,6 @@ InvoiceHeaderPart::InvoiceHeaderPart(DocumentController &controller, FieldLinks 
 void InvoiceHeaderPart::describe(EditorLayout &layout) const
 {
     using B = BoxSpec;
-    const KindProfile &profile = layout.profile();
-    const KindFeatures &f = profile.features;
     layout.addLine(kHeaderPanel, {QStringLiteral("Data"), {B::date(QStringLiteral("TDataReg"), QStringLiteral("DataReg"))},
                                   lineorder::Date});
     layout.addLine(kHeaderPanel, {QStringLiteral("Numero"), {B::text(QStringLiteral("TNumReg"), QStringLiteral("Numero"), 15)},
@@ -76,14 +64,6 @@ void InvoiceHeaderPart::describe(EditorLayout &layout) const
                                   {B::text(QStringLiteral("tCausale"), QStringLiteral("idCausaleDoc"), 5),
                                    B::description(QStringLiteral("tDescCausaleDoc"))},
                                   lineorder::Causal});
-    if (f.deliveryDate)
-        layout.addLine(kHeaderPanel, {profile.deliveryDateCaption,
-                                      {B::date(QStringLiteral("tDtCons"), QStringLiteral("DtCons"))},
-                                      lineorder::DeliveryDate});
-    if (f.discounts)
-        layout.addLine(kHeaderPanel, {QStringLiteral("% Sconto"),
-                                      {B::text(QStringLiteral("tSconto"), QStringLiteral("PercSconto"), 5, KeyKind::Number)},
-                                      lineorder::Discount});
     layout.addLine(kHeaderPanel, {QStringLiteral("Note"), {B::text(QStringLiteral("TNote"), QStringLiteral("NoteDoc"), 0)},
                                   lineorder::Note});
     layout.addLine(kHeaderPanel, {QString(),
@@ -98,31 +78,21 @@ void InvoiceHeaderPart::attach()
                       lookup::DocumentCausals);
     m_controller.onField(QStringLiteral("TNote"), DocumentController::FieldEvent::DoubleClick,
                          [this] { m_controller.editLongText(QStringLiteral("TNote")); });
-    m_controller.onField(QStringLiteral("tSconto"), DocumentController::FieldEvent::Entered,
-                         [this] { m_controller.selectField(QStringLiteral("tSconto")); });
 }
 
-HeaderFields InvoiceHeaderPart::headerFields() const
+void InvoiceHeaderPart::readHeader(HeaderFields &f) const
 {
     const DocumentModel &model = m_links.model();
-    const KindProfile &profile = m_controller.profile();
-    HeaderFields f;
     f.dataReg = model.text(QStringLiteral("TDataReg"));
     f.number = model.text(QStringLiteral("TNumReg"));
     f.numInt = model.text(QStringLiteral("tNumInt"));
     f.causal = model.text(QStringLiteral("tCausale"));
     f.causalDescription = model.text(QStringLiteral("tDescCausaleDoc"));
-    f.party = model.text(profile.headerParty.code);
-    f.partyDescription = model.text(profile.headerParty.name);
-    f.priceList = model.text(QStringLiteral("tListino"));
-    f.priceListDescription = model.text(QStringLiteral("tDescListino"));
-    f.deliveryDate = model.text(QStringLiteral("tDtCons"));
-    f.discount = model.text(QStringLiteral("tSconto"));
-    f.movementDate = model.text(QStringLiteral("tDtMag"));
-    f.movementCausal = model.text(QStringLiteral("tCauMag"));
-    f.movementCausalDescription = model.text(QStringLiteral("tDescCauMag"));
-    readAgentAndPayment(model, f);
-    return f;
+}
+
+bool InvoiceHeaderPart::checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const
+{
+    return m_validation.checkHeader(fields, context, check);
 }
 
 QString InvoiceHeaderPart::panelOf(const QString &field) const
@@ -144,7 +114,8 @@ Outcome InvoiceHeaderPart::validateHeader(int mode)
     context.warehousePresent = base->values().warehousePresent;
     context.movementWanted = m_controller.movementWanted();
     context.rowCount = m_controller.workingCopy().rowCount();
-    const HeaderCheck check = m_validation.validate(headerFields(), context, mode);
+    const KindBehaviour &behaviour = m_controller.behaviour();
+    const HeaderCheck check = behaviour.checkHeader(behaviour.headerFields(), context, mode);
 
     DocumentModel &model = m_links.model();
     if (!check.fiscalYear.isEmpty())
@@ -174,6 +145,70 @@ Outcome InvoiceHeaderPart::validateHeader(int mode)
         return m_controller.failOnPage(kHeaderPanel, check.error.message, check.error.box);
     }
     return Outcome::stopped();
+}
+
+// --- delivery date, discount ------------------------------------------------------------------------
+
+void DeliveryDatePart::describe(EditorLayout &layout) const
+{
+    layout.addLine(kHeaderPanel, {layout.profile().deliveryDateCaption,
+                                  {BoxSpec::date(QStringLiteral("tDtCons"), QStringLiteral("DtCons"))},
+                                  lineorder::DeliveryDate});
+}
+
+void DeliveryDatePart::readHeader(HeaderFields &fields) const
+{
+    fields.deliveryDate = m_links.model().text(QStringLiteral("tDtCons"));
+}
+
+bool DeliveryDatePart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
+{
+    if (Dates::isEmptyMask(fields.deliveryDate))
+        return true;
+    const auto delivery = HeaderValidation::dateOf(fields.deliveryDate);
+    if (!delivery)
+        return HeaderValidation::fail(check, QStringLiteral("Errore : Data Consegna Errata"), QStringLiteral("tDtCons"));
+    // The header's check before this one found the document's date.
+    if (*delivery < HeaderValidation::dateOf(fields.dataReg).value_or(QDate()))
+        return HeaderValidation::fail(check, QStringLiteral("Errore : Data Consegna Anteriore Data Fattura"),
+                                      QStringLiteral("tDtCons"));
+    return true;
+}
+
+void DiscountPart::describe(EditorLayout &layout) const
+{
+    layout.addLine(kHeaderPanel, {QStringLiteral("% Sconto"),
+                                  {BoxSpec::text(QStringLiteral("tSconto"), QStringLiteral("PercSconto"), 5, KeyKind::Number)},
+                                  lineorder::Discount});
+}
+
+void DiscountPart::attach()
+{
+    m_controller.onField(QStringLiteral("tSconto"), DocumentController::FieldEvent::Entered,
+                         [this] { m_controller.selectField(QStringLiteral("tSconto")); });
+}
+
+void DiscountPart::readHeader(HeaderFields &fields) const
+{
+    fields.discount = m_links.model().text(QStringLiteral("tSconto"));
+}
+
+bool DiscountPart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
+{
+    const KindProfile &profile = m_controller.profile();
+    QString discount = fields.discount;
+    if (discount.isEmpty()) {
+        check.discountZeroed = true;
+        discount = QStringLiteral("0");
+    }
+    const auto percent = Amounts::parse(discount);
+    if (!percent)
+        return HeaderValidation::fail(check, profile.documentDiscountError, QStringLiteral("tSconto"));
+    // Without a range check a discount outside 0..100 passes (a negative one applies as none).
+    if (profile.features.discountRangeChecked && (*percent < 0 || *percent > 100))
+        return HeaderValidation::fail(check, profile.documentDiscountError + QStringLiteral(" (0..100)"),
+                                      QStringLiteral("tSconto"));
+    return true;
 }
 
 // --- the counterparty ------------------------------------------------------------------------------
@@ -236,6 +271,21 @@ void PartyPart::attach()
         if (name == QLatin1String("TCAP"))
             onPostalCodeChanged();
     });
+}
+
+void PartyPart::readHeader(HeaderFields &fields) const
+{
+    const PartyControls &party = m_controller.profile().headerParty;
+    fields.party = m_links.model().text(party.code);
+    fields.partyDescription = m_links.model().text(party.name);
+}
+
+bool PartyPart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
+{
+    const KindProfile &profile = m_controller.profile();
+    if (fields.party.isEmpty() || fields.partyDescription.isEmpty())
+        return HeaderValidation::fail(check, profile.searchError, profile.headerParty.code);
+    return true;
 }
 
 void PartyPart::onPostalCodeChanged()
@@ -310,6 +360,51 @@ void PriceListPart::attach()
                       QStringLiteral("Listini"), QStringLiteral("Desc"), [base] { base->openPriceListLookup(); }, {}, true});
 }
 
+void PriceListPart::readHeader(HeaderFields &fields) const
+{
+    fields.priceList = m_links.model().text(QStringLiteral("tListino"));
+    fields.priceListDescription = m_links.model().text(QStringLiteral("tDescListino"));
+}
+
+bool PriceListPart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
+{
+    return HeaderValidation::decodes(check, fields.priceList, fields.priceListDescription,
+                                     QStringLiteral("Errore : Codice Listino Errato"), QStringLiteral("tListino"));
+}
+
+TransportPagePart::TransportPagePart(DocumentController &controller, FieldLinks &links, int headerPlace)
+    : FieldPart(controller, links)
+    , m_headerPlace(headerPlace)
+{
+}
+
+bool TransportPagePart::onTransportPage() const
+{
+    return m_controller.profile().has(KindPart::TransportPage);
+}
+
+int TransportPagePart::headerCheckPlace() const
+{
+    return onTransportPage() ? 0 : m_headerPlace;
+}
+
+std::optional<Outcome> TransportPagePart::checkBeforeSave()
+{
+    if (!onTransportPage())
+        return std::nullopt;
+    HeaderFields fields;
+    readHeader(fields);
+    HeaderCheck check;
+    if (checkHeader(fields, HeaderContext(), check))
+        return std::nullopt;
+    return m_controller.failOnPage(kTransportPanel, check.error.message, check.error.box);
+}
+
+AgentPart::AgentPart(DocumentController &controller, FieldLinks &links)
+    : TransportPagePart(controller, links, checkorder::Agent)
+{
+}
+
 void AgentPart::describe(EditorLayout &layout) const
 {
     const LineSpec line{QStringLiteral("Agente"),
@@ -317,7 +412,7 @@ void AgentPart::describe(EditorLayout &layout) const
                          BoxSpec::hidden(QStringLiteral("tAgenteAppo"), QStringLiteral("idAgente"), 10)},
                         lineorder::Agent};
     // On the transport page of a kind that has one.
-    layout.addLine(layout.profile().features.transportPage ? kTransportPanel : kHeaderPanel, line);
+    layout.addLine(layout.profile().has(KindPart::TransportPage) ? kTransportPanel : kHeaderPanel, line);
 }
 
 void AgentPart::attach()
@@ -326,6 +421,23 @@ void AgentPart::attach()
     m_links.registry({QStringLiteral("tAgente"), QStringLiteral("tDescAgente"), QStringLiteral("tAgenteAppo"),
                       QStringLiteral("Agenti"), QStringLiteral("Denominazione"), [base] { base->openAgentLookup(); }, {},
                       true});
+}
+
+void AgentPart::readHeader(HeaderFields &fields) const
+{
+    fields.agent = m_links.model().text(QStringLiteral("tAgente"));
+    fields.agentDescription = m_links.model().text(QStringLiteral("tDescAgente"));
+}
+
+bool AgentPart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
+{
+    return HeaderValidation::decodes(check, fields.agent, fields.agentDescription, QStringLiteral("Errore : Agente Errato"),
+                                     QStringLiteral("tAgente"));
+}
+
+PaymentPart::PaymentPart(DocumentController &controller, FieldLinks &links)
+    : TransportPagePart(controller, links, checkorder::Payment)
+{
 }
 
 void PaymentPart::describe(EditorLayout &layout) const
@@ -345,6 +457,27 @@ void PaymentPart::attach()
     m_links.codeTable(QStringLiteral("tCodPag"), QStringLiteral("tDescPag"), QStringLiteral("TipoPag"), lookup::PaymentTypes);
     m_links.codeTable(QStringLiteral("tCodModPag"), QStringLiteral("tDescModPag"), QStringLiteral("ModPag"),
                       lookup::PaymentMethods);
+}
+
+void PaymentPart::readHeader(HeaderFields &fields) const
+{
+    const DocumentModel &model = m_links.model();
+    fields.paymentType = model.text(QStringLiteral("tCodPag"));
+    fields.paymentTypeDescription = model.text(QStringLiteral("tDescPag"));
+    fields.paymentMode = model.text(QStringLiteral("tCodModPag"));
+    fields.paymentModeDescription = model.text(QStringLiteral("tDescModPag"));
+}
+
+bool PaymentPart::checkHeader(const HeaderFields &f, const HeaderContext &, HeaderCheck &check) const
+{
+    const QString wrong = QStringLiteral("Errore : Codice Pagamento Errato");
+    if (f.paymentType.isEmpty() && f.paymentMode.isEmpty())
+        return true;
+    if (f.paymentType.isEmpty() || f.paymentTypeDescription.isEmpty())
+        return HeaderValidation::fail(check, wrong, QStringLiteral("tCodPag"));
+    if (f.paymentMode.isEmpty() || f.paymentModeDescription.isEmpty())
+        return HeaderValidation::fail(check, wrong, QStringLiteral("tCodModPag"));
+    return true;
 }
 
 // --- transport ----------------------------------------------------------------------------------------------
@@ -391,23 +524,17 @@ void TransportPart::attach()
     }
 }
 
-TransportFields TransportPart::transportFields() const
-{
-    const DocumentModel &model = m_links.model();
-    TransportFields f;
-    f.carrier1 = model.text(QStringLiteral("tVett1"));
-    f.carrier1Description = model.text(QStringLiteral("tDescVett1"));
-    f.carrier2 = model.text(QStringLiteral("tVett2"));
-    f.carrier2Description = model.text(QStringLiteral("tDescVett2"));
-    readAgentAndPayment(model, f);
-    return f;
-}
-
 std::optional<Outcome> TransportPart::checkBeforeSave()
 {
     m_controller.clearErrors();
-    if (const auto error = HeaderValidation::validateTransport(transportFields()))
-        return m_controller.failOnPage(kTransportPanel, error->message, error->box);
+    const DocumentModel &model = m_links.model();
+    for (const QString &n : {QStringLiteral("1"), QStringLiteral("2")}) {
+        if (!model.text(QStringLiteral("tVett") + n).isEmpty() && model.text(QStringLiteral("tDescVett") + n).isEmpty())
+            return m_controller.failOnPage(kTransportPanel,
+                                           n == QLatin1String("1") ? QStringLiteral("Errore : Primo Vettore Errato")
+                                                                   : QStringLiteral("Errore : Secondo Vettore Errato"),
+                                           QStringLiteral("tVett") + n);
+    }
     return std::nullopt;
 }
 

@@ -22,9 +22,10 @@ inline constexpr int Hidden = 150;
 inline constexpr int Totals = 160;
 } // namespace lineorder
 
-// The header of an invoice: date, number, causal, delivery date, discount
-// and note, the hidden keys, and the header's check before a save (and
-// before a new row), which reads the fields of every part on the page.
+// The header of an invoice: date, number, causal and note, the hidden
+// keys, and the header's check before a save (and before a new row): the
+// checks of every part of the kind, shown on the page of the field that
+// failed.
 class InvoiceHeaderPart : public FieldPart, public HeaderCheckPart
 {
 public:
@@ -32,14 +33,40 @@ public:
 
     void describe(EditorLayout &layout) const override;
     void attach() override;
+    void readHeader(HeaderFields &fields) const override;
+    bool checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const override;
+    int headerCheckPlace() const override { return checkorder::Header; }
     Outcome validateHeader(int mode) override;
-
-    HeaderFields headerFields() const;
 
 private:
     QString panelOf(const QString &field) const;
 
     HeaderValidation m_validation;
+};
+
+// The date the goods are delivered, on the header: none, or not before the
+// document's date.
+class DeliveryDatePart : public FieldPart
+{
+public:
+    using FieldPart::FieldPart;
+    void describe(EditorLayout &layout) const override;
+    void readHeader(HeaderFields &fields) const override;
+    bool checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const override;
+    int headerCheckPlace() const override { return checkorder::DeliveryDate; }
+};
+
+// The document's discount percent on the header: a number (an empty one
+// becomes 0), within 0..100 where the kind checks the range.
+class DiscountPart : public FieldPart
+{
+public:
+    using FieldPart::FieldPart;
+    void describe(EditorLayout &layout) const override;
+    void attach() override;
+    void readHeader(HeaderFields &fields) const override;
+    bool checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const override;
+    int headerCheckPlace() const override { return checkorder::Discount; }
 };
 
 // The counterparty of the document (customer or supplier, as the profile
@@ -53,6 +80,9 @@ public:
 
     void describe(EditorLayout &layout) const override;
     void attach() override;
+    void readHeader(HeaderFields &fields) const override;
+    bool checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const override;
+    int headerCheckPlace() const override { return checkorder::Party; }
 
     // Empties the fields the counterparty gives, while the header is being
     // changed or added.
@@ -64,36 +94,62 @@ private:
     void onPostalCodeChanged();
 };
 
-// The price list the rows take their prices from.
+// The price list the rows take their prices from: none, or one that decodes.
 class PriceListPart : public FieldPart
 {
 public:
     using FieldPart::FieldPart;
     void describe(EditorLayout &layout) const override;
     void attach() override;
+    void readHeader(HeaderFields &fields) const override;
+    bool checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const override;
+    int headerCheckPlace() const override { return checkorder::PriceList; }
+};
+
+// A part whose fields sit on the transport page of a kind that has one,
+// else on the header: checked with the header where they are on the header
+// page, else with the transport page before a save (after its carriers).
+class TransportPagePart : public FieldPart
+{
+public:
+    TransportPagePart(DocumentController &controller, FieldLinks &links, int headerPlace);
+    int headerCheckPlace() const override;
+    std::optional<Outcome> checkBeforeSave() override;
+
+protected:
+    bool onTransportPage() const;
+
+private:
+    int m_headerPlace;
 };
 
 // The agent of the document, on the header or (for a kind with one) on the
-// transport page.
-class AgentPart : public FieldPart
+// transport page: none, or one that decodes.
+class AgentPart : public TransportPagePart
 {
 public:
-    using FieldPart::FieldPart;
+    AgentPart(DocumentController &controller, FieldLinks &links);
     void describe(EditorLayout &layout) const override;
     void attach() override;
+    void readHeader(HeaderFields &fields) const override;
+    bool checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const override;
 };
 
-// The payment type and method, in their frame on the page the profile names.
-class PaymentPart : public FieldPart
+// The payment type and method, in their frame on the page the profile
+// names: both or neither, each decoded.
+class PaymentPart : public TransportPagePart
 {
 public:
-    using FieldPart::FieldPart;
+    PaymentPart(DocumentController &controller, FieldLinks &links);
     void describe(EditorLayout &layout) const override;
     void attach() override;
+    void readHeader(HeaderFields &fields) const override;
+    bool checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const override;
 };
 
 // The transport page: goods, carriers, zone and terms, and its check before
-// a save (carriers, agent and payment).
+// a save: the carriers given must decode (the agent and the payment on the
+// page check themselves after it).
 class TransportPart : public FieldPart
 {
 public:
@@ -101,8 +157,6 @@ public:
     void describe(EditorLayout &layout) const override;
     void attach() override;
     std::optional<Outcome> checkBeforeSave() override;
-
-    TransportFields transportFields() const;
 };
 
 } // namespace amb::invoicing

@@ -41,7 +41,7 @@ void ItemRowsPart::describe(EditorLayout &layout) const
         {s("Quantità"), {B::text(QStringLiteral("tQNT"), QStringLiteral("Quantita"), 0, KeyKind::Number)}},
         {QStringLiteral("P.U. Euro"), {B::text(QStringLiteral("tPUEuro"), QStringLiteral("PUnitEuro"), 0, KeyKind::Number)}},
     };
-    if (profile.features.discounts)
+    if (profile.has(KindPart::Discount))
         lines.append({QStringLiteral("% Sconto"), {B::text(QStringLiteral("tScontoRiga"), QStringLiteral("Sconto"), 0, KeyKind::Number)}});
     lines.append({QStringLiteral("Cod. IVA"), {B::text(QStringLiteral("tIva"), QStringLiteral("CdIva"), 5), B::description(QStringLiteral("tDescIva"))}});
     if (movesStock)

@@ -24,6 +24,52 @@ void MovementPart::attach()
                       lookup::WarehouseCausals);
 }
 
+void MovementPart::readHeader(HeaderFields &fields) const
+{
+    const DocumentModel &model = m_links.model();
+    fields.movementDate = model.text(QStringLiteral("tDtMag"));
+    fields.movementCausal = model.text(QStringLiteral("tCauMag"));
+    fields.movementCausalDescription = model.text(QStringLiteral("tDescCauMag"));
+}
+
+bool MovementPart::checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const
+{
+    if (!context.warehousePresent || !context.movementWanted)
+        return true;
+    const auto fail = &HeaderValidation::fail;
+    const ArchiveReader &archive = m_controller.archive();
+    const bool dateGiven = !Dates::isEmptyMask(fields.movementDate);
+    if (dateGiven) {
+        const auto moved = HeaderValidation::dateOf(fields.movementDate);
+        if (!moved)
+            return fail(check, QStringLiteral("Errore : Data Movimento Magazzino Errata"), QStringLiteral("tDtMag"));
+        const auto year = archive.fiscalYear(context.fiscalYearCode);
+        if (!year)
+            return fail(check, QStringLiteral("Errore : Esercizio Azienda non Impostato"), QStringLiteral("TDataReg"));
+        if (!year->contains(*moved))
+            return fail(check, QStringLiteral("Errore : Data Movimento Magazzino Errata per Esercizio"),
+                        QStringLiteral("tDtMag"));
+    }
+    check.causalRead = true;
+    const bool causalGiven = !fields.movementCausal.isEmpty();
+    if (causalGiven) {
+        const QString wrong = QStringLiteral("Errore : Causale Magazzino Errato");
+        if (fields.movementCausalDescription.isEmpty())
+            return fail(check, wrong, QStringLiteral("tCauMag"));
+        const auto causal = archive.warehouseCausal(fields.movementCausal);
+        if (!causal)
+            return fail(check, wrong, QStringLiteral("tCauMag"));
+        if (causal->sign == QString(m_controller.profile().refusedCausalSign))
+            return fail(check, QStringLiteral("Errore : Causale con Segno Operazione Errata per Fattura"),
+                        QStringLiteral("tCauMag"));
+        check.causalSign = causal->sign;
+        check.causalType = causal->type;
+    }
+    if (dateGiven != causalGiven)
+        return fail(check, QStringLiteral("Errore : Rif. Mov. Magazzino non Inseriti Completamente"), QStringLiteral("tDtMag"));
+    return true;
+}
+
 std::optional<Outcome> MovementPart::checkRowsToMove()
 {
     m_controller.clearErrors();

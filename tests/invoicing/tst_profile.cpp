@@ -35,17 +35,17 @@ private Q_SLOTS:
                               QStringLiteral("Numero"), QStringLiteral("idEsercizio")};
         header += profile.euroTotals;
         header += profile.lireTotals;
-        if (profile.features.warehouseMovement)
+        if (profile.has(KindPart::WarehouseMovement))
             header += {QStringLiteral("MMDataReg"), QStringLiteral("MMidCausaleDoc"), QStringLiteral("MMNumInt")};
-        if (profile.features.discounts)
+        if (profile.has(KindPart::Discount))
             header += QStringLiteral("PercSconto");
-        if (profile.features.agent)
+        if (profile.has(KindPart::Agent))
             header += QStringLiteral("idAgente");
-        if (profile.features.deliveryDate)
+        if (profile.has(KindPart::DeliveryDate))
             header += QStringLiteral("DtCons");
-        if (profile.features.priceList)
+        if (profile.has(KindPart::PriceList))
             header += QStringLiteral("idListino");
-        if (profile.features.expensesPage)
+        if (profile.has(KindPart::ExpensesPage))
             header += {QStringLiteral("EURSpesa4"), QStringLiteral("CalcPond4"), QStringLiteral("SpeseEuro")};
         for (const QString &alias : {db::Data, db::Local}) {
             for (const QString &column : std::as_const(header))
@@ -66,10 +66,10 @@ private Q_SLOTS:
             for (const QString &panel : profile.setupPanels)
                 QVERIFY2(profile.hasPanel(panel), qPrintable(profile.stem + panel));
             QVERIFY(profile.hasPanel(profile.paymentPanel));
-            QCOMPARE(profile.features.warehouseMovement, !profile.warehousePanel.isEmpty());
-            QCOMPARE(profile.features.transportPage, profile.hasPanel(QStringLiteral("PanTras")));
-            QCOMPARE(profile.features.expensesPage, profile.hasPanel(QStringLiteral("PanSpesa")));
-            QCOMPARE(profile.features.warehouseMovement, !profile.movementNotePrefix.isEmpty());
+            QCOMPARE(profile.has(KindPart::WarehouseMovement), !profile.warehousePanel.isEmpty());
+            QCOMPARE(profile.has(KindPart::TransportPage), profile.hasPanel(QStringLiteral("PanTras")));
+            QCOMPARE(profile.has(KindPart::ExpensesPage), profile.hasPanel(QStringLiteral("PanSpesa")));
+            QCOMPARE(profile.has(KindPart::WarehouseMovement), !profile.movementNotePrefix.isEmpty());
             QCOMPARE(profile.rowTypes.first().letter, QLatin1Char('N'));
             QVERIFY(!profile.reportProjects.isEmpty());
             QCOMPARE(profile.layoutProjects.size(), profile.reportProjects.size());
