@@ -1,6 +1,7 @@
 #include "HeaderValidation.h"
 
 #include "Dates.h"
+#include "InvoiceFields.h"
 
 namespace amb::invoicing {
 
@@ -38,21 +39,21 @@ bool HeaderValidation::checkHeader(const HeaderFields &fields, const HeaderConte
 {
     const auto registered = dateOf(fields.dataReg);
     if (!registered)
-        return fail(check, QStringLiteral("Errore : Data Registrazione Errata"), QStringLiteral("TDataReg"));
+        return fail(check, QStringLiteral("Errore : Data Registrazione Errata"), invoicefield::Date);
 
     // A new document must fall in the current fiscal year; a stored one keeps its own.
     if (context.state == HeaderContext::New) {
         const QString outside =
             FiscalYear::newDocumentDateError(m_archive.fiscalYear(context.fiscalYearCode), *registered);
         if (!outside.isEmpty())
-            return fail(check, outside, QStringLiteral("TDataReg"));
+            return fail(check, outside, invoicefield::Date);
         check.fiscalYear = context.fiscalYearCode;
     }
 
     if (fields.number.isEmpty())
-        return fail(check, QStringLiteral("Errore : Numero Registrazione non Inserito"), QStringLiteral("TNumReg"));
+        return fail(check, QStringLiteral("Errore : Numero Registrazione non Inserito"), invoicefield::Number);
     return decodes(check, fields.causal, fields.causalDescription, QStringLiteral("Errore : Codice Causale Errato"),
-                   QStringLiteral("tCausale"));
+                   invoicefield::Causal);
 }
 
 void HeaderValidation::checkDocument(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const
@@ -67,7 +68,7 @@ void HeaderValidation::checkDocument(const HeaderFields &fields, const HeaderCon
         except = fields.numInt.toInt();
     if (duplicateNumber(fields.number, context.fiscalYearCode, except)) {
         check.outcome = HeaderCheck::Outcome::DuplicateNumber;
-        check.error = {QStringLiteral("Attenzione : Numero Documento Duplicato per Esercizio"), QStringLiteral("TNumReg")};
+        check.error = {QStringLiteral("Attenzione : Numero Documento Duplicato per Esercizio"), invoicefield::Number};
     }
 }
 

@@ -55,6 +55,11 @@ void invoice(KindBehaviour &behaviour, DocumentController &controller, FieldLink
 
 } // namespace
 
+const KindProfile &EditorPart::kind() const
+{
+    return m_controller.profile();
+}
+
 bool KindBehaviour::exists(DocKind kind)
 {
     // Every kind of the kinds table is an invoice made of the parts its profile names.

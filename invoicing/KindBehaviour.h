@@ -81,8 +81,38 @@ public:
         return false;
     }
 
+    // The names of the document's fields the part reads and writes, where
+    // the kind has them.
+    const QStringList &fieldNames() const { return m_fieldNames; }
+
 protected:
+    // A field of the document the part uses, by the name of its box. A part
+    // names its fields only through members it makes with this, so that
+    // every name it uses is listed and a test finds each in the kind's
+    // model (a name the model lacks would read "" and write nothing).
+    // `present` false: the kind has no such field, and the part uses it
+    // only after asking the model whether it has it (or not at all).
+    QString useField(const QString &name, bool present = true)
+    {
+        if (present)
+            m_fieldNames.append(name);
+        return name;
+    }
+    // The fields stem1 .. stem`count`.
+    QStringList useFields(const QString &stem, int count)
+    {
+        QStringList names;
+        for (int n = 1; n <= count; ++n)
+            names << useField(stem + QString::number(n));
+        return names;
+    }
+    // The profile of the controller's kind.
+    const KindProfile &kind() const;
+
     DocumentController &m_controller;
+
+private:
+    QStringList m_fieldNames;
 };
 
 // A part that works on the document's fields through the code-field wiring

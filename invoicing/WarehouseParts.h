@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldLinks.h"
+#include "InvoiceFields.h"
 #include "KindBehaviour.h"
 
 namespace amb::invoicing {
@@ -26,6 +27,13 @@ public:
     std::optional<Outcome> checkRowsToMove() override;
     qint32 writeMovement(const DocumentStore::SaveContext &context) override;
     void deleteMovement() override;
+
+private:
+    // The fields the part uses.
+    const QString m_tDtMag = useField(QStringLiteral("tDtMag"));
+    const QString m_tCauMag = useField(invoicefield::MovementCausal);
+    const QString m_tDescCauMag = useField(QStringLiteral("tDescCauMag"));
+    const QString m_TDataReg = useField(invoicefield::Date);
 };
 
 } // namespace amb::invoicing

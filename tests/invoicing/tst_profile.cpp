@@ -1,7 +1,13 @@
 // The kind profiles against the databases they name: every table and column
 // a profile names exists in the archive and in the working copy.
+#include "DocumentController.h"
+#include "DocumentModel.h"
+#include "InvoiceFields.h"
 #include "InvoicingFixture.h"
+#include "KindBehaviour.h"
 #include "KindProfile.h"
+
+#include <typeinfo>
 
 using namespace amb;
 using namespace amb::invoicing;
@@ -81,6 +87,36 @@ private Q_SLOTS:
         // The sales invoice's expenses are page 4, the service invoice's page 3.
         QCOMPARE(KindProfile::of(DocKind::FATVE).pageOf(QStringLiteral("PanSpesa")), 4);
         QCOMPARE(KindProfile::of(DocKind::FATSE).pageOf(QStringLiteral("PanSpesa")), 3);
+    }
+
+    // Every name by which a part of a kind reads or writes a field of the
+    // document is a field of that kind's model (a misspelt or missing name
+    // would read "" and write nothing), and so is every field the
+    // controller names.
+    void everyKindsPartsFindEveryFieldTheyName()
+    {
+        for (const KindProfile &profile : KindProfile::all()) {
+            if (!KindBehaviour::exists(profile.kind))
+                continue;
+            DocumentController controller(m_demo.base.get(), profile);
+            QVERIFY(controller.isUsable());
+            const DocumentModel &model = controller.model();
+            bool named = false;
+            for (const auto &part : controller.behaviour().parts()) {
+                const EditorPart &owner = *part;
+                for (const QString &name : owner.fieldNames()) {
+                    QVERIFY2(model.has(name), qPrintable(profile.stem + QLatin1Char(' ') +
+                                                          QString::fromLatin1(typeid(owner).name()) +
+                                                          QLatin1Char(' ') + name));
+                    named = true;
+                }
+            }
+            QVERIFY(named);
+            for (const QString &name : {invoicefield::Date, invoicefield::Number, invoicefield::InternalNumber,
+                                        invoicefield::Causal, invoicefield::RowType})
+                QVERIFY2(model.has(name), qPrintable(profile.stem + QLatin1Char(' ') + name));
+            QCOMPARE(model.has(invoicefield::MovementCausal), profile.has(KindPart::WarehouseMovement));
+        }
     }
 };
 
