@@ -149,21 +149,16 @@ KindProfile salesInvoice()
     p.paymentPanel = QStringLiteral("PanTras");
     p.warehousePanel = QStringLiteral("PanTestata");
     p.rowTypes = {kNone, kArticle, kBill, kMaterial, kService};
-    p.parts.append(KindPart::Discount);
+    p.parts = {KindPart::DeliveryDate,  KindPart::Discount,     KindPart::PriceList,         KindPart::Agent,
+               KindPart::TransportPage, KindPart::ExpensesPage, KindPart::DeliveryNoteImport};
     p.features.discountRangeChecked = true;
     p.features.partyGivesDiscount = true;
     p.documentDiscountError = QStringLiteral("Errore : % Sconto sul Documento Errato");
     p.rowDiscountError = QStringLiteral("Errore : Sconto Errato");
     p.expenseCaptions = {QStringLiteral("Spesedi Trasporto "), QStringLiteral("Spese di Imballaggio "),
                          QStringLiteral("Spese 1 "), QStringLiteral("Spese 2 ")};
-    p.parts.append(KindPart::PriceList);
-    p.parts.append(KindPart::DeliveryDate);
-    p.parts.append(KindPart::Agent);
     p.features.vatExemptionRefusal = true;
     p.features.stockQuestion = true;
-    p.parts.append(KindPart::TransportPage);
-    p.parts.append(KindPart::ExpensesPage);
-    p.parts.append(KindPart::DeliveryNoteImport);
     p.features.rowDiscountTotalField = true;
     p.features.depotRequired = true;
     p.features.placeFillOverwrites = true;
