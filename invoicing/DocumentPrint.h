@@ -76,7 +76,7 @@ private:
 
     // The fields the part uses.
     const QString m_partyId = useField(kind().headerParty.id);
-    const QString m_tArt = useField(QStringLiteral("tArt"));
+    const QString m_tArt = useField(invoicefield::ItemCode);
     const QString m_tDescVett1 = useField(QStringLiteral("tDescVett1"), kind().has(KindPart::TransportPage));
     const QString m_tDescVett2 = useField(QStringLiteral("tDescVett2"), kind().has(KindPart::TransportPage));
     const QString m_TDataReg = useField(invoicefield::Date);

@@ -11,7 +11,10 @@ inline const QString Date = QStringLiteral("TDataReg");
 inline const QString Number = QStringLiteral("TNumReg");
 inline const QString InternalNumber = QStringLiteral("tNumInt");
 inline const QString Causal = QStringLiteral("tCausale");
+inline const QString MovementDate = QStringLiteral("tDtMag");
 inline const QString MovementCausal = QStringLiteral("tCauMag");
 inline const QString RowType = QStringLiteral("CBTipoRiga");
+inline const QString ItemCode = QStringLiteral("tArt");
+inline const QString RowDescription = QStringLiteral("tDescRig");
 
 } // namespace amb::invoicing::invoicefield

@@ -50,8 +50,8 @@ private:
 
     // The fields the part uses.
     const QString m_rowType = useField(invoicefield::RowType);
-    const QString m_tArt = useField(QStringLiteral("tArt"));
-    const QString m_tDescRig = useField(QStringLiteral("tDescRig"));
+    const QString m_tArt = useField(invoicefield::ItemCode);
+    const QString m_tDescRig = useField(invoicefield::RowDescription);
     const QString m_tUM = useField(QStringLiteral("tUM"));
     const QString m_tDescUM = useField(QStringLiteral("tDescUM"));
     const QString m_tQNT = useField(QStringLiteral("tQNT"));

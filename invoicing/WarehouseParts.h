@@ -30,7 +30,7 @@ public:
 
 private:
     // The fields the part uses.
-    const QString m_tDtMag = useField(QStringLiteral("tDtMag"));
+    const QString m_tDtMag = useField(invoicefield::MovementDate);
     const QString m_tCauMag = useField(invoicefield::MovementCausal);
     const QString m_tDescCauMag = useField(QStringLiteral("tDescCauMag"));
     const QString m_TDataReg = useField(invoicefield::Date);

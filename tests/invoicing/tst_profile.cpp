@@ -113,9 +113,11 @@ private Q_SLOTS:
             }
             QVERIFY(named);
             for (const QString &name : {invoicefield::Date, invoicefield::Number, invoicefield::InternalNumber,
-                                        invoicefield::Causal, invoicefield::RowType})
+                                        invoicefield::Causal, invoicefield::RowType, invoicefield::ItemCode,
+                                        invoicefield::RowDescription})
                 QVERIFY2(model.has(name), qPrintable(profile.stem + QLatin1Char(' ') + name));
-            QCOMPARE(model.has(invoicefield::MovementCausal), profile.has(KindPart::WarehouseMovement));
+            for (const QString &name : {invoicefield::MovementDate, invoicefield::MovementCausal})
+                QCOMPARE(model.has(name), profile.has(KindPart::WarehouseMovement));
         }
     }
 };
