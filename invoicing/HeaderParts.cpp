@@ -59,8 +59,7 @@ void InvoiceHeaderPart::describe(EditorLayout &layout) const
 
 void InvoiceHeaderPart::attach()
 {
-    m_links.codeTable(m_tCausale, m_tDescCausaleDoc, QStringLiteral("CausaliDoc"),
-                      lookup::DocumentCausals);
+    m_links.codeTable(m_tCausale, m_tDescCausaleDoc, QStringLiteral("CausaliDoc"), lookup::DocumentCausals);
     m_controller.onField(m_TNote, DocumentController::FieldEvent::DoubleClick,
                          [this] { m_controller.editLongText(m_TNote); });
 }
@@ -293,7 +292,8 @@ void PartyPart::onPostalCodeChanged()
 QStringList PartyPart::counterpartyFields() const
 {
     // Its discount and zone only where the kind takes them from it.
-    QStringList fields = {m_TDenom, m_TInd, m_TLoc, m_TStato, m_TPv, m_TCAP, m_tCodPag, m_tCodModPag, m_tSconto, m_tAgenteAppo, m_tZona};
+    QStringList fields = {m_TDenom,  m_TInd,       m_TLoc,    m_TStato,      m_TPv,  m_TCAP,
+                          m_tCodPag, m_tCodModPag, m_tSconto, m_tAgenteAppo, m_tZona};
     if (!kind().features.partyGivesDiscount) {
         fields.removeOne(m_tSconto);
         fields.removeOne(m_tZona);
@@ -513,8 +513,8 @@ void TransportPart::attach()
     IBase *base = m_controller.base();
     m_links.codeTable(m_tZona, m_tDescZona, QStringLiteral("Zone"), lookup::Zones);
     for (int i = 0; i < kCarriers; ++i) {
-        m_links.registry({m_carriers[i], m_carrierDescriptions[i], m_carrierIds[i], QStringLiteral("Vettori"), QStringLiteral("Denominazione"), [base] { base->openCarrierLookup(); },
-                          {}, true});
+        m_links.registry({m_carriers[i], m_carrierDescriptions[i], m_carrierIds[i], QStringLiteral("Vettori"),
+                          QStringLiteral("Denominazione"), [base] { base->openCarrierLookup(); }, {}, true});
     }
 }
 
@@ -522,7 +522,8 @@ std::optional<Outcome> TransportPart::checkBeforeSave()
 {
     m_controller.clearErrors();
     const DocumentModel &model = m_links.model();
-    const QStringList wrong = {QStringLiteral("Errore : Primo Vettore Errato"), QStringLiteral("Errore : Secondo Vettore Errato")};
+    const QStringList wrong = {QStringLiteral("Errore : Primo Vettore Errato"),
+                               QStringLiteral("Errore : Secondo Vettore Errato")};
     for (int i = 0; i < kCarriers; ++i) {
         if (!model.text(m_carriers[i]).isEmpty() && model.text(m_carrierDescriptions[i]).isEmpty())
             return m_controller.failOnPage(kTransportPanel, wrong[i], m_carriers[i]);

@@ -90,8 +90,8 @@ protected:
     // names its fields only through members it makes with this, so that
     // every name it uses is listed and a test finds each in the kind's
     // model (a name the model lacks would read "" and write nothing).
-    // `present` false: the kind has no such field, and the part uses it
-    // only after asking the model whether it has it (or not at all).
+    // `present` false: the kind has no such field, and the part means it to
+    // read as empty and take no text there (or asks the model first).
     QString useField(const QString &name, bool present = true)
     {
         if (present)
