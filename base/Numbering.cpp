@@ -30,19 +30,28 @@ qint64 Numbering::lastNumber(const NumberRequest &request, bool *hasRow) const
     return last.isValid() ? last.toLongLong() : 0;
 }
 
-qint64 Numbering::highestStored(const NumberRequest &request) const
+Numbering::Query Numbering::highestStoredQuery(const NumberRequest &request)
 {
     if (request.documentsTable.isEmpty())
-        return 0;
+        return {};
+    // The tables' numbering index (the fiscal year, for a causal's register
+    // the causal, then the number) answers this without reading the year.
     const QString table = Sql::identifier(request.documentsTable);
-    QString sql = QStringLiteral("SELECT max(NumInt) FROM data.%1 WHERE idEsercizio = ?").arg(table);
-    QVariantList values{request.fiscalYear};
+    Query query{QStringLiteral("SELECT max(NumInt) FROM data.%1 WHERE idEsercizio = ?").arg(table), {request.fiscalYear}};
     if (!request.causalTable.isEmpty()) {
         // A causal's register counts only the causal's own movements.
-        sql += QStringLiteral(" AND idCausaleDoc = ?");
-        values << request.code;
+        query.sql += QStringLiteral(" AND idCausaleDoc = ?");
+        query.values << request.code;
     }
-    return Sql::value(m_database, sql, values).toLongLong();
+    return query;
+}
+
+qint64 Numbering::highestStored(const NumberRequest &request) const
+{
+    const Query query = highestStoredQuery(request);
+    if (query.sql.isEmpty())
+        return 0;
+    return Sql::value(m_database, query.sql, query.values).toLongLong();
 }
 
 qint32 Numbering::next(const NumberRequest &request)

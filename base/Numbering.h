@@ -23,6 +23,16 @@ public:
     // What a new registry row is called, by type number.
     static QString registerDescription(int typeNumber);
 
+    // The query for the highest number the register's table holds for the
+    // year (empty for a register without a table). Throws DbError for a
+    // table name that is not a plain name.
+    struct Query
+    {
+        QString sql;
+        QVariantList values;
+    };
+    static Query highestStoredQuery(const NumberRequest &request);
+
 private:
     qint64 lastNumber(const NumberRequest &request, bool *hasRow) const;
     qint64 highestStored(const NumberRequest &request) const;

@@ -72,6 +72,18 @@ set(CPACK_PACKAGE_NAME ambrivo-v)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(AMBRIVO_PACKAGE_MAINTAINER "Ambrivo V <ambrivo-v@localhost>" CACHE STRING
     "Maintainer field of the Debian package: name and mail address")
+
+# The package's copyright and changelog, where Debian keeps them; the
+# changelog is compressed without a time stamp, so that builds agree.
+set(AMBRIVO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+configure_file(${CMAKE_SOURCE_DIR}/data/package/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/package/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/package/changelog
+  VERBATIM)
+add_custom_target(ambrivo-package-docs ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/data/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
+  DESTINATION ${AMBRIVO_DOC_DIR})
 set(CPACK_PACKAGE_CONTACT ${AMBRIVO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Gestionale per la piccola impresa: documenti, fatture, statistiche")
 set(CPACK_PACKAGE_DESCRIPTION "Ambrivo V e' un gestionale per la piccola impresa italiana: documenti\n\

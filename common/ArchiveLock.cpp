@@ -9,10 +9,12 @@
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -79,14 +81,20 @@ struct HoldAttempt
 
 // Opens the lock file (creating it) and takes `operation` on it without
 // waiting. A file that a check removed between our opening and our hold is
-// opened again, so the hold is always on the file the folder names.
+// opened again, so the hold is always on the file the folder names. A file
+// that may not be written is held read-only; when it cannot even be opened,
+// the reason given is why it could not be created.
 HoldAttempt holdLockFile(const QString &lockFile, int operation, HookAt hookAt)
 {
     const QByteArray path = native(lockFile);
     for (;;) {
         int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EACCES)
+        if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+            const int writeError = errno;
             fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return {-1, writeError, false};
+        }
         if (fd < 0)
             return {-1, errno, false};
         if (hookAt == HookAt::Hold)
@@ -101,6 +109,24 @@ HoldAttempt holdLockFile(const QString &lockFile, int operation, HookAt hookAt)
         ::close(fd);
         return {-1, error, true};
     }
+}
+
+// Why a lock file could not be created or held, in the user's words.
+QString holdFailureText(const QString &lockFile, int error)
+{
+    const QString shown = QDir::toNativeSeparators(lockFile);
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        return QStringLiteral("Impossibile creare il file di blocco %1: non è possibile scrivere nella cartella %2.\n"
+                              "Verificare i permessi della cartella.")
+            .arg(shown, QDir::toNativeSeparators(QFileInfo(lockFile).absolutePath()));
+    }
+    return QStringLiteral("Impossibile creare il file di blocco %1: %2").arg(shown, systemError(error));
+}
+
+[[noreturn]] void throwInUse(const QString &lockFile)
+{
+    throw DbError(QStringLiteral("L'archivio è in uso esclusivo da parte di un altro programma (%1)")
+                      .arg(QDir::toNativeSeparators(lockFile)));
 }
 
 // Lets go of a held lock file. The last holder removes it: turning the hold
@@ -128,15 +154,50 @@ std::int64_t wallMicros()
         .count();
 }
 
+// What an exclusive hold writes in the place of a waiter's note, so that a
+// program refused by it knows at once that it is no check of a moment.
+constexpr std::int64_t kHeldForMaintenance = -1;
+
+void writeNote(int fd, const WaitNote &note) noexcept
+{
+    [[maybe_unused]] const auto written = ::pwrite(fd, &note, sizeof note, 0);
+}
+
+bool heldForMaintenance(const QString &lockFile)
+{
+    const int fd = ::open(native(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    WaitNote note;
+    const bool marked = ::pread(fd, &note, sizeof note, 0) == ssize_t(sizeof note) && note.process == kHeldForMaintenance;
+    ::close(fd);
+    return marked;
+}
+
+// The lock files this program holds exclusively: one descriptor each, and
+// how many holds lean on it.
+struct ExclusiveFile
+{
+    int fd = -1;
+    int holds = 0;
+};
+
+QMutex exclusiveMutex;
+
+std::map<QString, ExclusiveFile> &exclusiveFiles()
+{
+    static std::map<QString, ExclusiveFile> files;
+    return files;
+}
+
 } // namespace
 
 void ArchiveLock::noteWaiting() const noexcept
 {
     if (m_fd < 0)
         return;
-    const WaitNote note{::getpid(), wallMicros()};
     // A lock file opened read-only takes no note: its program just waits.
-    [[maybe_unused]] const auto written = ::pwrite(m_fd, &note, sizeof note, 0);
+    writeNote(m_fd, {::getpid(), wallMicros()});
 }
 
 bool ArchiveLock::othersWaitedWithin(int windowMs) const noexcept
@@ -160,6 +221,8 @@ QString ArchiveLock::fileFor(const QString &archivePath)
 ArchiveLock::ArchiveLock(const QString &archivePath)
     : m_lockFile(fileFor(archivePath))
 {
+    if (ExclusiveArchiveHold::holds(m_lockFile))
+        return;
     QDeadlineTimer deadline(kWaitMs);
     for (;;) {
         const HoldAttempt attempt = holdLockFile(m_lockFile, LOCK_SH, HookAt::Hold);
@@ -167,14 +230,10 @@ ArchiveLock::ArchiveLock(const QString &archivePath)
             m_fd = attempt.fd;
             return;
         }
-        if (!attempt.opened) {
-            throw DbError(QStringLiteral("Impossibile creare il file di blocco %1: %2")
-                              .arg(QDir::toNativeSeparators(m_lockFile), systemError(attempt.error)));
-        }
-        if (attempt.error != EWOULDBLOCK || deadline.hasExpired()) {
-            throw DbError(QStringLiteral("L'archivio è in uso esclusivo da parte di un altro programma (%1)")
-                              .arg(QDir::toNativeSeparators(m_lockFile)));
-        }
+        if (!attempt.opened)
+            throw DbError(holdFailureText(m_lockFile, attempt.error));
+        if (attempt.error != EWOULDBLOCK || deadline.hasExpired() || heldForMaintenance(m_lockFile))
+            throwInUse(m_lockFile);
         // A check holds the file for a moment.
         QThread::msleep(2);
     }
@@ -228,6 +287,82 @@ void ArchiveLock::setBeforeHoldHook(std::function<void(const QString &)> hook)
     beforeHoldHook = std::move(hook);
 }
 
+ExclusiveArchiveHold::ExclusiveArchiveHold(const QStringList &archivePaths)
+{
+    QMutexLocker locker(&exclusiveMutex);
+    auto &files = exclusiveFiles();
+    try {
+        for (const QString &archive : archivePaths) {
+            const QString lockFile = ArchiveLock::fileFor(archive);
+            auto found = files.find(lockFile);
+            if (found == files.end()) {
+                const HoldAttempt attempt = holdLockFile(lockFile, LOCK_EX, HookAt::Skip);
+                if (attempt.fd < 0) {
+                    if (attempt.opened && attempt.error == EWOULDBLOCK) {
+                        m_busyLockFile = lockFile; // another program has it open
+                        break;
+                    }
+                    throw DbError(holdFailureText(lockFile, attempt.error));
+                }
+                writeNote(attempt.fd, {kHeldForMaintenance, 0});
+                found = files.emplace(lockFile, ExclusiveFile{attempt.fd, 0}).first;
+            }
+            ++found->second.holds;
+            m_lockFiles << lockFile;
+        }
+    } catch (...) {
+        locker.unlock();
+        release();
+        throw;
+    }
+    m_held = m_lockFiles.size() == archivePaths.size();
+    if (!m_held) {
+        locker.unlock();
+        release();
+    }
+}
+
+ExclusiveArchiveHold::~ExclusiveArchiveHold()
+{
+    release();
+}
+
+void ExclusiveArchiveHold::release() noexcept
+{
+    QMutexLocker locker(&exclusiveMutex);
+    auto &files = exclusiveFiles();
+    // Let go in the reverse order of taking.
+    for (auto lockFile = m_lockFiles.crbegin(); lockFile != m_lockFiles.crend(); ++lockFile) {
+        const auto found = files.find(*lockFile);
+        if (found == files.end() || --found->second.holds > 0)
+            continue;
+        writeNote(found->second.fd, {});
+        releaseLockFile(found->second.fd, *lockFile);
+        files.erase(found);
+    }
+    m_lockFiles.clear();
+    m_held = false;
+}
+
+void ExclusiveArchiveHold::requireHeld() const
+{
+    if (!m_held) {
+        throw DbError(QStringLiteral("L'archivio è aperto da un altro programma (%1)")
+                          .arg(QDir::toNativeSeparators(m_busyLockFile)));
+    }
+}
+
+bool ExclusiveArchiveHold::holds(const QString &lockFile)
+{
+    QMutexLocker locker(&exclusiveMutex);
+    const auto &files = exclusiveFiles();
+    if (files.count(lockFile) > 0)
+        return true;
+    // The same file under another spelling of its path (a link, "..").
+    const QByteArray path = native(lockFile);
+    return std::any_of(files.cbegin(), files.cend(), [&path](const auto &file) { return stillNamedBy(file.second.fd, path); });
+}
+
 ProgramLock::ProgramLock(const QString &lockFile)
     : m_lockFile(lockFile)
 {
@@ -236,10 +371,8 @@ ProgramLock::ProgramLock(const QString &lockFile)
         m_fd = attempt.fd;
         return;
     }
-    if (!attempt.opened || attempt.error != EWOULDBLOCK) {
-        throw DbError(QStringLiteral("Impossibile creare il file di blocco %1: %2")
-                          .arg(QDir::toNativeSeparators(m_lockFile), systemError(attempt.error)));
-    }
+    if (!attempt.opened || attempt.error != EWOULDBLOCK)
+        throw DbError(holdFailureText(m_lockFile, attempt.error));
 }
 
 ProgramLock::~ProgramLock()

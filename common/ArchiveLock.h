@@ -18,6 +18,10 @@ namespace amb {
 // that wants the archives to itself (the maintenance program) asks for the
 // lock exclusively for a moment: it fails while anybody holds the file, and
 // when it succeeds the file is stale and is removed.
+//
+// While this program holds the file exclusively (ExclusiveArchiveHold), its
+// own connections to the archive lean on that hold instead of taking one of
+// their own, and every other program is refused at once.
 class AMB_COMMON_EXPORT ArchiveLock
 {
 public:
@@ -29,7 +33,8 @@ public:
     static QString fileFor(const QString &archivePath);
 
     // Takes a shared hold on the lock file of `archivePath`, creating it.
-    // Throws DbError when the file cannot be created or held.
+    // Throws DbError when the file cannot be created or held (another
+    // program holds it exclusively).
     explicit ArchiveLock(const QString &archivePath);
     ~ArchiveLock();
     ArchiveLock(const ArchiveLock &) = delete;
@@ -59,7 +64,39 @@ private:
     void release() noexcept;
 
     QString m_lockFile;
-    int m_fd = -1;
+    int m_fd = -1; // -1 also when it leans on this program's exclusive hold
+};
+
+// The lock files of archives held exclusively for the whole of an operation
+// that replaces them (compaction, update, restore): from the check that
+// nobody has them open to the replacement, no other program can open them
+// (it is told at once that they are in use), so nothing another workstation
+// saves in between can be lost with the replaced file. This program's own
+// connections open them as usual. Holds of the same file in this program
+// nest; the last one to let go removes the file.
+class AMB_COMMON_EXPORT ExclusiveArchiveHold
+{
+public:
+    // Holds the lock files of all `archivePaths`, or of none: held() is
+    // false when another program holds one of them. Throws DbError when a
+    // file cannot be created.
+    explicit ExclusiveArchiveHold(const QStringList &archivePaths);
+    ~ExclusiveArchiveHold();
+    ExclusiveArchiveHold(const ExclusiveArchiveHold &) = delete;
+    ExclusiveArchiveHold &operator=(const ExclusiveArchiveHold &) = delete;
+
+    bool held() const { return m_held; }
+    // Throws DbError, naming the lock file another program holds, unless held().
+    void requireHeld() const;
+    // Whether this program holds `lockFile` exclusively.
+    static bool holds(const QString &lockFile);
+
+private:
+    void release() noexcept;
+
+    QStringList m_lockFiles;
+    QString m_busyLockFile;
+    bool m_held = false;
 };
 
 // A lock file that one running program holds exclusively for its whole run

@@ -1,6 +1,7 @@
 #include "InterruptedWork.h"
 
 #include "ArchiveLock.h"
+#include "ArchiveNames.h"
 #include "AtomicFile.h"
 #include "Database.h"
 
@@ -8,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -63,18 +68,57 @@ bool isPlainName(const QString &name)
         && name != QLatin1String("..");
 }
 
-QByteArray readAll(int fd)
+// What `fd` holds, up to `limit` bytes.
+QByteArray readAll(int fd, qint64 limit = std::numeric_limits<qint64>::max())
 {
     QByteArray content;
     char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (content.size() < limit) {
+        const ssize_t got = ::read(fd, buffer, size_t(std::min<qint64>(sizeof buffer, limit - content.size())));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return content;
+            break;
         content.append(buffer, got);
     }
+    return content;
+}
+
+// Writes all of `data` to `fd`.
+bool writeAll(int fd, const QByteArray &data)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        const ssize_t step = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return false;
+        written += step;
+    }
+    return true;
+}
+
+// Whether the folder open as `folderFd` carries the marker of a work folder
+// made on this workstation. The marker is never followed through a link.
+bool markedAsOurs(int folderFd)
+{
+    const int fd = ::openat(folderFd, WorkFolder::kMarkerFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const QByteArray expected = WorkFolder::markerText(WorkFolder::thisWorkstation());
+    // One byte more than the marker tells a longer file from it.
+    const QByteArray content = readAll(fd, expected.size() + 1);
+    ::close(fd);
+    return content == expected;
+}
+
+QString unreadableFolder(const QString &folder, const QString &reason)
+{
+    return QStringLiteral("Impossibile leggere la cartella degli Archivi %1:\n%2\n"
+                          "Verificare che la cartella sia raggiungibile (collegamento di rete o disco) e che si "
+                          "abbiano i permessi per leggerla, poi avviare di nuovo il programma.")
+        .arg(shown(folder), reason);
 }
 
 // The temporary copies the maintenance writes beside an archive (the
@@ -83,12 +127,18 @@ QByteArray readAll(int fd)
 QStringList maintenanceCopies()
 {
     QStringList copies;
-    for (const char *name : {"user", "data", "locdata"}) {
-        const QString base = QString::fromLatin1(name);
-        copies << base + QStringLiteral("3.mdb") << base + QStringLiteral("2.mdb.tmp")
-               << base + QStringLiteral("2.mdb.tmp") + kJournalSuffix;
-    }
+    for (const ArchiveName &archive : archiveNames())
+        copies << archive.compactionCopy << archive.updateWork() << archive.updateWork() + kJournalSuffix;
     return copies;
+}
+
+// Whether `path` names an entry directly in the folder `canonicalFolder`
+// (links resolved), as the rollback journal of a database there.
+bool liesDirectlyIn(const QString &path, const QString &canonicalFolder)
+{
+    const QFileInfo file(path);
+    return file.isAbsolute() && !canonicalFolder.isEmpty() && isPlainName(file.fileName())
+        && QFileInfo(file.absolutePath()).canonicalFilePath() == canonicalFolder;
 }
 
 // Whether a rollback journal still holds a transaction to play back.
@@ -107,7 +157,17 @@ WorkFolder::WorkFolder(const QString &parent, const QString &prefix)
         throw FileError(QStringLiteral("%1: %2").arg(shown(parent), systemError()));
     m_path = QFile::decodeName(pattern);
     m_fd = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0 || !lockNow(m_fd)) {
+    bool sound = m_fd >= 0 && lockNow(m_fd);
+    // The marker goes in first: from then on the folder is known as ours.
+    if (sound) {
+        const int marker = ::openat(m_fd, kMarkerFile, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        sound = marker >= 0 && writeAll(marker, markerText(thisWorkstation()));
+        const int error = errno;
+        if (marker >= 0)
+            ::close(marker);
+        errno = error;
+    }
+    if (!sound) {
         const QString error = systemError();
         QDir(m_path).removeRecursively();
         if (m_fd >= 0)
@@ -121,6 +181,17 @@ WorkFolder::~WorkFolder()
     if (!m_keep)
         QDir(m_path).removeRecursively();
     ::close(m_fd);
+}
+
+QByteArray WorkFolder::markerText(const QString &workstation)
+{
+    return QByteArray(kMarkerTitle) + "\npostazione " + workstation.toUtf8() + '\n';
+}
+
+QString WorkFolder::thisWorkstation()
+{
+    const QByteArray id = QSysInfo::machineUniqueId();
+    return id.isEmpty() ? QSysInfo::machineHostName() : QString::fromLatin1(id);
 }
 
 QString WorkFolder::name() const
@@ -147,16 +218,7 @@ RestoreJournal::RestoreJournal(const QString &folder, const QString &workFolderN
     const QByteArray text =
         (QStringList{kJournalStart, workFolderName} + archives + QStringList{kJournalEnd}).join(QLatin1Char('\n')).toUtf8()
         + '\n';
-    qint64 written = 0;
-    bool sound = lockNow(m_fd);
-    while (sound && written < text.size()) {
-        const ssize_t step = ::write(m_fd, text.constData() + written, size_t(text.size() - written));
-        if (step < 0 && errno == EINTR)
-            continue;
-        sound = step > 0;
-        written += step;
-    }
-    sound = sound && ::fsync(m_fd) == 0;
+    const bool sound = lockNow(m_fd) && writeAll(m_fd, text) && ::fsync(m_fd) == 0;
     if (!sound) {
         const QString error = systemError();
         ::close(m_fd);
@@ -202,6 +264,26 @@ void RestoreJournal::complete(const std::function<void(int)> &afterEach)
 
 bool InterruptedWork::recover(const QString &folder, const QString &password, QString *problem)
 {
+    // A relative path would be taken from the current folder, which holds
+    // the user's own files.
+    if (!QDir::isAbsolutePath(folder)) {
+        *problem = QStringLiteral("La cartella degli Archivi \"%1\" non è un percorso completo: gli Archivi non "
+                                  "possono essere aperti.\nImpostare Correttamente la Cartella Archivi.")
+                       .arg(shown(folder));
+        return false;
+    }
+    struct stat info{};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
+        // Nothing to recover; opening the archives tells the user.
+        if (errno == ENOENT)
+            return true;
+        *problem = unreadableFolder(folder, systemError());
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *problem = unreadableFolder(folder, QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+        return false;
+    }
     if (!finishRestore(folder, problem))
         return false;
     try {
@@ -222,10 +304,18 @@ bool InterruptedWork::finishRestore(const QString &folder, QString *problem)
     if (journal.m_fd < 0) {
         if (errno == ENOENT)
             return true;
+        const QString error = systemError();
+        // Only a journal that is there tells of a restore; a folder that
+        // cannot be looked into (a share out of reach) tells of none.
+        struct stat info{};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+            *problem = unreadableFolder(folder, error);
+            return false;
+        }
         *problem = QStringLiteral("Il ripristino degli Archivi interrotto in %1 non può essere completato:\n%2: %3\n"
                                   "Gli Archivi non possono essere aperti finché non è completato: verificare i "
                                   "permessi della cartella e avviare di nuovo il programma.")
-                       .arg(shown(folder), shown(path), systemError());
+                       .arg(shown(folder), shown(path), error);
         return false;
     }
     // The restore that wrote the journal may still be replacing the archives.
@@ -273,15 +363,21 @@ bool InterruptedWork::finishRestore(const QString &folder, QString *problem)
 
 void InterruptedWork::removeAbandonedFolders(const QString &folder, const QString &prefix)
 {
+    if (!QDir::isAbsolutePath(folder))
+        return;
+    // The names mkdtemp gives: the prefix and six letters or digits.
+    const QRegularExpression made(QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(prefix)));
     const QDir dir(folder);
     const QStringList names = dir.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
+        if (!made.match(name).hasMatch())
+            continue;
         const QString path = dir.filePath(name);
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             continue;
         // Held: the work that made it is still running.
-        if (lockNow(fd))
+        if (markedAsOurs(fd) && lockNow(fd) && stillNamedBy(fd, path))
             QDir(path).removeRecursively();
         ::close(fd);
     }
@@ -309,6 +405,7 @@ void InterruptedWork::settleMasterJournals(const QString &folder, const QString 
     // opened (which plays its journal back), and the master journal goes
     // only once none of its journals holds anything.
     const QDir dir(folder);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
     const QStringList masters = dir.entryList({QStringLiteral("*.mdb-mj*")}, QDir::Files | QDir::Hidden);
     for (const QString &name : masters) {
         QFile master(dir.filePath(name));
@@ -320,6 +417,12 @@ void InterruptedWork::settleMasterJournals(const QString &folder, const QString 
                 journals << QFile::decodeName(child);
         }
         master.close();
+        // The paths come from a file: a master journal naming a database
+        // outside this folder is not this folder's to settle.
+        const bool inside = std::all_of(journals.cbegin(), journals.cend(),
+                                        [&](const QString &journal) { return liesDirectlyIn(journal, canonical); });
+        if (!inside)
+            continue;
         bool settled = true;
         for (const QString &journal : std::as_const(journals)) {
             if (!holdsTransaction(journal))

@@ -9,13 +9,19 @@
 namespace amb {
 
 // A hidden temporary folder "<prefix>XXXXXX" in which a piece of work
-// prepares its files. The work holds an advisory lock (flock) on the folder
+// prepares its files. Its first content is a marker file naming it as this
+// program's work folder and the workstation that made it: clean-up only ever
+// removes folders that carry it, never a folder of the user's that happens
+// to share the prefix. The work holds an advisory lock (flock) on the folder
 // while it runs, so that a program starting meanwhile tells it from the
 // leftover of work cut short, which nobody holds. Removed with its content
 // when it goes, unless kept. Throws FileError when it cannot be made.
 class AMB_COMMON_EXPORT WorkFolder
 {
 public:
+    static constexpr const char *kMarkerFile = ".ambrivo-cartella-di-lavoro";
+    static constexpr const char *kMarkerTitle = "Ambrivo V: cartella di lavoro temporanea";
+
     WorkFolder(const QString &parent, const QString &prefix);
     ~WorkFolder();
     WorkFolder(const WorkFolder &) = delete;
@@ -24,6 +30,11 @@ public:
     QString path() const { return m_path; }
     QString name() const;
     QString filePath(const QString &fileName) const;
+    // The marker's content for a folder made on `workstation`.
+    static QByteArray markerText(const QString &workstation);
+    // This workstation, as the marker names it (the machine's id, else its
+    // host name).
+    static QString thisWorkstation();
     // Leaves the folder in place: a journal names it and the next start
     // finishes the work from it.
     void keep() { m_keep = true; }
@@ -78,14 +89,20 @@ public:
     static constexpr const char *kBackupPrefix = ".backup-";
 
     // Finishes an interrupted restore of `folder` and removes the leftovers:
-    // work folders nobody holds, temporary copies of the maintenance and
-    // SQLite master journals whose databases are settled (`password` opens
-    // them to play their journals back). False, with the Italian text in
-    // `problem`, when a restore could not be finished: the archives must
-    // then stay closed.
+    // this workstation's work folders nobody holds, temporary copies of the
+    // maintenance and SQLite master journals whose databases lie in `folder`
+    // and are settled (`password` opens them to play their journals back).
+    // A folder that does not exist has nothing to recover. False, with the
+    // Italian text in `problem`, when the folder is not a full path or cannot
+    // be read, or a restore could not be finished: the archives must then
+    // stay closed.
     static bool recover(const QString &folder, const QString &password, QString *problem);
 
-    // Removes the work folders "<prefix>*" of `folder` that nobody holds.
+    // Removes the work folders of `folder` named "<prefix>XXXXXX" exactly
+    // that carry the marker of a WorkFolder made on this workstation and
+    // that nobody holds. Anything else is left alone: a folder of the user's,
+    // or the work of another workstation sharing the folder over the network,
+    // whose lock this one may not see. Does nothing on a relative path.
     static void removeAbandonedFolders(const QString &folder, const QString &prefix);
 
     // How long a start waits for a restore that holds its journal.

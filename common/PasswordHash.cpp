@@ -1,5 +1,7 @@
 #include "PasswordHash.h"
 
+#include "Database.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ constexpr int kSaltLength = 16;
 
 // PBKDF2-HMAC-SHA256 of the password's UTF-8 bytes, through libcrypto (many
 // times faster than a hash loop in Qt, which matters at each login). Empty
-// when libcrypto refuses, which then matches no stored key.
+// when libcrypto refuses: that matches no stored key, and is never stored.
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
     const QByteArray secret = password.toUtf8();
@@ -48,6 +50,10 @@ QString PasswordHash::make(const QString &password, int iterations)
 QString PasswordHash::makeWithSalt(const QString &password, const QByteArray &salt, int iterations)
 {
     const QByteArray key = derive(password, salt, iterations);
+    // A hash without its key would lock the user or the archive out for good.
+    if (key.isEmpty())
+        throw DbError(QStringLiteral("Impossibile cifrare la password: la libreria crittografica l'ha rifiutata. "
+                                     "La password non è stata cambiata."));
     return kScheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
            + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(key.toBase64());
 }

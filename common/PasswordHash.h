@@ -15,6 +15,7 @@ public:
     // PBKDF2-SHA256 asks.
     static constexpr int kDefaultIterations = 600000;
 
+    // Throws DbError when libcrypto refuses to derive the key.
     static QString make(const QString &password, int iterations = kDefaultIterations);
     // The same with a salt the caller gives: the same password, salt and work
     // factor always give the same text.

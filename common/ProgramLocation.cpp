@@ -1,24 +1,33 @@
 #include "ProgramLocation.h"
 
-#include "ProgramSettings.h"
+#include "ArchiveLock.h"
+#include "Error.h"
+#include "ShippedFiles.h"
+#include "TestHook.h"
 
-#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <memory>
 
 namespace amb {
 
 namespace {
 
-// The copy of a file being prepared, beside its final place; a start cut
-// short leaves it behind and the next start removes it.
-const QString kPartSuffix = QStringLiteral(".preparazione-");
+// Held while a start prepares the program folder, so that two programs
+// started together (AmbrivoV and Torvane) prepare it one after the other.
+const QString kPreparationLock = QStringLiteral(".forniti.lock");
+constexpr int kLockWaitMs = 60000;
+constexpr int kLockPollMs = 50;
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+TestHook<> waitHook;
 
 QString defaultProgramFolder()
 {
@@ -26,49 +35,21 @@ QString defaultProgramFolder()
         .filePath(QStringLiteral("ambrivo-v"));
 }
 
-void removeParts(const QString &folder)
+// Holds the preparation's lock, waiting while another start holds it; none
+// when it stays held too long. Throws DbError when the lock file cannot be
+// made.
+std::unique_ptr<ProgramLock> holdPreparation(const QString &lockFile)
 {
-    QDirIterator parts(folder, {QLatin1Char('*') + kPartSuffix + QLatin1Char('*')}, QDir::Files | QDir::Hidden,
-                       QDirIterator::Subdirectories);
-    while (parts.hasNext())
-        QFile::remove(parts.next());
-}
-
-// The archive a shipped copy ("data2.mdb") becomes at the first start
-// ("data.mdb"); empty for any other file. A copy whose archive is there is
-// not shipped again: it would stand for an update waiting.
-QString archiveOfShippedCopy(const QString &path)
-{
-    const QString suffix = QStringLiteral("2.mdb");
-    return path.endsWith(suffix) ? path.chopped(suffix.size()) + QStringLiteral(".mdb") : QString();
-}
-
-// Copies `from` to `to` through a part file that takes the final name only
-// once every byte is written.
-bool copyWhole(const QString &from, const QString &to, QFile::Permissions permissions, QString *why)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *why = source.errorString();
-        return false;
+    const QDeadlineTimer deadline(kLockWaitMs);
+    for (;;) {
+        auto lock = std::make_unique<ProgramLock>(lockFile);
+        if (lock->held())
+            return lock;
+        if (deadline.hasExpired())
+            return nullptr;
+        waitHook.run();
+        QThread::msleep(kLockPollMs);
     }
-    const QByteArray data = source.readAll();
-    const QString part = to + kPartSuffix + QString::number(QCoreApplication::applicationPid());
-    QFile target(part);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        *why = target.errorString();
-        return false;
-    }
-    const bool written = target.write(data) == data.size() && target.flush();
-    if (!written)
-        *why = target.errorString();
-    target.close();
-    if (written && target.setPermissions(permissions) && (QFile::rename(part, to) || QFileInfo::exists(to)))
-        return true;
-    if (written)
-        *why = QStringLiteral("impossibile rinominare %1").arg(QDir::toNativeSeparators(part));
-    QFile::remove(part);
-    return false;
 }
 
 } // namespace
@@ -93,9 +74,7 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
 
 bool ProgramLocation::prepare(QString *error) const
 {
-    const QDir program(m_programFolder);
-    const QString settingsFile = QString::fromLatin1(ProgramSettings::kFileName);
-    if (!isInstalled() || QFileInfo::exists(program.filePath(settingsFile)))
+    if (!isInstalled())
         return true;
 
     const auto failed = [&](const QString &why) {
@@ -105,42 +84,26 @@ bool ProgramLocation::prepare(QString *error) const
         }
         return false;
     };
+    const QDir program(m_programFolder);
     if (!program.exists()) {
         if (!QDir().mkpath(m_programFolder))
             return failed(QStringLiteral("impossibile creare la cartella"));
         QFile::setPermissions(m_programFolder, kOwnerOnly | QFile::ExeOwner | QFile::ExeUser);
     }
-    removeParts(m_programFolder);
-
-    const QDir shared(m_sharedFolder);
-    if (!QFileInfo(shared.filePath(settingsFile)).isFile())
-        return failed(QStringLiteral("file %1 non trovato").arg(QDir::toNativeSeparators(shared.filePath(settingsFile))));
-    QStringList files;
-    QDirIterator walk(m_sharedFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (walk.hasNext()) {
-        const QString relative = shared.relativeFilePath(walk.next());
-        if (relative != settingsFile)
-            files << relative;
-    }
-    files.sort();
-    files << settingsFile;
-
-    for (const QString &relative : std::as_const(files)) {
-        const QString target = program.filePath(relative);
-        if (QFileInfo::exists(target) || QFileInfo::exists(archiveOfShippedCopy(target)))
-            continue;
-        if (!QDir().mkpath(QFileInfo(target).path()))
-            return failed(QStringLiteral("impossibile creare la cartella %1").arg(QFileInfo(target).path()));
-        const QString source = shared.filePath(relative);
-        // Shipped files may be read-only; their copies are the owner's to change.
-        const QFile::Permissions permissions = relative == settingsFile
-                                                   ? kOwnerOnly
-                                                   : QFile::permissions(source) | QFile::WriteOwner | QFile::WriteUser;
-        QString why;
-        if (!copyWhole(source, target, permissions, &why))
-            return failed(QDir::toNativeSeparators(relative) + QStringLiteral(": ") + why);
+    try {
+        const auto lock = holdPreparation(program.filePath(kPreparationLock));
+        if (!lock)
+            return failed(QStringLiteral("un altro programma la sta preparando; riprovare tra qualche istante."));
+        ShippedFiles(m_sharedFolder, m_programFolder).deliver();
+    } catch (const Error &problem) {
+        return failed(problem.message());
     }
     return true;
+}
+
+void ProgramLocation::setWaitHook(std::function<void()> hook)
+{
+    waitHook.set(std::move(hook));
 }
 
 } // namespace amb

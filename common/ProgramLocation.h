@@ -3,6 +3,7 @@
 #include "AmbrivoCommon.h"
 
 #include <QString>
+#include <functional>
 
 namespace amb {
 
@@ -37,14 +38,19 @@ public:
     // The shipped files of an installation; empty for a build folder.
     QString sharedFolder() const { return m_sharedFolder; }
 
-    // Installed: copies into the program folder every shipped file it lacks,
-    // until the settings file is there. The settings file is copied last and
-    // readable by its owner only, since it holds the database password. Each
-    // file is copied whole or not at all, and files already there are kept,
-    // so the next start completes a first start cut short. Nothing to do for
-    // a build folder or a folder already prepared. On failure `error` says
-    // why, in Italian.
+    // Installed: brings the program folder up to the shipped files
+    // (ShippedFiles): at the first start every shipped file is copied, the
+    // settings file last and readable by its owner only, since it holds the
+    // database password; after an upgrade every copy the user has not
+    // changed is replaced and the new editions of the shipped databases are
+    // put beside the archives for their update. Two programs started
+    // together prepare the folder one after the other. Nothing to do for a
+    // build folder. On failure `error` says why, in Italian.
     bool prepare(QString *error = nullptr) const;
+
+    // Tests only: runs each time a start waits for another one that is
+    // preparing the same program folder.
+    static void setWaitHook(std::function<void()> hook);
 
 private:
     QString m_programFolder;

@@ -8,28 +8,15 @@
 #include "ProgramState.h"
 #include "RecordModel.h"
 #include "ReportEngine.h"
+#include "SearchList.h"
 #include "WaitCursor.h"
-
-#include <limits>
 
 namespace amb::invoicing {
 
 namespace {
 
 const QString kPanHeader = QStringLiteral("PanTestata");
-
-// The key of a document as the archive holds it (the search list's key).
-QVariantList storedKey(const QSqlRecord &header)
-{
-    return {header.value(QStringLiteral("DataReg")), header.value(QStringLiteral("NumInt"))};
-}
 const QString kPanRows = QStringLiteral("PanDettaglio");
-
-const QStringList kMainKeys = {QStringLiteral("BOk"),     QStringLiteral("BPrimo"),    QStringLiteral("BPrec"),
-                               QStringLiteral("BSucc"),   QStringLiteral("BUltimo"),   QStringLiteral("BRicerca"),
-                               QStringLiteral("BNuovo"),  QStringLiteral("BCopia"),    QStringLiteral("BModifica"),
-                               QStringLiteral("BAnnulla"), QStringLiteral("BSalva"),   QStringLiteral("BElimina"),
-                               QStringLiteral("BStampa"), QStringLiteral("BEsci")};
 
 } // namespace
 
@@ -74,44 +61,11 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
         m_baseObject = object;
         m_baseIsObject = true;
     }
-    for (const QString &key : kMainKeys)
-        m_buttons.insert(key, Button{});
-    // As the window opens: nothing to copy, change, print or save yet.
-    for (const char *key : {"BCopia", "BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa"})
-        m_buttons[QString::fromLatin1(key)].enabled = false;
 
-    m_searchModel = new PagedRecordModel(this);
-    // A page the grid asked for while it was drawn: told once the drawing is over.
-    connect(
-        m_searchModel, &PagedRecordModel::readFailed, this,
-        [this](const QString &text) { report(Outcome::box(text, ui::Icon::Critical)); }, Qt::QueuedConnection);
-    const auto date = [](const QVariant &value) { return RecordModel::dateText(value); };
-    const auto amount = [](const QVariant &value) { return RecordModel::amountText(value); };
-    m_searchModel->setColumns({{m_profile.searchDateCaption, QStringLiteral("DataReg"), date},
-                               {QStringLiteral("Numero"), QStringLiteral("Numero")},
-                               {QStringLiteral("NumInt"), QStringLiteral("NumInt"), {}, true},
-                               {QStringLiteral("Causale"), QStringLiteral("idCausaleDoc")},
-                               {m_profile.partyCaption, QStringLiteral("Codice")},
-                               {QStringLiteral("Denominazione"), QStringLiteral("Denominazione")},
-                               {m_profile.searchTotalCaption, m_profile.searchEuroTotal, amount, true}});
+    m_searchList = std::make_unique<SearchList>(*this);
+    connect(m_searchList.get(), &SearchList::changed, this, &DocumentController::showSearchFound);
     m_rowsModel = new RecordModel(this);
-    QList<RecordModel::Column> rowColumns = {
-        {QStringLiteral("Riga"), QStringLiteral("Riga"), {}, true},
-        {QStringLiteral("Tipo Riga"), QStringLiteral("TipoRiga"),
-         [](const QVariant &value) { return KindProfile::rowTypeGridText(value.toString()); }},
-        {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
-        {QStringLiteral("U.M."), QStringLiteral("UM")},
-        {QStringLiteral("Quantità"), QStringLiteral("Quantita"), amount, true},
-        {QStringLiteral("Prezzo Unitario"), QStringLiteral("PUnitEuro"), amount, true},
-        {QStringLiteral("Cd. I.V.A."), QStringLiteral("CdIva")},
-        {QStringLiteral("Deposito"), QStringLiteral("Deposito")},
-    };
-    if (m_profile.has(KindPart::Discount))
-        rowColumns.append({QStringLiteral("% Sconto"), QStringLiteral("Sconto"), amount, true});
-    rowColumns.append({QStringLiteral("Imponibile"), QStringLiteral("ValoreEuro"), amount, true});
-    rowColumns.append({QStringLiteral("Imposta"), QStringLiteral("ImpostaEuro"), amount, true});
-    rowColumns.append({QStringLiteral("Totale Riga"), QStringLiteral("TotRigaEuro"), amount, true});
-    m_rowsModel->setColumns(rowColumns);
+    m_rowsModel->setColumns(EditorViewState::rowsGridColumns(m_profile));
 
     if (!base) {
         m_usableError = QStringLiteral("Oggetto Base non impostato");
@@ -121,7 +75,7 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
         const QSqlDatabase database = base->database();
         m_workingCopy = std::make_unique<WorkingCopy>(database, profile);
         m_store = std::make_unique<DocumentStore>(*base, *m_workingCopy);
-        m_search = std::make_unique<DocumentSearch>(database, profile);
+        m_searchList->open(database);
         m_archive = std::make_unique<ArchiveReader>(database);
         m_workingCopy->refresh();
     } catch (const DbError &error) {
@@ -135,26 +89,14 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
         return;
     }
     m_layout = std::make_unique<EditorLayout>(profile);
-    describeSearchPage(*m_layout);
+    SearchList::describe(*m_layout, m_profile);
     m_behaviour->describe(*m_layout);
     for (const DocumentModel::Field &field : m_layout->modelFields())
         m_model->define(field);
-    // The search's counterparty: its code gives the name and id, its id the code.
-    connect(m_model, &DocumentModel::changed, this, [this](const QString &name) {
-        if (name == m_profile.searchParty.code)
-            onSearchCodeChanged();
-        else if (name == m_profile.searchParty.id)
-            onSearchIdChanged();
-    });
-    onField(m_profile.searchParty.code, FieldEvent::DoubleClick, [this] { searchLookup(); });
-    onField(m_profile.searchParty.name, FieldEvent::DoubleClick, [this] { searchLookup(); });
+    m_searchList->attach();
     m_behaviour->attach();
     m_usable = true;
-    for (const PageLayout &page : m_layout->pages()) {
-        for (const PageLayout::RowButton &button : page.rowButtons)
-            m_rowButtons.insert(button.key, Button{true, false});
-    }
-    m_rowEntryEnabled = false;
+    m_view.addRowButtons(*m_layout);
 }
 
 DocumentController::~DocumentController()
@@ -182,31 +124,6 @@ const EditorLayout &DocumentController::layout() const
     return *m_layout;
 }
 
-void DocumentController::describeSearchPage(EditorLayout &layout) const
-{
-    const QString panel = QStringLiteral("PanRicerca");
-    layout.addLine(panel, {QStringLiteral("Documenti"), {BoxSpec::date(QStringLiteral("RicDT1"), QString())}});
-    layout.addLine(panel, {QStringLiteral("Al"), {BoxSpec::date(QStringLiteral("RicDT2"), QString())}});
-    layout.addLine(panel, {m_profile.partyCaption,
-                           {BoxSpec::text(m_profile.searchParty.code, QString(), 10),
-                            BoxSpec::description(m_profile.searchParty.name),
-                            BoxSpec::hidden(m_profile.searchParty.id, QString())}});
-    for (PageLayout &page : const_cast<EditorLayout &>(layout).pages()) {
-        if (page.panel != panel)
-            continue;
-        for (LineSpec &line : page.lines) {
-            for (BoxSpec &box : line.boxes)
-                box.scope = DocumentModel::Scope::Search;
-        }
-    }
-}
-
-void DocumentController::setWarehouseCausal(const QString &sign, const QString &type)
-{
-    m_warehouseCausalSign = sign;
-    m_warehouseCausalType = type;
-}
-
 void DocumentController::stateChanged()
 {
     Q_EMIT viewChanged();
@@ -217,18 +134,6 @@ void DocumentController::report(const Outcome &outcome)
     Q_EMIT outcomeReported(outcome);
 }
 
-void DocumentController::setButton(const QString &key, bool enabled)
-{
-    if (m_buttons.contains(key))
-        m_buttons[key].enabled = enabled;
-}
-
-void DocumentController::setRowButton(const QString &key, bool enabled)
-{
-    if (m_rowButtons.contains(key))
-        m_rowButtons[key].enabled = enabled;
-}
-
 // --- activation, pages, closing ------------------------------------------------------------
 
 void DocumentController::activate()
@@ -237,11 +142,9 @@ void DocumentController::activate()
         return;
     m_activated = true;
     try {
-        showPageButtons(true);
+        m_view.showPageButtons(true);
         clearLocalDocument();
-        const QDate today = Clock::today();
-        m_model->setText(QStringLiteral("RicDT1"), DocumentSearch::defaultFrom(today));
-        m_model->setText(QStringLiteral("RicDT2"), DocumentSearch::defaultTo(today));
+        m_searchList->setDefaultPeriod(Clock::today());
         m_movementWanted = false;
         m_state = Browse;
         const Outcome searched = search(true);
@@ -250,11 +153,8 @@ void DocumentController::activate()
     } catch (const DbError &error) {
         report(failure(error));
     }
-    if (!base()->values().warehousePresent && m_profile.hideWarehouseAtActivation) {
-        m_movementFrameVisible = false;
-        if (m_rowButtons.contains(QStringLiteral("BDDT")))
-            m_rowButtons[QStringLiteral("BDDT")].visible = false;
-    }
+    if (!base()->values().warehousePresent && m_profile.hideWarehouseAtActivation)
+        m_view.hideWarehouse();
     stateChanged();
 }
 
@@ -262,8 +162,7 @@ void DocumentController::setPage(int page)
 {
     if (page < 0 || page >= m_profile.pages.size())
         return;
-    m_page = page;
-    showPageButtons(page == 0);
+    m_view.showPage(page);
     stateChanged();
 }
 
@@ -299,37 +198,9 @@ bool DocumentController::requestClose()
     return true;
 }
 
-void DocumentController::showPageButtons(bool searchPage)
-{
-    for (const char *key : {"BOk", "BPrimo", "BPrec", "BSucc", "BUltimo", "BRicerca"})
-        m_buttons[QString::fromLatin1(key)].visible = searchPage;
-    for (const char *key : {"BModifica", "BAnnulla", "BSalva", "BElimina", "BStampa"})
-        m_buttons[QString::fromLatin1(key)].visible = !searchPage;
-}
-
 void DocumentController::updateToolbarState(bool editing)
 {
-    for (const char *key : {"BNuovo", "BRicerca", "BModifica", "BStampa", "BElimina"})
-        setButton(QString::fromLatin1(key), !editing);
-    setButton(QStringLiteral("BAnnulla"), editing);
-    setButton(QStringLiteral("BSalva"), editing);
-    if (!m_workingCopy->hasHeader() && !editing) {
-        setButton(QStringLiteral("BModifica"), false);
-        setButton(QStringLiteral("BStampa"), false);
-        setButton(QStringLiteral("BElimina"), false);
-    }
-    setRowButton(QStringLiteral("BNuovo"), editing);
-    setRowButton(QStringLiteral("BDDT"), editing);
-    for (const char *key : {"BElimina", "BModifica", "BAnnulla", "BSalva"})
-        setRowButton(QString::fromLatin1(key), !editing);
-    if (editing && m_workingCopy->rowCount() > 0) {
-        setRowButton(QStringLiteral("BElimina"), true);
-        setRowButton(QStringLiteral("BModifica"), true);
-    }
-    const bool found = m_searchModel->rowCount() > 0;
-    for (const char *key : {"BPrimo", "BPrec", "BSucc", "BUltimo", "BOk"})
-        setButton(QString::fromLatin1(key), found);
-    setButton(QStringLiteral("BCopia"), found && !editing);
+    m_view.showToolbars(editing, m_workingCopy->hasHeader(), m_workingCopy->rowCount() > 0, m_searchList->found());
     stateChanged();
 }
 
@@ -340,18 +211,9 @@ void DocumentController::setupPanels()
     Q_EMIT panelsSetUp();
 }
 
-void DocumentController::setMovementFrame(bool enabled, bool visible)
-{
-    m_movementFrameEnabled = enabled;
-    if (!visible)
-        m_movementFrameVisible = false;
-    else if (enabled)
-        m_movementFrameVisible = true;
-}
-
 void DocumentController::showError(const QString &errorLine, const QString &text, const QString &field)
 {
-    m_errors.insert(errorLine, text);
+    m_view.setError(errorLine, text);
     Q_EMIT errorChanged(errorLine);
     if (!field.isEmpty())
         selectField(field);
@@ -368,9 +230,8 @@ Outcome DocumentController::failOnPage(const QString &panel, const QString &text
 
 void DocumentController::clearError(const QString &errorLine)
 {
-    if (m_errors.value(errorLine).isEmpty())
+    if (!m_view.clearError(errorLine))
         return;
-    m_errors.remove(errorLine);
     Q_EMIT errorChanged(errorLine);
 }
 
@@ -388,7 +249,7 @@ void DocumentController::editLongText(const QString &name)
 void DocumentController::selectField(const QString &name)
 {
     const QString panel = m_layout ? m_layout->panelOf(name) : QString();
-    if (!panel.isEmpty() && m_page != m_profile.pageOf(panel) && m_profile.pageOf(panel) > 0)
+    if (!panel.isEmpty() && m_view.page() != m_profile.pageOf(panel) && m_profile.pageOf(panel) > 0)
         setPage(m_profile.pageOf(panel));
     Q_EMIT fieldSelected(name);
 }
@@ -434,8 +295,7 @@ Outcome DocumentController::runCommand(const QString &key)
     if (!m_usable || !base())
         return Outcome::stopped();
     // A toolbar button that is disabled or hidden does nothing, whoever presses it.
-    if (const auto button = m_buttons.constFind(key);
-        button != m_buttons.constEnd() && (!button->enabled || !button->visible))
+    if (const EditorViewState::Button button = m_view.button(key); !button.enabled || !button.visible)
         return Outcome::stopped();
     clearErrors();
     try {
@@ -444,16 +304,13 @@ Outcome DocumentController::runCommand(const QString &key)
         if (key == QLatin1String("BCopia"))
             return copy();
         if (key == QLatin1String("BPrimo"))
-            moveSearch(0);
+            m_searchList->moveTo(0);
         else if (key == QLatin1String("BPrec"))
-            moveSearch(m_searchRow - 1);
+            m_searchList->moveTo(m_searchList->currentRow() - 1);
         else if (key == QLatin1String("BSucc"))
-            moveSearch(m_searchRow + 1);
-        else if (key == QLatin1String("BUltimo")) {
-            // The last document of the search: the pages not read yet first.
-            m_searchModel->readThrough(std::numeric_limits<int>::max());
-            moveSearch(m_searchModel->rowCount() - 1);
-        }
+            m_searchList->moveTo(m_searchList->currentRow() + 1);
+        else if (key == QLatin1String("BUltimo"))
+            m_searchList->moveToLast();
         else if (key == QLatin1String("BEsci"))
             Q_EMIT closeRequested();
         else if (key == QLatin1String("BRicerca"))
@@ -479,7 +336,7 @@ Outcome DocumentController::runCommand(const QString &key)
 
 Outcome DocumentController::open()
 {
-    const std::optional<DocumentKey> key = searchKey();
+    const std::optional<DocumentKey> key = m_searchList->currentKey();
     if (!key)
         return Outcome::stopped();
     QStringList messages;
@@ -496,7 +353,7 @@ Outcome DocumentController::open()
         // Nothing to show without its header: back to the search, without
         // the document that is no more in the archive.
         clearLocalDocument();
-        refreshSearchRows({m_searchModel->keyOf(m_searchModel->record(m_searchRow))}, false);
+        m_searchList->refreshCurrent();
         setPage(0);
         updateToolbarState(false);
         return Outcome::stopped();
@@ -526,13 +383,13 @@ bool DocumentController::loadDocument(const DocumentKey &key, QStringList *messa
         m_movementWanted = false;
     } else if (!DocumentStore::hasMovementLink(header)) {
         m_movementWanted = warehouse;
-        setMovementFrame(warehouse, warehouse);
+        m_view.setMovementFrame(warehouse, warehouse);
     } else if (warehouse && !m_store->movementExists(header)) {
         m_movementWanted = true;
-        setMovementFrame(true, true);
+        m_view.setMovementFrame(true, true);
     } else {
         m_movementWanted = false;
-        setMovementFrame(false, true);
+        m_view.setMovementFrame(false, true);
     }
     return result.headerAdded;
 }
@@ -600,7 +457,7 @@ void DocumentController::beginEdit()
     if (!m_workingCopy->hasHeader())
         return;
     const DocumentKey key = DocumentKey::of(m_workingCopy->header());
-    const QVariantList listed = storedKey(m_workingCopy->header());
+    const QVariantList listed = SearchList::keyOf(m_workingCopy->header());
     auto lock = std::make_unique<DocumentLock>(*base(), lockRequest(LockMode::Edit, key));
     if (!lock->held())
         return;
@@ -614,7 +471,7 @@ void DocumentController::beginEdit()
         updateToolbarState(false);
         message(QStringLiteral("Il Documento non è più in Archivio: è stato Eliminato da un altro Utente."),
                 ui::Icon::Information);
-        refreshSearchRows({listed}, true);
+        m_searchList->refresh({listed}, true);
         return;
     }
     for (const QString &text : std::as_const(messages))
@@ -623,14 +480,14 @@ void DocumentController::beginEdit()
     m_lock = std::move(lock);
     m_editing = std::make_unique<EditingCount>(*base());
     m_state = Edit;
-    m_panelsEnabled = true;
-    m_rowEntryEnabled = false;
+    m_view.setDocumentPanelsEnabled(true);
+    m_view.setRowEntryEnabled(false);
     updateToolbarState(true);
     m_rowCounter = m_workingCopy->rowCount();
     m_workingCopy->setCurrentRow(0);
     m_workingCopy->editHeader();
     setPage(m_profile.pageOf(kPanHeader));
-    m_dateEnabled = false;
+    m_view.setDateEnabled(false);
     m_stockRowsChanged = false;
     stateChanged();
 }
@@ -641,7 +498,7 @@ void DocumentController::beginNewDocument()
     m_state = New;
     updateToolbarState(true);
     setPage(m_profile.pageOf(kPanHeader));
-    m_panelsEnabled = true;
+    m_view.setDocumentPanelsEnabled(true);
     m_workingCopy->addHeader();
     m_model->showHeader();
     setupPanels();
@@ -652,10 +509,10 @@ void DocumentController::beginNewDocument()
     const bool warehouse = base()->values().warehousePresent;
     m_movementWanted = m_behaviour->warehouse() && warehouse;
     if (!warehouse)
-        setMovementFrame(false, false);
+        m_view.setMovementFrame(false, false);
     else
-        setMovementFrame(true, true); // a new document may always be given a causal
-    m_dateEnabled = true;
+        m_view.setMovementFrame(true, true); // a new document may always be given a causal
+    m_view.setDateEnabled(true);
     m_stockRowsChanged = false;
     stateChanged();
     selectField(QStringLiteral("TDataReg"));
@@ -668,12 +525,7 @@ void DocumentController::endEditing()
         m_workingCopy->cancelRow();
         showWorkingCopy();
     }
-    m_panelsEnabled = false;
-    for (const char *key : {"BNuovo", "BRicerca"})
-        setButton(QString::fromLatin1(key), true);
-    for (const char *key : {"BAnnulla", "BSalva", "BCopia", "BModifica", "BStampa", "BElimina"})
-        setButton(QString::fromLatin1(key), false);
-    m_dateEnabled = true;
+    m_view.showBrowsing();
     m_lock.reset();
     m_editing.reset();
     m_state = Browse;
@@ -687,14 +539,14 @@ void DocumentController::endEditing()
 
 Outcome DocumentController::copy()
 {
-    const bool onSearch = m_page == 0;
-    if (!(m_searchModel->rowCount() > 0 || !onSearch) || !(m_workingCopy->hasHeader() || onSearch) || m_state != Browse)
+    const bool onSearch = m_view.page() == 0;
+    if (!(m_searchList->found() || !onSearch) || !(m_workingCopy->hasHeader() || onSearch) || m_state != Browse)
         return Outcome::stopped();
 
     DocumentKey key;
     QString description;
     if (onSearch) {
-        const QSqlRecord row = m_searchModel->record(m_searchRow);
+        const QSqlRecord row = m_searchList->currentRecord();
         if (row.isEmpty())
             return Outcome::stopped();
         key = DocumentKey::of(row);
@@ -719,7 +571,7 @@ Outcome DocumentController::copy()
     m_state = New;
     updateToolbarState(true);
     setPage(m_profile.pageOf(kPanHeader));
-    m_panelsEnabled = true;
+    m_view.setDocumentPanelsEnabled(true);
 
     // The copy is a new document: no movement linked yet, a new number, dated today.
     m_workingCopy->editHeader();
@@ -735,8 +587,8 @@ Outcome DocumentController::copy()
     m_rowCounter = m_workingCopy->rowCount();
     m_movementWanted = m_behaviour->warehouse() != nullptr;
     if (m_movementWanted && base()->values().warehousePresent)
-        setMovementFrame(true, true);
-    m_dateEnabled = true;
+        m_view.setMovementFrame(true, true);
+    m_view.setDateEnabled(true);
     m_model->setText(QStringLiteral("TDataReg"), Dates::toDisplay(Clock::today()));
     m_stockRowsChanged = false;
     stateChanged();
@@ -749,7 +601,7 @@ Outcome DocumentController::remove()
     if (!m_workingCopy->hasHeader())
         return Outcome::stopped();
     const DocumentKey key = DocumentKey::of(m_workingCopy->header());
-    const QVariantList listed = storedKey(m_workingCopy->header());
+    const QVariantList listed = SearchList::keyOf(m_workingCopy->header());
     IBase *b = base();
     // Held for the deletion only: given back on every way out.
     const DocumentLock lock(*b, lockRequest(LockMode::Delete, key));
@@ -771,7 +623,7 @@ Outcome DocumentController::remove()
     // shown keeps it in the working copy.
     if (!m_profile.features.keepDeletedDocument)
         clearLocalDocument();
-    refreshSearchRows({listed}, !m_profile.features.keepDeletedDocument);
+    m_searchList->refresh({listed}, !m_profile.features.keepDeletedDocument);
     endEditing();
     rowToolbarIdle();
     setupPanels();
@@ -822,7 +674,7 @@ Outcome DocumentController::save()
     QVariantList before;
     if (m_lock) {
         request.storedKey = DocumentKey::of(m_workingCopy->header());
-        before = storedKey(m_workingCopy->header());
+        before = SearchList::keyOf(m_workingCopy->header());
     }
     request.header = header;
     if (WarehousePart *warehouse = m_behaviour->warehouse())
@@ -853,7 +705,7 @@ Outcome DocumentController::save()
     clearLocalDocument();
     wait.release();
     setupPanels();
-    refreshSearchRows({before, saved}, true);
+    m_searchList->refresh({before, saved}, true);
     return outcome;
 }
 
@@ -905,7 +757,7 @@ Outcome DocumentController::runRowCommand(const QString &key)
 {
     if (!m_usable || !base())
         return Outcome::stopped();
-    if (const auto button = m_rowButtons.constFind(key); button != m_rowButtons.constEnd() && !button->enabled)
+    if (!m_view.rowButton(key).enabled)
         return Outcome::stopped();
     clearErrors();
     try {
@@ -941,10 +793,7 @@ Outcome DocumentController::runRowCommand(const QString &key)
 
 void DocumentController::rowToolbarEditing(int mode)
 {
-    for (const char *key : {"BNuovo", "BModifica", "BDDT", "BElimina"})
-        setRowButton(QString::fromLatin1(key), false);
-    setRowButton(QStringLiteral("BAnnulla"), true);
-    setRowButton(QStringLiteral("BSalva"), true);
+    m_view.showRowEditing();
     if (mode != 0) {
         if (m_workingCopy->rowMode() == WorkingCopy::EditMode::None) {
             ++m_rowCounter;
@@ -954,7 +803,7 @@ void DocumentController::rowToolbarEditing(int mode)
         m_workingCopy->editRow();
     }
     m_model->showRow();
-    m_rowEntryEnabled = true;
+    m_view.setRowEntryEnabled(true);
     stateChanged();
 }
 
@@ -966,154 +815,26 @@ void DocumentController::rowToolbarIdle()
         m_workingCopy->cancelRow();
         m_model->showRow();
     }
-    m_rowEntryEnabled = false;
-    const bool rows = m_workingCopy->rowCount() > 0;
-    setRowButton(QStringLiteral("BNuovo"), true);
-    setRowButton(QStringLiteral("BModifica"), rows);
-    setRowButton(QStringLiteral("BAnnulla"), false);
-    setRowButton(QStringLiteral("BSalva"), false);
-    setRowButton(QStringLiteral("BDDT"), true);
-    setRowButton(QStringLiteral("BElimina"), rows);
+    m_view.showRowsIdle(m_workingCopy->rowCount() > 0);
     stateChanged();
 }
 
 // --- search ---------------------------------------------------------------------------------------
 
-SearchCriteria DocumentController::criteria() const
-{
-    return {m_model->text(QStringLiteral("RicDT1")), m_model->text(QStringLiteral("RicDT2")),
-            m_model->text(m_profile.searchParty.code), m_model->text(m_profile.searchParty.name)};
-}
-
-std::optional<Outcome> DocumentController::validateSearch()
-{
-    clearError(QStringLiteral("ErrBarRic"));
-    const SearchCheck check = DocumentSearch::validate(criteria(), m_profile);
-    if (check.ok())
-        return std::nullopt;
-    QString field;
-    switch (check.field) {
-    case SearchCheck::Field::From:
-        field = QStringLiteral("RicDT1");
-        break;
-    case SearchCheck::Field::To:
-        field = QStringLiteral("RicDT2");
-        break;
-    default:
-        field = m_profile.searchParty.code;
-        break;
-    }
-    showError(QStringLiteral("ErrBarRic"), check.message, field);
-    return Outcome::stopped();
-}
-
 Outcome DocumentController::search(bool silent)
 {
-    if (const auto stop = validateSearch())
-        return *stop;
-    m_searchModel->setQuery(base()->database(), m_search->query(criteria()));
-    const bool found = m_searchModel->rowCount() > 0;
-    m_searchRow = found ? 0 : -1;
-    repositionSearch();
-    if (!silent && !found)
+    if (!m_searchList->run())
+        return Outcome::stopped();
+    if (!silent && !m_searchList->found())
         return Outcome::box(QStringLiteral("Nessun Documento Trovato"), ui::Icon::Information, true);
     return Outcome::ok();
 }
 
-void DocumentController::refreshSearchRows(const QList<QVariantList> &keys, bool toFirstRow)
+void DocumentController::showSearchFound()
 {
-    for (const QVariantList &key : keys) {
-        if (!key.isEmpty() && !key.first().isNull())
-            m_searchModel->refreshRow(key);
-    }
-    if (toFirstRow)
-        m_searchRow = m_searchModel->rowCount() > 0 ? 0 : -1;
-    repositionSearch();
-}
-
-void DocumentController::chooseSearchRow(int row)
-{
-    if (row < 0 || row == m_searchRow)
-        return;
-    m_searchRow = row;
-    repositionSearch();
-}
-
-void DocumentController::moveSearch(int row)
-{
-    m_searchModel->readThrough(row);
-    const int count = m_searchModel->rowCount();
-    if (count > 0)
-        m_searchRow = qBound(0, row, count - 1);
-    repositionSearch();
-}
-
-void DocumentController::repositionSearch()
-{
-    const int count = m_searchModel->rowCount();
-    const bool found = count > 0;
-    if (found)
-        m_searchRow = qBound(0, m_searchRow, count - 1);
-    for (const char *key : {"BPrimo", "BPrec", "BSucc", "BUltimo", "BOk", "BCopia"})
-        setButton(QString::fromLatin1(key), found);
+    m_view.showFound(m_searchList->found());
     Q_EMIT searchChanged();
     stateChanged();
-}
-
-std::optional<DocumentKey> DocumentController::searchKey() const
-{
-    const QSqlRecord row = m_searchModel->record(m_searchRow);
-    if (row.isEmpty())
-        return std::nullopt;
-    return DocumentKey::of(row);
-}
-
-void DocumentController::onSearchCodeChanged()
-{
-    if (!m_search)
-        return;
-    try {
-        const auto party = m_search->partyByCode(m_model->text(m_profile.searchParty.code));
-        if (!party) {
-            m_model->setText(m_profile.searchParty.name, QString());
-            return;
-        }
-        m_model->setText(m_profile.searchParty.name, party->name);
-        m_model->setText(m_profile.searchParty.id, QString::number(party->id));
-    } catch (const DbError &error) {
-        // Not a wrong code: the archive could not be read. Say so, and keep
-        // no party a failed look-up could not confirm.
-        m_model->setText(m_profile.searchParty.name, QString());
-        report(failure(error));
-    }
-}
-
-void DocumentController::onSearchIdChanged()
-{
-    if (m_searchDecoding || !base())
-        return;
-    m_searchDecoding = true;
-    try {
-        const QString code = base()->decodeCode(QStringLiteral("id"), m_model->text(m_profile.searchParty.id),
-                                                m_profile.partyRegistry, QStringLiteral("Codice"), false);
-        m_model->setText(m_profile.searchParty.code, code);
-    } catch (const DbError &error) {
-        report(failure(error));
-    }
-    m_searchDecoding = false;
-}
-
-void DocumentController::searchLookup()
-{
-    IBase *b = base();
-    if (!b)
-        return;
-    openPartyLookup();
-    const QString chosen = b->lookupResult(1);
-    if (chosen.isEmpty())
-        return;
-    m_model->setText(m_profile.searchParty.id, chosen);
-    onSearchIdChanged();
 }
 
 void DocumentController::openPartyLookup() const

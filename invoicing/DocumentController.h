@@ -3,12 +3,11 @@
 #include "ArchiveReader.h"
 #include "Database.h"
 #include "DocumentModel.h"
-#include "DocumentSearch.h"
 #include "DocumentStore.h"
+#include "EditorViewState.h"
 #include "IBase.h"
 #include "KindProfile.h"
 #include "Outcome.h"
-#include "PagedRecordModel.h"
 #include "WorkingCopy.h"
 
 #include <QHash>
@@ -25,6 +24,7 @@ namespace amb::invoicing {
 class EditorLayout;
 class KindBehaviour;
 class RecordModel;
+class SearchList;
 
 // A lock of the lock registry held for as long as the object lives.
 class DocumentLock
@@ -60,22 +60,17 @@ private:
 // document in the workstation's working copy (through the document model),
 // the three states (browse, edit, new) and their moves, the document's lock
 // and the count in the editing counter (both released on every way out by
-// construction), the state of every toolbar button, and the use cases that
-// the toolbars run. Each use case ends with an Outcome the window shows;
-// questions go through the dialog seam. A kind's own procedures come from
-// its KindBehaviour; a kind without one has no editor.
+// construction), and the use cases that the toolbars run. Each use case ends
+// with an Outcome the window shows; questions go through the dialog seam. Two
+// collaborators it owns keep the rest: the search page (SearchList) and what
+// the window shows of the states (EditorViewState). A kind's own procedures
+// come from its KindBehaviour; a kind without one has no editor.
 class DocumentController : public QObject
 {
     Q_OBJECT
 
 public:
     enum State { Browse = 0, Edit = 1, New = 2 };
-
-    struct Button
-    {
-        bool visible = true;
-        bool enabled = true;
-    };
 
     // Makes the kind's behaviour for a controller; the kind's own unless given.
     using BehaviourFactory = std::function<std::unique_ptr<KindBehaviour>(DocumentController &controller)>;
@@ -98,8 +93,8 @@ public:
     WorkingCopy &workingCopy() { return *m_workingCopy; }
     DocumentStore &store() { return *m_store; }
     const ArchiveReader &archive() const { return *m_archive; }
-    // The search page's list, read page by page as the grid scrolls.
-    PagedRecordModel &searchResult() { return *m_searchModel; }
+    // The search page: its boxes' criteria and the list of documents found.
+    SearchList &searchList() { return *m_searchList; }
     RecordModel &rows() { return *m_rowsModel; }
     // The window that parents message boxes and look-ups (none in tests).
     void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
@@ -121,21 +116,9 @@ public:
     void setReportProject(const QString &project) { m_reportProject = project; }
     bool customerExempt() const { return m_customerExempt; }
     void setCustomerExempt(bool exempt) { m_customerExempt = exempt; }
-    QString warehouseCausalSign() const { return m_warehouseCausalSign; }
-    QString warehouseCausalType() const { return m_warehouseCausalType; }
-    void setWarehouseCausal(const QString &sign, const QString &type);
 
     // --- what the window shows ------------------------------------------------------
-    int page() const { return m_page; }
-    Button button(const QString &key) const { return m_buttons.value(key); }
-    Button rowButton(const QString &key) const { return m_rowButtons.value(key); }
-    bool documentPanelsEnabled() const { return m_panelsEnabled; }
-    bool rowEntryEnabled() const { return m_rowEntryEnabled; }
-    bool dateEnabled() const { return m_dateEnabled; }
-    bool movementFrameEnabled() const { return m_movementFrameEnabled; }
-    bool movementFrameVisible() const { return m_movementFrameVisible; }
-    int searchRow() const { return m_searchRow; }
-    QString errorText(const QString &errorLine) const { return m_errors.value(errorLine); }
+    const EditorViewState &view() const { return m_view; }
 
     // --- the window's events ------------------------------------------------------------
     // The window was shown or activated: the first time the editor sets itself up.
@@ -143,7 +126,6 @@ public:
     // The user chose a page; refused (false) for the search page while editing.
     bool choosePage(int page);
     void setPage(int page);
-    void chooseSearchRow(int row);
     void chooseRow(int row);
     // A box was left, double-clicked or entered.
     enum class FieldEvent { Left, DoubleClick, Entered, Edited };
@@ -218,37 +200,21 @@ Q_SIGNALS:
     void totalsComputed();
 
 private:
-    void firstActivation();
     void clearLocalDocument();
     void beginEdit();
     void beginNewDocument();
     void endEditing();
-    void showPageButtons(bool searchPage);
     void updateToolbarState(bool editing);
     void setupPanels();
     // Copies the stored document into the working copy and shows it; false
     // (and the message why) when its header is not in the archive.
     bool loadDocument(const DocumentKey &key, QStringList *messages);
-    void setMovementFrame(bool enabled, bool visible);
-    void repositionSearch();
-    // The search list reads again the rows of the documents with these keys
-    // (DataReg, NumInt as stored) only: a save or a delete changed them.
-    // With toFirstRow the first row becomes the current one, as after a search.
-    void refreshSearchRows(const QList<QVariantList> &keys, bool toFirstRow);
-    void moveSearch(int row);
-    std::optional<DocumentKey> searchKey() const;
+    // The buttons that need a document found follow the search list.
+    void showSearchFound();
     LockRequest lockRequest(LockMode mode, const DocumentKey &key) const;
     bool ask(const QString &text) const;
     void message(const QString &text, ui::Icon icon) const;
     Outcome failure(const DbError &error) const;
-    std::optional<Outcome> validateSearch();
-    SearchCriteria criteria() const;
-    void describeSearchPage(EditorLayout &layout) const;
-    void onSearchCodeChanged();
-    void onSearchIdChanged();
-    void searchLookup();
-    void setButton(const QString &key, bool enabled);
-    void setRowButton(const QString &key, bool enabled);
 
     IBase *m_base = nullptr;
     QPointer<QObject> m_baseObject;
@@ -260,38 +226,25 @@ private:
 
     std::unique_ptr<WorkingCopy> m_workingCopy;
     std::unique_ptr<DocumentStore> m_store;
-    std::unique_ptr<DocumentSearch> m_search;
     std::unique_ptr<ArchiveReader> m_archive;
     DocumentModel *m_model = nullptr;
-    PagedRecordModel *m_searchModel = nullptr;
     RecordModel *m_rowsModel = nullptr;
     std::unique_ptr<EditorLayout> m_layout;
     std::unique_ptr<KindBehaviour> m_behaviour;
-    bool m_searchDecoding = false;
+    std::unique_ptr<SearchList> m_searchList;
 
     State m_state = Browse;
     bool m_activated = false;
     bool m_movementWanted = false;
     bool m_stockRowsChanged = false;
     bool m_customerExempt = false;
-    QString m_warehouseCausalSign;
-    QString m_warehouseCausalType;
     int m_rowCounter = 0;
     QString m_euroEdited = QStringLiteral("N");
     QString m_reportProject;
     std::unique_ptr<DocumentLock> m_lock;        // the stored document held in edit
     std::unique_ptr<EditingCount> m_editing;     // while in edit or new
 
-    int m_page = 0;
-    QHash<QString, Button> m_buttons;
-    QHash<QString, Button> m_rowButtons;
-    bool m_panelsEnabled = false;
-    bool m_rowEntryEnabled = false;
-    bool m_dateEnabled = true;
-    bool m_movementFrameEnabled = true;
-    bool m_movementFrameVisible = true;
-    int m_searchRow = -1;
-    QHash<QString, QString> m_errors;
+    EditorViewState m_view;
     QHash<QString, FieldHandler> m_fieldHandlers;
 };
 

@@ -367,10 +367,10 @@ void DocumentEditor::render()
 {
     if (!isUsable())
         return;
-    const DocumentController &c = *m_controller;
+    const EditorViewState &c = m_controller->view();
     m_rendering = true;
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const DocumentController::Button state = c.button(it.key());
+        const EditorViewState::Button state = c.button(it.key());
         it.value()->setVisible(state.visible);
         it.value()->setEnabled(state.enabled);
     }
@@ -405,7 +405,7 @@ void DocumentEditor::render()
 void DocumentEditor::showError(const QString &errorLine)
 {
     if (QStatusBar *bar = m_errorLines.value(errorLine)) {
-        const QString text = m_controller->errorText(errorLine);
+        const QString text = m_controller->view().errorText(errorLine);
         if (text.isEmpty())
             bar->clearMessage();
         else

@@ -3,6 +3,7 @@
 #include "DocumentController.h"
 #include "EditorLayout.h"
 #include "FormRegistration.h"
+#include "SearchList.h"
 
 #include <QHash>
 #include <QPointer>
@@ -50,8 +51,8 @@ public:
     IBase *base() const { return m_controller->base(); }
     DocumentController::State state() const { return m_controller->state(); }
     WorkingCopy &workingCopy() { return m_controller->workingCopy(); }
-    PagedRecordModel &searchResult() { return m_controller->searchResult(); }
-    int searchRow() const { return m_controller->searchRow(); }
+    PagedRecordModel &searchResult() { return m_controller->searchList().result(); }
+    int searchRow() const { return m_controller->searchList().currentRow(); }
     int rowCounter() const { return m_controller->rowCounter(); }
     bool movementWanted() const { return m_controller->movementWanted(); }
     bool stockRowsChanged() const { return m_controller->stockRowsChanged(); }
@@ -66,7 +67,7 @@ public:
     QAction *rowAction(const QString &key) const;
     QAction *printMenuAction(const QString &key) const { return m_printActions.value(key); }
     // The message on a page's error line ("ErrBarRic", ...).
-    QString errorText(const QString &errorLine) const { return m_controller->errorText(errorLine); }
+    QString errorText(const QString &errorLine) const { return m_controller->view().errorText(errorLine); }
 
     // The toolbars' commands, as a click runs them, and the page a tab click chooses.
     void runCommand(const QString &key);

@@ -136,13 +136,13 @@ SearchPage::SearchPage(DocumentEditor &editor, DocumentController &controller, c
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setModel(&controller.searchResult());
+    m_grid->setModel(&controller.searchList().result());
     keepTitlesVisible(m_grid);
     outer->addWidget(m_grid, 1);
     outer->addWidget(PageBuilder::errorLine(page.errorLine));
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (!m_following && current.isValid())
-            m_controller.chooseSearchRow(current.row());
+            m_controller.searchList().choose(current.row());
     });
     connect(m_grid, &QTableView::doubleClicked, &editor, [&editor] { editor.runCommand(QStringLiteral("BOk")); });
     connect(&controller, &DocumentController::searchChanged, this, &SearchPage::follow);
@@ -150,11 +150,12 @@ SearchPage::SearchPage(DocumentEditor &editor, DocumentController &controller, c
 
 void SearchPage::follow()
 {
-    const int row = m_controller.searchRow();
-    if (row < 0 || row >= m_controller.searchResult().rowCount())
+    const SearchList &list = m_controller.searchList();
+    const int row = list.currentRow();
+    if (row < 0 || row >= list.result().rowCount())
         return;
     m_following = true;
-    m_grid->setCurrentIndex(m_controller.searchResult().index(row, 0));
+    m_grid->setCurrentIndex(list.result().index(row, 0));
     m_following = false;
 }
 
@@ -181,7 +182,7 @@ RowsToolbar::RowsToolbar(DocumentEditor &editor, DocumentController &controller,
 void RowsToolbar::render()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const DocumentController::Button state = m_controller.rowButton(it.key());
+        const EditorViewState::Button state = m_controller.view().rowButton(it.key());
         it.value()->setVisible(state.visible);
         it.value()->setEnabled(state.enabled);
     }

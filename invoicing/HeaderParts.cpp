@@ -106,8 +106,6 @@ Outcome InvoiceHeaderPart::validateHeader(int mode)
         model.setText(m_tEsercizio, check.fiscalYear);
     if (check.discountZeroed)
         model.setText(m_tSconto, QStringLiteral("0"));
-    if (check.causalRead)
-        m_controller.setWarehouseCausal(check.causalSign, check.causalType);
 
     switch (check.outcome) {
     case HeaderCheck::Outcome::Passed:

@@ -15,9 +15,30 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 #include <limits>
 
 namespace amb::invoicing {
+
+namespace {
+
+// A grid whose "select all" (Ctrl+A) first lets the list read what it has
+// not read yet, so that all means every row of the search.
+class WholeSelectionGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    std::function<void()> beforeSelectAll;
+
+    void selectAll() override
+    {
+        if (beforeSelectAll)
+            beforeSelectAll();
+        QTableView::selectAll();
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -85,7 +106,16 @@ RicDDT::RicDDT(IBase &base, QWidget *parent)
     criteria->addRow(QStringLiteral("Cliente"), customer);
     layout->addLayout(criteria);
 
-    m_grid = new QTableView(this);
+    auto *grid = new WholeSelectionGrid(this);
+    // "Select all" takes every note of the search, not only the pages read.
+    grid->beforeSelectAll = [this] {
+        try {
+            m_model->readThrough(std::numeric_limits<int>::max());
+        } catch (const DbError &error) {
+            failed(error);
+        }
+    };
+    m_grid = grid;
     m_grid->setObjectName(QStringLiteral("GridRic"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);

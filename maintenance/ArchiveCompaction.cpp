@@ -30,9 +30,12 @@ void ArchiveCompaction::compact(const QString &archivePath, const QString &copyP
 {
     if (!QFileInfo(archivePath).isFile())
         throw DbError(QStringLiteral("Archivio non trovato: %1").arg(QDir::toNativeSeparators(archivePath)));
-    // Held for the whole compaction, so that a program starting meanwhile
-    // takes the copy for work in progress, not for a leftover.
-    const ArchiveLock hold(archivePath);
+    // Held exclusively for the whole compaction: no other program can open
+    // the archive and save into it while the copy is written that replaces
+    // it, and one starting meanwhile takes the copy for work in progress,
+    // not for a leftover.
+    const ExclusiveArchiveHold hold({archivePath});
+    hold.requireHeld();
     ArchiveFiles::removeIfPresent(copyPath);
     try {
         QString hash;

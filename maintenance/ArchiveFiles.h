@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveNames.h"
 #include "AtomicFile.h"
 
 #include <QList>
@@ -16,17 +17,8 @@ public:
     using FileError::FileError;
 };
 
-// The three archives of a program folder, in the order the maintenance
-// handles them, with the names of their update and compaction copies.
-struct ArchiveName
-{
-    QString file;           // "data.mdb"
-    QString updateCopy;     // "data2.mdb"
-    QString compactionCopy; // "data3.mdb"
-    QString label;          // "Data.mdb", as the status panel names it
-};
-
-const QList<ArchiveName> &archiveNames();
+using amb::ArchiveName;
+using amb::archiveNames;
 
 // File steps that keep an archive whole whatever happens (see FileSteps).
 namespace ArchiveFiles {

@@ -61,7 +61,7 @@ ArchiveUpdate::ArchiveUpdate(const QString &archivePath, const QString &updateCo
 
 QString ArchiveUpdate::workPath() const
 {
-    return m_copy + QStringLiteral(".tmp");
+    return ArchiveName::updateWorkOf(m_copy);
 }
 
 QDate ArchiveUpdate::editionDate(const QString &text)
@@ -147,10 +147,13 @@ void ArchiveUpdate::carryTables(const QSqlDatabase &database)
 ArchiveUpdate::Result ArchiveUpdate::run()
 {
     const QString work = workPath();
-    // Held for the whole update, so that a program starting meanwhile takes
-    // the work file for work in progress, not for a leftover.
-    const ArchiveLock hold(m_archive);
+    // Held exclusively for the whole update: no other program can open the
+    // archive and save into it while the work file is filled that replaces
+    // it, and one starting meanwhile takes the work file for work in
+    // progress, not for a leftover.
+    const ExclusiveArchiveHold hold({m_archive});
     try {
+        hold.requireHeld();
         ArchiveFiles::removeIfPresent(work);
         if (!QFile::copy(m_copy, work))
             throw MaintenanceError(QStringLiteral("%1: copia non riuscita").arg(QDir::toNativeSeparators(work)));

@@ -130,10 +130,18 @@ void BackupController::restore()
     if (fileName.isEmpty() || folder.isEmpty())
         return;
     const QString zipPath = QDir(folder).filePath(fileName);
+    // Taken at the last check before the archives are replaced and held
+    // until the restore ends: nobody can open them in between.
+    std::unique_ptr<ExclusiveArchiveHold> hold;
     try {
         BusyProgress busy(m_view);
-        BackupArchive::restore(m_maintenance.programFolder(), zipPath, m_maintenance.password(),
-                               [this] { return m_maintenance.archivesFree(); }, busy.callback());
+        BackupArchive::restore(
+            m_maintenance.programFolder(), zipPath, m_maintenance.password(),
+            [this, &hold] {
+                hold = m_maintenance.holdArchives();
+                return hold != nullptr;
+            },
+            busy.callback());
     } catch (const RestoreError &error) {
         const QString unchanged = QStringLiteral("\nGli Archivi del Programma non sono stati modificati.");
         QString text;

@@ -90,19 +90,37 @@ bool Maintenance::recoverInterruptedWork()
 
 bool Maintenance::archivesFree()
 {
+    return holdArchives() != nullptr;
+}
+
+std::unique_ptr<ExclusiveArchiveHold> Maintenance::holdArchives()
+{
     if (QFileInfo::exists(path(QString::fromLatin1(RestoreJournal::kFileName)))) {
         ui::showMessage(QStringLiteral("Il Ripristino degli Archivi non è stato completato: chiudere il programma e "
                                        "avviarlo di nuovo per completarlo."),
                         programTitle(), ui::Icon::Critical);
-        return false;
+        return nullptr;
     }
-    if (ArchiveLock::heldIn(m_folder).isEmpty())
-        return true;
+    if (ArchiveLock::heldIn(m_folder).isEmpty()) {
+        QStringList archives;
+        for (const ArchiveName &archive : archiveNames())
+            archives << path(archive.file);
+        try {
+            // A program that opened an archive since the look above makes
+            // the hold fail: the archives are then just as busy.
+            auto hold = std::make_unique<ExclusiveArchiveHold>(archives);
+            if (hold->held())
+                return hold;
+        } catch (const DbError &error) {
+            showError(described(error));
+            return nullptr;
+        }
+    }
     ui::showMessage(QStringLiteral("I File di archiviazione non sono attualmente disponibili.\n"
                                    "Se si è su una Postazione Client, chiudere Ambrivo V.\n"
                                    "Se si è su una macchina Server è possibile che siano connessi altri Utenti."),
                     programTitle(), ui::Icon::Information);
-    return false;
+    return nullptr;
 }
 
 void Maintenance::run(Operation operation)
@@ -124,8 +142,12 @@ void Maintenance::run(Operation operation)
 void Maintenance::compactArchives()
 {
     if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Comprimere e Rispristinare gli Archivi Locali?"),
-                      programTitle())
-        || !archivesFree()) {
+                      programTitle())) {
+        endProgress();
+        return;
+    }
+    const auto hold = holdArchives();
+    if (!hold) {
         endProgress();
         return;
     }
@@ -165,7 +187,8 @@ void Maintenance::compactArchives()
 
 void Maintenance::updateArchives()
 {
-    if (!archivesFree())
+    const auto hold = holdArchives();
+    if (!hold)
         return;
     QList<ArchiveName> pending;
     for (const ArchiveName &archive : archiveNames()) {
@@ -234,10 +257,13 @@ void Maintenance::updateArchives()
 
 void Maintenance::releaseAllLocks()
 {
-    if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Eliminare tutti gli Accessi al Programma?"), programTitle())
-        || !archivesFree()) {
+    if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Eliminare tutti gli Accessi al Programma?"), programTitle()))
         return;
-    }
+    // Held until the registry is emptied: a workstation starting meanwhile
+    // would lose the accesses it has just taken.
+    const auto hold = holdArchives();
+    if (!hold)
+        return;
     try {
         {
             QSqlDatabase database = Session::open(kLocksConnection, path(QStringLiteral("user.mdb")), {}, m_password);

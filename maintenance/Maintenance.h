@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ArchiveLock.h"
 #include "Dialogs.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace amb::maint {
 
@@ -47,6 +49,11 @@ public:
     // by programs that ended abnormally and are removed. A restore that is
     // still to be finished keeps the archives busy too.
     bool archivesFree();
+    // The same check, which when the archives are free also holds them
+    // exclusively: until the hold is let go no other program can open them,
+    // so an operation that replaces them loses nothing saved meanwhile.
+    // Null, once the reason is shown, when they are not free.
+    std::unique_ptr<ExclusiveArchiveHold> holdArchives();
 
     void run(Operation operation);
     void compactArchives();

@@ -1,12 +1,14 @@
 #include "DataSourceFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include "AtomicFile.h"
 
 namespace amb::shell {
 
-std::optional<DataSource> DataSourceFile::read(const QString &path, DataSource *partial, bool *exists)
+std::optional<DataSource> DataSourceFile::read(const QString &path, DataSource *partial, bool *exists,
+                                                std::optional<QString> *refusedFolder)
 {
     if (exists)
         *exists = QFileInfo(path).isFile();
@@ -22,6 +24,11 @@ std::optional<DataSource> DataSourceFile::read(const QString &path, DataSource *
         return std::nullopt;
     DataSource source;
     source.dataFolder = QString::fromLocal8Bit(lines[0]);
+    if (!QDir::isAbsolutePath(source.dataFolder)) {
+        if (refusedFolder)
+            *refusedFolder = source.dataFolder;
+        return std::nullopt;
+    }
     if (partial)
         partial->dataFolder = source.dataFolder;
     if (lines.size() < 2)

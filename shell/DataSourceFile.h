@@ -20,7 +20,11 @@ public:
 
     // The file's content; `partial` receives what could be read (line 1) when
     // the file is there but broken. No value when missing, unreadable or broken.
-    static std::optional<DataSource> read(const QString &path, DataSource *partial = nullptr, bool *exists = nullptr);
+    // A data folder that is not a full path (empty, or relative to whatever
+    // folder the program was started from) makes the file broken: `partial`
+    // does not receive it, `refusedFolder` does.
+    static std::optional<DataSource> read(const QString &path, DataSource *partial = nullptr, bool *exists = nullptr,
+                                          std::optional<QString> *refusedFolder = nullptr);
     static bool write(const QString &path, const DataSource &source);
 };
 

@@ -126,8 +126,8 @@ bool LoginForm::openUsers()
         // By now the shell's data folder is the full path of user.mdb.
         Session::open(m_connection, m_state.dataFolder, {}, ConnectString::password(base ? base->values().dbConnect : m_state.connect));
         return true;
-    } catch (const DbError &) {
-        Shell::showOpenError(m_state.installType, m_state.appTitle);
+    } catch (const DbError &error) {
+        Shell::showOpenError(m_state.installType, m_state.appTitle, error.message());
         ProgramExit::now(1);
         return false;
     }

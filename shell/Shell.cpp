@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include "ArchiveLock.h"
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DataSourceFile.h"
 #include "Database.h"
@@ -98,15 +99,17 @@ void Shell::addTodaysFiscalYear(const QString &dataPath, const QString &password
     Session::close(connection);
 }
 
-void Shell::showOpenError(int installType, const QString &title)
+void Shell::showOpenError(int installType, const QString &title, const QString &detail)
 {
-    const QString text =
+    QString text =
         installType == 0
             ? QStringLiteral("E' stato riscontrato un errore durante l'apertura della fonte di dati.\n"
                              "Sarà necessario controllare l'integrità dei dati al prossimo avvio del programma.\n"
                              "Assicurarsi che non ci siano Client connessi.")
             : QStringLiteral("E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n"
                              "Assicurarsi che non ci siano problemi di rete.");
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail;
     ui::showMessage(text, title, ui::Icon::Warning);
 }
 
@@ -179,8 +182,18 @@ bool Shell::readConfigFile(const QString &path)
 {
     bool exists = false;
     DataSource partial;
-    const auto source = DataSourceFile::read(path, &partial, &exists);
+    std::optional<QString> refusedFolder;
+    const auto source = DataSourceFile::read(path, &partial, &exists, &refusedFolder);
     if (!exists) {
+        showSettings(QString());
+    } else if (!source && refusedFolder) {
+        // Nothing is looked for, nor cleaned, in the folder the program
+        // happened to start from.
+        ui::showMessage(QStringLiteral("La Cartella Archivi indicata nel File di Sistema non è valida:\n\"%1\"\n"
+                                       "Deve essere un percorso completo, che inizia con \"/\".\n\n"
+                                       "Impostare Correttamente la Cartella Archivi")
+                            .arg(QDir::toNativeSeparators(*refusedFolder)),
+                        m_state.appTitle, ui::Icon::Warning);
         showSettings(QString());
     } else if (!source) {
         // Whatever could be read stays set.
@@ -230,13 +243,20 @@ bool Shell::checkArchives(CurrencySettings *settings)
             } catch (const WrongPasswordError &) {
                 wait.release();
                 return failOnWrongPassword();
-            } catch (const DbError &) {
+            } catch (const DbError &error) {
                 wait.release();
-                showOpenError(m_state.installType, m_state.appTitle);
+                showOpenError(m_state.installType, m_state.appTitle, error.message());
                 return false;
             }
         }
-        if (!QFile::rename(shipped, archive)) {
+        // On the disk before the first write: a power cut never leaves an
+        // archive that is only a name.
+        try {
+            if (!QFileInfo::exists(shipped))
+                throw FileError(shipped);
+            FileSteps::syncFile(shipped);
+            FileSteps::replace(shipped, archive);
+        } catch (const FileError &) {
             wait.release();
             return fail(QStringLiteral("Attenzione, Impossibile Eseguire il Programma senza Archivi."), ui::Icon::Critical);
         }
@@ -257,11 +277,11 @@ bool Shell::checkArchives(CurrencySettings *settings)
             const auto rows = Sql::records(user, QStringLiteral("SELECT ValutaBase, DecimaliBase, CambioEuro, DecimaliEuro "
                                                                 "FROM main.Azienda ORDER BY id LIMIT 1"));
             if (rows.isEmpty())
-                throw DbError(QStringLiteral("Azienda senza dati"));
+                throw DbError(QStringLiteral("L'archivio user.mdb non contiene i dati dell'Azienda."));
             const QSqlRecord &row = rows.first();
             for (int i = 0; i < 4; ++i) {
                 if (row.value(i).isNull())
-                    throw DbError(QStringLiteral("Impostazioni della valuta mancanti"));
+                    throw DbError(QStringLiteral("Nei dati dell'Azienda mancano la valuta di base, il cambio dell'euro o i decimali."));
             }
             settings->baseCurrency = row.value(0).toString();
             settings->baseDecimals = row.value(1).toInt();
@@ -277,10 +297,10 @@ bool Shell::checkArchives(CurrencySettings *settings)
         Session::close(kCheckConnection);
         wait.release();
         return failOnWrongPassword();
-    } catch (const DbError &) {
+    } catch (const DbError &error) {
         Session::close(kCheckConnection);
         wait.release();
-        showOpenError(m_state.installType, m_state.appTitle);
+        showOpenError(m_state.installType, m_state.appTitle, error.message());
         return false;
     }
 

@@ -85,7 +85,8 @@ public:
 
     static QString workstationName();
     // The message of an archive that cannot be opened, by installation type.
-    static void showOpenError(int installType, const QString &title);
+    // `detail`: what went wrong, in Italian, shown under the message.
+    static void showOpenError(int installType, const QString &title, const QString &detail = {});
     static void showMissingSourceError(int installType, const QString &title);
     // Whether a folder lies on a local file system (not a network share).
     static bool isLocalFolder(const QString &folder);

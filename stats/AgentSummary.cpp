@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "Database.h"
 #include "Dates.h"
+#include "SearchPeriod.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -88,8 +89,8 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
 {
     AgentSummaryResult result;
     result.criteria = criteria;
-    QString condition = QStringLiteral("D.DataReg >= ? AND D.DataReg <= ? AND D.idAgente = ?");
-    QVariantList values{Dates::toIso(criteria.from), Dates::toIso(criteria.to), criteria.agentId};
+    QString condition = SearchPeriod::sqlCondition(QStringLiteral("D.DataReg")) + QStringLiteral(" AND D.idAgente = ?");
+    QVariantList values = SearchPeriod::sqlBounds(criteria.from, criteria.to) << criteria.agentId;
     if (criteria.customerId) {
         condition += QStringLiteral(" AND D.idCliente = ?");
         values.append(*criteria.customerId);

@@ -99,22 +99,17 @@ void BarChartView::setBars(const QList<ChartBar> &bars)
     m_bars = bars;
     m_categories = distinctLabels(bars);
     QList<QList<qreal>> values(3);
-    double low = 0.0;
-    double high = 0.0;
     for (qsizetype i = 0; i < bars.size(); ++i) {
         const ChartBar &bar = bars.at(i);
         QList<qreal> &shown = values[int(bar.amount)];
         if (shown.isEmpty())
             shown.resize(bars.size(), 0.0);
         shown[i] = bar.value;
-        low = std::min(low, bar.value);
-        high = std::max(high, bar.value);
     }
-    if (high == low)
-        high = low + 1.0;
+    const ChartBars::ValueScale scale = ChartBars::valueScale(bars);
     // A new chart in place of the shown one, with the title and marks kept.
     QChart *old = chart();
-    QChart *filled = newChart(values, {low, high});
+    QChart *filled = newChart(values, {scale.low, scale.high});
     filled->setTitle(old->title());
     setChart(filled);
     delete old;

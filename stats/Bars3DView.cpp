@@ -71,6 +71,12 @@ Bars3DView::Bars3DView(QWidget *parent)
     // Numbers as the program writes them ("1.234,50"), not in the C locale.
     m_graph->setLocale(QLocale());
     m_graph->valueAxis()->setLabelFormat(QStringLiteral("%.2f"));
+    // The labels turn towards the camera: lying on the floor they cannot be
+    // read once the graph is inclined.
+    for (QAbstract3DAxis *axis : {static_cast<QAbstract3DAxis *>(m_graph->rowAxis()),
+                                  static_cast<QAbstract3DAxis *>(m_graph->columnAxis()),
+                                  static_cast<QAbstract3DAxis *>(m_graph->valueAxis())})
+        axis->setLabelAutoRotation(90.0f);
     QFont font = m_graph->activeTheme()->font();
     font.setPointSize(28);
     m_graph->activeTheme()->setFont(font);
@@ -136,6 +142,11 @@ void Bars3DView::setBars(const QList<ChartBar> &bars)
     // The axes name every row and column, however many there are.
     m_graph->rowAxis()->setLabels(rows);
     m_graph->columnAxis()->setLabels(columns);
+    // The same marks as the flat chart.
+    const ChartBars::ValueScale scale = ChartBars::valueScale(bars);
+    m_graph->valueAxis()->setRange(float(scale.low), float(scale.high));
+    m_graph->valueAxis()->setSegmentCount(std::max(1, scale.ticks - 1));
+    m_graph->valueAxis()->setSubSegmentCount(1);
     showValues();
 }
 

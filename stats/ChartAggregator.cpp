@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "Database.h"
 #include "Dates.h"
+#include "SearchPeriod.h"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -14,15 +15,15 @@ namespace {
 // The documents of a pass: the period, and the chosen party's id.
 QString documentFilter(const StatisticPlan &plan, const DocumentSource &source)
 {
-    QString where = QStringLiteral("D.DataReg >= ? AND D.DataReg <= ?");
+    QString where = SearchPeriod::sqlCondition(QStringLiteral("D.DataReg"));
     if (plan.partyId)
         where += QStringLiteral(" AND D.%1 = ?").arg(source.partyColumn);
     return where;
 }
 
-QVariantList filterValues(const StatisticPlan &plan, const QString &from, const QString &to)
+QVariantList filterValues(const StatisticPlan &plan, const QVariantList &period)
 {
-    QVariantList values{from, to};
+    QVariantList values = period;
     if (plan.partyId)
         values.append(*plan.partyId);
     return values;
@@ -123,14 +124,13 @@ private:
 bool ChartAggregator::run(const StatisticPlan &plan, const QDate &from, const QDate &to)
 {
     m_passDocuments.clear();
-    const QString first = Dates::toIso(from);
-    const QString last = Dates::toIso(to);
+    const QVariantList period = SearchPeriod::sqlBounds(from, to);
     QStringList parts;
     QVariantList values;
     for (qsizetype i = 0; i < plan.passes.size(); ++i) {
         const Pass &pass = plan.passes.at(i);
         const DocumentSource &source = DocumentSource::of(pass.kind);
-        const int documents = count(plan, source, first, last);
+        const int documents = count(plan, source, period);
         if (documents == 0 && i == 0 && plan.firstPassDecides) {
             m_passDocuments = {0};
             return false;
@@ -138,7 +138,7 @@ bool ChartAggregator::run(const StatisticPlan &plan, const QDate &from, const QD
         m_passDocuments.append(documents);
         if (documents > 0) {
             parts << passGroups(plan, pass, int(i));
-            values << (plan.fixedKey.isEmpty() ? kDeletedPartyKey : plan.fixedKey) << filterValues(plan, first, last);
+            values << (plan.fixedKey.isEmpty() ? kDeletedPartyKey : plan.fixedKey) << filterValues(plan, period);
         }
     }
 
@@ -172,13 +172,12 @@ bool ChartAggregator::run(const StatisticPlan &plan, const QDate &from, const QD
 }
 
 // The documents of the pass in the period: a count over the date index.
-int ChartAggregator::count(const StatisticPlan &plan, const DocumentSource &source, const QString &from,
-                           const QString &to)
+int ChartAggregator::count(const StatisticPlan &plan, const DocumentSource &source, const QVariantList &period)
 {
     return Sql::value(m_database,
                       QStringLiteral("SELECT count(*) FROM data.%1 AS D WHERE %2")
                           .arg(source.table, documentFilter(plan, source)),
-                      filterValues(plan, from, to))
+                      filterValues(plan, period))
         .toInt();
 }
 

@@ -51,7 +51,7 @@ public:
     const QList<int> &passDocuments() const { return m_passDocuments; }
 
 private:
-    int count(const StatisticPlan &plan, const DocumentSource &source, const QString &from, const QString &to);
+    int count(const StatisticPlan &plan, const DocumentSource &source, const QVariantList &period);
     QString passGroups(const StatisticPlan &plan, const Pass &pass, int passIndex) const;
 
     QSqlDatabase m_database;

@@ -1,5 +1,8 @@
 #include "ChartBars.h"
 
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+
 namespace amb::stats {
 
 QString ChartBars::monthName(int month)
@@ -60,6 +63,23 @@ QList<ChartBar> ChartBars::build(const QList<ChartRow> &rows, ChartAmount amount
         }
     }
     return bars;
+}
+
+ChartBars::ValueScale ChartBars::valueScale(const QList<ChartBar> &bars)
+{
+    double low = 0.0;
+    double high = 0.0;
+    for (const ChartBar &bar : bars) {
+        low = std::min(low, bar.value);
+        high = std::max(high, bar.value);
+    }
+    if (high == low)
+        high = low + 1.0;
+    // The flat chart's own rounding, so that the 3D view reads the same marks.
+    QValueAxis axis;
+    axis.setRange(low, high);
+    axis.applyNiceNumbers();
+    return {axis.min(), axis.max(), axis.tickCount()};
 }
 
 } // namespace amb::stats

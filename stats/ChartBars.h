@@ -47,6 +47,17 @@ public:
     // per row (red VAT, green taxable, blue total) for "Globale". Each label
     // is the row's label, a blank and the amount's name; values in euro.
     static QList<ChartBar> build(const QList<ChartRow> &rows, ChartAmount amount, const QString &axisField);
+
+    // The value axis both views draw for `bars`: from the lowest value (0 at
+    // most) to the highest (0 at least), widened to round numbers, and the
+    // number of its ticks.
+    struct ValueScale
+    {
+        double low = 0.0;
+        double high = 1.0;
+        int ticks = 5;
+    };
+    static ValueScale valueScale(const QList<ChartBar> &bars);
 };
 
 } // namespace amb::stats

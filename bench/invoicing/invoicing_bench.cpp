@@ -290,7 +290,7 @@ double searchRatio(base::BaseClass &base)
     auto run = [&] {
         controller.search(true);
         found.clear();
-        for (const QSqlRecord &record : controller.searchResult().records())
+        for (const QSqlRecord &record : controller.searchList().result().records())
             found << record.value(QStringLiteral("NumInt")).toString();
     };
     bare();
@@ -350,7 +350,7 @@ YearRatios searchYear(base::BaseClass &base)
     controller.activate();
     setSearch(controller, QStringLiteral("01/01/%1").arg(year), QStringLiteral("31/12/%1").arg(year), QString());
     QTableView grid;
-    grid.setModel(&controller.searchResult());
+    grid.setModel(&controller.searchList().result());
     keepTitlesVisible(&grid);
     grid.resize(900, 600);
     grid.show();
@@ -371,7 +371,7 @@ YearRatios searchYear(base::BaseClass &base)
         controller.search(true);
         grid.viewport()->repaint();
         firstRows.clear();
-        const PagedRecordModel &shown = controller.searchResult();
+        const PagedRecordModel &shown = controller.searchList().result();
         for (int row = 0; row < shown.rowCount() && row < PagedRecordModel::kDefaultPageSize; ++row)
             firstRows << shown.record(row).value(QStringLiteral("NumInt")).toString();
     };

@@ -80,6 +80,42 @@ private Q_SLOTS:
         QCOMPARE(base->nextNumber(load), 1);
     }
 
+    // A new number looks up the highest the year holds: on an archive of
+    // years of documents that must be a look into an index, not a read of
+    // the year's documents (every table numbered by year, and the movements
+    // numbered by causal).
+    void theHighestStoredNumberIsReadFromAnIndex()
+    {
+        auto base = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        const QSqlDatabase database = base->database();
+        QStringList numbered;
+        for (const QSqlRecord &table : Sql::records(database, QStringLiteral("SELECT name FROM data.sqlite_master WHERE type = 'table' "
+                                                                             "ORDER BY name"))) {
+            const QString name = table.value(0).toString();
+            if (Sql::hasColumn(database, db::Data, name, QStringLiteral("NumInt"))
+                && Sql::hasColumn(database, db::Data, name, QStringLiteral("idEsercizio")))
+                numbered << name;
+        }
+        QVERIFY(numbered.contains(QStringLiteral("FATVETes")));
+        QVERIFY(numbered.contains(QStringLiteral("MovMagaTes")));
+        for (const QString &table : std::as_const(numbered)) {
+            NumberRequest request = invoiceNumber(false);
+            request.documentsTable = table;
+            if (table == QLatin1String("MovMagaTes")) {
+                request.registerType = QStringLiteral("M");
+                request.code = QStringLiteral("VEN");
+                request.causalTable = QStringLiteral("CauMag");
+            }
+            const base::Numbering::Query query = base::Numbering::highestStoredQuery(request);
+            QStringList plan;
+            for (const QSqlRecord &step : Sql::records(database, QStringLiteral("EXPLAIN QUERY PLAN ") + query.sql, query.values))
+                plan << step.value(QStringLiteral("detail")).toString();
+            const QString steps = plan.join(QStringLiteral("; "));
+            QVERIFY2(steps.contains(QStringLiteral("_Numerazione")) && !steps.contains(QStringLiteral("SCAN")),
+                     qPrintable(table + QStringLiteral(": ") + steps));
+        }
+    }
+
     void aRolledBackSaveConsumesNoNumber()
     {
         auto base = makeBase(*m_folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));

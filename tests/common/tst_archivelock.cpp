@@ -5,8 +5,10 @@
 #include "Database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +45,29 @@ private:
         for (const QString &file : ArchiveLock::heldIn(m_dir.path()))
             names << QFileInfo(file).fileName();
         return names;
+    }
+
+    QStringList archivePaths() const
+    {
+        QStringList paths;
+        for (const QString &archive : kArchives)
+            paths << path(archive + QStringLiteral(".mdb"));
+        return paths;
+    }
+
+    // Runs the second program on `folder` to its end (its input closed at
+    // once): its exit code and what it wrote to the error output.
+    static QPair<int, QString> runHolder(const QString &program, const QStringList &arguments)
+    {
+        QProcess holder;
+        holder.start(program, arguments);
+        holder.closeWriteChannel();
+        if (!holder.waitForFinished(30000)) {
+            holder.kill();
+            holder.waitForFinished();
+            return {-1, QStringLiteral("(no answer)")};
+        }
+        return {holder.exitCode(), QString::fromUtf8(holder.readAllStandardError()).trimmed()};
     }
 
     void startHolder(QProcess &holder)
@@ -158,6 +183,108 @@ private Q_SLOTS:
         QVERIFY(ArchiveLock::isHeld(lockFile(QStringLiteral("data"))));
         if (checker >= 0)
             ::close(checker);
+    }
+
+    void anExclusiveHoldTurnsOtherProgramsAwayAtOnceWhileThisOneWorks()
+    {
+        {
+            ExclusiveArchiveHold hold(archivePaths());
+            QVERIFY(hold.held());
+            hold.requireHeld();
+            QCOMPARE(heldNames(), QStringList({"data.ldb", "locdata.ldb", "user.ldb"}));
+
+            // This program's own connections open, write and close as usual.
+            QSqlDatabase database = openAll(QStringLiteral("a"));
+            Sql::exec(database, QStringLiteral("CREATE TABLE data.Prova (Testo TEXT)"));
+            database = QSqlDatabase();
+            Session::close(QStringLiteral("a"));
+            // Also when it names the archive through a link to its folder.
+            const QString link = QDir::temp().filePath(QStringLiteral("ambrivo-link-%1").arg(::getpid()));
+            QFile::remove(link);
+            QVERIFY(QFile::link(m_dir.path(), link));
+            Session::open(QStringLiteral("b"), QDir(link).filePath(QStringLiteral("data.mdb")), {}, kPassword);
+            Session::close(QStringLiteral("b"));
+            QFile::remove(link);
+            {
+                // Holds nest: the inner one lets go, the outer still holds.
+                ExclusiveArchiveHold inner({path(QStringLiteral("data.mdb"))});
+                QVERIFY(inner.held());
+            }
+            QCOMPARE(heldNames(), QStringList({"data.ldb", "locdata.ldb", "user.ldb"}));
+
+            // Another program is refused without the wait meant for a check
+            // that has the file for a moment.
+            QElapsedTimer clock;
+            clock.start();
+            const auto [code, refusal] = runHolder(QStringLiteral(AMB_TEST_LOCKHOLDER), {m_dir.path(), kPassword});
+            QCOMPARE(code, 1);
+            QCOMPARE(refusal, QStringLiteral("L'archivio è in uso esclusivo da parte di un altro programma (%1)")
+                                  .arg(QDir::toNativeSeparators(lockFile(QStringLiteral("locdata")))));
+            QVERIFY2(clock.elapsed() < ArchiveLock::kWaitMs, "refused only after the wait for a check");
+        }
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.ldb")}, QDir::Files), QStringList());
+        QProcess holder;
+        startHolder(holder);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+    }
+
+    void anExclusiveHoldIsRefusedWhileAnotherProgramHasAnArchiveOpen()
+    {
+        QProcess holder;
+        startHolder(holder);
+        {
+            ExclusiveArchiveHold hold(archivePaths());
+            QVERIFY(!hold.held());
+            try {
+                hold.requireHeld();
+                QFAIL("no refusal");
+            } catch (const DbError &error) {
+                QVERIFY2(error.message().startsWith(QStringLiteral("L'archivio è aperto da un altro programma (")),
+                         qPrintable(error.message()));
+            }
+        }
+        // Nothing of the refused hold stays: the other program keeps its own.
+        QCOMPARE(heldNames(), QStringList({"data.ldb", "locdata.ldb", "user.ldb"}));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.ldb")}, QDir::Files), QStringList());
+    }
+
+    // A lock file that cannot be created in a folder this user may not write
+    // to: the reason names the folder, not what a read-only retry met.
+    void aFolderThatCannotBeWrittenIsNamed()
+    {
+        QDir(m_dir.path()).mkdir(QStringLiteral("solalettura"));
+        const QString folder = path(QStringLiteral("solalettura"));
+        for (const QString &archive : kArchives) {
+            const QString name = archive + QStringLiteral(".mdb");
+            QVERIFY(QFile::copy(path(name), QDir(folder).filePath(name)));
+        }
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                  | QFile::ReadOther | QFile::ExeOther));
+        QString program = QStringLiteral(AMB_TEST_LOCKHOLDER);
+        QStringList arguments = {folder, kPassword};
+        if (::geteuid() == 0) {
+            // The superuser writes anywhere: the program runs as nobody.
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (setpriv.isEmpty())
+                QSKIP("setpriv is needed to run the program as an ordinary user");
+            QVERIFY(QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ReadOther
+                                                          | QFile::ExeOther));
+            arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                    QStringLiteral("--clear-groups"), program}
+                      + arguments;
+            program = setpriv;
+        }
+        const auto [code, refusal] = runHolder(program, arguments);
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOwner);
+        QCOMPARE(code, 1);
+        QCOMPARE(refusal, QStringLiteral("Impossibile creare il file di blocco %1: non è possibile scrivere nella "
+                                         "cartella %2.\nVerificare i permessi della cartella.")
+                              .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("locdata.ldb"))),
+                                   QDir::toNativeSeparators(folder)));
+        QVERIFY(QDir(folder).removeRecursively());
     }
 
     void anotherProcessHoldsTheFilesUntilItCloses()

@@ -1,3 +1,4 @@
+#include "Database.h"
 #include "PasswordHash.h"
 
 #include <QtTest>
@@ -71,6 +72,9 @@ private Q_SLOTS:
         QCOMPARE(PasswordHash::iterationsOf(current), PasswordHash::kDefaultIterations);
         QVERIFY(!PasswordHash::needsRehash(current));
         QVERIFY(PasswordHash::verify(QString(), current));
+
+        // A hash libcrypto refuses to make is never handed out to be stored.
+        QVERIFY_THROWS_EXCEPTION(DbError, PasswordHash::makeWithSalt(QStringLiteral("Segreto"), QByteArray(16, 'x'), 0));
     }
 
     void refusesWhatIsNotOneOfOurHashes_data()

@@ -1,10 +1,15 @@
 // Where the programs find their folders: a build folder keeps everything
 // beside the executable; an installed program prepares the program folder it
-// writes from the shipped files, and completes a first start cut short.
+// writes from the shipped files, completes a first start cut short, and after
+// an upgrade brings the new shipped files while keeping what the user changed.
+#include "AtomicFile.h"
 #include "ProgramLocation.h"
+#include "ShippedFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +32,21 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Every file under `root` whose name holds `part`, relative to it.
+QStringList filesNamed(const QString &root, const QString &part)
+{
+    QStringList found;
+    QDirIterator walk(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString file = QDir(root).relativeFilePath(walk.next());
+        if (file.contains(part))
+            found << file;
+    }
+    return found;
+}
+
+const QByteArray kMissing("<missing>");
+
 } // namespace
 
 class TestProgramLocation : public QObject
@@ -48,8 +68,40 @@ private:
         writeFile(path(QStringLiteral("share/ambrivo-v/ambrivo.ini")), "[Database]\nPassword=x\n");
         writeFile(path(QStringLiteral("share/ambrivo-v/data2.mdb")), "shipped data");
         writeFile(path(QStringLiteral("share/ambrivo-v/user2.mdb")), "shipped user");
+        writeFile(path(QStringLiteral("share/ambrivo-v/locdata2.mdb")), "shipped locdata");
         writeFile(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), "shipped report");
         QFile::setPermissions(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), QFile::ReadOwner | QFile::ReadOther);
+    }
+
+    QString prepared(const QString &relative) const { return path(QStringLiteral("srv/ambrivo/") + relative); }
+
+    // A new package puts `data` in the shipped file `relative` (the shipped
+    // files may be read-only).
+    void ship(const QString &relative, const QByteArray &data)
+    {
+        const QString file = path(QStringLiteral("share/ambrivo-v/") + relative);
+        if (QFile::exists(file))
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        writeFile(file, data);
+    }
+
+    bool prepare(QString *error) const
+    {
+        return ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(error);
+    }
+
+    // A first start in srv/ambrivo that AmbrivoV completed: the shipped
+    // databases became the archives and the data-source file was written.
+    void firstStart()
+    {
+        install(path(QStringLiteral("srv/ambrivo")));
+        QString error;
+        QVERIFY2(prepare(&error), qPrintable(error));
+        for (const char *name : {"data", "user", "locdata"}) {
+            const QString archive = prepared(QString::fromLatin1(name));
+            QVERIFY(QFile::rename(archive + QStringLiteral("2.mdb"), archive + QStringLiteral(".mdb")));
+        }
+        writeFile(prepared(QStringLiteral("ambrivov.dat")), "/srv/ambrivo/\r\n0\r\n");
     }
 
 private Q_SLOTS:
@@ -57,6 +109,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        ShippedFiles::setBeforePlaceHook(nullptr);
         QDir(m_root.path()).removeRecursively();
         QDir().mkpath(m_root.path());
     }
@@ -121,6 +174,196 @@ private Q_SLOTS:
         QFile::remove(path(QStringLiteral("srv/ambrivo/user2.mdb")));
         QVERIFY(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare());
         QVERIFY(!QFile::exists(path(QStringLiteral("srv/ambrivo/user2.mdb"))));
+    }
+
+    // A newer package ships other files. Each copy the user left as shipped
+    // takes the new contents, each one the user changed is kept, a shipped
+    // database that changed is put beside its archive for the update, and
+    // the user's archives, data-source file and settings file stay as they
+    // were.
+    void anUpgradeBringsWhatTheUserLeftAsShipped()
+    {
+        struct Case
+        {
+            const char *file;
+            QByteArray first;     // shipped by the first package (empty: not shipped)
+            QByteArray user;      // the user's own contents (empty: left as shipped; "-": removed)
+            QByteArray upgrade;   // shipped by the upgrade
+            QByteArray expected;  // in the program folder after the upgrade
+        };
+        const QList<Case> cases = {
+            {"report/FatVe.lst", "report 1", "", "report 2", "report 2"},
+            {"report/Bolla.lst", "bolla 1", "my bolla", "bolla 2", "my bolla"},
+            {"Layout.grx", "grid 1", "my grid", "grid 1", "my grid"},
+            {"help/nuovo.htm", "", "", "new page", "new page"},
+            {"report/Vecchio.lst", "old", "-", "old", kMissing},
+            {"report/Ordine.lst", "order 1", "-", "order 2", "order 2"},
+            {"ambrivo.ini", "[Database]\nPassword=x\n", "[Database]\nPassword=x\n[Web]\nIndirizzo=mio\n",
+             "[Database]\nPassword=y\n", "[Database]\nPassword=x\n[Web]\nIndirizzo=mio\n"},
+            {"data2.mdb", "shipped data", "", "data edition 2", "data edition 2"},
+            {"user2.mdb", "shipped user", "", "shipped user", kMissing},
+            {"locdata2.mdb", "shipped locdata", "", "shipped locdata", kMissing},
+        };
+        install(path(QStringLiteral("srv/ambrivo")));
+        for (const Case &c : cases) {
+            if (!c.first.isEmpty())
+                ship(QString::fromLatin1(c.file), c.first);
+        }
+        firstStart();
+        for (const Case &c : cases) {
+            const QString file = prepared(QString::fromLatin1(c.file));
+            if (c.user == "-")
+                QVERIFY(QFile::remove(file));
+            else if (!c.user.isEmpty())
+                writeFile(file, c.user);
+        }
+        const QStringList usersFiles = {QStringLiteral("data.mdb"), QStringLiteral("user.mdb"),
+                                        QStringLiteral("locdata.mdb"), QStringLiteral("ambrivov.dat")};
+        QList<QByteArray> before;
+        for (const QString &file : usersFiles)
+            before << readFile(prepared(file));
+
+        for (const Case &c : cases)
+            ship(QString::fromLatin1(c.file), c.upgrade);
+        QString error;
+        QVERIFY2(prepare(&error), qPrintable(error));
+        for (const Case &c : cases)
+            QVERIFY2(readFile(prepared(QString::fromLatin1(c.file))) == c.expected, c.file);
+        for (int i = 0; i < usersFiles.size(); ++i)
+            QVERIFY2(readFile(prepared(usersFiles[i])) == before[i], qPrintable(usersFiles[i]));
+        // A replaced copy is still the owner's to change; the settings file still the owner's only.
+        QVERIFY(QFileInfo(prepared(QStringLiteral("report/FatVe.lst"))).isWritable());
+        QCOMPARE(QFile::permissions(prepared(QStringLiteral("ambrivo.ini")))
+                     & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
+
+        // The maintenance program's update takes the new edition into the
+        // archive; the following starts bring nothing back.
+        writeFile(prepared(QStringLiteral("data.mdb")), "the user's data, edition 2");
+        QVERIFY(QFile::remove(prepared(QStringLiteral("data2.mdb"))));
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), kMissing);
+        QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), QByteArray("the user's data, edition 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("report/Vecchio.lst"))), kMissing);
+        QCOMPARE(readFile(prepared(QStringLiteral("report/Bolla.lst"))), QByteArray("my bolla"));
+    }
+
+    // An update cut short after it removed the archive leaves the user's data
+    // in the shipped database's place, where the next start of AmbrivoV finds
+    // it: an upgrade never writes over it, and brings the new edition once it
+    // has become the archive again.
+    void anUpdateCopyHoldingTheUsersDataIsKept()
+    {
+        firstStart();
+        QVERIFY(QFile::remove(prepared(QStringLiteral("data.mdb"))));
+        writeFile(prepared(QStringLiteral("data2.mdb")), "the user's data, mid-update");
+        ship(QStringLiteral("data2.mdb"), "data edition 2");
+        QString error;
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), QByteArray("the user's data, mid-update"));
+        QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), kMissing);
+
+        QVERIFY(QFile::rename(prepared(QStringLiteral("data2.mdb")), prepared(QStringLiteral("data.mdb"))));
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), QByteArray("data edition 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), QByteArray("the user's data, mid-update"));
+    }
+
+    // A folder prepared before it kept a record of the shipped files: a copy
+    // that differs from the shipped one may be the user's, so it is kept, and
+    // the archives stand for the shipped edition. From then on upgrades
+    // bring what the user leaves as shipped.
+    void aFolderWithoutARecordKeepsWhatDiffers()
+    {
+        firstStart();
+        QVERIFY(QFile::remove(prepared(QString::fromLatin1(ShippedFiles::kRecordFile))));
+        writeFile(prepared(QStringLiteral("report/FatVe.lst")), "changed by the user");
+        ship(QStringLiteral("Layout.grx"), "grid 1");
+        QString error;
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("report/FatVe.lst"))), QByteArray("changed by the user"));
+        QCOMPARE(readFile(prepared(QStringLiteral("Layout.grx"))), QByteArray("grid 1"));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), kMissing);
+
+        ship(QStringLiteral("report/FatVe.lst"), "report 2");
+        ship(QStringLiteral("Layout.grx"), "grid 2");
+        ship(QStringLiteral("user2.mdb"), "user edition 2");
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("report/FatVe.lst"))), QByteArray("changed by the user"));
+        QCOMPARE(readFile(prepared(QStringLiteral("Layout.grx"))), QByteArray("grid 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("user2.mdb"))), QByteArray("user edition 2"));
+    }
+
+    // An upgrade cut short (a failure at the second file it puts in place,
+    // a copy left beside a file by a start that was killed) is completed by
+    // the next start, which tells what was delivered already by its contents
+    // and still keeps what the user changed.
+    void anUpgradeCutShortIsCompletedAtTheNextStart()
+    {
+        firstStart();
+        writeFile(prepared(QStringLiteral("report/Bolla.lst")), "my bolla");
+        ship(QStringLiteral("data2.mdb"), "data edition 2");
+        ship(QStringLiteral("locdata2.mdb"), "locdata edition 2");
+        ship(QStringLiteral("report/FatVe.lst"), "report 2");
+        ship(QStringLiteral("report/Bolla.lst"), "bolla 2");
+        int placed = 0;
+        ShippedFiles::setBeforePlaceHook([&placed](const QString &target) {
+            if (++placed == 2)
+                throw FileError(QDir::toNativeSeparators(target) + QStringLiteral(": spazio esaurito sul dispositivo"));
+        });
+        QString error;
+        QVERIFY(!prepare(&error));
+        QVERIFY2(error.startsWith(QStringLiteral("Impossibile preparare la cartella del programma ")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("spazio esaurito")), qPrintable(error));
+        QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), QByteArray("data edition 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("locdata2.mdb"))), kMissing);
+
+        ShippedFiles::setBeforePlaceHook(nullptr);
+        writeFile(prepared(QStringLiteral("report/FatVe.lst.preparazione-4242")), "half");
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), QByteArray("data edition 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("locdata2.mdb"))), QByteArray("locdata edition 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("report/FatVe.lst"))), QByteArray("report 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("report/Bolla.lst"))), QByteArray("my bolla"));
+        QCOMPARE(readFile(prepared(QStringLiteral("user2.mdb"))), kMissing);
+        QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
+    }
+
+    // AmbrivoV and Torvane started together on a fresh folder: the second
+    // program starts while the first has a copy written beside its place,
+    // and waits until the first is done. Both succeed, every file is the
+    // shipped one, and no copy or lock is left behind.
+    void twoProgramsStartedTogetherPrepareOneAfterTheOther()
+    {
+        install(path(QStringLiteral("srv/ambrivo")));
+        QProcess second;
+        QByteArray said;
+        ShippedFiles::setBeforePlaceHook([&](const QString &) {
+            if (second.state() != QProcess::NotRunning || !said.isEmpty())
+                return;
+            second.start(QStringLiteral(AMB_TEST_SECONDSTART), {path(QStringLiteral("lib/ambrivo-v"))});
+            QDeadlineTimer limit(20000);
+            while (!said.contains("waiting") && second.state() != QProcess::NotRunning && !limit.hasExpired()) {
+                second.waitForReadyRead(100);
+                said += second.readAllStandardOutput();
+            }
+        });
+        QString error;
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QVERIFY(second.waitForFinished(20000));
+        said += second.readAllStandardOutput();
+        QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+        QCOMPARE(said, QByteArray("waiting\nprepared\n"));
+
+        QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
+        QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".lock")), QStringList());
+        for (const QString &file : filesNamed(path(QStringLiteral("share/ambrivo-v")), QString())) {
+            QVERIFY2(readFile(prepared(file)) == readFile(path(QStringLiteral("share/ambrivo-v/") + file)),
+                     qPrintable(file));
+        }
     }
 
     void aFolderThatCannotBeMadeSaysSo()

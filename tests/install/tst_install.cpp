@@ -9,6 +9,8 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,6 +52,30 @@ private:
     QTemporaryDir m_prefix;
     QStringList m_installed;
 
+    // Runs the installed AmbrivoV for a user whose home is `home`, with the
+    // probe that answers a first start and reports what the program shows:
+    // its output, and its exit code in `exitCode`.
+    QString runInstalled(const QString &home, int *exitCode)
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/dati"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(AMB_TEST_STARTUP_PROBE));
+        // A sanitizer build's runtime need not come first when the probe is preloaded.
+        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
+                               + QStringLiteral("verify_asan_link_order=0"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home);
+        program.start(m_prefix.filePath(QStringLiteral("bin/AmbrivoV")), {});
+        const bool ended = program.waitForFinished(120000);
+        *exitCode = ended ? program.exitCode() : -1;
+        return QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -83,6 +109,8 @@ private Q_SLOTS:
             kShared + QStringLiteral("/locdata2.mdb"),
             kShared + QStringLiteral("/user2.mdb"),
             QStringLiteral("share/applications/ambrivo-v-torvane.desktop"),
+            QStringLiteral("share/doc/ambrivo-v/changelog.gz"),
+            QStringLiteral("share/doc/ambrivo-v/copyright"),
             QStringLiteral("share/applications/ambrivo-v.desktop"),
             QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v-torvane.svg"),
             QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v.svg"),
@@ -119,25 +147,10 @@ private Q_SLOTS:
     {
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("dati")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(AMB_TEST_STARTUP_PROBE));
-        // A sanitizer build's runtime need not come first when the probe is preloaded.
-        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
-                               + QStringLiteral("verify_asan_link_order=0"));
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(home.path());
-        program.start(m_prefix.filePath(QStringLiteral("bin/AmbrivoV")), {});
-        QVERIFY(program.waitForFinished(120000));
-        const QString output = QString::fromUtf8(program.readAllStandardOutput());
-        QVERIFY2(output.contains(QStringLiteral("LOGIN Ambrivo V :  Accesso Utente")),
-                 qPrintable(output + QString::fromUtf8(program.readAllStandardError())));
-        QCOMPARE(program.exitCode(), 0);
+        int exitCode = 0;
+        const QString output = runInstalled(home.path(), &exitCode);
+        QVERIFY2(output.contains(QStringLiteral("LOGIN Ambrivo V :  Accesso Utente")), qPrintable(output));
+        QCOMPARE(exitCode, 0);
 
         // The program folder is the user's, prepared from the shipped files.
         const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
@@ -166,6 +179,72 @@ private Q_SLOTS:
         Session::close(QStringLiteral("installed"));
         // The installed tree is left as it was.
         QCOMPARE(filesUnder(m_prefix.path()), m_installed);
+    }
+
+    // A newer package: a report project and a help page changed, and the
+    // data archive's structure (a new index). The next start brings the new
+    // report and help, keeps the report the user changed, leaves the
+    // archives alone, and puts the new edition of data.mdb beside the
+    // archive: AmbrivoV asks for the archives' update. (Last: it changes the
+    // installed tree.)
+    void anUpgradeBringsTheNewFilesAndAsksForTheArchivesUpdate()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        int exitCode = 0;
+        const QString firstStart = runInstalled(home.path(), &exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(firstStart));
+        const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
+        const auto read = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        // Adds to a file's end (the installed files are read-only).
+        const auto append = [](const QString &file, const QByteArray &data) {
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::Append));
+            QCOMPARE(f.write(data), data.size());
+        };
+        append(folder.filePath(QStringLiteral("report/FatAcq.lst")), "\n");
+        const QByteArray usersReport = read(folder.filePath(QStringLiteral("report/FatAcq.lst")));
+        const QStringList usersFiles = {QStringLiteral("data.mdb"), QStringLiteral("user.mdb"),
+                                        QStringLiteral("locdata.mdb"), QStringLiteral("ambrivov.dat"),
+                                        QStringLiteral("ambrivo.ini")};
+        QList<QByteArray> before;
+        for (const QString &file : usersFiles)
+            before << read(folder.filePath(file));
+
+        const QDir shared(m_prefix.filePath(kShared));
+        append(shared.filePath(QStringLiteral("report/FatVe.lst")), "\n");
+        append(shared.filePath(QStringLiteral("report/FatAcq.lst")), "\n\n");
+        append(shared.filePath(QStringLiteral("help/index.html")), "\n");
+        {
+            QSqlDatabase edition = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edition"));
+            edition.setDatabaseName(shared.filePath(QStringLiteral("data2.mdb")));
+            QVERIFY(edition.open());
+            QSqlQuery index(edition);
+            QVERIFY2(index.exec(QStringLiteral("CREATE INDEX EsercizioFine ON Esercizio (DTFi)")),
+                     qPrintable(index.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("edition"));
+
+        const QString output = runInstalled(home.path(), &exitCode);
+        QVERIFY2(output.contains(QStringLiteral("MESSAGE Sono stati rilevati degli Aggiornamenti.\n"
+                                                "Eseguire l'Utility di Manutenzione ed aggiornare gli Archivi!")),
+                 qPrintable(output));
+
+        for (const char *name : {"report/FatVe.lst", "help/index.html", "data2.mdb"}) {
+            QVERIFY2(read(folder.filePath(QString::fromLatin1(name))) == read(shared.filePath(QString::fromLatin1(name))),
+                     name);
+        }
+        QCOMPARE(read(folder.filePath(QStringLiteral("report/FatAcq.lst"))), usersReport);
+        for (int i = 0; i < usersFiles.size(); ++i)
+            QVERIFY2(read(folder.filePath(usersFiles[i])) == before[i], qPrintable(usersFiles[i]));
+        for (const QString &file : filesUnder(folder.path())) {
+            QVERIFY2(file != QStringLiteral("user2.mdb") && file != QStringLiteral("locdata2.mdb"), qPrintable(file));
+            QVERIFY2(!file.contains(QStringLiteral(".preparazione-")), qPrintable(file));
+        }
     }
 };
 

@@ -33,7 +33,7 @@ inline void enterRow(DocumentController &c, const QString &type, const QString &
                      const QString &price, const QString &vat, const QString &description = QString())
 {
     const Outcome opened = c.runRowCommand(QStringLiteral("BNuovo"));
-    QVERIFY2(opened.done, qPrintable(opened.message + c.errorText(QStringLiteral("ErrBarTes"))));
+    QVERIFY2(opened.done, qPrintable(opened.message + c.view().errorText(QStringLiteral("ErrBarTes"))));
     DocumentModel &model = c.model();
     model.setText(QStringLiteral("CBTipoRiga"), type);
     if (type != QLatin1String("N"))
@@ -46,7 +46,7 @@ inline void enterRow(DocumentController &c, const QString &type, const QString &
     if (!vat.isNull())
         model.setText(QStringLiteral("tIva"), vat);
     const Outcome saved = c.runRowCommand(QStringLiteral("BSalva"));
-    QVERIFY2(saved.done, qPrintable(c.errorText(QStringLiteral("ErrBarRig")) + saved.message));
+    QVERIFY2(saved.done, qPrintable(c.view().errorText(QStringLiteral("ErrBarRig")) + saved.message));
 }
 
 // A new document to `party` (a customer or a supplier code, as the kind
@@ -73,8 +73,8 @@ inline void save(DocumentController &c)
 {
     const Outcome outcome = c.runCommand(QStringLiteral("BSalva"));
     QVERIFY2(outcome.done && outcome.message.isEmpty(),
-             qPrintable(outcome.message + c.errorText(QStringLiteral("ErrBarTes")) +
-                        c.errorText(QStringLiteral("ErrBarTras")) + c.errorText(QStringLiteral("ErrBarRig"))));
+             qPrintable(outcome.message + c.view().errorText(QStringLiteral("ErrBarTes")) +
+                        c.view().errorText(QStringLiteral("ErrBarTras")) + c.view().errorText(QStringLiteral("ErrBarRig"))));
 }
 
 // Searches the whole year and puts the search page on the document numbered `numero`.
@@ -84,10 +84,10 @@ inline bool choose(DocumentController &c, const QString &numero)
     c.model().setText(QStringLiteral("RicDT1"), shown(1, 1));
     c.model().setText(QStringLiteral("RicDT2"), shown(12, 31));
     c.runCommand(QStringLiteral("BRicerca"));
-    for (int i = 0; i < c.searchResult().rowCount(); ++i) {
-        if (c.searchResult().record(i).value(QStringLiteral("Numero")).toString() == numero) {
-            c.chooseSearchRow(i);
-            return c.searchRow() == i;
+    for (int i = 0; i < c.searchList().result().rowCount(); ++i) {
+        if (c.searchList().result().record(i).value(QStringLiteral("Numero")).toString() == numero) {
+            c.searchList().choose(i);
+            return c.searchList().currentRow() == i;
         }
     }
     return false;

@@ -41,7 +41,7 @@ struct ServiceRow
 inline void openRow(DocumentController &c, const ServiceRow &row)
 {
     const Outcome opened = c.runRowCommand(QStringLiteral("BNuovo"));
-    QVERIFY2(opened.done, qPrintable(opened.message + c.errorText(QStringLiteral("ErrBarTes"))));
+    QVERIFY2(opened.done, qPrintable(opened.message + c.view().errorText(QStringLiteral("ErrBarTes"))));
     DocumentModel &model = c.model();
     model.setText(QStringLiteral("CBTipoRiga"), row.type);
     model.setText(row.type == QLatin1String("N") ? QStringLiteral("tDescRig") : QStringLiteral("tArt"), row.code);
@@ -65,7 +65,7 @@ inline void addRow(DocumentController &c, const ServiceRow &row)
 {
     openRow(c, row);
     const Outcome saved = c.runRowCommand(QStringLiteral("BSalva"));
-    QVERIFY2(saved.done, qPrintable(c.errorText(QStringLiteral("ErrBarRig")) + saved.message));
+    QVERIFY2(saved.done, qPrintable(c.view().errorText(QStringLiteral("ErrBarRig")) + saved.message));
 }
 
 // One expense as typed on the expenses page: its description, its amount

@@ -22,7 +22,7 @@ QString pressable(const DocumentController &controller)
 {
     QStringList keys;
     for (const QString &key : kMainKeys) {
-        const DocumentController::Button button = controller.button(key);
+        const EditorViewState::Button button = controller.view().button(key);
         if (button.visible && button.enabled)
             keys << key;
     }
@@ -33,7 +33,7 @@ QString rowButtons(const DocumentController &controller)
 {
     QStringList keys;
     for (const char *key : {"BNuovo", "BModifica", "BAnnulla", "BSalva", "BDDT", "BElimina"}) {
-        if (controller.rowButton(QString::fromLatin1(key)).enabled)
+        if (controller.view().rowButton(QString::fromLatin1(key)).enabled)
             keys << QString::fromLatin1(key);
     }
     return keys.join(QLatin1Char(' '));
@@ -156,10 +156,10 @@ private:
     // Puts the search result on the document with this internal number.
     bool choose(DocumentController &controller, int numInt)
     {
-        for (int i = 0; i < controller.searchResult().rowCount(); ++i) {
-            if (controller.searchResult().record(i).value(QStringLiteral("NumInt")).toInt() == numInt) {
-                controller.chooseSearchRow(i);
-                return controller.searchRow() == i;
+        for (int i = 0; i < controller.searchList().result().rowCount(); ++i) {
+            if (controller.searchList().result().record(i).value(QStringLiteral("NumInt")).toInt() == numInt) {
+                controller.searchList().choose(i);
+                return controller.searchList().currentRow() == i;
             }
         }
         return false;
@@ -209,13 +209,13 @@ private Q_SLOTS:
     {
         auto controller = make();
         QCOMPARE(controller->state(), DocumentController::Browse);
-        QCOMPARE(controller->page(), 0);
+        QCOMPARE(controller->view().page(), 0);
         QCOMPARE(pressable(*controller), QStringLiteral("BOk BPrimo BPrec BSucc BUltimo BRicerca BNuovo BCopia BEsci"));
-        QVERIFY(!controller->documentPanelsEnabled());
+        QVERIFY(!controller->view().documentPanelsEnabled());
 
         // A stored document shown: browse on the header page.
         QVERIFY(controller->runCommand(QStringLiteral("BOk")).done);
-        QCOMPARE(controller->page(), 1);
+        QCOMPARE(controller->view().page(), 1);
         QCOMPARE(pressable(*controller), QStringLiteral("BNuovo BCopia BModifica BElimina BStampa BEsci"));
         QCOMPARE(controller->model().text(QStringLiteral("TNumReg")), QStringLiteral("2"));
 
@@ -223,25 +223,25 @@ private Q_SLOTS:
         controller->runCommand(QStringLiteral("BModifica"));
         QCOMPARE(controller->state(), DocumentController::Edit);
         QCOMPARE(pressable(*controller), QStringLiteral("BAnnulla BSalva BEsci"));
-        QVERIFY(controller->documentPanelsEnabled());
-        QVERIFY(!controller->dateEnabled());
+        QVERIFY(controller->view().documentPanelsEnabled());
+        QVERIFY(!controller->view().dateEnabled());
         QCOMPARE(rowButtons(*controller), QStringLiteral("BNuovo BModifica BDDT BElimina"));
         QVERIFY(!controller->choosePage(0));
-        QCOMPARE(controller->page(), 1);
+        QCOMPARE(controller->view().page(), 1);
         QVERIFY(controller->choosePage(3));
 
         // A row being entered: its own buttons, the row entry open.
         QVERIFY(controller->runRowCommand(QStringLiteral("BModifica")).done);
         QCOMPARE(rowButtons(*controller), QStringLiteral("BAnnulla BSalva"));
-        QVERIFY(controller->rowEntryEnabled());
+        QVERIFY(controller->view().rowEntryEnabled());
         controller->runRowCommand(QStringLiteral("BAnnulla"));
         QCOMPARE(rowButtons(*controller), QStringLiteral("BNuovo BModifica BDDT BElimina"));
-        QVERIFY(!controller->rowEntryEnabled());
+        QVERIFY(!controller->view().rowEntryEnabled());
 
         // Cancel: browse on the search page with an empty working copy.
         controller->runCommand(QStringLiteral("BAnnulla"));
         QCOMPARE(controller->state(), DocumentController::Browse);
-        QCOMPARE(controller->page(), 0);
+        QCOMPARE(controller->view().page(), 0);
         QVERIFY(!controller->workingCopy().hasHeader());
         QCOMPARE(pressable(*controller), QStringLiteral("BOk BPrimo BPrec BSucc BUltimo BRicerca BNuovo BCopia BEsci"));
 
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(controller->state(), DocumentController::New);
         QCOMPARE(controller->model().text(QStringLiteral("tNumInt")), QStringLiteral("3"));
         QCOMPARE(controller->model().text(QStringLiteral("TDataReg")), shown(2, 2));
-        QVERIFY(controller->dateEnabled());
+        QVERIFY(controller->view().dateEnabled());
         QVERIFY(controller->movementWanted());
         QCOMPARE(pressable(*controller), QStringLiteral("BAnnulla BSalva BEsci"));
         controller->runCommand(QStringLiteral("BAnnulla"));
@@ -372,15 +372,15 @@ private Q_SLOTS:
         controller->model().setText(QStringLiteral("RicDT1"), QStringLiteral("31/02/%1").arg(year()));
         outcome = controller->runCommand(QStringLiteral("BRicerca"));
         QVERIFY(!outcome.done);
-        QCOMPARE(controller->errorText(QStringLiteral("ErrBarRic")), QStringLiteral("Errore : Data Richiesta Errata"));
+        QCOMPARE(controller->view().errorText(QStringLiteral("ErrBarRic")), QStringLiteral("Errore : Data Richiesta Errata"));
 
         // A row in entry stops the save on the rows page.
         fillNewInvoice(*controller);
         controller->runRowCommand(QStringLiteral("BModifica"));
         outcome = controller->runCommand(QStringLiteral("BSalva"));
         QVERIFY(!outcome.done);
-        QCOMPARE(controller->page(), 2);
-        QCOMPARE(controller->errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Riga in Modifica ; Salvare Riga od Annullare"));
+        QCOMPARE(controller->view().page(), 2);
+        QCOMPARE(controller->view().errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Riga in Modifica ; Salvare Riga od Annullare"));
         controller->runRowCommand(QStringLiteral("BAnnulla"));
 
         // A header check that fails: its page, line and field.
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.errorLine, QStringLiteral("ErrBarTes"));
         QCOMPARE(outcome.page, 1);
         QCOMPARE(outcome.field, QStringLiteral("tCausale"));
-        QCOMPARE(controller->errorText(QStringLiteral("ErrBarTes")), outcome.message);
+        QCOMPARE(controller->view().errorText(QStringLiteral("ErrBarTes")), outcome.message);
         QCOMPARE(controller->state(), DocumentController::New);
 
         // Text in a number field: the save stops on its page.
@@ -417,7 +417,7 @@ private Q_SLOTS:
         journal.ran.clear();
         // A new row is refused by the header check; so is the save.
         QVERIFY(!controller->runRowCommand(QStringLiteral("BNuovo")).done);
-        QVERIFY(!controller->rowEntryEnabled());
+        QVERIFY(!controller->view().rowEntryEnabled());
         QVERIFY(!controller->runCommand(QStringLiteral("BSalva")).done);
         QCOMPARE(journal.ran, QStringList({"header1", "header0"}));
         QCOMPARE(controller->state(), DocumentController::New);

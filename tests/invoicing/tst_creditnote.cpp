@@ -211,7 +211,7 @@ private Q_SLOTS:
         enterRow(*c, QStringLiteral("A"), QStringLiteral("MAGT2P16"), QStringLiteral("2"), QString(), QString());
         QCOMPARE(c->workingCopy().rows().value(0).value(QStringLiteral("PUnitEuro")).toDouble(), 18.5);
         Outcome outcome = c->runCommand(QStringLiteral("BSalva"));
-        QVERIFY2(outcome.done && outcome.message.isEmpty(), qPrintable(outcome.message + c->errorText("ErrBarTes")));
+        QVERIFY2(outcome.done && outcome.message.isEmpty(), qPrintable(outcome.message + c->view().errorText("ErrBarTes")));
         QCOMPARE(notes(), 1);
         QCOMPARE(stock(4), before + 2);
         const QSqlRecord stored =
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(choose(*c, QStringLiteral("NC1")));
         QVERIFY(c->runCommand(QStringLiteral("BOk")).done);
         QVERIFY(!c->movementWanted());
-        QVERIFY(!c->movementFrameEnabled());
+        QVERIFY(!c->view().movementFrameEnabled());
         QCOMPARE(c->model().text(QStringLiteral("tCauMag")), QStringLiteral("RES"));
         QCOMPARE(c->model().text(QStringLiteral("TDenom")), QStringLiteral("Elettroimpianti Brambilla S.n.c."));
 
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(c->movementWanted());
         c->model().setText(QStringLiteral("TNumReg"), QStringLiteral("NC2"));
         outcome = c->runCommand(QStringLiteral("BSalva"));
-        QVERIFY2(outcome.done && outcome.message.isEmpty(), qPrintable(outcome.message + c->errorText("ErrBarTes")));
+        QVERIFY2(outcome.done && outcome.message.isEmpty(), qPrintable(outcome.message + c->view().errorText("ErrBarTes")));
         QCOMPARE(notes(), 2);
         QCOMPARE(stock(4), before + 2); // no movement for the copy
 
@@ -262,8 +262,8 @@ private Q_SLOTS:
         QCOMPARE(stock(4), before);
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE idCausaleDoc = 'RES'")), 0);
         QVERIFY(!c->workingCopy().hasHeader());
-        QCOMPARE(c->page(), 0);
-        QCOMPARE(c->searchResult().rowCount(), 1);
+        QCOMPARE(c->view().page(), 0);
+        QCOMPARE(c->searchList().result().rowCount(), 1);
         QCOMPARE(editLocks(*m_demo.base), 0);
     }
 

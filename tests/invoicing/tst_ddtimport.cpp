@@ -318,6 +318,27 @@ private Q_SLOTS:
         QCOMPARE(text(picker, "tRicDescCli"), QString());
     }
 
+    // Ctrl+A chooses every note of the search, also those on pages the
+    // list has not read yet.
+    void selectAllChoosesEveryNote()
+    {
+        fixToday(2, 20);
+        const QSqlDatabase database = m_demo.base->database();
+        for (int n = 100; n < 205; ++n)
+            Sql::exec(database, QStringLiteral("INSERT INTO data.DDTTes (DataReg, NumInt, Numero, idCliente) VALUES (?, ?, ?, 3)"),
+                      {iso(2, 18), n, n});
+        const int notes = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.DDTTes WHERE idCliente = 3 "
+                                                              "AND DataReg >= ?"), {iso(2, 1)}).toInt();
+        QVERIFY(notes > PagedRecordModel::kDefaultPageSize);
+        RicDDT picker(*m_demo.base);
+        picker.setCustomerId(QStringLiteral("3"));
+        auto *grid = picker.findChild<QTableView *>(QStringLiteral("GridRic"));
+        QVERIFY(picker.result().rowCount() < notes); // the first page only
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        picker.runCommand(QStringLiteral("BOk"));
+        QCOMPARE(picker.chosen().size(), notes);
+    }
+
     void pickerSearchAndItsChecks()
     {
         // Opened in March, the period starts on the first of March: no note.

@@ -268,13 +268,23 @@ private Q_SLOTS:
     void whatTheHeaderCheckWritesBack()
     {
         auto editor = readyInvoice();
-        // An article row, so that the warehouse causal has a row to move.
-        RowEntry article;
-        article.type = QStringLiteral("Articolo");
-        article.code = QStringLiteral("LED10E27");
-        article.quantity = QStringLiteral("1");
-        article.vat = QStringLiteral("22");
-        enterRow(*editor, article);
+        // An article row, so that the warehouse causal has a row to move, and a
+        // material row, which a causal of articles only leaves where it is.
+        for (const auto &[rowType, code] : {std::pair{"Articolo", "LED10E27"}, std::pair{"Materiale", "SCA100"}}) {
+            RowEntry row;
+            row.type = QString::fromLatin1(rowType);
+            row.code = QString::fromLatin1(code);
+            row.quantity = QStringLiteral("1");
+            row.vat = QStringLiteral("22");
+            enterRow(*editor, row);
+        }
+        const QString stockOf = QStringLiteral("SELECT Quantita FROM data.Giacenze WHERE idArticolo = ? AND TipoRiga = ? "
+                                               "AND Deposito = 'DEP' AND idEsercizio = ?");
+        const auto stock = [&](int item, const char *rowType) {
+            return value(*m_demo.base, stockOf, {item, QString::fromLatin1(rowType), QString::number(year())}).toDouble();
+        };
+        const double articleStock = stock(7, "A");
+        const double materialStock = stock(2, "M");
         type(*editor, QStringLiteral("tSconto"), QString());
         type(*editor, QStringLiteral("tDtMag"), shown(2, 2));
         type(*editor, QStringLiteral("tCauMag"), QStringLiteral("SCA"));
@@ -285,8 +295,14 @@ private Q_SLOTS:
         QCOMPARE(text(*editor, "tEsercizio"), QString::number(year()));
         type(*editor, QStringLiteral("tCausale"), QString());
         QVERIFY(click(*editor, "BSalva"));
-        QCOMPARE(editor->controller().warehouseCausalSign(), QStringLiteral("-"));
-        QCOMPARE(editor->controller().warehouseCausalType(), QStringLiteral("A"));
+        // The causal read is the one the movement follows: SCA unloads ("-")
+        // articles only ("A"), so the article leaves the stock and the material stays.
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT group_concat(TipoRiga) FROM data.MovMagaRig "
+                                                    "WHERE idCausaleDoc = 'SCA'"))
+                     .toString(),
+                 QStringLiteral("A"));
+        QCOMPARE(stock(7, "A"), articleStock - 1);
+        QCOMPARE(stock(2, "M"), materialStock);
         QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT PercSconto || '/' || idEsercizio || '/' || MMidCausaleDoc "
                                                     "FROM data.FATVETes WHERE NumInt = 3"))
                      .toString(),

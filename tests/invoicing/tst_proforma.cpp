@@ -142,21 +142,21 @@ private Q_SLOTS:
         c->model().setText(QStringLiteral("tCodModPag"), QStringLiteral("ZZZ"));
         c->setPage(2);
         QVERIFY(!c->runCommand(QStringLiteral("BSalva")).done);
-        QCOMPARE(c->page(), 1);
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarTes")), QStringLiteral("Errore : Codice Pagamento Errato"));
+        QCOMPARE(c->view().page(), 1);
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarTes")), QStringLiteral("Errore : Codice Pagamento Errato"));
         c->runCommand(QStringLiteral("BAnnulla"));
 
         // A document without rows: the rows page with a new row opened.
         newDocument(*c, QStringLiteral("P2"), QStringLiteral("C001"));
         QVERIFY(!c->runCommand(QStringLiteral("BSalva")).done);
-        QCOMPARE(c->page(), 2);
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Errore : Nessuna Riga Dettaglio Inserita"));
-        QVERIFY(c->rowEntryEnabled());
+        QCOMPARE(c->view().page(), 2);
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Errore : Nessuna Riga Dettaglio Inserita"));
+        QVERIFY(c->view().rowEntryEnabled());
         // Salva with a row open.
         c->setPage(1);
         QVERIFY(!c->runCommand(QStringLiteral("BSalva")).done);
-        QCOMPARE(c->page(), 2);
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Riga in Modifica ; Salvare Riga od Annullare"));
+        QCOMPARE(c->view().page(), 2);
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Riga in Modifica ; Salvare Riga od Annullare"));
         c->runCommand(QStringLiteral("BAnnulla"));
         QCOMPARE(stored(), 0);
     }
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(model.text(QStringLiteral("tPUEuro")), QStringLiteral("4,2")); // the sales price
         model.setText(QStringLiteral("tIva"), QStringLiteral("22"));
         QVERIFY(!c->runRowCommand(QStringLiteral("BSalva")).done);
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Errore : Cliente con Esenzione IVA"));
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Errore : Cliente con Esenzione IVA"));
         model.setText(QStringLiteral("tIva"), QString());
         QVERIFY(c->runRowCommand(QStringLiteral("BSalva")).done);
         save(*c);
@@ -290,7 +290,7 @@ private Q_SLOTS:
         auto c = storedProforma();
         DocumentModel &model = c->model();
         QCOMPARE(c->state(), DocumentController::Browse);
-        QCOMPARE(c->page(), 1);
+        QCOMPARE(c->view().page(), 1);
         QCOMPARE(model.text(QStringLiteral("tCodCli")), QStringLiteral("C001"));
         QCOMPARE(model.text(QStringLiteral("tAgente")), QStringLiteral("AG01"));
         QCOMPARE(model.text(QStringLiteral("TNote")), QStringLiteral("Offerta valida 30 giorni"));
@@ -299,13 +299,13 @@ private Q_SLOTS:
         // Edited: the notes change, the number and date stay.
         QVERIFY(c->runCommand(QStringLiteral("BModifica")).done);
         QCOMPARE(c->state(), DocumentController::Edit);
-        QVERIFY(!c->dateEnabled());
+        QVERIFY(!c->view().dateEnabled());
         model.setText(QStringLiteral("TNote"), QStringLiteral("Prezzi aggiornati"));
         save(*c);
         QCOMPARE(stored(), 1);
         QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT NoteDoc FROM data.FATPROTes WHERE NumInt = 1")).toString(),
                  QStringLiteral("Prezzi aggiornati"));
-        QCOMPARE(c->page(), 0);
+        QCOMPARE(c->view().page(), 0);
         QVERIFY(!c->workingCopy().hasHeader());
 
         // Copied from the search page without opening it.
@@ -348,8 +348,8 @@ private Q_SLOTS:
         QVERIFY(c->runCommand(QStringLiteral("BElimina")).done);
         QCOMPARE(stored(), 1);
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATPRORig WHERE NumInt = 1")), 0);
-        QCOMPARE(c->page(), 0);
-        QCOMPARE(c->searchResult().rowCount(), 1);
+        QCOMPARE(c->view().page(), 0);
+        QCOMPARE(c->searchList().result().rowCount(), 1);
         QCOMPARE(editLocks(*m_demo.base), 0);
     }
 

@@ -192,9 +192,9 @@ private Q_SLOTS:
         QCOMPARE(model.text(QStringLiteral("tArt")), QStringLiteral("SOPRX"));
         const Outcome refused = c->runRowCommand(QStringLiteral("BSalva"));
         QVERIFY(refused.failed());
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Errore : Codice Servizio Errato"));
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Errore : Codice Servizio Errato"));
         QCOMPARE(refused.field, QStringLiteral("tArt"));
-        QCOMPARE(c->page(), 2);
+        QCOMPARE(c->view().page(), 2);
         QCOMPARE(c->workingCopy().rowCount(), 0);
         // Corrected, the row goes in.
         model.setText(QStringLiteral("tArt"), QStringLiteral("CERT"));
@@ -255,7 +255,7 @@ private Q_SLOTS:
         for (const QString &pair : typed)
             c->model().setText(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         const Outcome outcome = c->runRowCommand(QStringLiteral("BSalva"));
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarRig")), message);
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarRig")), message);
         if (message.isEmpty()) {
             QVERIFY(outcome.done);
             QCOMPARE(c->workingCopy().rowCount(), 1);
@@ -328,8 +328,8 @@ private Q_SLOTS:
         newInvoice(*c, QStringLiteral("S1"));
         QVERIFY(c->runCommand(QStringLiteral("BSalva")).failed());
         QCOMPARE(c->model().text(QStringLiteral("tSconto")), QStringLiteral("0"));
-        QCOMPARE(c->page(), 2);
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Errore : Nessuna Riga Dettaglio Inserita"));
+        QCOMPARE(c->view().page(), 2);
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarRig")), QStringLiteral("Errore : Nessuna Riga Dettaglio Inserita"));
         QCOMPARE(c->workingCopy().rowMode(), WorkingCopy::EditMode::Add);
         QCOMPARE(c->model().text(QStringLiteral("CBTipoRiga")), QStringLiteral("N"));
         c->model().setText(QStringLiteral("tDescRig"), QStringLiteral("Assistenza"));
@@ -347,7 +347,7 @@ private Q_SLOTS:
                  QStringList({"Numero Documento Duplicato per Esercizio\nAccettare Comunque la Numerazione ?"}));
         QVERIFY(refused.failed());
         QCOMPARE(refused.field, QStringLiteral("TNumReg"));
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarTes")),
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarTes")),
                  QStringLiteral("Attenzione : Numero Documento Duplicato per Esercizio"));
         m_dialogs->answer(ui::Button::Yes);
         save(*c);
@@ -481,14 +481,14 @@ private Q_SLOTS:
         c->setPage(1);
         const Outcome outcome = c->runCommand(QStringLiteral("BSalva"));
         if (message.isEmpty()) {
-            QVERIFY2(outcome.done, qPrintable(c->errorText(QStringLiteral("ErrBarSpese"))));
+            QVERIFY2(outcome.done, qPrintable(c->view().errorText(QStringLiteral("ErrBarSpese"))));
             QCOMPARE(storedInvoices(*m_demo.base), 1);
             return;
         }
         QVERIFY(outcome.failed());
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarSpese")), message);
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarSpese")), message);
         QCOMPARE(outcome.page, 3);
-        QCOMPARE(c->page(), 3);
+        QCOMPARE(c->view().page(), 3);
         QCOMPARE(outcome.field, field);
         QCOMPARE(storedInvoices(*m_demo.base), 0);
         QCOMPARE(c->state(), DocumentController::New);
@@ -572,7 +572,7 @@ private Q_SLOTS:
         QVERIFY(!model.isChecked(QStringLiteral("CHKSpesa2")));
         QCOMPARE(model.text(QStringLiteral("DSIVASpesa2")), QStringLiteral("Aliquota Ridotta 10%"));
         QCOMPARE(model.text(QStringLiteral("tTotFattEuro")), QStringLiteral("151,785"));
-        QCOMPARE(c->searchResult().record(c->searchRow()).value(QStringLiteral("TotFATSElEURO")).toDouble(), 151.785);
+        QCOMPARE(c->searchList().result().record(c->searchList().currentRow()).value(QStringLiteral("TotFATSElEURO")).toDouble(), 151.785);
     }
 
     // A copy takes the weighted marks of the document copied; "Nuovo"
@@ -662,7 +662,7 @@ private Q_SLOTS:
         save(*c);
         QCOMPARE(m_demo.base->editingFormsCount(), 0);
         QCOMPARE(c->state(), DocumentController::Browse);
-        QCOMPARE(c->page(), 0);
+        QCOMPARE(c->view().page(), 0);
         QVERIFY(!c->workingCopy().hasHeader());
         QCOMPARE(storedInvoices(*m_demo.base), 1);
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT Progressivo FROM data.Numeratori WHERE idCodice = 'FATSE'")), 1);
@@ -680,9 +680,9 @@ private Q_SLOTS:
 
         // Shown again, as stored.
         QVERIFY(choose(*c, QStringLiteral("S1")));
-        QCOMPARE(c->searchResult().record(c->searchRow()).value(QStringLiteral("Codice")).toString(), QStringLiteral("C001"));
+        QCOMPARE(c->searchList().result().record(c->searchList().currentRow()).value(QStringLiteral("Codice")).toString(), QStringLiteral("C001"));
         QVERIFY(c->runCommand(QStringLiteral("BOk")).done);
-        QCOMPARE(c->page(), 1);
+        QCOMPARE(c->view().page(), 1);
         QCOMPARE(model.text(QStringLiteral("tCodCli")), QStringLiteral("C001"));
         QCOMPARE(model.text(QStringLiteral("tListino")), QStringLiteral("INST"));
         QCOMPARE(model.text(QStringLiteral("tDescAgente")), QStringLiteral("Rossi Giovanni"));
@@ -694,7 +694,7 @@ private Q_SLOTS:
         // Edited under a lock: the date stays, a row goes, the totals follow.
         QVERIFY(c->runCommand(QStringLiteral("BModifica")).done);
         QCOMPARE(c->state(), DocumentController::Edit);
-        QVERIFY(!c->dateEnabled());
+        QVERIFY(!c->view().dateEnabled());
         QCOMPARE(editLocks(*m_demo.base), 1);
         QCOMPARE(c->rowCounter(), 3);
         c->chooseRow(2);
@@ -721,10 +721,10 @@ private Q_SLOTS:
         QCOMPARE(storedInvoices(*m_demo.base), 0);
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATSERig")), 0);
         QVERIFY(!c->workingCopy().hasHeader());
-        QCOMPARE(c->page(), 0);
-        QCOMPARE(c->searchResult().rowCount(), 0);
+        QCOMPARE(c->view().page(), 0);
+        QCOMPARE(c->searchList().result().rowCount(), 0);
         QCOMPARE(editLocks(*m_demo.base), 0);
-        QVERIFY(!c->button(QStringLiteral("BCopia")).enabled);
+        QVERIFY(!c->view().button(QStringLiteral("BCopia")).enabled);
     }
 
     // The print of the worked example in euro and in lire: the FATTURE_SE

@@ -208,8 +208,8 @@ private Q_SLOTS:
         c->model().setText(QStringLiteral("tDtMag"), shown(2, 3));
         const Outcome outcome = c->runCommand(QStringLiteral("BSalva"));
         QVERIFY(!outcome.done);
-        QCOMPARE(c->page(), page);
-        QCOMPARE(c->errorText(errorLine), message);
+        QCOMPARE(c->view().page(), page);
+        QCOMPARE(c->view().errorText(errorLine), message);
         QCOMPARE(c->state(), DocumentController::New);
         QCOMPARE(storedDocuments(*m_demo.base, DocKind(kind)), 0);
         c->runCommand(QStringLiteral("BAnnulla"));
@@ -440,7 +440,7 @@ private Q_SLOTS:
         QCOMPARE(model.text(QStringLiteral("tCauMag")), causal);
         QCOMPARE(model.text(QStringLiteral("tTotFattEuro")), QStringLiteral("93,57"));
         QVERIFY(!c->movementWanted());
-        QVERIFY(!c->movementFrameEnabled());
+        QVERIFY(!c->view().movementFrameEnabled());
         QCOMPARE(c->workingCopy().rowCount(), 3);
 
         // Copied: a new document without the movement link.
@@ -468,7 +468,7 @@ private Q_SLOTS:
         QCOMPARE(count(base, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NoteDoc = ?"), {movementNote}), 0);
         QCOMPARE(movementRows(), movementRowsBefore);
         QVERIFY(!c->workingCopy().hasHeader());
-        QCOMPARE(c->page(), 0);
+        QCOMPARE(c->view().page(), 0);
         QCOMPARE(editLocks(base), 0);
     }
 
@@ -522,14 +522,14 @@ private Q_SLOTS:
         model.setText(QStringLiteral("tRicCodFor"), QStringLiteral("F001"));
         QCOMPARE(model.text(QStringLiteral("tRicDescFor")), QStringLiteral("Distribuzione Materiale Elettrico Nord S.p.A."));
         c->runCommand(QStringLiteral("BRicerca"));
-        QCOMPARE(c->searchResult().rowCount(), 1);
+        QCOMPARE(c->searchList().result().rowCount(), 1);
         model.setText(QStringLiteral("tRicCodFor"), QStringLiteral("F999"));
         c->runCommand(QStringLiteral("BRicerca"));
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarRic")), QStringLiteral("Errore : Codice Fornitore Errato"));
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarRic")), QStringLiteral("Errore : Codice Fornitore Errato"));
         model.setText(QStringLiteral("tRicCodFor"), QString());
         model.setText(QStringLiteral("RicDT1"), shown(3, 1));
         c->runCommand(QStringLiteral("BRicerca"));
-        QCOMPARE(c->errorText(QStringLiteral("ErrBarRic")), QStringLiteral("Errore : Data Inizio Richiesta > Data Fine Richiesta"));
+        QCOMPARE(c->view().errorText(QStringLiteral("ErrBarRic")), QStringLiteral("Errore : Data Inizio Richiesta > Data Fine Richiesta"));
 
         // The supplier deleted from the registry: its document stays listed.
         Sql::exec(m_demo.base->database(), QStringLiteral("DELETE FROM data.Fornitori WHERE Codice = 'F001'"));

@@ -11,11 +11,14 @@
 #include "ProgramSettings.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <optional>
 #include <QtTest>
 
 // The refusal of the archives-free rule.
@@ -172,4 +175,50 @@ inline bool killWorkerAt(const QString &operation, const QString &folder, const 
     worker.kill();
     return worker.waitForFinished(10000) && worker.exitStatus() == QProcess::CrashExit;
 }
+#endif
+
+#ifdef AMB_TEST_LOCKHOLDER
+// What another workstation got when it opened the archives of a folder and
+// saved one statement (in a process of its own, as the main program).
+struct WorkstationSave
+{
+    bool saved = false;
+    QString refusal; // what it was told, when it could not open or save
+    qint64 milliseconds = 0;
+};
+
+inline WorkstationSave saveFromAnotherWorkstation(const MaintenanceFolder &folder, const QString &statement)
+{
+    QProcess workstation;
+    QElapsedTimer clock;
+    clock.start();
+    workstation.start(QStringLiteral(AMB_TEST_LOCKHOLDER), {folder.folder(), folder.password(), statement});
+    workstation.closeWriteChannel(); // it lets go as soon as it has saved
+    WorkstationSave result;
+    if (!workstation.waitForFinished(30000)) {
+        workstation.kill();
+        workstation.waitForFinished();
+        result.refusal = QStringLiteral("(no answer)");
+        return result;
+    }
+    result.milliseconds = clock.elapsed();
+    result.saved = workstation.exitCode() == 0 && workstation.readAllStandardOutput().startsWith("saved\n");
+    result.refusal = QString::fromUtf8(workstation.readAllStandardError()).trimmed();
+    return result;
+}
+
+// Has another workstation try to save `statement` the first time the
+// operation run next reaches `stage`; `result` says what it got.
+inline void saveFromAnotherWorkstationAt(const QString &stage, const MaintenanceFolder &folder,
+                                         const QString &statement, std::optional<WorkstationSave> &result)
+{
+    amb::maint::setCheckpointHook([stage, &folder, statement, &result](const QString &reached) {
+        if (reached == stage && !result)
+            result = saveFromAnotherWorkstation(folder, statement);
+    });
+}
+
+// How a workstation is refused while the maintenance holds the archives: at
+// once, with the lock file named.
+inline const QString kHeldByMaintenance = QStringLiteral("L'archivio è in uso esclusivo da parte di un altro programma (");
 #endif

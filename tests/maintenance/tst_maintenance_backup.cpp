@@ -310,6 +310,47 @@ private Q_SLOTS:
         QCOMPARE(window.busy.isEmpty() || window.busy.last() == false, true);
     }
 
+    // A backup goes to a folder of the user's (a memory stick, a shared
+    // folder): of the folders named like its work folder it removes only
+    // this workstation's own work cut short, never one of the user's nor the
+    // work of another workstation backing up there.
+    void aBackupRemovesOnlyItsOwnWorkCutShort_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("marker"); // "" none, "this" or "other" workstation
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("the user's folder") << ".backup-foto2019" << "" << false;
+        QTest::newRow("a work folder's name without the marker") << ".backup-a1B2c3" << "" << false;
+        QTest::newRow("the marker in a folder of another name") << ".backup-foto2019" << "this" << false;
+        QTest::newRow("another workstation's work") << ".backup-Q7w8E9" << "other" << false;
+        QTest::newRow("this workstation's work cut short") << ".backup-Z9y8X7" << "this" << true;
+    }
+
+    void aBackupRemovesOnlyItsOwnWorkCutShort()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, marker);
+        QFETCH(bool, removed);
+        MaintenanceFolder folder;
+        QTemporaryDir stick;
+        const QDir found(stick.filePath(name));
+        QVERIFY(QDir(stick.path()).mkpath(name));
+        writeFile(found.filePath(QStringLiteral("mare.jpg")), "foto");
+        if (!marker.isEmpty()) {
+            const QString workstation = marker == QLatin1String("this") ? WorkFolder::thisWorkstation()
+                                                                         : QStringLiteral("un-altro-computer");
+            writeFile(found.filePath(QString::fromLatin1(WorkFolder::kMarkerFile)), WorkFolder::markerText(workstation));
+        }
+
+        backUp(folder, stick.filePath(QStringLiteral("Backup.zip")));
+        QVERIFY(QFileInfo(stick.filePath(QStringLiteral("Backup.zip"))).isFile());
+        QCOMPARE(QFileInfo::exists(found.path()), !removed);
+        if (!removed)
+            QCOMPARE(readFile(found.filePath(QStringLiteral("mare.jpg"))), QByteArray("foto"));
+        // The backup's own work folder is gone.
+        QCOMPARE(hiddenLeftovers(stick.path()), removed ? QStringList() : QStringList{name});
+    }
+
     void aZipThatIsNotABackupChangesNothing_data()
     {
         QTest::addColumn<int>("kind");
@@ -418,6 +459,31 @@ private Q_SLOTS:
         auto after = folder.digests();
         after.remove(QStringLiteral("locdata.ldb"));
         QCOMPARE(after, before);
+    }
+
+    // The archives are held from the last check to the replacement: a
+    // workstation opening them once the journal of the restore is written
+    // is turned away at once instead of saving what the restore overwrites.
+    void aWorkstationOpeningDuringTheRestoreIsRefused()
+    {
+        MaintenanceFolder folder;
+        const auto saved = archiveDigests(folder);
+        const QString zipPath = m_target.filePath(QStringLiteral("Backup.zip"));
+        backUp(folder, zipPath);
+        folder.exec(QStringLiteral("data.mdb"), {QStringLiteral("DELETE FROM Zone")});
+        std::optional<WorkstationSave> during;
+        saveFromAnotherWorkstationAt(QStringLiteral("restore-journal-written"), folder,
+                                     QStringLiteral("INSERT INTO data.Zone (Codice) VALUES ('WS')"), during);
+        m_dialogs->clear();
+        restoreFrom(folder, zipPath);
+        setCheckpointHook(nullptr);
+
+        QCOMPARE(m_dialogs->texts(), QStringList({kRestore}));
+        QVERIFY(during.has_value());
+        QVERIFY2(!during->saved, "the workstation saved into an archive the restore replaces");
+        QVERIFY2(during->refusal.startsWith(kHeldByMaintenance), qPrintable(during->refusal));
+        QCOMPARE(archiveDigests(folder), saved);
+        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
     }
 
     void anArchiveNamedInCapitalsIsRestoredAlone()
@@ -585,8 +651,11 @@ private Q_SLOTS:
         QVERIFY(hiddenLeftovers(folder.folder()).first().startsWith(QStringLiteral(".backup-")));
         // A restore's work folder, the maintenance's copies, a master journal
         // whose databases are settled.
-        QVERIFY(QDir(folder.folder()).mkpath(QStringLiteral(".ripristino-a1b2c3")));
-        writeFile(folder.path(QStringLiteral(".ripristino-a1b2c3/data.mdb")), QByteArray(5000, 'd'));
+        {
+            WorkFolder restore(folder.folder(), QString::fromLatin1(InterruptedWork::kRestorePrefix));
+            writeFile(restore.filePath(QStringLiteral("data.mdb")), QByteArray(5000, 'd'));
+            restore.keep();
+        }
         for (const char *name : {"data3.mdb", "user2.mdb.tmp", "locdata2.mdb.tmp-journal"})
             writeFile(folder.path(QString::fromLatin1(name)), "copia");
         writeFile(folder.path(QStringLiteral("data.mdb-mj1A2B3C4D")),
@@ -612,6 +681,57 @@ private Q_SLOTS:
             QCOMPARE(hiddenLeftovers(folder.folder()), QStringList({running.name()}));
         }
         startTorvaneAndCheck(folder, archives);
+    }
+
+    // The paths in a master journal come from a file in the folder: a
+    // journal naming a database outside it is not settled from there, and
+    // stays with what it names.
+    void aMasterJournalNamingDatabasesElsewhereIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("naming");
+        QTest::newRow("a database elsewhere") << "elsewhere";
+        QTest::newRow("one database here, one elsewhere") << "both";
+        QTest::newRow("a path that climbs out of the folder") << "climbing";
+        QTest::newRow("a path through a link out of the folder") << "link";
+    }
+
+    void aMasterJournalNamingDatabasesElsewhereIsLeftAlone()
+    {
+        QFETCH(QString, naming);
+        MaintenanceFolder folder;
+        QTemporaryDir elsewhere;
+        const QString database = elsewhere.filePath(QStringLiteral("altro.mdb"));
+        QVERIFY(QFile::copy(folder.path(QStringLiteral("data.mdb")), database));
+        // A rollback journal that holds something: opening the database
+        // there would play it back or drop it.
+        writeFile(database + QStringLiteral("-journal"), QByteArray(4096, 'j'));
+        const QByteArray journal = readFile(database + QStringLiteral("-journal"));
+        const QByteArray archive = readFile(database);
+
+        QString named = database + QStringLiteral("-journal");
+        if (naming == QLatin1String("climbing")) {
+            QString climb = folder.folder();
+            for (int i = 0; i < folder.folder().count(QLatin1Char('/')); ++i)
+                climb += QStringLiteral("/..");
+            named = climb + named;
+        } else if (naming == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere.path(), folder.path(QStringLiteral("altrove"))));
+            named = folder.path(QStringLiteral("altrove/altro.mdb-journal"));
+        }
+        QVERIFY(QFileInfo::exists(named));
+        QByteArray content = QFile::encodeName(named) + '\0';
+        if (naming == QLatin1String("both"))
+            content.prepend(QFile::encodeName(folder.path(QStringLiteral("data.mdb-journal"))) + '\0');
+        const QString master = folder.path(QStringLiteral("data.mdb-mj0F0E0D0C"));
+        writeFile(master, content);
+
+        RecordingView view;
+        QVERIFY(Maintenance(folder.folder(), &view).recoverInterruptedWork());
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("altro.mdb"), QStringLiteral("altro.mdb-journal")}));
+        QCOMPARE(readFile(database + QStringLiteral("-journal")), journal);
+        QCOMPARE(readFile(database), archive);
+        QCOMPARE(readFile(master), content);
     }
 
     void aRestoreRefusedForWantOfRoomLeavesNothing()

@@ -115,6 +115,41 @@ private Q_SLOTS:
         QCOMPARE(folder.digests(), before);
     }
 
+    // The archives are held from the check to the replacement: a workstation
+    // opening data.mdb between the two, once its copy is written, is turned
+    // away at once instead of saving into the file the copy replaces.
+    void aWorkstationOpeningDuringTheCompactionIsRefusedAndLosesNothing()
+    {
+        MaintenanceFolder folder;
+        folder.exec(QStringLiteral("data.mdb"), {QStringLiteral("CREATE TABLE Prova (Testo TEXT)")});
+        const QString save = QStringLiteral("INSERT INTO data.Prova (Testo) VALUES ('salvato')");
+        std::optional<WorkstationSave> during;
+        saveFromAnotherWorkstationAt(QStringLiteral("compaction-written"), folder, save, during);
+
+        RecordingView view;
+        Maintenance maintenance(folder.folder(), &view);
+        m_dialogs->answer(ui::Button::Yes);
+        maintenance.compactArchives();
+        setCheckpointHook(nullptr);
+
+        QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
+        QVERIFY(during.has_value());
+        QVERIFY2(!during->saved, "the workstation saved into the archive being compacted");
+        QVERIFY2(during->refusal.startsWith(kHeldByMaintenance), qPrintable(during->refusal));
+        QVERIFY2(during->milliseconds < ArchiveLock::kWaitMs, "refused only after the wait for a check");
+        QCOMPARE(folder.count(QStringLiteral("data.mdb"), QStringLiteral("Prova")), 0);
+        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
+
+        // Once the compaction is over the workstation opens and saves, and
+        // the next compaction keeps what it saved.
+        const WorkstationSave after = saveFromAnotherWorkstation(folder, save);
+        QVERIFY2(after.saved, qPrintable(after.refusal));
+        m_dialogs->answer(ui::Button::Yes);
+        maintenance.compactArchives();
+        QCOMPARE(m_dialogs->texts().last(), kSuccess);
+        QCOMPARE(folder.count(QStringLiteral("data.mdb"), QStringLiteral("Prova")), 1);
+    }
+
     void aStaleLockFileAndALeftoverCopyDoNotStopIt()
     {
         MaintenanceFolder folder;

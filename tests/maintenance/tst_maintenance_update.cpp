@@ -250,6 +250,32 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.path(QStringLiteral("data2.mdb"))));
     }
 
+    // The archives are held from the check to the replacement: a workstation
+    // opening data.mdb once the rows are carried into the work file is
+    // turned away at once instead of saving into the file it replaces.
+    void aWorkstationOpeningDuringTheUpdateIsRefusedAndLosesNothing()
+    {
+        MaintenanceFolder folder;
+        folder.addUpdateCopy(QStringLiteral("data"));
+        const QString save = QStringLiteral("INSERT INTO data.Zone (Codice, \"Desc\") VALUES ('WS', 'Altra postazione')");
+        const QString saved = QStringLiteral("SELECT count(*) FROM Zone WHERE Codice = 'WS'");
+        std::optional<WorkstationSave> during;
+        saveFromAnotherWorkstationAt(QStringLiteral("update-carried"), folder, save, during);
+        m_dialogs->answer(ui::Button::Yes);
+        run(folder);
+        setCheckpointHook(nullptr);
+
+        QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
+        QVERIFY(during.has_value());
+        QVERIFY2(!during->saved, "the workstation saved into the archive being updated");
+        QVERIFY2(during->refusal.startsWith(kHeldByMaintenance), qPrintable(during->refusal));
+        QCOMPARE(folder.value(kData, saved).toInt(), 0);
+        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
+        const WorkstationSave after = saveFromAnotherWorkstation(folder, save);
+        QVERIFY2(after.saved, qPrintable(after.refusal));
+        QCOMPARE(folder.value(kData, saved).toInt(), 1);
+    }
+
     void nothingToUpdateNoConsentOrArchivesInUse_data()
     {
         QTest::addColumn<bool>("copy");

@@ -158,13 +158,19 @@ private Q_SLOTS:
         QTest::newRow("client without its server data")
             << 2 << "E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n"
                     "Assicurarsi che il computer sia connesso correttamente alla rete.";
-        QTest::newRow("company without a row") << 3 << kOpenErrorServer;
-        QTest::newRow("currency without a value") << 4 << kOpenErrorServer;
+        // Under the message, what went wrong.
+        QTest::newRow("company without a row")
+            << 3 << kOpenErrorServer + "\n\nL'archivio user.mdb non contiene i dati dell'Azienda.";
+        QTest::newRow("currency without a value")
+            << 4 << kOpenErrorServer + "\n\nNei dati dell'Azienda mancano la valuta di base, il cambio dell'euro o i decimali.";
         // The settings file is named in full ("%1").
         QTest::newRow("wrong database password")
             << 5 << "La Password degli Archivi nel File di Impostazioni è Errata:\n%1";
         QTest::newRow("settings file missing") << 8 << "Manca la Password degli Archivi nel File di Impostazioni:\n%1";
-        QTest::newRow("damaged archive") << 6 << kOpenErrorServer;
+        // The damaged file is named ("%2").
+        QTest::newRow("damaged archive")
+            << 6 << kOpenErrorServer + "\n\n%2: Il file non è un archivio del programma, oppure è cifrato o danneggiato.\n"
+                                       "Controllare il file indicato o ripristinare l'ultima copia di sicurezza.";
         QTest::newRow("base module missing") << 7 << "Errore Caricamento Modulo Base!";
     }
 
@@ -212,7 +218,9 @@ private Q_SLOTS:
         }
         Shell shell(folder.folder());
         QVERIFY(!shell.start());
-        QCOMPARE(lastText(), QString(message).replace(QStringLiteral("%1"), folder.path(QStringLiteral("ambrivo.ini"))));
+        QCOMPARE(lastText(), QString(message)
+                                 .replace(QStringLiteral("%1"), folder.path(QStringLiteral("ambrivo.ini")))
+                                 .replace(QStringLiteral("%2"), folder.path(QStringLiteral("data.mdb"))));
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
     }
 
@@ -256,7 +264,7 @@ private Q_SLOTS:
         }
         const QStringList restored = digestsIn(QDir(work->path()));
         // A leftover of an earlier restore, and a master journal of a commit cut short.
-        QVERIFY(QDir(folder.folder()).mkpath(QStringLiteral(".ripristino-vecchio")));
+        WorkFolder(folder.folder(), QString::fromLatin1(InterruptedWork::kRestorePrefix)).keep();
         QFile master(folder.path(QStringLiteral("locdata.mdb-mj0A0B0C0D")));
         QVERIFY(master.open(QIODevice::WriteOnly));
         master.write(QFile::encodeName(folder.path(QStringLiteral("locdata.mdb-journal"))) + '\0');
@@ -323,6 +331,91 @@ private Q_SLOTS:
                  QStringLiteral("Errore Lettura File di Sistema. \n\nImpostare Correttamente la Cartella Archivi"));
         QCOMPARE(shell.state().installType, 0);
         QCOMPARE(m_exits, 0);
+    }
+
+    // An empty or relative data folder would be taken from the folder the
+    // program was started from (the home folder, from the desktop): the
+    // start refuses it before anything is looked for, or removed, there.
+    void aDataFolderThatIsNotAFullPathIsRefused_data()
+    {
+        QTest::addColumn<QString>("dataFolder");
+        QTest::newRow("empty") << "";
+        QTest::newRow("relative") << "dati/";
+        QTest::newRow("current folder") << "./";
+    }
+
+    void aDataFolderThatIsNotAFullPathIsRefused()
+    {
+        QFETCH(QString, dataFolder);
+        ProgramFixture folder;
+        QTemporaryDir home;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(home.path()));
+        // What the start-up clean-up removes from a folder of archives.
+        const QDir looked(QDir(home.path()).filePath(dataFolder));
+        QVERIFY(looked.mkpath(QStringLiteral(".")));
+        for (const char *name : {"data3.mdb", "user2.mdb.tmp"}) {
+            QFile file(looked.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("del utente");
+        }
+        writeDataSource(folder, (dataFolder + QStringLiteral("\r\n0\r\n")).toLocal8Bit());
+        bool settingsShown = false;
+        {
+            Shell shell(folder.folder());
+            shell.runSettingsWindow = [&](ServerSettingsForm &form) {
+                settingsShown = true;
+                form.cancel();
+            };
+            QVERIFY(!shell.start());
+        }
+        QDir::setCurrent(previous);
+        QVERIFY(QFile::exists(looked.filePath(QStringLiteral("data3.mdb"))));
+        QVERIFY(QFile::exists(looked.filePath(QStringLiteral("user2.mdb.tmp"))));
+        QVERIFY(settingsShown);
+        QVERIFY(m_dialogs->boxes().size() >= 1);
+        QCOMPARE(m_dialogs->boxes().first().text,
+                 QStringLiteral("La Cartella Archivi indicata nel File di Sistema non è valida:\n\"%1\"\n"
+                                "Deve essere un percorso completo, che inizia con \"/\".\n\n"
+                                "Impostare Correttamente la Cartella Archivi")
+                     .arg(dataFolder));
+        QCOMPARE(m_dialogs->boxes().first().icon, ui::Icon::Warning);
+        QCOMPARE(lastText(), QStringLiteral("Non è possibile iniziare a lavorare senza aver impostato una fonte di dati."));
+        QCOMPARE(m_exits, 1);
+    }
+
+    // A data folder that cannot be looked into (a share out of reach, a
+    // name that is no folder) is said to be unreadable: no restore is there.
+    void aDataFolderThatCannotBeReadIsNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a file in the place of the folder") << "file";
+        QTest::newRow("a link that leads to itself") << "loop";
+    }
+
+    void aDataFolderThatCannotBeReadIsNamed()
+    {
+        QFETCH(QString, kind);
+        ProgramFixture folder;
+        QTemporaryDir server;
+        const QString shared = QDir(server.path()).filePath(QStringLiteral("archivi"));
+        if (kind == QLatin1String("file")) {
+            QFile file(shared);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QFile::link(shared, shared));
+        }
+        writeDataSource(folder, (shared + QStringLiteral("/\r\n1\r\n")).toLocal8Bit());
+        Shell shell(folder.folder());
+        QVERIFY(!shell.start());
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        const QString prefix = QStringLiteral("Impossibile leggere la cartella degli Archivi %1:\n").arg(shared);
+        QVERIFY2(lastText().startsWith(prefix), qPrintable(lastText()));
+        QVERIFY2(lastText().endsWith(QStringLiteral(
+                     "\nVerificare che la cartella sia raggiungibile (collegamento di rete o disco) e che si "
+                     "abbiano i permessi per leggerla, poi avviare di nuovo il programma.")),
+                 qPrintable(lastText()));
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
     }
 
     void firstStartWritesTheDataSourceFile()

@@ -122,6 +122,16 @@ private Q_SLOTS:
         QCOMPARE(keys, listed);
     }
 
+    // A registration date that carries a time of day still belongs to its
+    // day: the period's last day counts whole, as in the editors' search.
+    void theLastDayCountsWhole()
+    {
+        Sql::exec(m_station.database(),
+                  QStringLiteral("UPDATE data.FATVETes SET DataReg = '2002-03-01 10:30:00' WHERE NumInt = 3"));
+        const AgentSummaryResult result = runSummary(1, 0, "2002-02-01", "2002-03-01");
+        QCOMPARE(documentLines(result), (QStringList{"V 2002-03-01 10:30:00 3 C001 61", "S 2002-02-14 1 C001 244"}));
+    }
+
     void workTableRowsCarryTheEuroAmounts()
     {
         runSummary(1, 0, "2002-01-01", "2002-12-31");

@@ -225,6 +225,20 @@ private Q_SLOTS:
         QCOMPARE(chartLines(db), QStringList{"C\"02' OR 1=1 0 0: 11.00 50.00 61.00"});
     }
 
+    // A registration date that carries a time of day still belongs to its
+    // day: the period's last day counts whole, as in the editors' search.
+    void theLastDayCountsWhole()
+    {
+        const QSqlDatabase db = m_station.database();
+        clearDocuments(db);
+        Sql::exec(db, QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, idCliente, ImpostaFATVELire, "
+                                     "ImpostaFATVElEURO, ImponFATVELire, ImponFATVElEURO, TotFATVELire, TotFATVElEURO) "
+                                     "VALUES ('2002-12-31 10:30:00', 1, 1, 1000, 1, 5000, 5, 6000, 6)"));
+        QVERIFY(run(Statistic::Sales, period("2002-12-31", "2002-12-31")));
+        QCOMPARE(chartLines(db), QStringList{"C001 2002 0: 1.00 5.00 6.00"});
+        QVERIFY(!run(Statistic::Sales, period("2003-01-01", "2003-01-31")));
+    }
+
     void runOverMoreDocumentsThanA16BitCounter()
     {
         const QSqlDatabase db = m_station.database();

@@ -375,6 +375,10 @@ private Q_SLOTS:
         QVERIFY(!axis.isEmpty());
         for (const QString &label : axis)
             QVERIFY2(italian.match(label).hasMatch(), qPrintable(label));
+        // The same marks as the flat chart: from its lowest to its highest.
+        const QPair<double, double> flat = viewer->chartView()->visibleValueRange();
+        QCOMPARE(axis.first(), QLocale().toString(flat.first, 'f', 2));
+        QCOMPARE(axis.last(), QLocale().toString(flat.second, 'f', 2));
         QVERIFY(view->shownValues().isEmpty());
         child<QCheckBox>(*viewer, "ChkEtichette")->click();
         QStringList values;

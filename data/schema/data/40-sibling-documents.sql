@@ -54,6 +54,9 @@ CREATE TABLE DDTTes (
     PRIMARY KEY (DataReg, NumInt)
 );
 CREATE INDEX ix_DDTTes_idCliente ON DDTTes (idCliente);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_DDTTes_Numerazione ON DDTTes (idEsercizio, NumInt);
 
 -- Delivery-note rows: exactly the columns of the sales invoice rows (FATVERig), in
 -- the same order, because the invoice editor copies a note row into an invoice row
@@ -112,6 +115,9 @@ CREATE TABLE ORDVETes (
     PRIMARY KEY (DataReg, NumInt)
 );
 CREATE INDEX ix_ORDVETes_idCliente ON ORDVETes (idCliente);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_ORDVETes_Numerazione ON ORDVETes (idEsercizio, NumInt);
 
 CREATE TABLE ORDVERig (
     DataReg TEXT NOT NULL,
@@ -164,6 +170,9 @@ CREATE TABLE PREVTes (
     PRIMARY KEY (DataReg, NumInt)
 );
 CREATE INDEX ix_PREVTes_idCliente ON PREVTes (idCliente);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_PREVTes_Numerazione ON PREVTes (idEsercizio, NumInt);
 
 CREATE TABLE PREVRig (
     DataReg TEXT NOT NULL,
@@ -206,6 +215,9 @@ CREATE TABLE RESOTes (
     PRIMARY KEY (DataReg, NumInt)
 );
 CREATE INDEX ix_RESOTes_idCliente ON RESOTes (idCliente);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_RESOTes_Numerazione ON RESOTes (idEsercizio, NumInt);
 
 CREATE TABLE RESORig (
     DataReg TEXT NOT NULL,
@@ -255,6 +267,9 @@ CREATE TABLE ORDACTes (
     PRIMARY KEY (DataReg, NumInt)
 );
 CREATE INDEX ix_ORDACTes_idFornitore ON ORDACTes (idFornitore);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_ORDACTes_Numerazione ON ORDACTes (idEsercizio, NumInt);
 
 CREATE TABLE ORDACRig (
     DataReg TEXT NOT NULL,

@@ -26,6 +26,8 @@ CREATE TABLE MovMagaTes (
     TotMovEuro REAL,
     PRIMARY KEY (DataReg, idCausaleDoc, NumInt)
 );
+-- A causal's new movement number is one past its highest of the fiscal year.
+CREATE INDEX ix_MovMagaTes_Numerazione ON MovMagaTes (idEsercizio, idCausaleDoc, NumInt);
 
 -- Movement rows, key the header's key + Riga (1..k over the rows moved).
 -- TipoRiga and idArticolo as on the document rows ("A"/"D" Articoli.id,

@@ -80,6 +80,9 @@ CREATE TABLE FATVETes (
 );
 CREATE INDEX ix_FATVETes_idCliente ON FATVETes (idCliente);
 CREATE INDEX ix_FATVETes_Numero ON FATVETes (Numero);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_FATVETes_Numerazione ON FATVETes (idEsercizio, NumInt);
 -- The statistics read the period's documents in date order with their party
 -- and six totals from this index alone, never from the wide header rows.
 CREATE INDEX ix_FATVETes_Statistica ON FATVETes (DataReg, idCliente, ImpostaFATVELire, ImpostaFATVElEURO, ImponFATVELire, ImponFATVElEURO, TotFATVELire, TotFATVElEURO);

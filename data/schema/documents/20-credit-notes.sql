@@ -36,6 +36,9 @@ CREATE TABLE FATNCTes (
 );
 CREATE INDEX ix_FATNCTes_idCliente ON FATNCTes (idCliente);
 CREATE INDEX ix_FATNCTes_Numero ON FATNCTes (Numero);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_FATNCTes_Numerazione ON FATNCTes (idEsercizio, NumInt);
 -- The statistics read the period's documents in date order with their party
 -- and six totals from this index alone, never from the wide header rows.
 CREATE INDEX ix_FATNCTes_Statistica ON FATNCTes (DataReg, idCliente, ImpostaFATNCLire, ImpostaFATNClEURO, ImponFATNCLire, ImponFATNClEURO, TotFATNCLire, TotFATNClEURO);

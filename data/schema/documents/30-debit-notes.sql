@@ -34,6 +34,9 @@ CREATE TABLE FATNDTes (
 );
 CREATE INDEX ix_FATNDTes_idFornitore ON FATNDTes (idFornitore);
 CREATE INDEX ix_FATNDTes_Numero ON FATNDTes (Numero);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_FATNDTes_Numerazione ON FATNDTes (idEsercizio, NumInt);
 -- The statistics read the period's documents in date order with their party
 -- and six totals from this index alone, never from the wide header rows.
 CREATE INDEX ix_FATNDTes_Statistica ON FATNDTes (DataReg, idFornitore, ImpostaFATNDLire, ImpostaFATNDEURO, ImponFATNDLire, ImponFATNDEURO, TotFATNDLire, TotFATNDEURO);

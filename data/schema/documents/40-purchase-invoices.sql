@@ -33,6 +33,9 @@ CREATE TABLE FATACTes (
 );
 CREATE INDEX ix_FATACTes_idFornitore ON FATACTes (idFornitore);
 CREATE INDEX ix_FATACTes_Numero ON FATACTes (Numero);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_FATACTes_Numerazione ON FATACTes (idEsercizio, NumInt);
 -- The statistics read the period's documents in date order with their party
 -- and six totals from this index alone, never from the wide header rows.
 CREATE INDEX ix_FATACTes_Statistica ON FATACTes (DataReg, idFornitore, ImpostaFATACLire, ImpostaFATACEURO, ImponFATACLire, ImponFATACEURO, TotFATACLire, TotFATACEURO);

@@ -30,6 +30,9 @@ CREATE TABLE FATPROTes (
 );
 CREATE INDEX ix_FATPROTes_idCliente ON FATPROTes (idCliente);
 CREATE INDEX ix_FATPROTes_Numero ON FATPROTes (Numero);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_FATPROTes_Numerazione ON FATPROTes (idEsercizio, NumInt);
 
 -- Rows: TipoRiga "N", "A" or "M".
 CREATE TABLE FATPRORig (

@@ -56,6 +56,9 @@ CREATE TABLE FATSETes (
 );
 CREATE INDEX ix_FATSETes_idCliente ON FATSETes (idCliente);
 CREATE INDEX ix_FATSETes_Numero ON FATSETes (Numero);
+-- A new number is one past the highest of the fiscal year: this index finds it
+-- without reading the year's documents.
+CREATE INDEX ix_FATSETes_Numerazione ON FATSETes (idEsercizio, NumInt);
 -- The statistics read the period's documents in date order with their party
 -- and six totals from this index alone, never from the wide header rows.
 CREATE INDEX ix_FATSETes_Statistica ON FATSETes (DataReg, idCliente, ImpostaFATSELire, ImpostaFATSElEURO, ImponFATSELire, ImponFATSElEURO, TotFATSELire, TotFATSElEURO);

@@ -1,6 +1,10 @@
 // A second program for the lock-file tests: opens the workstation connection
 // on the three databases of a folder, says "ready" and keeps it open until
-// its input ends (or it is killed).
+// its input ends (or it is killed). Given a statement, it first saves it in
+// one transaction, as another workstation would, and says "saved".
+// A refusal is written to the error output, and the exit code is 1.
+//
+//   lockholder <folder> <password> [statement]
 #include "Database.h"
 
 #include <QCoreApplication>
@@ -15,16 +19,23 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: lockholder <folder> <password>\n");
+    if (args.size() != 3 && args.size() != 4) {
+        std::fprintf(stderr, "usage: lockholder <folder> <password> [statement]\n");
         return 2;
     }
     const QDir folder(args[1]);
     try {
-        amb::Session::openWorkstation(QStringLiteral("holder"), folder.filePath(QStringLiteral("user.mdb")),
-                                      folder.filePath(QStringLiteral("data.mdb")),
-                                      folder.filePath(QStringLiteral("locdata.mdb")), args[2]);
+        QSqlDatabase database = amb::Session::openWorkstation(
+            QStringLiteral("holder"), folder.filePath(QStringLiteral("user.mdb")),
+            folder.filePath(QStringLiteral("data.mdb")), folder.filePath(QStringLiteral("locdata.mdb")), args[2]);
+        if (args.size() == 4) {
+            amb::Transaction transaction(database);
+            amb::Sql::exec(database, args[3]);
+            transaction.commit();
+            std::printf("saved\n");
+        }
     } catch (const amb::DbError &error) {
+        amb::Session::close(QStringLiteral("holder"));
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;
     }

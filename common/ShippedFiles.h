@@ -1,0 +1,54 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+
+#include <QDir>
+#include <QString>
+#include <functional>
+
+namespace amb {
+
+// The files an installation ships (settings file, shipped databases, report
+// projects, grid layouts, pictures, help pages) and their copies in the
+// program folder the suite writes.
+//
+// The program folder keeps a record of what was shipped into it: each file
+// with the hash of the copy last delivered. When the installation ships
+// something else (a newer package), every copy the user has not changed
+// since it was shipped is replaced by the new one, and every copy the user
+// changed is kept. The settings file is the user's once it is there: it is
+// only copied while it is missing. A shipped database ("data2.mdb") becomes
+// its archive ("data.mdb") at the first start; a new edition of it is later
+// put beside the archive under the shipped name, where the maintenance
+// program's update finds it, and the archive itself is never touched.
+//
+// Every copy is written beside its place, synced, and takes its name in one
+// step, so a file is always whole, old or new; a copy that a start cut short
+// left beside its place is removed at the next start, which then completes
+// the work: what was already delivered is recognised by its contents.
+class AMB_COMMON_EXPORT ShippedFiles
+{
+public:
+    // The record, in the program folder.
+    static constexpr const char *kRecordFile = ".forniti";
+
+    ShippedFiles(const QString &sharedFolder, const QString &programFolder);
+
+    // Brings the program folder up to the shipped files, the settings file
+    // last. Throws FileError, whose text names the file and the reason.
+    void deliver() const;
+
+    // Tests only: runs when the copy of a shipped file is whole beside
+    // `target`, just before it takes the target's name, so that a test can
+    // put another program's step, or a failure, exactly there.
+    static void setBeforePlaceHook(std::function<void(const QString &target)> hook);
+
+private:
+    QStringList shippedFiles() const;
+    void removeLeftCopies(const QStringList &files) const;
+
+    QDir m_shared;
+    QDir m_program;
+};
+
+} // namespace amb
