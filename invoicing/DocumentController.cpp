@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Dates.h"
 #include "EditorLayout.h"
+#include "InvoiceFields.h"
 #include "KindBehaviour.h"
 #include "ProgramState.h"
 #include "RecordModel.h"
@@ -398,7 +399,7 @@ Outcome DocumentController::newDocument()
 {
     clearLocalDocument();
     beginNewDocument();
-    m_model->setText(QStringLiteral("TDataReg"), Dates::toDisplay(Clock::today()));
+    m_model->setText(invoicefield::Date, Dates::toDisplay(Clock::today()));
     return Outcome::ok();
 }
 
@@ -514,8 +515,8 @@ void DocumentController::beginNewDocument()
     m_model->showHeader();
     setupPanels();
     const QString number = QString::number(m_store->nextNumber(false));
-    m_model->setText(QStringLiteral("tNumInt"), number);
-    m_model->setText(QStringLiteral("TNumReg"), number);
+    m_model->setText(invoicefield::InternalNumber, number);
+    m_model->setText(invoicefield::Number, number);
     m_rowCounter = 0;
     const bool warehouse = base()->values().warehousePresent;
     m_movementWanted = m_behaviour->warehouse() && warehouse;
@@ -526,7 +527,7 @@ void DocumentController::beginNewDocument()
     m_view.setDateEnabled(true);
     m_stockRowsChanged = false;
     stateChanged();
-    selectField(QStringLiteral("TDataReg"));
+    selectField(invoicefield::Date);
 }
 
 void DocumentController::endEditing()
@@ -564,9 +565,9 @@ Outcome DocumentController::copy()
         description = m_profile.copyText + Dates::toDisplay(key.dataReg) + QStringLiteral(" Numero ")
                       + row.value(QStringLiteral("Numero")).toString();
     } else {
-        const QString dateText = m_model->text(QStringLiteral("TDataReg"));
-        key = {Dates::fromDisplay(dateText), m_model->text(QStringLiteral("tNumInt")).toInt()};
-        description = m_profile.copyText + dateText + QStringLiteral(" Numero ") + m_model->text(QStringLiteral("TNumReg"));
+        const QString dateText = m_model->text(invoicefield::Date);
+        key = {Dates::fromDisplay(dateText), m_model->text(invoicefield::InternalNumber).toInt()};
+        description = m_profile.copyText + dateText + QStringLiteral(" Numero ") + m_model->text(invoicefield::Number);
     }
     if (!ask(QStringLiteral("Si vuole Eseguire una Copia del Documento : \n") + description))
         return Outcome::stopped();
@@ -590,20 +591,20 @@ Outcome DocumentController::copy()
     m_workingCopy->setHeaderValue(QStringLiteral("MMidCausaleDoc"), QVariant());
     m_workingCopy->setHeaderValue(QStringLiteral("MMNumInt"), 0);
     m_model->showHeader();
-    m_model->setText(QStringLiteral("tDtMag"), QString::fromLatin1(Dates::kEmptyMask));
-    m_model->setText(QStringLiteral("tCauMag"), QString());
+    m_model->setText(invoicefield::MovementDate, QString::fromLatin1(Dates::kEmptyMask));
+    m_model->setText(invoicefield::MovementCausal, QString());
     const QString number = QString::number(m_store->nextNumber(false));
-    m_model->setText(QStringLiteral("tNumInt"), number);
-    m_model->setText(QStringLiteral("TNumReg"), number);
+    m_model->setText(invoicefield::InternalNumber, number);
+    m_model->setText(invoicefield::Number, number);
     m_rowCounter = m_workingCopy->rowCount();
     m_movementWanted = m_behaviour->warehouse() != nullptr;
     if (m_movementWanted && base()->values().warehousePresent)
         m_view.setMovementFrame(true, true);
     m_view.setDateEnabled(true);
-    m_model->setText(QStringLiteral("TDataReg"), Dates::toDisplay(Clock::today()));
+    m_model->setText(invoicefield::Date, Dates::toDisplay(Clock::today()));
     m_stockRowsChanged = false;
     stateChanged();
-    selectField(QStringLiteral("TDataReg"));
+    selectField(invoicefield::Date);
     return Outcome::ok();
 }
 
@@ -664,7 +665,7 @@ Outcome DocumentController::save()
         return *stop;
     IBase *b = base();
     if (WarehousePart *warehouse = m_behaviour->warehouse()) {
-        if (!m_model->text(QStringLiteral("tCauMag")).isEmpty() && b->values().warehousePresent && m_movementWanted) {
+        if (!m_model->text(invoicefield::MovementCausal).isEmpty() && b->values().warehousePresent && m_movementWanted) {
             if (const auto stop = warehouse->checkRowsToMove())
                 return *stop;
         }
@@ -767,7 +768,7 @@ void DocumentController::showRowType()
         m_workingCopy->row().value(QStringLiteral("TipoRiga")).toString().trimmed().toUpper();
     // A type the kind does not offer (a row the wizard wrote) leaves the list
     // without a choice, so that nothing rewrites the row's own type.
-    m_model->setText(QStringLiteral("CBTipoRiga"),
+    m_model->setText(invoicefield::RowType,
                      !letter.isEmpty() && !m_profile.rowTypeText(letter.at(0)).isEmpty() ? letter : QString());
     if (m_workingCopy->rowMode() == WorkingCopy::EditMode::None)
         m_behaviour->rows().showRowItem();
@@ -785,10 +786,10 @@ Outcome DocumentController::runRowCommand(const QString &key)
             if (const Outcome checked = m_behaviour->header().validateHeader(1); checked.failed())
                 return checked;
             rowToolbarEditing(1);
-            m_model->setText(QStringLiteral("CBTipoRiga"), m_profile.rowTypes.isEmpty()
+            m_model->setText(invoicefield::RowType, m_profile.rowTypes.isEmpty()
                                                                ? QString()
                                                                : QString(m_profile.rowTypes.first().letter));
-            m_model->setText(QStringLiteral("tArt"), QString());
+            m_model->setText(invoicefield::ItemCode, QString());
         } else if (key == QLatin1String("BModifica")) {
             rowToolbarEditing(0);
         } else if (key == QLatin1String("BAnnulla")) {
@@ -829,8 +830,8 @@ void DocumentController::rowToolbarEditing(int mode)
 
 void DocumentController::rowToolbarIdle()
 {
-    m_model->setText(QStringLiteral("tArt"), QString());
-    m_model->setText(QStringLiteral("CBTipoRiga"), QString());
+    m_model->setText(invoicefield::ItemCode, QString());
+    m_model->setText(invoicefield::RowType, QString());
     if (m_workingCopy->rowMode() != WorkingCopy::EditMode::None) {
         m_workingCopy->cancelRow();
         m_model->showRow();

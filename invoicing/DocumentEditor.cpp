@@ -1,6 +1,7 @@
 #include "DocumentEditor.h"
 
 #include "EditorPageWidgets.h"
+#include "InvoiceFields.h"
 #include "KeyFilter.h"
 #include "PageEvents.h"
 #include "ProgramState.h"
@@ -45,8 +46,6 @@ const QList<QPair<QString, QString>> kMainButtons = {
     {QStringLiteral("BStampa"), QStringLiteral("Stampa")},
     {QStringLiteral("BEsci"), QStringLiteral("Esci")},
 };
-
-const QString kRowType = QStringLiteral("CBTipoRiga");
 
 } // namespace
 
@@ -178,12 +177,12 @@ void DocumentEditor::buildPage(const PageLayout &page, QWidget *panel)
             typeLayout->setContentsMargins(0, 0, 0, 0);
             typeLayout->setColumnStretch(2, 1);
             auto *types = new QComboBox;
-            types->setObjectName(kRowType);
+            types->setObjectName(invoicefield::RowType);
             for (const RowType &type : profile().rowTypes)
                 types->addItem(type.text, QString(type.letter));
             typeLayout->addWidget(new QLabel(QStringLiteral("Tipo")), 0, 0);
             typeLayout->addWidget(types, 0, 1);
-            m_fields.insert(kRowType, types);
+            m_fields.insert(invoicefield::RowType, types);
             rowLayout->addWidget(typeLine);
             auto *linesWidget = new QWidget;
             builder.lines(linesWidget, frame.lines)->setContentsMargins(0, 0, 0, 0);
@@ -387,18 +386,18 @@ void DocumentEditor::render()
         rowFrame->setEnabled(c.rowEntryEnabled());
     if (auto *grid = findChild<QTableView *>(QStringLiteral("GridLoc")))
         grid->setEnabled(!c.rowEntryEnabled());
-    if (QWidget *date = field(QStringLiteral("TDataReg")))
+    if (QWidget *date = field(invoicefield::Date))
         date->setEnabled(c.dateEnabled());
     if (QWidget *frame = findChild<QWidget *>(QStringLiteral("FRMMag"))) {
         frame->setEnabled(c.movementFrameEnabled());
         frame->setVisible(c.movementFrameVisible());
     }
     // A text row's description is typed; an item's code is looked up.
-    const QString type = m_controller->model().text(kRowType);
+    const QString type = m_controller->model().text(invoicefield::RowType);
     const bool textRow = type == QLatin1String("N");
-    if (QWidget *code = field(QStringLiteral("tArt")))
+    if (QWidget *code = field(invoicefield::ItemCode))
         code->setEnabled(!textRow);
-    if (QWidget *description = field(QStringLiteral("tDescRig")))
+    if (QWidget *description = field(invoicefield::RowDescription))
         description->setEnabled(textRow);
     m_rendering = false;
 }

@@ -159,7 +159,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
         if (copy.rowCount() > 0) {
             defineRowFields(copy.row(), currency, RowAmounts::Scaled);
             base->declareReportFields(rowsTable, withoutRowKey(copy.row()), report, false);
-            defineItemCode(boxText(QStringLiteral("tArt")));
+            defineItemCode(boxText(m_tArt));
         }
         defineTotals(currency);
 
@@ -244,7 +244,7 @@ void DocumentPrint::designLayout()
         if (copy.rowCount() > 0) {
             defineRowFields(copy.row(), euro, RowAmounts::Stored);
             base->declareReportFields(m_controller.profile().rowsTable, withoutRowKey(copy.row()), report, false);
-            defineItemCode(boxText(QStringLiteral("tArt")));
+            defineItemCode(boxText(m_tArt));
         }
         m_controller.showRowType();
         defineTotals(euro);
@@ -308,13 +308,13 @@ void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
                           PrintValues::scaled(header.value(totals.value(1)), currency));
     report.defineVariable(name(QStringLiteral("Testata.Totale")),
                           PrintValues::scaled(header.value(totals.value(2)), currency));
-    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 1")), boxText(QStringLiteral("tDescVett1")));
-    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 2")), boxText(QStringLiteral("tDescVett2")));
+    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 1")), boxText(m_tDescVett1));
+    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 2")), boxText(m_tDescVett2));
 
-    base->declarePartyVariables(profile.partyKind, boxText(profile.headerParty.id).trimmed().toLongLong(), report);
+    base->declarePartyVariables(profile.partyKind, boxText(m_partyId).trimmed().toLongLong(), report);
     if (!profile.printKindCode.isEmpty()) {
-        base->declareDueDateVariables(profile.printKindCode, boxText(QStringLiteral("TDataReg")),
-                                      boxText(QStringLiteral("tNumInt")).trimmed().toLongLong(), report);
+        base->declareDueDateVariables(profile.printKindCode, boxText(m_TDataReg),
+                                      boxText(m_tNumInt).trimmed().toLongLong(), report);
     }
 }
 

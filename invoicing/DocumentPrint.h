@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IBase.h"
+#include "InvoiceFields.h"
 #include "KindBehaviour.h"
 #include "KindProfile.h"
 
@@ -72,6 +73,14 @@ private:
     int setUp(QString &project);
 
     std::unique_ptr<report::ReportEngine> m_engine;
+
+    // The fields the part uses.
+    const QString m_partyId = useField(kind().headerParty.id);
+    const QString m_tArt = useField(invoicefield::ItemCode);
+    const QString m_tDescVett1 = useField(QStringLiteral("tDescVett1"), kind().has(KindPart::TransportPage));
+    const QString m_tDescVett2 = useField(QStringLiteral("tDescVett2"), kind().has(KindPart::TransportPage));
+    const QString m_TDataReg = useField(invoicefield::Date);
+    const QString m_tNumInt = useField(invoicefield::InternalNumber);
 };
 
 } // namespace amb::invoicing

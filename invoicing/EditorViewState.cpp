@@ -28,7 +28,7 @@ QList<RecordModel::Column> EditorViewState::rowsGridColumns(const KindProfile &p
         {QStringLiteral("Cd. I.V.A."), QStringLiteral("CdIva")},
         {QStringLiteral("Deposito"), QStringLiteral("Deposito")},
     };
-    if (profile.features.discounts)
+    if (profile.has(KindPart::Discount))
         columns.append({QStringLiteral("% Sconto"), QStringLiteral("Sconto"), amount, true});
     columns.append({QStringLiteral("Imponibile"), QStringLiteral("ValoreEuro"), amount, true});
     columns.append({QStringLiteral("Imposta"), QStringLiteral("ImpostaEuro"), amount, true});

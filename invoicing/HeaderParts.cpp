@@ -1,5 +1,7 @@
 #include "HeaderParts.h"
 
+#include "Amounts.h"
+#include "Dates.h"
 #include "Dialogs.h"
 #include "DocumentController.h"
 #include "EditorLayout.h"
@@ -26,33 +28,6 @@ QStringList addressSet(int n)
             QStringLiteral("idPv") + number, QStringLiteral("idCAP") + number};
 }
 
-// The header fields the counterparty gives, in the order they are emptied;
-// its discount and zone only where the kind takes them from it.
-QStringList counterpartyFields(const KindProfile &profile)
-{
-    QStringList fields = {QStringLiteral("TDenom"),  QStringLiteral("TInd"),    QStringLiteral("TLoc"),
-                          QStringLiteral("TStato"),  QStringLiteral("TPv"),     QStringLiteral("TCAP"),
-                          QStringLiteral("tCodPag"), QStringLiteral("tCodModPag"), QStringLiteral("tSconto"),
-                          QStringLiteral("tAgenteAppo"), QStringLiteral("tZona")};
-    if (!profile.features.partyGivesDiscount) {
-        fields.removeOne(QStringLiteral("tSconto"));
-        fields.removeOne(QStringLiteral("tZona"));
-    }
-    return fields;
-}
-
-// The agent and the payment, which the header's check reads on a kind
-// without a transport page and the transport page's check on the others.
-template <class Fields> void readAgentAndPayment(const DocumentModel &model, Fields &f)
-{
-    f.agent = model.text(QStringLiteral("tAgente"));
-    f.agentDescription = model.text(QStringLiteral("tDescAgente"));
-    f.paymentType = model.text(QStringLiteral("tCodPag"));
-    f.paymentTypeDescription = model.text(QStringLiteral("tDescPag"));
-    f.paymentMode = model.text(QStringLiteral("tCodModPag"));
-    f.paymentModeDescription = model.text(QStringLiteral("tDescModPag"));
-}
-
 } // namespace
 
 // --- the invoice header --------------------------------------------------------------------------
@@ -66,63 +41,42 @@ InvoiceHeaderPart::InvoiceHeaderPart(DocumentController &controller, FieldLinks 
 void InvoiceHeaderPart::describe(EditorLayout &layout) const
 {
     using B = BoxSpec;
-    const KindProfile &profile = layout.profile();
-    const KindFeatures &f = profile.features;
-    layout.addLine(kHeaderPanel, {QStringLiteral("Data"), {B::date(QStringLiteral("TDataReg"), QStringLiteral("DataReg"))},
+    layout.addLine(kHeaderPanel, {QStringLiteral("Data"), {B::date(m_TDataReg, QStringLiteral("DataReg"))},
                                   lineorder::Date});
-    layout.addLine(kHeaderPanel, {QStringLiteral("Numero"), {B::text(QStringLiteral("TNumReg"), QStringLiteral("Numero"), 15)},
+    layout.addLine(kHeaderPanel, {QStringLiteral("Numero"), {B::text(m_TNumReg, QStringLiteral("Numero"), 15)},
                                   lineorder::Number});
     layout.addLine(kHeaderPanel, {QStringLiteral("Causale"),
-                                  {B::text(QStringLiteral("tCausale"), QStringLiteral("idCausaleDoc"), 5),
-                                   B::description(QStringLiteral("tDescCausaleDoc"))},
+                                  {B::text(m_tCausale, QStringLiteral("idCausaleDoc"), 5),
+                                   B::description(m_tDescCausaleDoc)},
                                   lineorder::Causal});
-    if (f.deliveryDate)
-        layout.addLine(kHeaderPanel, {profile.deliveryDateCaption,
-                                      {B::date(QStringLiteral("tDtCons"), QStringLiteral("DtCons"))},
-                                      lineorder::DeliveryDate});
-    if (f.discounts)
-        layout.addLine(kHeaderPanel, {QStringLiteral("% Sconto"),
-                                      {B::text(QStringLiteral("tSconto"), QStringLiteral("PercSconto"), 5, KeyKind::Number)},
-                                      lineorder::Discount});
-    layout.addLine(kHeaderPanel, {QStringLiteral("Note"), {B::text(QStringLiteral("TNote"), QStringLiteral("NoteDoc"), 0)},
+    layout.addLine(kHeaderPanel, {QStringLiteral("Note"), {B::text(m_TNote, QStringLiteral("NoteDoc"), 0)},
                                   lineorder::Note});
     layout.addLine(kHeaderPanel, {QString(),
-                                  {B::hidden(QStringLiteral("tEsercizio"), QStringLiteral("idEsercizio")),
-                                   B::hidden(QStringLiteral("tNumInt"), QStringLiteral("NumInt"))},
+                                  {B::hidden(m_tEsercizio, QStringLiteral("idEsercizio")),
+                                   B::hidden(m_tNumInt, QStringLiteral("NumInt"))},
                                   lineorder::Hidden});
 }
 
 void InvoiceHeaderPart::attach()
 {
-    m_links.codeTable(QStringLiteral("tCausale"), QStringLiteral("tDescCausaleDoc"), QStringLiteral("CausaliDoc"),
-                      lookup::DocumentCausals);
-    m_controller.onField(QStringLiteral("TNote"), DocumentController::FieldEvent::DoubleClick,
-                         [this] { m_controller.editLongText(QStringLiteral("TNote")); });
-    m_controller.onField(QStringLiteral("tSconto"), DocumentController::FieldEvent::Entered,
-                         [this] { m_controller.selectField(QStringLiteral("tSconto")); });
+    m_links.codeTable(m_tCausale, m_tDescCausaleDoc, QStringLiteral("CausaliDoc"), lookup::DocumentCausals);
+    m_controller.onField(m_TNote, DocumentController::FieldEvent::DoubleClick,
+                         [this] { m_controller.editLongText(m_TNote); });
 }
 
-HeaderFields InvoiceHeaderPart::headerFields() const
+void InvoiceHeaderPart::readHeader(HeaderFields &f) const
 {
     const DocumentModel &model = m_links.model();
-    const KindProfile &profile = m_controller.profile();
-    HeaderFields f;
-    f.dataReg = model.text(QStringLiteral("TDataReg"));
-    f.number = model.text(QStringLiteral("TNumReg"));
-    f.numInt = model.text(QStringLiteral("tNumInt"));
-    f.causal = model.text(QStringLiteral("tCausale"));
-    f.causalDescription = model.text(QStringLiteral("tDescCausaleDoc"));
-    f.party = model.text(profile.headerParty.code);
-    f.partyDescription = model.text(profile.headerParty.name);
-    f.priceList = model.text(QStringLiteral("tListino"));
-    f.priceListDescription = model.text(QStringLiteral("tDescListino"));
-    f.deliveryDate = model.text(QStringLiteral("tDtCons"));
-    f.discount = model.text(QStringLiteral("tSconto"));
-    f.movementDate = model.text(QStringLiteral("tDtMag"));
-    f.movementCausal = model.text(QStringLiteral("tCauMag"));
-    f.movementCausalDescription = model.text(QStringLiteral("tDescCauMag"));
-    readAgentAndPayment(model, f);
-    return f;
+    f.dataReg = model.text(m_TDataReg);
+    f.number = model.text(m_TNumReg);
+    f.numInt = model.text(m_tNumInt);
+    f.causal = model.text(m_tCausale);
+    f.causalDescription = model.text(m_tDescCausaleDoc);
+}
+
+bool InvoiceHeaderPart::checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const
+{
+    return m_validation.checkHeader(fields, context, check);
 }
 
 QString InvoiceHeaderPart::panelOf(const QString &field) const
@@ -144,13 +98,14 @@ Outcome InvoiceHeaderPart::validateHeader(int mode)
     context.warehousePresent = base->values().warehousePresent;
     context.movementWanted = m_controller.movementWanted();
     context.rowCount = m_controller.workingCopy().rowCount();
-    const HeaderCheck check = m_validation.validate(headerFields(), context, mode);
+    const KindBehaviour &behaviour = m_controller.behaviour();
+    const HeaderCheck check = behaviour.checkHeader(behaviour.headerFields(), context, mode);
 
     DocumentModel &model = m_links.model();
     if (!check.fiscalYear.isEmpty())
-        model.setText(QStringLiteral("tEsercizio"), check.fiscalYear);
+        model.setText(m_tEsercizio, check.fiscalYear);
     if (check.discountZeroed)
-        model.setText(QStringLiteral("tSconto"), QStringLiteral("0"));
+        model.setText(m_tSconto, QStringLiteral("0"));
 
     switch (check.outcome) {
     case HeaderCheck::Outcome::Passed:
@@ -174,6 +129,70 @@ Outcome InvoiceHeaderPart::validateHeader(int mode)
     return Outcome::stopped();
 }
 
+// --- delivery date, discount ------------------------------------------------------------------------
+
+void DeliveryDatePart::describe(EditorLayout &layout) const
+{
+    layout.addLine(kHeaderPanel, {layout.profile().deliveryDateCaption,
+                                  {BoxSpec::date(m_tDtCons, QStringLiteral("DtCons"))},
+                                  lineorder::DeliveryDate});
+}
+
+void DeliveryDatePart::readHeader(HeaderFields &fields) const
+{
+    fields.deliveryDate = m_links.model().text(m_tDtCons);
+}
+
+bool DeliveryDatePart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
+{
+    if (Dates::isEmptyMask(fields.deliveryDate))
+        return true;
+    const auto delivery = HeaderValidation::dateOf(fields.deliveryDate);
+    if (!delivery)
+        return HeaderValidation::fail(check, QStringLiteral("Errore : Data Consegna Errata"), m_tDtCons);
+    // The header's check before this one found the document's date.
+    if (*delivery < HeaderValidation::dateOf(fields.dataReg).value_or(QDate()))
+        return HeaderValidation::fail(check, QStringLiteral("Errore : Data Consegna Anteriore Data Fattura"),
+                                      m_tDtCons);
+    return true;
+}
+
+void DiscountPart::describe(EditorLayout &layout) const
+{
+    layout.addLine(kHeaderPanel, {QStringLiteral("% Sconto"),
+                                  {BoxSpec::text(m_tSconto, QStringLiteral("PercSconto"), 5, KeyKind::Number)},
+                                  lineorder::Discount});
+}
+
+void DiscountPart::attach()
+{
+    m_controller.onField(m_tSconto, DocumentController::FieldEvent::Entered,
+                         [this] { m_controller.selectField(m_tSconto); });
+}
+
+void DiscountPart::readHeader(HeaderFields &fields) const
+{
+    fields.discount = m_links.model().text(m_tSconto);
+}
+
+bool DiscountPart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
+{
+    const KindProfile &profile = m_controller.profile();
+    QString discount = fields.discount;
+    if (discount.isEmpty()) {
+        check.discountZeroed = true;
+        discount = QStringLiteral("0");
+    }
+    const auto percent = Amounts::parse(discount);
+    if (!percent)
+        return HeaderValidation::fail(check, profile.documentDiscountError, m_tSconto);
+    // Without a range check a discount outside 0..100 passes (a negative one applies as none).
+    if (profile.features.discountRangeChecked && (*percent < 0 || *percent > 100))
+        return HeaderValidation::fail(check, profile.documentDiscountError + QStringLiteral(" (0..100)"),
+                                      m_tSconto);
+    return true;
+}
+
 // --- the counterparty ------------------------------------------------------------------------------
 
 void PartyPart::describe(EditorLayout &layout) const
@@ -181,16 +200,16 @@ void PartyPart::describe(EditorLayout &layout) const
     using B = BoxSpec;
     const KindProfile &profile = layout.profile();
     layout.addLine(kHeaderPanel, {profile.partyCaption,
-                                  {B::text(profile.headerParty.code, QString(), 10), B::description(profile.headerParty.name),
-                                   B::hidden(profile.headerParty.id, profile.partyKeyField, 10)},
+                                  {B::text(m_partyCode, QString(), 10), B::description(m_partyName),
+                                   B::hidden(m_partyId, profile.partyKeyField, 10)},
                                   lineorder::Party});
     const QList<LineSpec> address = {
-        {QStringLiteral("Denom."), {B::text(QStringLiteral("TDenom"), profile.partyNameColumn, 200)}, lineorder::Address},
-        {QStringLiteral("Indirizzo"), {B::text(QStringLiteral("TInd"), QStringLiteral("Indirizzo"), 100)}, lineorder::Address + 1},
-        {s("Località"), {B::text(QStringLiteral("TLoc"), QStringLiteral("Localita"), 50)}, lineorder::Address + 2},
-        {QStringLiteral("Stato"), {B::text(QStringLiteral("TStato"), QStringLiteral("Stato"), 3)}, lineorder::Address + 3},
-        {QStringLiteral("PR"), {B::text(QStringLiteral("TPv"), QStringLiteral("PV"), 5)}, lineorder::Address + 4},
-        {QStringLiteral("C.A.P."), {B::text(QStringLiteral("TCAP"), QStringLiteral("CAP"), 6)}, lineorder::Address + 5},
+        {QStringLiteral("Denom."), {B::text(m_TDenom, profile.partyNameColumn, 200)}, lineorder::Address},
+        {QStringLiteral("Indirizzo"), {B::text(m_TInd, QStringLiteral("Indirizzo"), 100)}, lineorder::Address + 1},
+        {s("Località"), {B::text(m_TLoc, QStringLiteral("Localita"), 50)}, lineorder::Address + 2},
+        {QStringLiteral("Stato"), {B::text(m_TStato, QStringLiteral("Stato"), 3)}, lineorder::Address + 3},
+        {QStringLiteral("PR"), {B::text(m_TPv, QStringLiteral("PV"), 5)}, lineorder::Address + 4},
+        {QStringLiteral("C.A.P."), {B::text(m_TCAP, QStringLiteral("CAP"), 6)}, lineorder::Address + 5},
     };
     for (const LineSpec &line : address)
         layout.addLine(kHeaderPanel, line);
@@ -199,7 +218,7 @@ void PartyPart::describe(EditorLayout &layout) const
 void PartyPart::attach()
 {
     const KindProfile &profile = m_controller.profile();
-    FieldLinks::Registry party{profile.headerParty.code, profile.headerParty.name, profile.headerParty.id,
+    FieldLinks::Registry party{m_partyCode, m_partyName, m_partyId,
                                profile.partyRegistry, QStringLiteral("Denominazione"), {}, {}};
     party.openLookup = [this] { m_controller.openPartyLookup(); };
     party.looked = [this](const std::optional<QSqlRecord> &found) {
@@ -215,50 +234,76 @@ void PartyPart::attach()
 
     // The place look-ups, each narrowed by the fields before it.
     DocumentModel &model = m_links.model();
-    if (!model.has(QStringLiteral("TStato")))
+    if (!model.has(m_TStato))
         return;
-    m_controller.onField(QStringLiteral("TStato"), DocumentController::FieldEvent::DoubleClick,
-                         [this] { m_links.lookupInto(QStringLiteral("TStato"), lookup::States); });
-    m_controller.onField(QStringLiteral("TPv"), DocumentController::FieldEvent::DoubleClick, [this] {
-        m_links.lookupInto(QStringLiteral("TPv"), lookup::Provinces,
-                           {{{QStringLiteral("idStato"), m_links.model().text(QStringLiteral("TStato"))}}}, 2);
+    m_controller.onField(m_TStato, DocumentController::FieldEvent::DoubleClick,
+                         [this] { m_links.lookupInto(m_TStato, lookup::States); });
+    m_controller.onField(m_TPv, DocumentController::FieldEvent::DoubleClick, [this] {
+        m_links.lookupInto(m_TPv, lookup::Provinces,
+                           {{{QStringLiteral("idStato"), m_links.model().text(m_TStato)}}}, 2);
     });
-    m_controller.onField(QStringLiteral("TCAP"), DocumentController::FieldEvent::DoubleClick, [this] {
+    m_controller.onField(m_TCAP, DocumentController::FieldEvent::DoubleClick, [this] {
         const DocumentModel &fields = m_links.model();
-        m_links.lookupInto(QStringLiteral("TCAP"), lookup::PostalCodes,
-                           {{{QStringLiteral("idStato"), fields.text(QStringLiteral("TStato"))},
-                             {QStringLiteral("idProvincia"), fields.text(QStringLiteral("TPv"))}}},
+        m_links.lookupInto(m_TCAP, lookup::PostalCodes,
+                           {{{QStringLiteral("idStato"), fields.text(m_TStato)},
+                             {QStringLiteral("idProvincia"), fields.text(m_TPv)}}},
                            3);
     });
     QObject::connect(&model, &DocumentModel::changed, &m_links, [this](const QString &name) {
-        if (name == QLatin1String("TCAP"))
+        if (name == m_TCAP)
             onPostalCodeChanged();
     });
+}
+
+void PartyPart::readHeader(HeaderFields &fields) const
+{
+    fields.party = m_links.model().text(m_partyCode);
+    fields.partyDescription = m_links.model().text(m_partyName);
+}
+
+bool PartyPart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
+{
+    const KindProfile &profile = m_controller.profile();
+    if (fields.party.isEmpty() || fields.partyDescription.isEmpty())
+        return HeaderValidation::fail(check, profile.searchError, m_partyCode);
+    return true;
 }
 
 void PartyPart::onPostalCodeChanged()
 {
     const DocumentModel &model = m_links.model();
-    if (m_controller.state() == DocumentController::Browse || model.text(QStringLiteral("TCAP")).isEmpty())
+    if (m_controller.state() == DocumentController::Browse || model.text(m_TCAP).isEmpty())
         return;
     // The town of the postal code replaces the one there (sales invoice) or
     // fills an empty one (the other kinds).
-    if (!m_controller.profile().features.placeFillOverwrites && !model.text(QStringLiteral("TLoc")).isEmpty())
+    if (!m_controller.profile().features.placeFillOverwrites && !model.text(m_TLoc).isEmpty())
         return;
     try {
-        if (const auto place = m_links.archive().place(model.text(QStringLiteral("TStato")), model.text(QStringLiteral("TPv")),
-                                                       model.text(QStringLiteral("TCAP"))))
-            m_links.model().setText(QStringLiteral("TLoc"), *place);
+        if (const auto place = m_links.archive().place(model.text(m_TStato), model.text(m_TPv),
+                                                       model.text(m_TCAP)))
+            m_links.model().setText(m_TLoc, *place);
     } catch (const DbError &error) {
         m_links.report(error);
     }
+}
+
+QStringList PartyPart::counterpartyFields() const
+{
+    // Its discount and zone only where the kind takes them from it.
+    QStringList fields = {m_TDenom,  m_TInd,       m_TLoc,    m_TStato,      m_TPv,  m_TCAP,
+                          m_tCodPag, m_tCodModPag, m_tSconto, m_tAgenteAppo, m_tZona};
+    if (!kind().features.partyGivesDiscount) {
+        fields.removeOne(m_tSconto);
+        fields.removeOne(m_tZona);
+    }
+    return fields;
 }
 
 void PartyPart::clearCounterpartyFields()
 {
     if (m_controller.workingCopy().headerMode() == WorkingCopy::EditMode::None)
         return;
-    for (const QString &name : counterpartyFields(m_controller.profile()))
+    for (const QString &name : counterpartyFields())
         m_links.model().setText(name, QString());
 }
 
@@ -267,13 +312,13 @@ void PartyPart::fillFromCounterparty(const QSqlRecord &party)
     if (m_controller.state() == DocumentController::Browse)
         return;
     DocumentModel &model = m_links.model();
-    const QStringList given = counterpartyFields(m_controller.profile());
+    const QStringList given = counterpartyFields();
     for (const QString &name : given)
         model.setText(name, QString());
     const QList<QPair<QString, QString>> copied = {
-        {QStringLiteral("Denominazione"), QStringLiteral("TDenom")}, {QStringLiteral("idPagamento"), QStringLiteral("tCodPag")},
-        {QStringLiteral("idModPag"), QStringLiteral("tCodModPag")},  {QStringLiteral("Sconto"), QStringLiteral("tSconto")},
-        {QStringLiteral("idAgente"), QStringLiteral("tAgenteAppo")}, {QStringLiteral("idZona"), QStringLiteral("tZona")}};
+        {QStringLiteral("Denominazione"), m_TDenom}, {QStringLiteral("idPagamento"), m_tCodPag},
+        {QStringLiteral("idModPag"), m_tCodModPag},  {QStringLiteral("Sconto"), m_tSconto},
+        {QStringLiteral("idAgente"), m_tAgenteAppo}, {QStringLiteral("idZona"), m_tZona}};
     for (const auto &[column, name] : copied) {
         const QVariant value = party.value(column);
         if (!value.isNull() && given.contains(name))
@@ -284,8 +329,8 @@ void PartyPart::fillFromCounterparty(const QSqlRecord &party)
     // province in place.
     const QString second = party.value(QStringLiteral("Indirizzo2")).toString();
     const QStringList columns = addressSet(second.isEmpty() ? 1 : 2);
-    const QStringList fields = {QStringLiteral("TInd"), QStringLiteral("TLoc"), QStringLiteral("TStato"),
-                                QStringLiteral("TPv"), QStringLiteral("TCAP")};
+    const QStringList fields = {m_TInd, m_TLoc, m_TStato,
+                                m_TPv, m_TCAP};
     for (int i = 0; i < fields.size(); ++i)
         model.setText(fields[i], DocumentModel::textOf(party.value(columns[i])));
 }
@@ -295,35 +340,97 @@ void PartyPart::fillFromCounterparty(const QSqlRecord &party)
 void PriceListPart::describe(EditorLayout &layout) const
 {
     layout.addLine(kHeaderPanel, {QStringLiteral("Listino"),
-                                  {BoxSpec::text(QStringLiteral("tListino"), QString(), 10),
-                                   BoxSpec::description(QStringLiteral("tDescListino")),
-                                   BoxSpec::hidden(QStringLiteral("tAppoListini"), QStringLiteral("idListino"))},
+                                  {BoxSpec::text(m_tListino, QString(), 10),
+                                   BoxSpec::description(m_tDescListino),
+                                   BoxSpec::hidden(m_tAppoListini, QStringLiteral("idListino"))},
                                   lineorder::PriceList});
 }
 
 void PriceListPart::attach()
 {
     IBase *base = m_controller.base();
-    m_links.registry({QStringLiteral("tListino"), QStringLiteral("tDescListino"), QStringLiteral("tAppoListini"),
+    m_links.registry({m_tListino, m_tDescListino, m_tAppoListini,
                       QStringLiteral("Listini"), QStringLiteral("Desc"), [base] { base->openPriceListLookup(); }, {}, true});
+}
+
+void PriceListPart::readHeader(HeaderFields &fields) const
+{
+    fields.priceList = m_links.model().text(m_tListino);
+    fields.priceListDescription = m_links.model().text(m_tDescListino);
+}
+
+bool PriceListPart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
+{
+    return HeaderValidation::decodes(check, fields.priceList, fields.priceListDescription,
+                                     QStringLiteral("Errore : Codice Listino Errato"), m_tListino);
+}
+
+TransportPagePart::TransportPagePart(DocumentController &controller, FieldLinks &links, int headerPlace)
+    : FieldPart(controller, links)
+    , m_headerPlace(headerPlace)
+{
+}
+
+bool TransportPagePart::onTransportPage() const
+{
+    return m_controller.profile().has(KindPart::TransportPage);
+}
+
+int TransportPagePart::headerCheckPlace() const
+{
+    return onTransportPage() ? 0 : m_headerPlace;
+}
+
+std::optional<Outcome> TransportPagePart::checkBeforeSave()
+{
+    if (!onTransportPage())
+        return std::nullopt;
+    HeaderFields fields;
+    readHeader(fields);
+    HeaderCheck check;
+    if (checkHeader(fields, HeaderContext(), check))
+        return std::nullopt;
+    return m_controller.failOnPage(kTransportPanel, check.error.message, check.error.box);
+}
+
+AgentPart::AgentPart(DocumentController &controller, FieldLinks &links)
+    : TransportPagePart(controller, links, checkorder::Agent)
+{
 }
 
 void AgentPart::describe(EditorLayout &layout) const
 {
     const LineSpec line{QStringLiteral("Agente"),
-                        {BoxSpec::text(QStringLiteral("tAgente"), QString(), 10), BoxSpec::description(QStringLiteral("tDescAgente")),
-                         BoxSpec::hidden(QStringLiteral("tAgenteAppo"), QStringLiteral("idAgente"), 10)},
+                        {BoxSpec::text(m_tAgente, QString(), 10), BoxSpec::description(m_tDescAgente),
+                         BoxSpec::hidden(m_tAgenteAppo, QStringLiteral("idAgente"), 10)},
                         lineorder::Agent};
     // On the transport page of a kind that has one.
-    layout.addLine(layout.profile().features.transportPage ? kTransportPanel : kHeaderPanel, line);
+    layout.addLine(layout.profile().has(KindPart::TransportPage) ? kTransportPanel : kHeaderPanel, line);
 }
 
 void AgentPart::attach()
 {
     IBase *base = m_controller.base();
-    m_links.registry({QStringLiteral("tAgente"), QStringLiteral("tDescAgente"), QStringLiteral("tAgenteAppo"),
+    m_links.registry({m_tAgente, m_tDescAgente, m_tAgenteAppo,
                       QStringLiteral("Agenti"), QStringLiteral("Denominazione"), [base] { base->openAgentLookup(); }, {},
                       true});
+}
+
+void AgentPart::readHeader(HeaderFields &fields) const
+{
+    fields.agent = m_links.model().text(m_tAgente);
+    fields.agentDescription = m_links.model().text(m_tDescAgente);
+}
+
+bool AgentPart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
+{
+    return HeaderValidation::decodes(check, fields.agent, fields.agentDescription, QStringLiteral("Errore : Agente Errato"),
+                                     m_tAgente);
+}
+
+PaymentPart::PaymentPart(DocumentController &controller, FieldLinks &links)
+    : TransportPagePart(controller, links, checkorder::Payment)
+{
 }
 
 void PaymentPart::describe(EditorLayout &layout) const
@@ -331,18 +438,39 @@ void PaymentPart::describe(EditorLayout &layout) const
     using B = BoxSpec;
     layout.addFrame(layout.profile().paymentPanel,
                     {QStringLiteral("FRMPagam"), QStringLiteral("Pagamento "),
-                     {{QStringLiteral("Tipo"), {B::text(QStringLiteral("tCodPag"), QStringLiteral("idPagamento"), 5),
-                                                B::description(QStringLiteral("tDescPag"))}},
-                      {s("Modalità"), {B::text(QStringLiteral("tCodModPag"), QStringLiteral("idModPag"), 5),
-                                       B::description(QStringLiteral("tDescModPag"))}}},
+                     {{QStringLiteral("Tipo"), {B::text(m_tCodPag, QStringLiteral("idPagamento"), 5),
+                                                B::description(m_tDescPag)}},
+                      {s("Modalità"), {B::text(m_tCodModPag, QStringLiteral("idModPag"), 5),
+                                       B::description(m_tDescModPag)}}},
                      10});
 }
 
 void PaymentPart::attach()
 {
-    m_links.codeTable(QStringLiteral("tCodPag"), QStringLiteral("tDescPag"), QStringLiteral("TipoPag"), lookup::PaymentTypes);
-    m_links.codeTable(QStringLiteral("tCodModPag"), QStringLiteral("tDescModPag"), QStringLiteral("ModPag"),
+    m_links.codeTable(m_tCodPag, m_tDescPag, QStringLiteral("TipoPag"), lookup::PaymentTypes);
+    m_links.codeTable(m_tCodModPag, m_tDescModPag, QStringLiteral("ModPag"),
                       lookup::PaymentMethods);
+}
+
+void PaymentPart::readHeader(HeaderFields &fields) const
+{
+    const DocumentModel &model = m_links.model();
+    fields.paymentType = model.text(m_tCodPag);
+    fields.paymentTypeDescription = model.text(m_tDescPag);
+    fields.paymentMode = model.text(m_tCodModPag);
+    fields.paymentModeDescription = model.text(m_tDescModPag);
+}
+
+bool PaymentPart::checkHeader(const HeaderFields &f, const HeaderContext &, HeaderCheck &check) const
+{
+    const QString wrong = QStringLiteral("Errore : Codice Pagamento Errato");
+    if (f.paymentType.isEmpty() && f.paymentMode.isEmpty())
+        return true;
+    if (f.paymentType.isEmpty() || f.paymentTypeDescription.isEmpty())
+        return HeaderValidation::fail(check, wrong, m_tCodPag);
+    if (f.paymentMode.isEmpty() || f.paymentModeDescription.isEmpty())
+        return HeaderValidation::fail(check, wrong, m_tCodModPag);
+    return true;
 }
 
 // --- transport ----------------------------------------------------------------------------------------------
@@ -351,28 +479,28 @@ void TransportPart::describe(EditorLayout &layout) const
 {
     using B = BoxSpec;
     QList<LineSpec> lines = {
-        {QStringLiteral("Caus. Trasp."), {B::text(QStringLiteral("tCausTrasp"), QStringLiteral("CausaleTrasp"), 50)}, 10},
-        {QStringLiteral("Aspetto"), {B::text(QStringLiteral("tAspetto"), QStringLiteral("Aspetto"), 50)}, 20},
-        {QStringLiteral("Peso Kg."), {B::text(QStringLiteral("tPeso"), QStringLiteral("PesoKG"), 10)}, 30},
-        {QStringLiteral("Colli"), {B::text(QStringLiteral("tNumColli"), QStringLiteral("Colli"), 10)}, 40},
+        {QStringLiteral("Caus. Trasp."), {B::text(m_tCausTrasp, QStringLiteral("CausaleTrasp"), 50)}, 10},
+        {QStringLiteral("Aspetto"), {B::text(m_tAspetto, QStringLiteral("Aspetto"), 50)}, 20},
+        {QStringLiteral("Peso Kg."), {B::text(m_tPeso, QStringLiteral("PesoKG"), 10)}, 30},
+        {QStringLiteral("Colli"), {B::text(m_tNumColli, QStringLiteral("Colli"), 10)}, 40},
     };
     int order = 50;
-    for (const QString &n : {QStringLiteral("1"), QStringLiteral("2")}) {
+    for (int i = 0; i < kCarriers; ++i) {
+        const QString n = QString::number(i + 1);
         lines.append({QStringLiteral(" Vettore"),
-                      {B::text(QStringLiteral("tVett") + n, QString(), 10), B::description(QStringLiteral("tDescVett") + n),
-                       B::hidden(QStringLiteral("tVett") + n + QStringLiteral("Appo"), QStringLiteral("idVett") + n)},
+                      {B::text(m_carriers[i], QString(), 10), B::description(m_carrierDescriptions[i]),
+                       B::hidden(m_carrierIds[i], QStringLiteral("idVett") + n)},
                       order});
-        lines.append({QStringLiteral("Note"), {B::text(QStringLiteral("tNote") + n, QStringLiteral("NoteVett") + n, 100)},
-                      order + 1});
+        lines.append({QStringLiteral("Note"), {B::text(m_carrierNotes[i], QStringLiteral("NoteVett") + n, 100)}, order + 1});
         order += 10;
     }
     // The agent's line (order 130) comes between the carriers and the zone.
-    lines.append({QStringLiteral("Zona"), {B::text(QStringLiteral("tZona"), QStringLiteral("Zona"), 5),
-                                           B::description(QStringLiteral("tDescZona"))},
+    lines.append({QStringLiteral("Zona"), {B::text(m_tZona, QStringLiteral("Zona"), 5),
+                                           B::description(m_tDescZona)},
                   lineorder::Agent + 10});
-    lines.append({QStringLiteral("Porto"), {B::text(QStringLiteral("tPorto"), QStringLiteral("Porto"), 50, KeyKind::None)},
+    lines.append({QStringLiteral("Porto"), {B::text(m_tPorto, QStringLiteral("Porto"), 50, KeyKind::None)},
                   lineorder::Agent + 20});
-    lines.append({QStringLiteral("a Cura"), {B::text(QStringLiteral("Text2"), QStringLiteral("ACura"), 50, KeyKind::None)},
+    lines.append({QStringLiteral("a Cura"), {B::text(m_Text2, QStringLiteral("ACura"), 50, KeyKind::None)},
                   lineorder::Agent + 30});
     for (const LineSpec &line : lines)
         layout.addLine(kTransportPanel, line);
@@ -381,31 +509,23 @@ void TransportPart::describe(EditorLayout &layout) const
 void TransportPart::attach()
 {
     IBase *base = m_controller.base();
-    m_links.codeTable(QStringLiteral("tZona"), QStringLiteral("tDescZona"), QStringLiteral("Zone"), lookup::Zones);
-    for (const QString &n : {QStringLiteral("1"), QStringLiteral("2")}) {
-        m_links.registry({QStringLiteral("tVett") + n, QStringLiteral("tDescVett") + n, QStringLiteral("tVett%1Appo").arg(n),
-                          QStringLiteral("Vettori"), QStringLiteral("Denominazione"), [base] { base->openCarrierLookup(); },
-                          {}, true});
+    m_links.codeTable(m_tZona, m_tDescZona, QStringLiteral("Zone"), lookup::Zones);
+    for (int i = 0; i < kCarriers; ++i) {
+        m_links.registry({m_carriers[i], m_carrierDescriptions[i], m_carrierIds[i], QStringLiteral("Vettori"),
+                          QStringLiteral("Denominazione"), [base] { base->openCarrierLookup(); }, {}, true});
     }
-}
-
-TransportFields TransportPart::transportFields() const
-{
-    const DocumentModel &model = m_links.model();
-    TransportFields f;
-    f.carrier1 = model.text(QStringLiteral("tVett1"));
-    f.carrier1Description = model.text(QStringLiteral("tDescVett1"));
-    f.carrier2 = model.text(QStringLiteral("tVett2"));
-    f.carrier2Description = model.text(QStringLiteral("tDescVett2"));
-    readAgentAndPayment(model, f);
-    return f;
 }
 
 std::optional<Outcome> TransportPart::checkBeforeSave()
 {
     m_controller.clearErrors();
-    if (const auto error = HeaderValidation::validateTransport(transportFields()))
-        return m_controller.failOnPage(kTransportPanel, error->message, error->box);
+    const DocumentModel &model = m_links.model();
+    const QStringList wrong = {QStringLiteral("Errore : Primo Vettore Errato"),
+                               QStringLiteral("Errore : Secondo Vettore Errato")};
+    for (int i = 0; i < kCarriers; ++i) {
+        if (!model.text(m_carriers[i]).isEmpty() && model.text(m_carrierDescriptions[i]).isEmpty())
+            return m_controller.failOnPage(kTransportPanel, wrong[i], m_carriers[i]);
+    }
     return std::nullopt;
 }
 

@@ -9,8 +9,8 @@
 
 namespace amb::invoicing {
 
-// The header page's boxes as texts (a date box as its masked text). A box
-// the kind lacks stays empty.
+// The header's boxes as texts (a date box as its masked text), each read by
+// the part of the kind that owns it. A box the kind lacks stays empty.
 struct HeaderFields
 {
     QString dataReg;      // TDataReg
@@ -27,7 +27,7 @@ struct HeaderFields
     QString movementDate; // tDtMag
     QString movementCausal;
     QString movementCausalDescription;
-    // On the header of the kinds without a transport page:
+    // On the header, or on the transport page of a kind that has one:
     QString agent;        // tAgente
     QString agentDescription;
     QString paymentType;  // tCodPag
@@ -66,48 +66,35 @@ struct HeaderCheck
     bool passed() const { return outcome == Outcome::Passed; }
 };
 
-// The transport page's boxes as texts.
-struct TransportFields
-{
-    QString carrier1;
-    QString carrier1Description;
-    QString carrier2;
-    QString carrier2Description;
-    QString agent;
-    QString agentDescription;
-    QString paymentType;
-    QString paymentTypeDescription;
-    QString paymentMode;
-    QString paymentModeDescription;
-};
-
-// The checks of a document's header and transport pages before a save (and
-// of the header alone before a new row). Each stops at its first failure.
-// The header's checks run in one order for every kind, each only where the
-// kind has the fields it checks: date and fiscal year, number, causal,
-// counterparty, price list, delivery date, agent and payment (when the kind
-// has no transport page to check them), discount, warehouse movement; then,
-// before a save, rows and a duplicate number.
+// The header's own checks: its date (and a new document's fiscal year),
+// number and causal, and, before a save, that it has rows and a number no
+// other document of the kind has in the year. Each part of the kind checks
+// its own header fields (see KindBehaviour::checkHeader for the order).
 class HeaderValidation
 {
 public:
     HeaderValidation(const ArchiveReader &archive, const KindProfile &profile);
 
-    // Mode 1 checks the header fields only; any other mode also wants rows
-    // and asks about a duplicate number. Throws DbError.
-    HeaderCheck validate(const HeaderFields &fields, const HeaderContext &context, int mode) const;
+    // Date, fiscal year, number, causal: false at the first failure. Throws DbError.
+    bool checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const;
+    // After every part's check, before a save: rows, then a duplicate
+    // number. Throws DbError.
+    void checkDocument(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const;
 
     // Whether another stored document of the kind has this printed number in
     // the fiscal year (`except`: the edited document's own internal number).
     // False when the fiscal year is unknown. Throws DbError.
     bool duplicateNumber(const QString &number, const QString &fiscalYearCode, std::optional<qint32> except) const;
 
-    // Carriers and agent must decode when given; payment type and mode are
-    // given both (decoded) or neither.
-    static std::optional<FieldError> validateTransport(const TransportFields &fields);
-    // Payment type and mode: both or neither, each decoded.
-    static std::optional<FieldError> paymentError(const QString &type, const QString &typeDescription,
-                                                  const QString &mode, const QString &modeDescription);
+    // Notes a failure, its message and the box that gets the focus; false.
+    static bool fail(HeaderCheck &check, const QString &message, const QString &box);
+    // A code given must decode (its description found): false, failing
+    // with `message` on `box`, when it does not.
+    static bool decodes(HeaderCheck &check, const QString &code, const QString &description, const QString &message,
+                        const QString &box);
+    // The date of a masked date box; none for the empty mask or a date that
+    // does not exist.
+    static std::optional<QDate> dateOf(const QString &text);
 
 private:
     const ArchiveReader &m_archive;

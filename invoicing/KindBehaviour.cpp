@@ -10,39 +10,55 @@
 #include "TotalsParts.h"
 #include "WarehouseParts.h"
 
+#include <algorithm>
+
 namespace amb::invoicing {
 
 namespace {
 
 // An invoice kind, made of the parts its profile names: the header with its
-// checks, the counterparty, price list, agent, payment, transport page, rows
-// (with the delivery-note import), the expenses with the VAT summary or the
-// sums of the rows, the warehouse movement, and printing.
+// delivery date and discount, the counterparty, price list, transport page,
+// agent, payment, rows (with the delivery-note import), the expenses with
+// the VAT summary or the sums of the rows, the warehouse movement, and
+// printing. The checks before a save run in this order (the transport
+// page's carriers before the agent and payment it holds); the header's
+// checks run by their place (checkorder). The header's own boxes come first
+// so that a document shown again shows them before its counterparty fills
+// the fields it gives.
 void invoice(KindBehaviour &behaviour, DocumentController &controller, FieldLinks &links)
 {
-    const KindFeatures &features = controller.profile().features;
+    const KindProfile &profile = controller.profile();
     behaviour.add(std::make_unique<InvoiceHeaderPart>(controller, links));
+    if (profile.has(KindPart::DeliveryDate))
+        behaviour.add(std::make_unique<DeliveryDatePart>(controller, links));
+    if (profile.has(KindPart::Discount))
+        behaviour.add(std::make_unique<DiscountPart>(controller, links));
     behaviour.add(std::make_unique<PartyPart>(controller, links));
-    if (features.priceList)
+    if (profile.has(KindPart::PriceList))
         behaviour.add(std::make_unique<PriceListPart>(controller, links));
-    if (features.agent)
+    if (profile.has(KindPart::TransportPage))
+        behaviour.add(std::make_unique<TransportPart>(controller, links));
+    if (profile.has(KindPart::Agent))
         behaviour.add(std::make_unique<AgentPart>(controller, links));
     behaviour.add(std::make_unique<PaymentPart>(controller, links));
-    if (features.transportPage)
-        behaviour.add(std::make_unique<TransportPart>(controller, links));
     behaviour.add(std::make_unique<ItemRowsPart>(controller, links));
-    if (features.ddtImport)
+    if (profile.has(KindPart::DeliveryNoteImport))
         behaviour.add(std::make_unique<DeliveryNoteImportPart>(controller));
-    if (features.expensesPage)
+    if (profile.has(KindPart::ExpensesPage))
         behaviour.add(std::make_unique<ExpensesTotalsPart>(controller, links));
     else
         behaviour.add(std::make_unique<RowSumTotalsPart>(controller, links));
-    if (features.warehouseMovement)
+    if (profile.has(KindPart::WarehouseMovement))
         behaviour.add(std::make_unique<MovementPart>(controller, links));
     behaviour.add(std::make_unique<DocumentPrint>(controller));
 }
 
 } // namespace
+
+const KindProfile &EditorPart::kind() const
+{
+    return m_controller.profile();
+}
 
 bool KindBehaviour::exists(DocKind kind)
 {
@@ -62,7 +78,8 @@ std::unique_ptr<KindBehaviour> KindBehaviour::make(DocKind kind, DocumentControl
 }
 
 KindBehaviour::KindBehaviour(DocumentController &controller)
-    : m_links(std::make_unique<FieldLinks>(controller))
+    : m_controller(controller)
+    , m_links(std::make_unique<FieldLinks>(controller))
 {
 }
 
@@ -78,6 +95,34 @@ void KindBehaviour::attach()
 {
     for (const auto &part : m_parts)
         part->attach();
+}
+
+HeaderFields KindBehaviour::headerFields() const
+{
+    HeaderFields fields;
+    for (const auto &part : m_parts)
+        part->readHeader(fields);
+    return fields;
+}
+
+HeaderCheck KindBehaviour::checkHeader(const HeaderFields &fields, const HeaderContext &context, int mode) const
+{
+    std::vector<const EditorPart *> checking;
+    for (const auto &part : m_parts) {
+        if (part->headerCheckPlace() > 0)
+            checking.push_back(part.get());
+    }
+    std::stable_sort(checking.begin(), checking.end(), [](const EditorPart *a, const EditorPart *b) {
+        return a->headerCheckPlace() < b->headerCheckPlace();
+    });
+    HeaderCheck check;
+    for (const EditorPart *part : checking) {
+        if (!part->checkHeader(fields, context, check))
+            return check;
+    }
+    if (mode != 1)
+        HeaderValidation(m_controller.archive(), m_controller.profile()).checkDocument(fields, context, check);
+    return check;
 }
 
 std::optional<Outcome> KindBehaviour::checkBeforeSave()

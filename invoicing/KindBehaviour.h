@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentStore.h"
+#include "HeaderValidation.h"
 #include "InvoiceMath.h"
 #include "KindProfile.h"
 #include "Outcome.h"
@@ -15,6 +16,21 @@ namespace amb::invoicing {
 class DocumentController;
 class EditorLayout;
 class FieldLinks;
+
+// The places of the parts' header checks, first to last. The first failure
+// gives the user its message and focus, and what a check writes back (a new
+// document's fiscal year, the zeroed discount, the warehouse causal read
+// again) is written only when every check before it passed.
+namespace checkorder {
+inline constexpr int Header = 10;       // date and a new document's fiscal year, number, causal
+inline constexpr int Party = 20;
+inline constexpr int PriceList = 30;
+inline constexpr int DeliveryDate = 40;
+inline constexpr int Agent = 50;        // where the agent is on the header page
+inline constexpr int Discount = 60;
+inline constexpr int Payment = 70;      // where the payment is on the header page
+inline constexpr int Movement = 80;
+} // namespace checkorder
 
 // A part of a kind's behaviour: the boxes it puts on the pages, what it
 // does as they change, and its share of the checks, totals and print. A kind
@@ -34,6 +50,20 @@ public:
     virtual void describe(EditorLayout &layout) const { Q_UNUSED(layout); }
     // Wires the part to the document's fields, once the model has them.
     virtual void attach() {}
+    // The part's header fields as the document has them, for the header's check.
+    virtual void readHeader(HeaderFields &fields) const { Q_UNUSED(fields); }
+    // The part's check of its header fields, before a save and before a new
+    // row: false when they fail, with the failure (and what the check writes
+    // back) in `check`. The checks of the parts run by their place.
+    virtual bool checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const
+    {
+        Q_UNUSED(fields);
+        Q_UNUSED(context);
+        Q_UNUSED(check);
+        return true;
+    }
+    // The place of the part's header check (checkorder); 0 for none.
+    virtual int headerCheckPlace() const { return 0; }
     // A check before the document is stored, after the header's; the parts
     // check in order and the first failure stops the save.
     virtual std::optional<Outcome> checkBeforeSave() { return std::nullopt; }
@@ -51,8 +81,38 @@ public:
         return false;
     }
 
+    // The names of the document's fields the part reads and writes, where
+    // the kind has them.
+    const QStringList &fieldNames() const { return m_fieldNames; }
+
 protected:
+    // A field of the document the part uses, by the name of its box. A part
+    // names its fields only through members it makes with this, so that
+    // every name it uses is listed and a test finds each in the kind's
+    // model (a name the model lacks would read "" and write nothing).
+    // `present` false: the kind has no such field, and the part means it to
+    // read as empty and take no text there (or asks the model first).
+    QString useField(const QString &name, bool present = true)
+    {
+        if (present)
+            m_fieldNames.append(name);
+        return name;
+    }
+    // The fields stem1 .. stem`count`.
+    QStringList useFields(const QString &stem, int count)
+    {
+        QStringList names;
+        for (int n = 1; n <= count; ++n)
+            names << useField(stem + QString::number(n));
+        return names;
+    }
+    // The profile of the controller's kind.
+    const KindProfile &kind() const;
+
     DocumentController &m_controller;
+
+private:
+    QStringList m_fieldNames;
 };
 
 // A part that works on the document's fields through the code-field wiring
@@ -154,6 +214,12 @@ public:
     // Null for a kind that moves no stock.
     WarehousePart *warehouse() const { return m_warehouse; }
 
+    // The header's fields, each part reading its own.
+    HeaderFields headerFields() const;
+    // The header's check of `fields`: the parts' checks by their place, up to
+    // the first failure; mode 1 (before a new row) ends there, any other mode
+    // then wants rows and asks about a duplicate number. Throws DbError.
+    HeaderCheck checkHeader(const HeaderFields &fields, const HeaderContext &context, int mode) const;
     // The checks of the parts after the header's, in order.
     std::optional<Outcome> checkBeforeSave();
     // The report variables of every part, in order.
@@ -227,6 +293,7 @@ private:
             m_warehouse = p;
     }
 
+    DocumentController &m_controller;
     // The code fields' wiring the parts share; it goes after them.
     std::unique_ptr<FieldLinks> m_links;
     std::vector<std::unique_ptr<EditorPart>> m_parts;

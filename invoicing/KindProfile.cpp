@@ -130,7 +130,7 @@ void stock(KindProfile &p, const QString &note)
 {
     const char sign = entryOf(p.stem).movementSign;
     const char opposite = sign == '-' ? '+' : '-';
-    p.features.warehouseMovement = true;
+    p.parts.append(KindPart::WarehouseMovement);
     p.refusedCausalSign = QLatin1Char(opposite);
     p.stockSignAtCreation = QLatin1Char(sign);
     p.stockSignAtDeletion = QLatin1Char(opposite);
@@ -149,21 +149,16 @@ KindProfile salesInvoice()
     p.paymentPanel = QStringLiteral("PanTras");
     p.warehousePanel = QStringLiteral("PanTestata");
     p.rowTypes = {kNone, kArticle, kBill, kMaterial, kService};
-    p.features.discounts = true;
+    p.parts = {KindPart::DeliveryDate,  KindPart::Discount,     KindPart::PriceList,         KindPart::Agent,
+               KindPart::TransportPage, KindPart::ExpensesPage, KindPart::DeliveryNoteImport};
     p.features.discountRangeChecked = true;
     p.features.partyGivesDiscount = true;
     p.documentDiscountError = QStringLiteral("Errore : % Sconto sul Documento Errato");
     p.rowDiscountError = QStringLiteral("Errore : Sconto Errato");
     p.expenseCaptions = {QStringLiteral("Spesedi Trasporto "), QStringLiteral("Spese di Imballaggio "),
                          QStringLiteral("Spese 1 "), QStringLiteral("Spese 2 ")};
-    p.features.priceList = true;
-    p.features.deliveryDate = true;
-    p.features.agent = true;
     p.features.vatExemptionRefusal = true;
     p.features.stockQuestion = true;
-    p.features.transportPage = true;
-    p.features.expensesPage = true;
-    p.features.ddtImport = true;
     p.features.rowDiscountTotalField = true;
     p.features.depotRequired = true;
     p.features.placeFillOverwrites = true;
@@ -228,7 +223,7 @@ KindProfile creditNote()
     KindProfile p = reduced(DocKind::FATNC, DocumentKinds::of("FATNC"), QStringLiteral("Altri Rif."));
     p.searchDateCaption = QStringLiteral("Data N.C.");
     p.searchTotalCaption = QStringLiteral("Tot. Nota Credito");
-    p.features.agent = true;
+    p.parts.append(KindPart::Agent);
     p.features.vatExemptionRefusal = true;
     stock(p, QStringLiteral("Movimento creato in Automatico da Nota di Credito Del "));
     p.copyText = QStringLiteral("Nota Credito Del ");
@@ -244,8 +239,8 @@ KindProfile debitNote()
     p.searchDateCaption = QStringLiteral("Data N.D.");
     p.searchTotalCaption = QStringLiteral("Tot. Nota Debito");
     p.newRowPriceFields = {QStringLiteral("idUMAcq"), QStringLiteral("PrezzoAcqeuro"), QStringLiteral("idIvaAcq")};
-    p.features.priceList = true;
-    p.features.deliveryDate = true;
+    p.parts.append(KindPart::PriceList);
+    p.parts.append(KindPart::DeliveryDate);
     stock(p, QStringLiteral("Movimento creato in Automatico da Nota di Debito Del "));
     printing(p, kInvoicePrintQuestion, QStringLiteral("NotaDE.lst"));
     return p;
@@ -255,8 +250,8 @@ KindProfile purchaseInvoice()
 {
     KindProfile p = reduced(DocKind::FATAC, DocumentKinds::of("FATAC"), QStringLiteral("Altri Riferimenti"));
     p.newRowPriceFields = {QStringLiteral("idUMAcq"), QStringLiteral("PrezzoAcqEuro"), QStringLiteral("idIvaAcq")};
-    p.features.priceList = true;
-    p.features.deliveryDate = true;
+    p.parts.append(KindPart::PriceList);
+    p.parts.append(KindPart::DeliveryDate);
     stock(p, QStringLiteral("Movimento creato in Automatico dalla Fattura di Acquisto Del "));
     printing(p, kInvoicePrintQuestion);
     return p;
@@ -271,8 +266,8 @@ KindProfile proformaInvoice()
     p.setupPanels = {QStringLiteral("PanTestata")};
     p.paymentPanel = QStringLiteral("PanTestata");
     p.rowTypes = {kNone, kArticle, kMaterial};
-    p.features.priceList = true;
-    p.features.agent = true;
+    p.parts.append(KindPart::PriceList);
+    p.parts.append(KindPart::Agent);
     p.features.vatExemptionRefusal = true;
     p.copyText = QStringLiteral("Fattura Del ");
     // No due-date variables for the pro-forma (its entry has no due-date code).
@@ -293,13 +288,13 @@ KindProfile serviceInvoice()
     p.rowTypes = {kNone, kService};
     // Both discounts are checked as numbers only; the customer's own
     // discount does not come with the customer.
-    p.features.discounts = true;
+    p.parts.append(KindPart::Discount);
     p.documentDiscountError = QStringLiteral("Errore : % Sconto Errato");
     p.rowDiscountError = QStringLiteral("Errore : % Sconto Errato");
-    p.features.priceList = true;
-    p.features.agent = true;
+    p.parts.append(KindPart::PriceList);
+    p.parts.append(KindPart::Agent);
     p.features.vatExemptionRefusal = true;
-    p.features.expensesPage = true;
+    p.parts.append(KindPart::ExpensesPage);
     p.features.rowDiscountTotalField = true;
     p.features.rowDescriptionLongText = true;
     p.features.lireShown = true;

@@ -46,20 +46,28 @@ struct PrintMenuEntry
     QString project;
 };
 
+// The parts an invoice kind may have beyond the ones every kind has (the
+// header, the counterparty, the payment, the rows, the totals and printing).
+// The kind's behaviour makes each part the kind lists, in one order for
+// every kind.
+enum class KindPart {
+    DeliveryDate,       // tDtCons on the header
+    Discount,           // header tSconto, row tScontoRiga, the rows grid's discount column
+    PriceList,          // tListino
+    Agent,              // tAgente
+    TransportPage,      // goods, carriers, zone and terms (with the agent and the payment)
+    DeliveryNoteImport, // rows button BDDT
+    ExpensesPage,       // the expenses' totals and VAT summary, else the rows' sums
+    WarehouseMovement,  // frame FRMMag
+};
+
+// How the parts of a kind behave where kinds differ.
 struct KindFeatures
 {
-    bool discounts = false;           // header tSconto, row tScontoRiga
     bool discountRangeChecked = false; // discounts refused outside 0..100
     bool partyGivesDiscount = false;  // the customer's discount and zone fill the header
-    bool priceList = false;           // tListino
-    bool deliveryDate = false;        // tDtCons
-    bool agent = false;               // tAgente
     bool vatExemptionRefusal = false; // rows refused for a VAT-exempt customer
     bool stockQuestion = false;       // availability question on rows
-    bool transportPage = false;
-    bool expensesPage = false;        // the expenses' totals and VAT summary, else the rows' sums
-    bool ddtImport = false;           // rows button BDDT
-    bool warehouseMovement = false;   // frame FRMMag
     bool rowDiscountTotalField = false; // report field "Totale Sconto Riga"
     bool rowDescriptionLongText = false; // a double-click on the row text opens the long-text editor
     bool lireShown = false;           // expense amounts typed in lire too, header totals shown in lire
@@ -138,6 +146,7 @@ struct KindProfile
     // the expenses page: the four frames' titles
     QStringList expenseCaptions;
 
+    QList<KindPart> parts; // the parts the kind has beyond every kind's
     KindFeatures features;
 
     // warehouse ('\0' where the kind has no movement)
@@ -161,6 +170,7 @@ struct KindProfile
     // Index of the page that holds `panel`; -1 when the kind has none.
     int pageOf(const QString &panel) const;
     bool hasPanel(const QString &panel) const { return pageOf(panel) >= 0; }
+    bool has(KindPart part) const { return parts.contains(part); }
     // The document panels (every page but the search page).
     QStringList documentPanels() const;
     // The list text of a row type letter ("" for an unknown letter).

@@ -14,13 +14,21 @@ namespace amb::invoicing {
 
 namespace {
 const QString kRowsPanel = QStringLiteral("PanDettaglio");
-const QString kRowType = QStringLiteral("CBTipoRiga");
 
 QString s(const char *text)
 {
     return QString::fromUtf8(text);
 }
 } // namespace
+
+bool kindMovesStock(const KindProfile &profile)
+{
+    for (const RowType &type : profile.rowTypes) {
+        if (movesStock(type.letter))
+            return true;
+    }
+    return false;
+}
 
 void ItemRowsPart::describe(EditorLayout &layout) const
 {
@@ -32,29 +40,26 @@ void ItemRowsPart::describe(EditorLayout &layout) const
     layout.addRowButton(QStringLiteral("BSalva"), QStringLiteral("Salva"), 40);
     layout.addRowButton(QStringLiteral("BElimina"), QStringLiteral("Elimina"), 60);
 
-    bool movesStock = false;
-    for (const RowType &type : profile.rowTypes)
-        movesStock = movesStock || invoicing::movesStock(type.letter);
     QList<LineSpec> lines = {
-        {QStringLiteral("Codice"), {B::text(QStringLiteral("tArt"), QString(), 30), B::text(QStringLiteral("tDescRig"), QStringLiteral("Descrizione"), 100)}},
-        {QStringLiteral("UM"), {B::text(QStringLiteral("tUM"), QStringLiteral("UM"), 5), B::description(QStringLiteral("tDescUM"))}},
-        {s("Quantità"), {B::text(QStringLiteral("tQNT"), QStringLiteral("Quantita"), 0, KeyKind::Number)}},
-        {QStringLiteral("P.U. Euro"), {B::text(QStringLiteral("tPUEuro"), QStringLiteral("PUnitEuro"), 0, KeyKind::Number)}},
+        {QStringLiteral("Codice"), {B::text(m_tArt, QString(), 30), B::text(m_tDescRig, QStringLiteral("Descrizione"), 100)}},
+        {QStringLiteral("UM"), {B::text(m_tUM, QStringLiteral("UM"), 5), B::description(m_tDescUM)}},
+        {s("Quantità"), {B::text(m_tQNT, QStringLiteral("Quantita"), 0, KeyKind::Number)}},
+        {QStringLiteral("P.U. Euro"), {B::text(m_tPUEuro, QStringLiteral("PUnitEuro"), 0, KeyKind::Number)}},
     };
-    if (profile.features.discounts)
-        lines.append({QStringLiteral("% Sconto"), {B::text(QStringLiteral("tScontoRiga"), QStringLiteral("Sconto"), 0, KeyKind::Number)}});
-    lines.append({QStringLiteral("Cod. IVA"), {B::text(QStringLiteral("tIva"), QStringLiteral("CdIva"), 5), B::description(QStringLiteral("tDescIva"))}});
-    if (movesStock)
-        lines.append({QStringLiteral("Deposito"), {B::text(QStringLiteral("tDeposito"), QStringLiteral("Deposito"), 5),
-                                                   B::description(QStringLiteral("tDescDeposito"))}});
-    lines.append({QString(), {B::hidden(QStringLiteral("tAppoArt"), QStringLiteral("idArticolo")),
-                              B::hidden(QStringLiteral("tPU"), QStringLiteral("PUnitLit")),
-                              B::hidden(QStringLiteral("tImpRiga"), QStringLiteral("ValoreLit"), 10),
-                              B::hidden(QStringLiteral("tImposRiga"), QStringLiteral("ImpostaLit"), 10),
-                              B::hidden(QStringLiteral("tTotRiga"), QStringLiteral("TotRigaLit"), 10)}});
-    lines.append({QStringLiteral("Imponibile Euro"), {B::shown(QStringLiteral("tImpRigaEuro"), QStringLiteral("ValoreEuro"))}});
-    lines.append({QStringLiteral("Imposta Euro"), {B::shown(QStringLiteral("tImposRigaEuro"), QStringLiteral("ImpostaEuro"))}});
-    lines.append({QStringLiteral("Totale Euro"), {B::shown(QStringLiteral("tTotRigaEuro"), QStringLiteral("TotRigaEuro"))}});
+    if (profile.has(KindPart::Discount))
+        lines.append({QStringLiteral("% Sconto"), {B::text(m_tScontoRiga, QStringLiteral("Sconto"), 0, KeyKind::Number)}});
+    lines.append({QStringLiteral("Cod. IVA"), {B::text(m_tIva, QStringLiteral("CdIva"), 5), B::description(m_tDescIva)}});
+    if (kindMovesStock(profile))
+        lines.append({QStringLiteral("Deposito"), {B::text(m_tDeposito, QStringLiteral("Deposito"), 5),
+                                                   B::description(m_tDescDeposito)}});
+    lines.append({QString(), {B::hidden(m_tAppoArt, QStringLiteral("idArticolo")),
+                              B::hidden(m_tPU, QStringLiteral("PUnitLit")),
+                              B::hidden(m_tImpRiga, QStringLiteral("ValoreLit"), 10),
+                              B::hidden(m_tImposRiga, QStringLiteral("ImpostaLit"), 10),
+                              B::hidden(m_tTotRiga, QStringLiteral("TotRigaLit"), 10)}});
+    lines.append({QStringLiteral("Imponibile Euro"), {B::shown(m_tImpRigaEuro, QStringLiteral("ValoreEuro"))}});
+    lines.append({QStringLiteral("Imposta Euro"), {B::shown(m_tImposRigaEuro, QStringLiteral("ImpostaEuro"))}});
+    lines.append({QStringLiteral("Totale Euro"), {B::shown(m_tTotRigaEuro, QStringLiteral("TotRigaEuro"))}});
     for (LineSpec &line : lines) {
         for (BoxSpec &box : line.boxes)
             box.scope = DocumentModel::Scope::Row;
@@ -65,34 +70,33 @@ void ItemRowsPart::describe(EditorLayout &layout) const
 void ItemRowsPart::attach()
 {
     DocumentModel &model = m_links.model();
-    model.define({kRowType, QString(), DocumentModel::Scope::Row, DocumentModel::Kind::Text});
-    m_links.codeTable(QStringLiteral("tUM"), QStringLiteral("tDescUM"), QStringLiteral("UM"), lookup::Units);
-    m_links.codeTable(QStringLiteral("tIva"), QStringLiteral("tDescIva"), QStringLiteral("Iva"), lookup::VatCodes);
-    m_links.codeTable(QStringLiteral("tDeposito"), QStringLiteral("tDescDeposito"), QStringLiteral("Depositi"), lookup::Depots);
+    model.define({m_rowType, QString(), DocumentModel::Scope::Row, DocumentModel::Kind::Text});
+    m_links.codeTable(m_tUM, m_tDescUM, QStringLiteral("UM"), lookup::Units);
+    m_links.codeTable(m_tIva, m_tDescIva, QStringLiteral("Iva"), lookup::VatCodes);
+    m_links.codeTable(m_tDeposito, m_tDescDeposito, QStringLiteral("Depositi"), lookup::Depots);
 
     QObject::connect(&model, &DocumentModel::changed, &m_links, [this](const QString &name) {
-        if (name == kRowType)
+        if (name == m_rowType)
             onTypeChanged();
-        else if (name == QLatin1String("tArt"))
+        else if (name == m_tArt)
             onItemCodeChanged();
-        else if (name == QLatin1String("tAppoArt"))
+        else if (name == m_tAppoArt)
             showRowItem();
-        else if (name == QLatin1String("tPUEuro") && m_controller.state() != DocumentController::Browse)
+        else if (name == m_tPUEuro && m_controller.state() != DocumentController::Browse)
             m_controller.setEuroEdited(QStringLiteral("E"));
     });
     using E = DocumentController::FieldEvent;
-    m_controller.onField(QStringLiteral("tArt"), E::DoubleClick, [this] { itemLookup(); });
-    m_controller.onField(QStringLiteral("tPUEuro"), E::Entered, [this] { m_controller.selectField(QStringLiteral("tPUEuro")); });
-    m_controller.onField(QStringLiteral("tPUEuro"), E::Left, [this] { onEuroPriceLeft(); });
-    for (const char *name : {"tQNT", "tScontoRiga"}) {
-        const QString field = QString::fromLatin1(name);
+    m_controller.onField(m_tArt, E::DoubleClick, [this] { itemLookup(); });
+    m_controller.onField(m_tPUEuro, E::Entered, [this] { m_controller.selectField(m_tPUEuro); });
+    m_controller.onField(m_tPUEuro, E::Left, [this] { onEuroPriceLeft(); });
+    for (const QString &field : {m_tQNT, m_tScontoRiga}) {
         m_controller.onField(field, E::Entered, [this, field] { m_controller.selectField(field); });
         m_controller.onField(field, E::Left, [this] { computeRowAmounts(); });
     }
-    m_controller.onField(QStringLiteral("tIva"), E::Left, [this] { computeRowAmounts(); });
+    m_controller.onField(m_tIva, E::Left, [this] { computeRowAmounts(); });
     if (m_controller.profile().features.rowDescriptionLongText)
-        m_controller.onField(QStringLiteral("tDescRig"), E::DoubleClick,
-                             [this] { m_controller.editLongText(QStringLiteral("tDescRig")); });
+        m_controller.onField(m_tDescRig, E::DoubleClick,
+                             [this] { m_controller.editLongText(m_tDescRig); });
 }
 
 bool ItemRowsPart::rowEditing() const
@@ -102,14 +106,14 @@ bool ItemRowsPart::rowEditing() const
 
 QChar ItemRowsPart::currentType() const
 {
-    const QString letter = m_links.model().text(kRowType);
+    const QString letter = m_links.model().text(m_rowType);
     return letter.isEmpty() ? QChar() : letter.at(0).toUpper();
 }
 
 void ItemRowsPart::setType(QChar letter)
 {
     if (!m_controller.profile().rowTypeText(letter).isEmpty())
-        m_links.model().setText(kRowType, QString(letter));
+        m_links.model().setText(m_rowType, QString(letter));
 }
 
 // --- row type and item ------------------------------------------------------------------
@@ -118,7 +122,7 @@ void ItemRowsPart::onTypeChanged()
 {
     // A text row has no item: its description is typed, an item's comes from its registry.
     if (currentType() == QLatin1Char('N'))
-        m_links.model().setText(QStringLiteral("tArt"), QString());
+        m_links.model().setText(m_tArt, QString());
     m_controller.stateChanged();
     onItemCodeChanged();
 }
@@ -132,38 +136,38 @@ void ItemRowsPart::onItemCodeChanged()
     DocumentModel &model = m_links.model();
     std::optional<QSqlRecord> item;
     try {
-        item = m_links.archive().item(type, model.text(QStringLiteral("tArt")));
+        item = m_links.archive().item(type, model.text(m_tArt));
     } catch (const DbError &error) {
         m_links.report(error); // not a wrong code: the archive could not be read
         return;
     }
     if (!item) {
-        for (const char *name : {"tDescRig", "tUM", "tPU", "tPUEuro", "tIva", "tDeposito"})
-            model.setText(QString::fromLatin1(name), QString());
-        model.setText(QStringLiteral("tAppoArt"), QStringLiteral("0"));
+        for (const QString &name : {m_tDescRig, m_tUM, m_tPU, m_tPUEuro, m_tIva, m_tDeposito})
+            model.setText(name, QString());
+        model.setText(m_tAppoArt, QStringLiteral("0"));
         return;
     }
     const QStringList &priceFields = m_controller.profile().newRowPriceFields; // unit, euro price, VAT code
     auto column = [&item](const QString &name) { return item->value(name); };
     if (!column(QStringLiteral("Descrizione")).isNull())
-        model.setText(QStringLiteral("tDescRig"), column(QStringLiteral("Descrizione")).toString());
+        model.setText(m_tDescRig, column(QStringLiteral("Descrizione")).toString());
     if (!column(priceFields.value(0)).isNull())
-        model.setText(QStringLiteral("tUM"), column(priceFields.value(0)).toString());
+        model.setText(m_tUM, column(priceFields.value(0)).toString());
     const QVariant price = column(priceFields.value(1));
-    model.setText(QStringLiteral("tPUEuro"), price.isNull() ? QStringLiteral("0") : DocumentModel::textOf(price));
-    m_links.toLire(QStringLiteral("tPUEuro"), QStringLiteral("tPU"));
+    model.setText(m_tPUEuro, price.isNull() ? QStringLiteral("0") : DocumentModel::textOf(price));
+    m_links.toLire(m_tPUEuro, m_tPU);
     m_controller.setEuroEdited(QStringLiteral("N"));
     // An exempt customer's row keeps its VAT code as it is.
     if (!m_controller.customerExempt() && !column(priceFields.value(2)).isNull())
-        model.setText(QStringLiteral("tIva"), column(priceFields.value(2)).toString());
-    model.setText(QStringLiteral("tDeposito"), column(QStringLiteral("idDeposito")).toString());
-    model.setText(QStringLiteral("tAppoArt"), column(QStringLiteral("id")).toString());
+        model.setText(m_tIva, column(priceFields.value(2)).toString());
+    model.setText(m_tDeposito, column(QStringLiteral("idDeposito")).toString());
+    model.setText(m_tAppoArt, column(QStringLiteral("id")).toString());
 }
 
 void ItemRowsPart::showRowItem()
 {
     DocumentModel &model = m_links.model();
-    const QString id = model.text(QStringLiteral("tAppoArt"));
+    const QString id = model.text(m_tAppoArt);
     IBase *base = m_controller.base();
     if (id.isEmpty() || !base)
         return;
@@ -178,7 +182,7 @@ void ItemRowsPart::showRowItem()
     }
     try {
         if (!editing && type == QLatin1Char('N')) {
-            model.setText(QStringLiteral("tArt"), QString());
+            model.setText(m_tArt, QString());
             setType(type);
             return;
         }
@@ -189,7 +193,7 @@ void ItemRowsPart::showRowItem()
         // While a row is entered, an id that names nothing (0 after a code
         // that matched nothing) leaves the typed code for the row check.
         if (!editing || !code.isEmpty())
-            model.setText(QStringLiteral("tArt"), code);
+            model.setText(m_tArt, code);
         if (!editing)
             setType(type);
     } catch (const DbError &error) {
@@ -221,8 +225,8 @@ void ItemRowsPart::itemLookup()
     DocumentModel &model = m_links.model();
     try {
         const bool priceList =
-            !model.text(QStringLiteral("tListino")).isEmpty() && !model.text(QStringLiteral("tDescListino")).isEmpty();
-        const qint64 priceListId = model.integer(QStringLiteral("tAppoListini"));
+            !model.text(m_tListino).isEmpty() && !model.text(m_tDescListino).isEmpty();
+        const qint64 priceListId = model.integer(m_tAppoListini);
         if (priceList && item->priceListLookup && m_links.archive().priceListHasRows(priceListId, type)) {
             const QString error = base->openLookup(item->priceListLookup, {{{QStringLiteral("Codice"), priceListId}}});
             if (!error.isEmpty()) {
@@ -242,14 +246,14 @@ void ItemRowsPart::itemLookup()
     const QString listPrice = base->lookupResult(2);
     if (chosen.isEmpty())
         return;
-    if (model.text(QStringLiteral("tAppoArt")) == chosen)
+    if (model.text(m_tAppoArt) == chosen)
         showRowItem();
     else
-        model.setText(QStringLiteral("tAppoArt"), chosen);
+        model.setText(m_tAppoArt, chosen);
     if (priceListChosen) {
         // The price list's price takes the place of the item's own.
-        model.setText(QStringLiteral("tPUEuro"), listPrice);
-        m_links.toLire(QStringLiteral("tPUEuro"), QStringLiteral("tPU"));
+        model.setText(m_tPUEuro, listPrice);
+        m_links.toLire(m_tPUEuro, m_tPU);
         m_controller.setEuroEdited(QStringLiteral("N"));
     }
 }
@@ -259,7 +263,7 @@ void ItemRowsPart::itemLookup()
 void ItemRowsPart::onEuroPriceLeft()
 {
     if (m_controller.euroEdited() == QLatin1String("E")) {
-        m_links.toLire(QStringLiteral("tPUEuro"), QStringLiteral("tPU"));
+        m_links.toLire(m_tPUEuro, m_tPU);
         m_controller.setEuroEdited(QStringLiteral("N"));
     }
     computeRowAmounts();
@@ -271,25 +275,25 @@ void ItemRowsPart::computeRowAmounts()
         return;
     DocumentModel &model = m_links.model();
     try {
-        const bool rowDiscount = model.has(QStringLiteral("tScontoRiga"));
-        const bool documentDiscount = model.has(QStringLiteral("tSconto"));
-        RowTexts texts{model.text(QStringLiteral("tQNT")), model.text(QStringLiteral("tPUEuro")),
-                       rowDiscount ? model.text(QStringLiteral("tScontoRiga")) : QStringLiteral("0"),
-                       documentDiscount ? model.text(QStringLiteral("tSconto")) : QStringLiteral("0")};
-        const QString vat = model.text(QStringLiteral("tIva"));
+        const bool rowDiscount = model.has(m_tScontoRiga);
+        const bool documentDiscount = model.has(m_tSconto);
+        RowTexts texts{model.text(m_tQNT), model.text(m_tPUEuro),
+                       rowDiscount ? model.text(m_tScontoRiga) : QStringLiteral("0"),
+                       documentDiscount ? model.text(m_tSconto) : QStringLiteral("0")};
+        const QString vat = model.text(m_tIva);
         const std::optional<double> rate = vat.isEmpty() ? std::nullopt : m_links.archive().vatPercent(vat);
         const RowAmounts amounts = invoicing::computeRowAmounts(texts, rate);
-        model.setText(QStringLiteral("tQNT"), texts.quantity);
-        model.setText(QStringLiteral("tPUEuro"), texts.unitPriceEuro);
+        model.setText(m_tQNT, texts.quantity);
+        model.setText(m_tPUEuro, texts.unitPriceEuro);
         if (rowDiscount)
-            model.setText(QStringLiteral("tScontoRiga"), texts.rowDiscountPercent);
+            model.setText(m_tScontoRiga, texts.rowDiscountPercent);
         if (documentDiscount)
-            model.setText(QStringLiteral("tSconto"), texts.documentDiscountPercent);
+            model.setText(m_tSconto, texts.documentDiscountPercent);
 
         m_controller.workingCopy().setRowValue(QStringLiteral("TotScontiEuro"), amounts.discounts);
-        m_links.showEuro(QStringLiteral("tImpRigaEuro"), QStringLiteral("tImpRiga"), amounts.taxable);
-        m_links.showEuro(QStringLiteral("tImposRigaEuro"), QStringLiteral("tImposRiga"), amounts.vat);
-        m_links.showEuro(QStringLiteral("tTotRigaEuro"), QStringLiteral("tTotRiga"), amounts.total);
+        m_links.showEuro(m_tImpRigaEuro, m_tImpRiga, amounts.taxable);
+        m_links.showEuro(m_tImposRigaEuro, m_tImposRiga, amounts.vat);
+        m_links.showEuro(m_tTotRigaEuro, m_tTotRiga, amounts.total);
     } catch (const DbError &error) {
         m_links.report(error);
     }
@@ -302,17 +306,17 @@ RowFields ItemRowsPart::rowFields() const
     const DocumentModel &model = m_links.model();
     RowFields f;
     f.type = currentType();
-    f.code = model.text(QStringLiteral("tArt"));
-    f.description = model.text(QStringLiteral("tDescRig"));
-    f.unit = model.text(QStringLiteral("tUM"));
-    f.unitDescription = model.text(QStringLiteral("tDescUM"));
-    f.quantity = model.text(QStringLiteral("tQNT"));
-    f.unitPrice = model.text(QStringLiteral("tPUEuro"));
-    f.discount = model.text(QStringLiteral("tScontoRiga"));
-    f.vat = model.text(QStringLiteral("tIva"));
-    f.vatDescription = model.text(QStringLiteral("tDescIva"));
-    f.depot = model.text(QStringLiteral("tDeposito"));
-    f.depotDescription = model.text(QStringLiteral("tDescDeposito"));
+    f.code = model.text(m_tArt);
+    f.description = model.text(m_tDescRig);
+    f.unit = model.text(m_tUM);
+    f.unitDescription = model.text(m_tDescUM);
+    f.quantity = model.text(m_tQNT);
+    f.unitPrice = model.text(m_tPUEuro);
+    f.discount = model.text(m_tScontoRiga);
+    f.vat = model.text(m_tIva);
+    f.vatDescription = model.text(m_tDescIva);
+    f.depot = model.text(m_tDeposito);
+    f.depotDescription = model.text(m_tDescDeposito);
     return f;
 }
 
@@ -329,7 +333,7 @@ std::optional<Outcome> ItemRowsPart::validateRow()
     RowContext context;
     context.customerExempt = m_controller.customerExempt();
     context.refuseExemptVat = profile.features.vatExemptionRefusal;
-    context.discounts = model.has(QStringLiteral("tScontoRiga"));
+    context.discounts = model.has(m_tScontoRiga);
     context.discountRangeChecked = profile.features.discountRangeChecked;
     context.discountError = profile.rowDiscountError;
     context.warehousePresent = base->values().warehousePresent && profile.features.stockQuestion;
@@ -340,20 +344,20 @@ std::optional<Outcome> ItemRowsPart::validateRow()
 
     // The fields as the check left them: a text row has no item.
     if (check.textRow) {
-        model.setText(QStringLiteral("tArt"), QString());
-        model.setText(QStringLiteral("tAppoArt"), QStringLiteral("0"));
+        model.setText(m_tArt, QString());
+        model.setText(m_tAppoArt, QStringLiteral("0"));
     }
-    model.setText(QStringLiteral("tQNT"), check.fields.quantity);
-    model.setText(QStringLiteral("tPUEuro"), check.fields.unitPrice);
+    model.setText(m_tQNT, check.fields.quantity);
+    model.setText(m_tPUEuro, check.fields.unitPrice);
     if (context.discounts)
-        model.setText(QStringLiteral("tScontoRiga"), check.fields.discount);
-    model.setText(QStringLiteral("tDeposito"), check.fields.depot);
+        model.setText(m_tScontoRiga, check.fields.discount);
+    model.setText(m_tDeposito, check.fields.depot);
 
     if (check.error)
         return m_controller.failOnPage(kRowsPanel, check.error->message, check.error->box);
     if (check.checkStock) {
         const double quantity = Amounts::parse(check.fields.quantity).value_or(0.0);
-        const StockCheck stock = base->stockAvailable(m_controller.rowCounter(), quantity, model.integer(QStringLiteral("tAppoArt")));
+        const StockCheck stock = base->stockAvailable(m_controller.rowCounter(), quantity, model.integer(m_tAppoArt));
         if (!stock.enough
             && !ui::askYesNo(QStringLiteral("Quantità Richiesta Non Disponibile in Giacenza.\nQuantità Massima Disponibile ")
                                  + Amounts::plainText(stock.available) + QStringLiteral("\nAccettare Comunque?"),
@@ -371,8 +375,8 @@ void ItemRowsPart::fillRowKeys()
     WorkingCopy &copy = m_controller.workingCopy();
     const DocumentModel &model = m_links.model();
     if (copy.rowMode() == WorkingCopy::EditMode::Add) {
-        copy.setRowValue(QStringLiteral("DataReg"), Dates::toIso(Dates::fromDisplay(model.text(QStringLiteral("TDataReg")))));
-        copy.setRowValue(QStringLiteral("NumInt"), model.text(QStringLiteral("tNumInt")).toInt());
+        copy.setRowValue(QStringLiteral("DataReg"), Dates::toIso(Dates::fromDisplay(model.text(m_TDataReg))));
+        copy.setRowValue(QStringLiteral("NumInt"), model.text(m_tNumInt).toInt());
         copy.setRowValue(QStringLiteral("Riga"), m_controller.rowCounter());
     }
     markStockChange(copy.row());
@@ -434,7 +438,7 @@ bool DeliveryNoteImportPart::rowCommand(const QString &key, Outcome *outcome)
         return false;
     *outcome = Outcome::ok();
     IBase *base = m_controller.base();
-    const QString customer = m_controller.model().text(m_controller.profile().headerParty.id).trimmed();
+    const QString customer = m_controller.model().text(m_partyId).trimmed();
     if (!base || customer.isEmpty())
         return true;
     QList<ChosenNote> chosen;
@@ -453,8 +457,8 @@ void DeliveryNoteImportPart::appendRows(const QList<ChosenNote> &notes)
     ui::WaitCursor wait;
     WorkingCopy &copy = m_controller.workingCopy();
     const DocumentModel &model = m_controller.model();
-    DeliveryNotes::Target target{Dates::fromDisplay(model.text(QStringLiteral("TDataReg")).trimmed()),
-                                 model.text(QStringLiteral("tNumInt")).trimmed().toInt(), m_controller.rowCounter()};
+    DeliveryNotes::Target target{Dates::fromDisplay(model.text(m_TDataReg).trimmed()),
+                                 model.text(m_tNumInt).trimmed().toInt(), m_controller.rowCounter()};
     DeliveryNotes::ImportResult result;
     try {
         result = DeliveryNotes(copy.database()).append(copy, notes, target);

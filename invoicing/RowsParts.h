@@ -1,10 +1,14 @@
 #pragma once
 
 #include "FieldLinks.h"
+#include "InvoiceFields.h"
 #include "KindBehaviour.h"
 #include "RowValidation.h"
 
 namespace amb::invoicing {
+
+// Whether a row type of the kind moves stock (and so has a depot).
+bool kindMovesStock(const KindProfile &profile);
 
 // The rows page of a document: the row types, the item code looked up in
 // the registry of its type (or chosen from the header's price list), the
@@ -43,6 +47,34 @@ private:
     void onEuroPriceLeft();
     bool rowEditing() const;
     void setType(QChar letter);
+
+    // The fields the part uses.
+    const QString m_rowType = useField(invoicefield::RowType);
+    const QString m_tArt = useField(invoicefield::ItemCode);
+    const QString m_tDescRig = useField(invoicefield::RowDescription);
+    const QString m_tUM = useField(QStringLiteral("tUM"));
+    const QString m_tDescUM = useField(QStringLiteral("tDescUM"));
+    const QString m_tQNT = useField(QStringLiteral("tQNT"));
+    const QString m_tPUEuro = useField(QStringLiteral("tPUEuro"));
+    const QString m_tScontoRiga = useField(QStringLiteral("tScontoRiga"), kind().has(KindPart::Discount));
+    const QString m_tIva = useField(QStringLiteral("tIva"));
+    const QString m_tDescIva = useField(QStringLiteral("tDescIva"));
+    const QString m_tDeposito = useField(QStringLiteral("tDeposito"), kindMovesStock(kind()));
+    const QString m_tDescDeposito = useField(QStringLiteral("tDescDeposito"), kindMovesStock(kind()));
+    const QString m_tAppoArt = useField(QStringLiteral("tAppoArt"));
+    const QString m_tPU = useField(QStringLiteral("tPU"));
+    const QString m_tImpRiga = useField(QStringLiteral("tImpRiga"));
+    const QString m_tImposRiga = useField(QStringLiteral("tImposRiga"));
+    const QString m_tTotRiga = useField(QStringLiteral("tTotRiga"));
+    const QString m_tImpRigaEuro = useField(QStringLiteral("tImpRigaEuro"));
+    const QString m_tImposRigaEuro = useField(QStringLiteral("tImposRigaEuro"));
+    const QString m_tTotRigaEuro = useField(QStringLiteral("tTotRigaEuro"));
+    const QString m_tListino = useField(QStringLiteral("tListino"), kind().has(KindPart::PriceList));
+    const QString m_tDescListino = useField(QStringLiteral("tDescListino"), kind().has(KindPart::PriceList));
+    const QString m_tAppoListini = useField(QStringLiteral("tAppoListini"), kind().has(KindPart::PriceList));
+    const QString m_tSconto = useField(QStringLiteral("tSconto"), kind().has(KindPart::Discount));
+    const QString m_TDataReg = useField(invoicefield::Date);
+    const QString m_tNumInt = useField(invoicefield::InternalNumber);
 };
 
 // The delivery notes a sales invoice bills: the rows toolbar's "D.D.T.",
@@ -59,6 +91,12 @@ public:
     // the first row and recomputes the totals; the rows toolbar is reset
     // whatever happens. Throws DbError.
     void appendRows(const QList<struct ChosenNote> &notes);
+
+private:
+    // The fields the part uses.
+    const QString m_partyId = useField(kind().headerParty.id);
+    const QString m_TDataReg = useField(invoicefield::Date);
+    const QString m_tNumInt = useField(invoicefield::InternalNumber);
 };
 
 } // namespace amb::invoicing

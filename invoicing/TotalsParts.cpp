@@ -13,11 +13,6 @@ namespace amb::invoicing {
 namespace {
 const QString kExpensesPanel = QStringLiteral("PanSpesa");
 
-QString numbered(const char *name, int n)
-{
-    return QString::fromLatin1(name) + QString::number(n);
-}
-
 // The prefix under which a print in another currency redefines the
 // document's totals from its converted summary; none when the stored
 // document has no totals (they print as 0, as stored).
@@ -33,13 +28,13 @@ QString convertedTotalsPrefix(DocumentController &controller)
 }
 } // namespace
 
-void describeHeaderTotals(EditorLayout &layout)
+void HeaderTotalsPart::describeHeaderTotals(EditorLayout &layout) const
 {
     using B = BoxSpec;
     const KindProfile &profile = layout.profile();
     const QString panel = QStringLiteral("PanTestata");
-    const QStringList euro = {QStringLiteral("tTotImportoEuro"), QStringLiteral("tTotIVAEuro"), QStringLiteral("tTotFattEuro")};
-    const QStringList lire = {QStringLiteral("tTotImporto"), QStringLiteral("tTotIVA"), QStringLiteral("tTotFatt")};
+    const QStringList &euro = m_euroTotals;
+    const QStringList &lire = m_lireTotals;
     const QStringList captions = {QStringLiteral("Imponibile"), QStringLiteral("Imposta"), QStringLiteral("Totale")};
     // The lire totals are kept with the euro ones; a kind that shows lire
     // shows them under the euro ones.
@@ -63,7 +58,7 @@ void describeHeaderTotals(EditorLayout &layout)
 }
 
 ExpensesTotalsPart::ExpensesTotalsPart(DocumentController &controller, FieldLinks &links)
-    : FieldPart(controller, links)
+    : HeaderTotalsPart(controller, links)
     , m_totals(controller.workingCopy().database(), controller.profile().rowsTable)
 {
 }
@@ -78,32 +73,32 @@ void ExpensesTotalsPart::describe(EditorLayout &layout) const
     const bool lire = profile.features.lireShown;
     for (int i = 0; i < kExpenses; ++i) {
         const QString n = QString::number(i + 1);
-        const BoxSpec euro = B::text(QStringLiteral("EURSpesa") + n, QStringLiteral("EURSpesa") + n, 0, KeyKind::Number);
-        QList<LineSpec> lines = {{QStringLiteral("Desc."), {B::text(QStringLiteral("DSSpesa") + n, QStringLiteral("DSSpesa") + n, 50)}}};
+        const BoxSpec euro = B::text(m_euroAmounts[i], QStringLiteral("EURSpesa") + n, 0, KeyKind::Number);
+        QList<LineSpec> lines = {{QStringLiteral("Desc."), {B::text(m_descriptions[i], QStringLiteral("DSSpesa") + n, 50)}}};
         if (lire) {
             lines.append({QStringLiteral("Imp."),
-                          {B::text(QStringLiteral("IMPSpesa") + n, QStringLiteral("IMPSpesa") + n, 0, KeyKind::Number)}});
+                          {B::text(m_lireAmounts[i], QStringLiteral("IMPSpesa") + n, 0, KeyKind::Number)}});
             lines.append({QStringLiteral("Euro"), {euro}});
         } else {
-            lines.append({QStringLiteral("Imp."), {euro, B::hidden(QStringLiteral("IMPSpesa") + n, QStringLiteral("IMPSpesa") + n)}});
+            lines.append({QStringLiteral("Imp."), {euro, B::hidden(m_lireAmounts[i], QStringLiteral("IMPSpesa") + n)}});
         }
         // The weighted-VAT check beside the VAT code it applies to, so that
         // the page of four expenses fits a 900-pixel-high screen.
-        lines.append({QStringLiteral("Cod. IVA"), {B::text(QStringLiteral("IVASpesa") + n, QStringLiteral("IVASpesa") + n, 5),
-                                                   B::description(QStringLiteral("DSIVASpesa") + n),
-                                                   B::check(QStringLiteral("CHKSpesa") + n, QStringLiteral("CalcPond") + n,
+        lines.append({QStringLiteral("Cod. IVA"), {B::text(m_vatCodes[i], QStringLiteral("IVASpesa") + n, 5),
+                                                   B::description(m_vatDescriptions[i]),
+                                                   B::check(m_weighted[i], QStringLiteral("CalcPond") + n,
                                                             QStringLiteral("Calcolo Ponderato"))}});
         layout.addFrame(kExpensesPanel, {QStringLiteral("FRMSpesa") + n, profile.expenseCaptions.value(i), lines, i});
     }
     if (lire) {
-        layout.addLine(kExpensesPanel, {QStringLiteral("Totale Spese"), {B::shown(QStringLiteral("tSpesaLit"), QStringLiteral("SpeseLire"))},
+        layout.addLine(kExpensesPanel, {QStringLiteral("Totale Spese"), {B::shown(m_tSpesaLit, QStringLiteral("SpeseLire"))},
                                         LineSpec::kAfterFrames});
-        layout.addLine(kExpensesPanel, {QStringLiteral("Spese Euro"), {B::shown(QStringLiteral("tSpesaEuro"), QStringLiteral("SpeseEuro"))},
+        layout.addLine(kExpensesPanel, {QStringLiteral("Spese Euro"), {B::shown(m_tSpesaEuro, QStringLiteral("SpeseEuro"))},
                                         LineSpec::kAfterFrames + 1});
     } else {
         layout.addLine(kExpensesPanel, {QStringLiteral("Totale Spese"),
-                                        {B::shown(QStringLiteral("tSpesaEuro"), QStringLiteral("SpeseEuro")),
-                                         B::hidden(QStringLiteral("tSpesaLit"), QStringLiteral("SpeseLire"))},
+                                        {B::shown(m_tSpesaEuro, QStringLiteral("SpeseEuro")),
+                                         B::hidden(m_tSpesaLit, QStringLiteral("SpeseLire"))},
                                         LineSpec::kAfterFrames});
     }
 }
@@ -128,16 +123,16 @@ void ExpensesTotalsPart::attach()
         });
     };
     for (int n = 1; n <= kExpenses; ++n) {
-        const QString description = numbered("DSSpesa", n);
-        const QString euro = numbered("EURSpesa", n);
-        const QString lire = numbered("IMPSpesa", n);
+        const QString description = m_descriptions[n - 1];
+        const QString euro = m_euroAmounts[n - 1];
+        const QString lire = m_lireAmounts[n - 1];
         m_controller.onField(description, E::Entered, [this, description] { m_controller.selectField(description); });
         typedAmount(euro, lire, QStringLiteral("E"), &FieldLinks::toLire);
         if (m_controller.profile().features.lireShown)
             typedAmount(lire, euro, QStringLiteral("L"), &FieldLinks::toEuro);
-        m_links.codeTable(numbered("IVASpesa", n), numbered("DSIVASpesa", n), QStringLiteral("Iva"), lookup::VatCodes);
-        m_controller.onField(numbered("IVASpesa", n), E::Left, [this] { computeTotals(); });
-        m_controller.onField(numbered("CHKSpesa", n), E::Left, [this] { computeTotals(); });
+        m_links.codeTable(m_vatCodes[n - 1], m_vatDescriptions[n - 1], QStringLiteral("Iva"), lookup::VatCodes);
+        m_controller.onField(m_vatCodes[n - 1], E::Left, [this] { computeTotals(); });
+        m_controller.onField(m_weighted[n - 1], E::Left, [this] { computeTotals(); });
     }
 }
 
@@ -146,14 +141,14 @@ QList<Expense> ExpensesTotalsPart::expenses() const
     const DocumentModel &model = m_links.model();
     QList<Expense> list;
     for (int n = 1; n <= kExpenses; ++n) {
-        if (!model.has(numbered("EURSpesa", n)))
+        if (!model.has(m_euroAmounts[n - 1]))
             continue;
         Expense expense;
-        expense.description = model.text(numbered("DSSpesa", n));
-        expense.euroText = model.text(numbered("EURSpesa", n));
-        expense.vatCode = model.text(numbered("IVASpesa", n));
-        expense.vatDescription = model.text(numbered("DSIVASpesa", n));
-        expense.weighted = model.isChecked(numbered("CHKSpesa", n));
+        expense.description = model.text(m_descriptions[n - 1]);
+        expense.euroText = model.text(m_euroAmounts[n - 1]);
+        expense.vatCode = model.text(m_vatCodes[n - 1]);
+        expense.vatDescription = model.text(m_vatDescriptions[n - 1]);
+        expense.weighted = model.isChecked(m_weighted[n - 1]);
         list.append(expense);
     }
     return list;
@@ -163,9 +158,9 @@ std::optional<Outcome> ExpensesTotalsPart::checkBeforeSave()
 {
     m_controller.clearError(QStringLiteral("ErrBarSpese"));
     DocumentModel &model = m_links.model();
-    QStringList amounts = {QStringLiteral("tSpesaLit"), QStringLiteral("tSpesaEuro")};
+    QStringList amounts = {m_tSpesaLit, m_tSpesaEuro};
     for (int n = 1; n <= kExpenses; ++n)
-        amounts << numbered("IMPSpesa", n) << numbered("EURSpesa", n);
+        amounts << m_lireAmounts[n - 1] << m_euroAmounts[n - 1];
     for (const QString &name : amounts) {
         if (model.has(name) && model.text(name).isEmpty())
             model.setText(name, QStringLiteral("0"));
@@ -182,10 +177,10 @@ void ExpensesTotalsPart::computeTotals()
     try {
         const double total = invoicing::expensesTotal(expenses(), m_totals.vatRates());
         if (total == 0.0) {
-            model.setText(QStringLiteral("tSpesaLit"), QStringLiteral("0"));
-            model.setText(QStringLiteral("tSpesaEuro"), QStringLiteral("0"));
+            model.setText(m_tSpesaLit, QStringLiteral("0"));
+            model.setText(m_tSpesaEuro, QStringLiteral("0"));
         } else {
-            m_links.showEuro(QStringLiteral("tSpesaEuro"), QStringLiteral("tSpesaLit"), total);
+            m_links.showEuro(m_tSpesaEuro, m_tSpesaLit, total);
             m_controller.setEuroEdited(QStringLiteral("N"));
         }
         showTotals();
@@ -199,9 +194,9 @@ void ExpensesTotalsPart::showTotals()
 {
     const DocumentTotals totals = m_totals.compute(expenses());
     // Each lire total is the conversion of its euro twin, never a sum of lire.
-    m_links.showEuro(QStringLiteral("tTotImportoEuro"), QStringLiteral("tTotImporto"), totals.taxable);
-    m_links.showEuro(QStringLiteral("tTotIVAEuro"), QStringLiteral("tTotIVA"), totals.vat);
-    m_links.showEuro(QStringLiteral("tTotFattEuro"), QStringLiteral("tTotFatt"), totals.total);
+    m_links.showEuro(m_euroTotals[0], m_lireTotals[0], totals.taxable);
+    m_links.showEuro(m_euroTotals[1], m_lireTotals[1], totals.vat);
+    m_links.showEuro(m_euroTotals[2], m_lireTotals[2], totals.total);
     m_controller.setEuroEdited(QStringLiteral("N"));
 }
 
@@ -213,7 +208,7 @@ QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintScale &scale
 // --- sums of the rows ----------------------------------------------------------------------------
 
 RowSumTotalsPart::RowSumTotalsPart(DocumentController &controller, FieldLinks &links)
-    : FieldPart(controller, links)
+    : HeaderTotalsPart(controller, links)
     , m_totals(controller.workingCopy().database(), controller.profile().rowsTable)
 {
 }
@@ -241,18 +236,18 @@ void RowSumTotalsPart::computeTotals()
             // Two decimals with grouping; the total adds the two shown.
             taxable = Amounts::round(taxable, 2);
             vat = Amounts::round(vat, 2);
-            model.setText(QStringLiteral("tTotImportoEuro"), Amounts::groupedText(taxable, 2));
-            model.setText(QStringLiteral("tTotIVAEuro"), Amounts::groupedText(vat, 2));
+            model.setText(m_euroTotals[0], Amounts::groupedText(taxable, 2));
+            model.setText(m_euroTotals[1], Amounts::groupedText(vat, 2));
         } else {
             // The sums as they are, so a print converts the same sums its
             // VAT summary does.
-            model.setText(QStringLiteral("tTotImportoEuro"), Amounts::plainText(taxable));
-            model.setText(QStringLiteral("tTotIVAEuro"), Amounts::plainText(vat));
+            model.setText(m_euroTotals[0], Amounts::plainText(taxable));
+            model.setText(m_euroTotals[1], Amounts::plainText(vat));
         }
-        model.setText(QStringLiteral("tTotImporto"), Amounts::plainText(taxableLire));
-        model.setText(QStringLiteral("tTotIVA"), Amounts::plainText(vatLire));
-        model.setText(QStringLiteral("tTotFattEuro"), Amounts::plainText(taxable + vat));
-        model.setText(QStringLiteral("tTotFatt"), Amounts::plainText(taxableLire + vatLire));
+        model.setText(m_lireTotals[0], Amounts::plainText(taxableLire));
+        model.setText(m_lireTotals[1], Amounts::plainText(vatLire));
+        model.setText(m_euroTotals[2], Amounts::plainText(taxable + vat));
+        model.setText(m_lireTotals[2], Amounts::plainText(taxableLire + vatLire));
         Q_EMIT m_controller.totalsComputed();
     } catch (const DbError &error) {
         m_links.report(error);

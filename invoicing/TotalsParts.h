@@ -8,15 +8,28 @@ namespace amb::invoicing {
 
 class EditorLayout;
 
-// The header's three totals in euro (shown) and lire (kept), as every kind
-// has them on its header page.
-void describeHeaderTotals(EditorLayout &layout);
+// The totals of a kind, with the header's three totals in euro (shown) and
+// lire (kept) as every kind has them on its header page.
+class HeaderTotalsPart : public FieldPart, public TotalsPart
+{
+public:
+    using FieldPart::FieldPart;
+
+protected:
+    void describeHeaderTotals(EditorLayout &layout) const;
+
+    // Taxable, VAT, total.
+    const QStringList m_euroTotals = {useField(QStringLiteral("tTotImportoEuro")), useField(QStringLiteral("tTotIVAEuro")),
+                                      useField(QStringLiteral("tTotFattEuro"))};
+    const QStringList m_lireTotals = {useField(QStringLiteral("tTotImporto")), useField(QStringLiteral("tTotIVA")),
+                                      useField(QStringLiteral("tTotFatt"))};
+};
 
 // The four expenses of a document with their weighted VAT, and the totals
 // they make with the rows: the expenses page and its check before a save,
 // the expenses total, the VAT summary, the euro totals and their lire
 // twins, and the expense and summary variables of a print.
-class ExpensesTotalsPart : public FieldPart, public TotalsPart
+class ExpensesTotalsPart : public HeaderTotalsPart
 {
 public:
     ExpensesTotalsPart(DocumentController &controller, FieldLinks &links);
@@ -36,13 +49,24 @@ public:
 
 private:
     SalesTotals m_totals;
+
+    // The fields the part uses.
+    const QString m_tSpesaLit = useField(QStringLiteral("tSpesaLit"));
+    const QString m_tSpesaEuro = useField(QStringLiteral("tSpesaEuro"));
+    // Of the four expenses.
+    const QStringList m_descriptions = useFields(QStringLiteral("DSSpesa"), kExpenses);
+    const QStringList m_euroAmounts = useFields(QStringLiteral("EURSpesa"), kExpenses);
+    const QStringList m_lireAmounts = useFields(QStringLiteral("IMPSpesa"), kExpenses);
+    const QStringList m_vatCodes = useFields(QStringLiteral("IVASpesa"), kExpenses);
+    const QStringList m_vatDescriptions = useFields(QStringLiteral("DSIVASpesa"), kExpenses);
+    const QStringList m_weighted = useFields(QStringLiteral("CHKSpesa"), kExpenses);
 };
 
 // The totals of a kind without expenses: the sums of its rows. The euro
 // totals are the sums of the rows' euro amounts (2 decimals), the document
 // total their sum; the lire totals are the sums of the rows' lire amounts.
 // A print declares the VAT summary of the rows.
-class RowSumTotalsPart : public FieldPart, public TotalsPart
+class RowSumTotalsPart : public HeaderTotalsPart
 {
 public:
     RowSumTotalsPart(DocumentController &controller, FieldLinks &links);
@@ -53,6 +77,8 @@ public:
 
 private:
     SalesTotals m_totals;
+
+    // The fields the part uses.
 };
 
 } // namespace amb::invoicing

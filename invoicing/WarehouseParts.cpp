@@ -12,16 +12,62 @@ void MovementPart::describe(EditorLayout &layout) const
     using B = BoxSpec;
     layout.addFrame(layout.profile().warehousePanel,
                     {QStringLiteral("FRMMag"), QStringLiteral("Rif. Movimento di Magazzino"),
-                     {{QStringLiteral("Data"), {B::date(QStringLiteral("tDtMag"), QStringLiteral("MMDataReg"), KeyKind::None)}},
-                      {QStringLiteral("Causale"), {B::text(QStringLiteral("tCauMag"), QStringLiteral("MMidCausaleDoc"), 5),
-                                                   B::description(QStringLiteral("tDescCauMag"))}}},
+                     {{QStringLiteral("Data"), {B::date(m_tDtMag, QStringLiteral("MMDataReg"), KeyKind::None)}},
+                      {QStringLiteral("Causale"), {B::text(m_tCauMag, QStringLiteral("MMidCausaleDoc"), 5),
+                                                   B::description(m_tDescCauMag)}}},
                      20});
 }
 
 void MovementPart::attach()
 {
-    m_links.codeTable(QStringLiteral("tCauMag"), QStringLiteral("tDescCauMag"), QStringLiteral("CauMag"),
+    m_links.codeTable(m_tCauMag, m_tDescCauMag, QStringLiteral("CauMag"),
                       lookup::WarehouseCausals);
+}
+
+void MovementPart::readHeader(HeaderFields &fields) const
+{
+    const DocumentModel &model = m_links.model();
+    fields.movementDate = model.text(m_tDtMag);
+    fields.movementCausal = model.text(m_tCauMag);
+    fields.movementCausalDescription = model.text(m_tDescCauMag);
+}
+
+bool MovementPart::checkHeader(const HeaderFields &fields, const HeaderContext &context, HeaderCheck &check) const
+{
+    if (!context.warehousePresent || !context.movementWanted)
+        return true;
+    const auto fail = &HeaderValidation::fail;
+    const ArchiveReader &archive = m_controller.archive();
+    const bool dateGiven = !Dates::isEmptyMask(fields.movementDate);
+    if (dateGiven) {
+        const auto moved = HeaderValidation::dateOf(fields.movementDate);
+        if (!moved)
+            return fail(check, QStringLiteral("Errore : Data Movimento Magazzino Errata"), m_tDtMag);
+        const auto year = archive.fiscalYear(context.fiscalYearCode);
+        if (!year)
+            return fail(check, QStringLiteral("Errore : Esercizio Azienda non Impostato"), m_TDataReg);
+        if (!year->contains(*moved))
+            return fail(check, QStringLiteral("Errore : Data Movimento Magazzino Errata per Esercizio"),
+                        m_tDtMag);
+    }
+    check.causalRead = true;
+    const bool causalGiven = !fields.movementCausal.isEmpty();
+    if (causalGiven) {
+        const QString wrong = QStringLiteral("Errore : Causale Magazzino Errato");
+        if (fields.movementCausalDescription.isEmpty())
+            return fail(check, wrong, m_tCauMag);
+        const auto causal = archive.warehouseCausal(fields.movementCausal);
+        if (!causal)
+            return fail(check, wrong, m_tCauMag);
+        if (causal->sign == QString(m_controller.profile().refusedCausalSign))
+            return fail(check, QStringLiteral("Errore : Causale con Segno Operazione Errata per Fattura"),
+                        m_tCauMag);
+        check.causalSign = causal->sign;
+        check.causalType = causal->type;
+    }
+    if (dateGiven != causalGiven)
+        return fail(check, QStringLiteral("Errore : Rif. Mov. Magazzino non Inseriti Completamente"), m_tDtMag);
+    return true;
 }
 
 std::optional<Outcome> MovementPart::checkRowsToMove()
@@ -29,11 +75,11 @@ std::optional<Outcome> MovementPart::checkRowsToMove()
     m_controller.clearErrors();
     IBase *base = m_controller.base();
     const KindProfile &profile = m_controller.profile();
-    if (WarehouseMovement(*base, profile).hasRowsToMove(m_links.model().text(QStringLiteral("tCauMag"))))
+    if (WarehouseMovement(*base, profile).hasRowsToMove(m_links.model().text(m_tCauMag)))
         return std::nullopt;
     // The movement date comes forward with the message.
     m_controller.setPage(profile.pageOf(profile.warehousePanel));
-    m_controller.selectField(QStringLiteral("tDtMag"));
+    m_controller.selectField(m_tDtMag);
     return Outcome::box(QStringLiteral("Attenzione : non ci sono Righe Documento da Movimentare in Magazzino\n"
                                        "secondo i parametri di Movimentazione Magazzino Inseriti."));
 }

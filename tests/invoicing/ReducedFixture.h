@@ -7,6 +7,7 @@
 #include "DocumentController.h"
 #include "DocumentModel.h"
 #include "HeaderValidation.h"
+#include "KindBehaviour.h"
 #include "InvoicingFixture.h"
 #include "KindProfile.h"
 #include "RecordModel.h"
@@ -235,14 +236,14 @@ inline void applyChanges(HeaderFields &f, HeaderContext &context, const QString 
     }
 }
 
-// The header check of `kind` on a header and its context changed by
-// `changes` (see applyChanges), in the editor's mode `mode`.
+// The header check of `kind` (the checks of its parts) on a header and its
+// context changed by `changes` (see applyChanges), in the editor's mode `mode`.
 inline HeaderCheck checkHeader(IBase &base, const KindProfile &kind, HeaderFields f, HeaderContext context,
                                const QString &changes, int mode)
 {
     applyChanges(f, context, changes);
-    const ArchiveReader archive(base.database());
-    return HeaderValidation(archive, kind).validate(f, context, mode);
+    const DocumentController controller(&base, kind);
+    return controller.behaviour().checkHeader(f, context, mode);
 }
 
 // What a header check said: its message and the box it points at.

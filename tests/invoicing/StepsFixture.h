@@ -30,6 +30,8 @@ inline std::unique_ptr<DocumentEditor> openWithSteps(IBase *base, bool anyHeader
             FieldLinks &links = behaviour->links();
             behaviour->replace<InvoiceHeaderPart>(std::make_unique<AnyHeaderPart>(controller, links));
             behaviour->replace<TransportPart>(std::make_unique<Unchecked<TransportPart>>(controller, links));
+            behaviour->replace<AgentPart>(std::make_unique<Unchecked<AgentPart>>(controller, links));
+            behaviour->replace<PaymentPart>(std::make_unique<Unchecked<PaymentPart>>(controller, links));
             behaviour->replace<ExpensesTotalsPart>(std::make_unique<Unchecked<ExpensesTotalsPart>>(controller, links));
             return behaviour;
         };

@@ -623,8 +623,8 @@ private Q_SLOTS:
         QCOMPARE(tabs->tabText(profile.pages.size() - 1), profile.pages.last().caption);
         QVERIFY(box(*editor, profile.searchParty.code));
         QVERIFY(box(*editor, profile.headerParty.code));
-        QCOMPARE(editor->findChild<QWidget *>(QStringLiteral("FRMMag")) != nullptr, profile.features.warehouseMovement);
-        QCOMPARE(editor->rowAction(QStringLiteral("BDDT")) != nullptr, profile.features.ddtImport);
+        QCOMPARE(editor->findChild<QWidget *>(QStringLiteral("FRMMag")) != nullptr, profile.has(KindPart::WarehouseMovement));
+        QCOMPARE(editor->rowAction(QStringLiteral("BDDT")) != nullptr, profile.has(KindPart::DeliveryNoteImport));
         QCOMPARE(editor->findChild<QComboBox *>(QStringLiteral("CBTipoRiga"))->count(), profile.rowTypes.size());
 
         // A document of the kind goes into its own tables with its own numbering.

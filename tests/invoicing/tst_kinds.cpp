@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(profile->printKindCode, DocumentKind::text(kind.dueDateCode));
         QCOMPARE(profile->partyKind, kind.party == KindParty::Customer ? QStringLiteral("C") : QStringLiteral("F"));
         QCOMPARE(profile->euroTotals.value(2), kind.euroColumn(QStringLiteral("Tot")));
-        QCOMPARE(profile->features.warehouseMovement, kind.movementSign != 0);
+        QCOMPARE(profile->has(KindPart::WarehouseMovement), kind.movementSign != 0);
         if (kind.movementSign)
             QCOMPARE(profile->stockSignAtCreation, QLatin1Char(kind.movementSign));
 

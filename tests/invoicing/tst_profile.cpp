@@ -1,7 +1,13 @@
 // The kind profiles against the databases they name: every table and column
 // a profile names exists in the archive and in the working copy.
+#include "DocumentController.h"
+#include "DocumentModel.h"
+#include "InvoiceFields.h"
 #include "InvoicingFixture.h"
+#include "KindBehaviour.h"
 #include "KindProfile.h"
+
+#include <typeinfo>
 
 using namespace amb;
 using namespace amb::invoicing;
@@ -35,17 +41,17 @@ private Q_SLOTS:
                               QStringLiteral("Numero"), QStringLiteral("idEsercizio")};
         header += profile.euroTotals;
         header += profile.lireTotals;
-        if (profile.features.warehouseMovement)
+        if (profile.has(KindPart::WarehouseMovement))
             header += {QStringLiteral("MMDataReg"), QStringLiteral("MMidCausaleDoc"), QStringLiteral("MMNumInt")};
-        if (profile.features.discounts)
+        if (profile.has(KindPart::Discount))
             header += QStringLiteral("PercSconto");
-        if (profile.features.agent)
+        if (profile.has(KindPart::Agent))
             header += QStringLiteral("idAgente");
-        if (profile.features.deliveryDate)
+        if (profile.has(KindPart::DeliveryDate))
             header += QStringLiteral("DtCons");
-        if (profile.features.priceList)
+        if (profile.has(KindPart::PriceList))
             header += QStringLiteral("idListino");
-        if (profile.features.expensesPage)
+        if (profile.has(KindPart::ExpensesPage))
             header += {QStringLiteral("EURSpesa4"), QStringLiteral("CalcPond4"), QStringLiteral("SpeseEuro")};
         for (const QString &alias : {db::Data, db::Local}) {
             for (const QString &column : std::as_const(header))
@@ -66,10 +72,10 @@ private Q_SLOTS:
             for (const QString &panel : profile.setupPanels)
                 QVERIFY2(profile.hasPanel(panel), qPrintable(profile.stem + panel));
             QVERIFY(profile.hasPanel(profile.paymentPanel));
-            QCOMPARE(profile.features.warehouseMovement, !profile.warehousePanel.isEmpty());
-            QCOMPARE(profile.features.transportPage, profile.hasPanel(QStringLiteral("PanTras")));
-            QCOMPARE(profile.features.expensesPage, profile.hasPanel(QStringLiteral("PanSpesa")));
-            QCOMPARE(profile.features.warehouseMovement, !profile.movementNotePrefix.isEmpty());
+            QCOMPARE(profile.has(KindPart::WarehouseMovement), !profile.warehousePanel.isEmpty());
+            QCOMPARE(profile.has(KindPart::TransportPage), profile.hasPanel(QStringLiteral("PanTras")));
+            QCOMPARE(profile.has(KindPart::ExpensesPage), profile.hasPanel(QStringLiteral("PanSpesa")));
+            QCOMPARE(profile.has(KindPart::WarehouseMovement), !profile.movementNotePrefix.isEmpty());
             QCOMPARE(profile.rowTypes.first().letter, QLatin1Char('N'));
             QVERIFY(!profile.reportProjects.isEmpty());
             QCOMPARE(profile.layoutProjects.size(), profile.reportProjects.size());
@@ -81,6 +87,38 @@ private Q_SLOTS:
         // The sales invoice's expenses are page 4, the service invoice's page 3.
         QCOMPARE(KindProfile::of(DocKind::FATVE).pageOf(QStringLiteral("PanSpesa")), 4);
         QCOMPARE(KindProfile::of(DocKind::FATSE).pageOf(QStringLiteral("PanSpesa")), 3);
+    }
+
+    // Every name by which a part of a kind reads or writes a field of the
+    // document is a field of that kind's model (a misspelt or missing name
+    // would read "" and write nothing), and so is every field the
+    // controller names.
+    void everyKindsPartsFindEveryFieldTheyName()
+    {
+        for (const KindProfile &profile : KindProfile::all()) {
+            if (!KindBehaviour::exists(profile.kind))
+                continue;
+            DocumentController controller(m_demo.base.get(), profile);
+            QVERIFY(controller.isUsable());
+            const DocumentModel &model = controller.model();
+            bool named = false;
+            for (const auto &part : controller.behaviour().parts()) {
+                const EditorPart &owner = *part;
+                for (const QString &name : owner.fieldNames()) {
+                    QVERIFY2(model.has(name), qPrintable(profile.stem + QLatin1Char(' ') +
+                                                          QString::fromLatin1(typeid(owner).name()) +
+                                                          QLatin1Char(' ') + name));
+                    named = true;
+                }
+            }
+            QVERIFY(named);
+            for (const QString &name : {invoicefield::Date, invoicefield::Number, invoicefield::InternalNumber,
+                                        invoicefield::Causal, invoicefield::RowType, invoicefield::ItemCode,
+                                        invoicefield::RowDescription})
+                QVERIFY2(model.has(name), qPrintable(profile.stem + QLatin1Char(' ') + name));
+            for (const QString &name : {invoicefield::MovementDate, invoicefield::MovementCausal})
+                QCOMPARE(model.has(name), profile.has(KindPart::WarehouseMovement));
+        }
     }
 };
 

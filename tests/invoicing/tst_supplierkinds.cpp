@@ -161,8 +161,8 @@ private Q_SLOTS:
         applyChanges(f, context, changes);
         if (!f.movementCausal.isEmpty() && f.movementCausal != QLatin1String("ZZZ"))
             f.movementCausalDescription = causalDescription(f.movementCausal);
-        const ArchiveReader archive(m_demo.base->database());
-        const HeaderCheck check = HeaderValidation(archive, KindProfile::of(DocKind(kind))).validate(f, context, mode);
+        const DocumentController controller(m_demo.base.get(), KindProfile::of(DocKind(kind)));
+        const HeaderCheck check = controller.behaviour().checkHeader(f, context, mode);
         QCOMPARE(check.error.message, message);
         QCOMPARE(check.error.box, field);
         QCOMPARE(check.passed(), message.isEmpty());
