@@ -36,7 +36,7 @@ void ArchiveCompaction::compact(const QString &archivePath, const QString &copyP
     // not for a leftover.
     const ExclusiveArchiveHold hold({archivePath});
     hold.requireHeld();
-    ArchiveFiles::removeIfPresent(copyPath);
+    FileSteps::removeIfPresent(copyPath);
     try {
         QString hash;
         {
@@ -74,8 +74,8 @@ void ArchiveCompaction::compact(const QString &archivePath, const QString &copyP
                 throw DbError(QStringLiteral("%1: Password non valida").arg(QDir::toNativeSeparators(copyPath)));
         }
         Session::close(kCopyConnection);
-        ArchiveFiles::syncFile(copyPath);
-        ArchiveFiles::replace(copyPath, archivePath);
+        FileSteps::syncFile(copyPath);
+        FileSteps::replace(copyPath, archivePath);
         checkpoint("compaction-replaced");
     } catch (...) {
         Session::close(kConnection);

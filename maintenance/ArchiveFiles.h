@@ -9,8 +9,8 @@
 
 namespace amb::maint {
 
-// A failure of a maintenance step outside the database: a file that cannot
-// be written, renamed or synced.
+// A failure of a maintenance step outside the database that is not a file
+// step's own (those throw FileError, which this extends).
 class MaintenanceError : public FileError
 {
 public:
@@ -19,16 +19,6 @@ public:
 
 using amb::ArchiveName;
 using amb::archiveNames;
-
-// File steps that keep an archive whole whatever happens (see FileSteps).
-namespace ArchiveFiles {
-
-using FileSteps::removeIfPresent;
-using FileSteps::replace;
-using FileSteps::syncFile;
-using FileSteps::syncFolder;
-
-} // namespace ArchiveFiles
 
 // Named points of the longer operations, where tests can stop a process to
 // show that an interruption there leaves the archives usable.

@@ -154,7 +154,7 @@ ArchiveUpdate::Result ArchiveUpdate::run()
     const ExclusiveArchiveHold hold({m_archive});
     try {
         hold.requireHeld();
-        ArchiveFiles::removeIfPresent(work);
+        FileSteps::removeIfPresent(work);
         if (!QFile::copy(m_copy, work))
             throw MaintenanceError(QStringLiteral("%1: copia non riuscita").arg(QDir::toNativeSeparators(work)));
         {
@@ -164,7 +164,7 @@ ArchiveUpdate::Result ArchiveUpdate::run()
             if (archiveEdition > newEdition) {
                 database = QSqlDatabase();
                 Session::close(kConnection);
-                ArchiveFiles::removeIfPresent(work);
+                FileSteps::removeIfPresent(work);
                 return Result::OlderEdition;
             }
             carryTables(database);
@@ -173,13 +173,13 @@ ArchiveUpdate::Result ArchiveUpdate::run()
         Session::close(kConnection);
         checkpoint("update-carried");
         IntegrityCheck::require(work, m_password);
-        ArchiveFiles::syncFile(work);
+        FileSteps::syncFile(work);
         // The archive's own journal was played back when it was attached.
-        ArchiveFiles::replace(work, m_archive);
+        FileSteps::replace(work, m_archive);
         m_view->stepProgress();
         checkpoint("update-replaced");
-        ArchiveFiles::removeIfPresent(m_copy);
-        ArchiveFiles::syncFolder(QFileInfo(m_copy).absolutePath());
+        FileSteps::removeIfPresent(m_copy);
+        FileSteps::syncFolder(QFileInfo(m_copy).absolutePath());
         m_view->stepProgress();
     } catch (const UpdateError &) {
         Session::close(kConnection);

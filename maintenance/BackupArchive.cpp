@@ -99,8 +99,8 @@ void BackupArchive::create(const QString &programFolder, const QString &zipPath,
     zip::ZipWriter::write(temporary, inputs, kCompressionLevel, progress);
     checkpoint("backup-written");
     checkBackup(temporary, inputs);
-    ArchiveFiles::syncFile(temporary);
-    ArchiveFiles::replace(temporary, zipPath);
+    FileSteps::syncFile(temporary);
+    FileSteps::replace(temporary, zipPath);
 }
 
 void BackupArchive::setFreeSpaceProbe(std::function<qint64(const QString &folder)> probe)
@@ -196,7 +196,7 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
     QStringList archives;
     try {
         for (const auto &pair : std::as_const(chosen)) {
-            ArchiveFiles::syncFile(unpacked->filePath(pair.second));
+            FileSteps::syncFile(unpacked->filePath(pair.second));
             archives << pair.second;
         }
     } catch (const FileError &error) {

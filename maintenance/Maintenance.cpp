@@ -224,7 +224,7 @@ void Maintenance::updateArchives()
                                                "Impossibile continuare con l'aggiornamento."),
                                 programTitle(), ui::Icon::Critical);
                 // With the update copy gone the main program starts again.
-                ArchiveFiles::removeIfPresent(path(archive.updateCopy));
+                FileSteps::removeIfPresent(path(archive.updateCopy));
             }
         } catch (const UpdateError &error) {
             failed = true;
