@@ -32,7 +32,7 @@ QStringList distinctLabels(const QList<ChartBar> &bars)
 BarChartView::BarChartView(QWidget *parent)
     : QChartView(parent)
 {
-    setChart(newChart({}, {0.0, 1.0}));
+    setChart(newChart({}, ChartBars::valueScale({})));
     setRenderHint(QPainter::Antialiasing);
     setMouseMode(MouseMode::Zoom);
 }
@@ -40,7 +40,7 @@ BarChartView::BarChartView(QWidget *parent)
 // A chart with the three amounts' bar sets holding `values` and its axes: the
 // chart is built whole before it is shown, so that Qt Charts lays out its
 // bars and labels once instead of after each change of a shown chart.
-QChart *BarChartView::newChart(const QList<QList<qreal>> &values, QPair<double, double> range)
+QChart *BarChartView::newChart(const QList<QList<qreal>> &values, const ChartBars::ValueScale &scale)
 {
     auto *chart = new QChart;
     chart->setBackgroundBrush(Qt::white);
@@ -73,10 +73,11 @@ QChart *BarChartView::newChart(const QList<QList<qreal>> &values, QPair<double, 
     m_axisX->append(m_categories);
     m_axisY = new QValueAxis;
     m_axisY->setLabelFormat(QStringLiteral("%.2f"));
-    m_axisY->setRange(range.first, range.second);
-    m_axisY->applyNiceNumbers();
-    m_homeMin = m_axisY->min();
-    m_homeMax = m_axisY->max();
+    // Already rounded to the marks the 3D view draws too.
+    m_axisY->setRange(scale.low, scale.high);
+    m_axisY->setTickCount(scale.ticks);
+    m_homeMin = scale.low;
+    m_homeMax = scale.high;
     chart->addAxis(m_axisX, Qt::AlignBottom);
     chart->addAxis(m_axisY, Qt::AlignLeft);
     m_series->attachAxis(m_axisX);
@@ -106,10 +107,9 @@ void BarChartView::setBars(const QList<ChartBar> &bars)
             shown.resize(bars.size(), 0.0);
         shown[i] = bar.value;
     }
-    const ChartBars::ValueScale scale = ChartBars::valueScale(bars);
     // A new chart in place of the shown one, with the title and marks kept.
     QChart *old = chart();
-    QChart *filled = newChart(values, {scale.low, scale.high});
+    QChart *filled = newChart(values, ChartBars::valueScale(bars));
     filled->setTitle(old->title());
     setChart(filled);
     delete old;

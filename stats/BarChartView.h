@@ -53,7 +53,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QChart *newChart(const QList<QList<qreal>> &values, QPair<double, double> range);
+    QChart *newChart(const QList<QList<qreal>> &values, const ChartBars::ValueScale &scale);
 
     QStackedBarSeries *m_series = nullptr;
     QBarCategoryAxis *m_axisX = nullptr;
