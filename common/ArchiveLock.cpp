@@ -1,6 +1,7 @@
 #include "ArchiveLock.h"
 
 #include "Database.h"
+#include "TestHook.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,8 +25,7 @@ namespace amb {
 
 namespace {
 
-QMutex hookMutex;
-std::function<void(const QString &)> beforeHoldHook;
+TestHook<const QString &> beforeHoldHook;
 
 QByteArray native(const QString &path)
 {
@@ -55,17 +55,6 @@ bool stillNamedBy(int fd, const QByteArray &path)
     if (::fstat(fd, &opened) != 0 || ::stat(path.constData(), &named) != 0)
         return false;
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-void runBeforeHoldHook(const QString &lockFile)
-{
-    std::function<void(const QString &)> hook;
-    {
-        QMutexLocker locker(&hookMutex);
-        hook = beforeHoldHook;
-    }
-    if (hook)
-        hook(lockFile);
 }
 
 enum class HookAt { Hold, Skip };
@@ -98,7 +87,7 @@ HoldAttempt holdLockFile(const QString &lockFile, int operation, HookAt hookAt)
         if (fd < 0)
             return {-1, errno, false};
         if (hookAt == HookAt::Hold)
-            runBeforeHoldHook(lockFile);
+            beforeHoldHook.run(lockFile);
         if (flockRetrying(fd, operation | LOCK_NB) == 0) {
             if (stillNamedBy(fd, path))
                 return {fd, 0, true};
@@ -283,8 +272,7 @@ QStringList ArchiveLock::heldIn(const QString &folder)
 
 void ArchiveLock::setBeforeHoldHook(std::function<void(const QString &)> hook)
 {
-    QMutexLocker locker(&hookMutex);
-    beforeHoldHook = std::move(hook);
+    beforeHoldHook.set(std::move(hook));
 }
 
 ExclusiveArchiveHold::ExclusiveArchiveHold(const QStringList &archivePaths)

@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "ArchiveLock.h"
 #include "PasswordHash.h"
+#include "TestHook.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -148,8 +149,7 @@ int compareUtf8WithoutCase(void *, int length1, const void *text1, int length2, 
 }
 
 std::atomic<int> busyDeadlineMs{db::kBusyTimeoutMs};
-QMutex busyHookMutex;
-std::function<void(int)> busyHook;
+TestHook<int> busyHook;
 
 // A random number of microseconds from `shortest` to `longest`.
 int randomMicros(int shortest, int longest)
@@ -187,13 +187,7 @@ int waitForOtherWorkstation(void *connection, int attempt)
     const Clock::time_point now = Clock::now();
     if (attempt == 0)
         since = now;
-    std::function<void(int)> hook;
-    {
-        QMutexLocker locker(&busyHookMutex);
-        hook = busyHook;
-    }
-    if (hook)
-        hook(attempt);
+    busyHook.run(attempt);
     if (now - since >= std::chrono::milliseconds(busyDeadlineMs.load()))
         return 0;
     ConnectionLocks::instance().noteWaiting(*static_cast<const QString *>(connection));
@@ -344,8 +338,7 @@ void Session::setBusyDeadline(int milliseconds)
 
 void Session::setBusyHook(std::function<void(int attempt)> hook)
 {
-    QMutexLocker locker(&busyHookMutex);
-    busyHook = std::move(hook);
+    busyHook.set(std::move(hook));
 }
 
 QSqlDatabase Session::openFile(const QString &name, const QString &path, bool create)

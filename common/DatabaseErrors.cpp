@@ -156,10 +156,9 @@ QString DatabaseErrors::registerBehind(const QString &documentsTable, qint64 num
 
 QString DatabaseErrors::message(const EngineError &error)
 {
-    switch (error.primaryCode()) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    if (error.isBusy())
         return busy();
+    switch (error.primaryCode()) {
     case SQLITE_CONSTRAINT:
         return constraintMessage(error);
     case SQLITE_NOTADB:

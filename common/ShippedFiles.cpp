@@ -1,5 +1,6 @@
 #include "ShippedFiles.h"
 
+#include "ArchiveNames.h"
 #include "AtomicFile.h"
 #include "ProgramSettings.h"
 #include "TestHook.h"
@@ -101,8 +102,12 @@ void placeWhole(const QString &target, const QByteArray &data, QFile::Permission
 // empty for any other file.
 QString archiveOfShippedCopy(const QString &path)
 {
-    const QString suffix = QStringLiteral("2.mdb");
-    return path.endsWith(suffix) ? path.chopped(suffix.size()) + QStringLiteral(".mdb") : QString();
+    const QFileInfo copy(path);
+    for (const ArchiveName &name : archiveNames()) {
+        if (copy.fileName() == name.updateCopy)
+            return copy.dir().filePath(name.file);
+    }
+    return {};
 }
 
 // The record: one line a file, the hash of the copy last delivered and the

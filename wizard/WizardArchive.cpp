@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dates.h"
+#include "FiscalYear.h"
 
 namespace amb::wizard {
 
@@ -30,11 +31,10 @@ std::optional<QSqlRecord> WizardArchive::supplierRecord(const QString &code) con
 
 std::optional<FiscalYearSpan> WizardArchive::fiscalYear(const QString &code) const
 {
-    const auto rows = Sql::records(
-        m_database, QStringLiteral("SELECT DTIn, DTFi FROM data.Esercizio WHERE Codice = ? LIMIT 1"), {code});
-    if (rows.isEmpty())
+    const std::optional<FiscalYear> year = FiscalYear::find(m_database, code);
+    if (!year)
         return std::nullopt;
-    return FiscalYearSpan{Dates::fromDb(rows.first().value(0)), Dates::fromDb(rows.first().value(1))};
+    return FiscalYearSpan{year->start, year->end};
 }
 
 std::optional<MovementCausal> WizardArchive::causal(const QString &code) const
