@@ -67,6 +67,15 @@ KindProfile base(DocKind kind, const DocumentKind &entry)
     p.searchTotalCaption = QStringLiteral("Tot. Fattura");
     p.newRowPriceFields = {QStringLiteral("idUMVen"), QStringLiteral("PrezzoVeneuro"), QStringLiteral("idIvaVen")};
     p.previewConfirmation = QStringLiteral("Sicuro di voler visualizzare l'anteprima della Stampa?");
+    // Printing: the kind's report projects (the sales invoice has a second
+    // one, the accompanying invoice), opened as they are by the designer,
+    // its variables' prefix and due-date code.
+    p.reportProjects = {DocumentKind::text(entry.reportProject)};
+    if (const QString second = DocumentKind::text(entry.secondReportProject); !second.isEmpty())
+        p.reportProjects << second;
+    p.layoutProjects = p.reportProjects;
+    p.reportPrefix = DocumentKind::text(entry.reportPrefix);
+    p.printKindCode = DocumentKind::text(entry.dueDateCode);
     return p;
 }
 
@@ -101,19 +110,14 @@ void supplier(KindProfile &p)
                           QStringLiteral("TipoPag")};
 }
 
-// The kind's report project, its variable prefix and due-date code, and the
-// print menu every kind but the sales invoice has: preview, direct print,
-// layout.
+// The print menu every kind but the sales invoice has: preview, direct
+// print, layout (of `layoutProject` where the designer opens another file).
 void printing(KindProfile &p, const QString &printQuestion, const QString &layoutProject = QString())
 {
     using A = PrintMenuEntry::Action;
-    const DocumentKind &entry = entryOf(p.stem);
-    const QString project = DocumentKind::text(entry.reportProject);
+    const QString project = p.reportProjects.value(0);
     const QString layout = layoutProject.isEmpty() ? project : layoutProject;
-    p.reportProjects = {project};
     p.layoutProjects = {layout};
-    p.reportPrefix = DocumentKind::text(entry.reportPrefix);
-    p.printKindCode = DocumentKind::text(entry.dueDateCode);
     p.printMenu = {
         {QStringLiteral("Anteprima"), QStringLiteral("BAnteprima"),
          QStringLiteral("Sicuro di voler visualizzare l'anteprima della Stampa?"), A::Preview, project},
@@ -169,13 +173,8 @@ KindProfile salesInvoice()
     p.copyText = QStringLiteral("Fattura di Vendita Del ");
     // Two projects, the sales and the accompanying invoice, each with its
     // own entries on the print menu.
-    const DocumentKind &entry = entryOf(p.stem);
-    const QString fatVe = DocumentKind::text(entry.reportProject);
-    const QString fatAcc = DocumentKind::text(entry.secondReportProject);
-    p.reportProjects = {fatVe, fatAcc};
-    p.layoutProjects = p.reportProjects;
-    p.reportPrefix = DocumentKind::text(entry.reportPrefix);
-    p.printKindCode = DocumentKind::text(entry.dueDateCode);
+    const QString fatVe = p.reportProjects.value(0);
+    const QString fatAcc = p.reportProjects.value(1);
     p.previewConfirmation =
         QStringLiteral("Sicuro di voler visualizzare l'anteprima della Stampa della Fattura di Vendita?");
 
