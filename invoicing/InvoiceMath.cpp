@@ -77,7 +77,7 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
     // In a print currency every amount is scaled, the expenses as well as the
     // rows, and rounded to that currency's decimals.
     auto scaled = [&print](double value) {
-        return print ? Amounts::round(value * print->factor, print->decimals) : value;
+        return print ? print->scaled(value) : value;
     };
     auto rounded = [&print](double value) { return Amounts::round(value, print ? print->decimals : 2); };
     auto amountOf = [&](const Expense &expense) { return scaled(expense.euro().value_or(0.0)); };

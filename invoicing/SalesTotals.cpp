@@ -107,7 +107,7 @@ QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses
         QString amount;
         if (described) {
             const auto euro = expense.euro();
-            amount = euro && !inEuro ? Amounts::plainText(Amounts::round(*euro * scale.factor, scale.decimals))
+            amount = euro && !inEuro ? Amounts::plainText(scale.scaled(*euro))
                                      : expense.euroText;
         }
         variables.append({prefix + QStringLiteral("DS"), described ? expense.description : QString()});
