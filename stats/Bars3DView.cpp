@@ -116,9 +116,11 @@ void Bars3DView::setBars(const QList<ChartBar> &bars)
     }
     QStringList rows;
     QList<int> amounts;
+    m_rowOfAmount.fill(-1);
     for (int amount = 0; amount < 3; ++amount) {
         if (!values[amount])
             continue;
+        m_rowOfAmount[amount] = int(amounts.size());
         rows << ChartBars::amountName(ChartAmount(amount));
         amounts << amount;
     }
@@ -173,6 +175,8 @@ QStringList Bars3DView::valueLabels() const
 
 void Bars3DView::setValuesShown(bool shown)
 {
+    if (shown == m_valuesShown)
+        return;
     m_valuesShown = shown;
     showValues();
 }
@@ -194,17 +198,11 @@ void Bars3DView::showValues()
         return;
     // A label over each bar: the position is the bar's column, its value and
     // its row, in the axes' own units.
-    QList<int> rowOfAmount(3, -1);
-    int rows = 0;
-    for (const ChartBar &bar : m_shown) {
-        if (rowOfAmount[int(bar.amount)] < 0)
-            rowOfAmount[int(bar.amount)] = rows++;
-    }
     QFont font = m_graph->activeTheme()->font();
     const QLocale locale;
     for (const ChartBar &bar : m_shown) {
         auto *label = new QCustom3DLabel(locale.toString(bar.value, 'f', 2), font,
-                                         QVector3D(float(bar.row), float(bar.value), float(rowOfAmount[int(bar.amount)])),
+                                         QVector3D(float(bar.row), float(bar.value), float(m_rowOfAmount[int(bar.amount)])),
                                          QVector3D(0.08f, 0.08f, 0.08f), QQuaternion());
         label->setFacingCamera(true);
         label->setBackgroundEnabled(false);

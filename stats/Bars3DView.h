@@ -55,6 +55,8 @@ private:
     Q3DBars *m_graph = nullptr;
     QWidget *m_container = nullptr;
     QList<ChartBar> m_shown;
+    // The row of the graph each amount's bars stand in, -1 for none.
+    QList<int> m_rowOfAmount = QList<int>(3, -1);
     bool m_valuesShown = false;
 };
 

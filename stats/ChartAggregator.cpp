@@ -1,6 +1,7 @@
 #include "ChartAggregator.h"
 
 #include "Amounts.h"
+#include "ChartTable.h"
 #include "Database.h"
 #include "Dates.h"
 #include "SearchPeriod.h"
@@ -149,7 +150,7 @@ bool ChartAggregator::run(const StatisticPlan &plan, const QDate &from, const QD
     // decimals. The key is spelt as first met: beside one min() a bare
     // column comes from the row of the minimum.
     Transaction transaction(m_database);
-    Sql::exec(m_database, QStringLiteral("DELETE FROM main.Grafico"));
+    ChartTable::clear(m_database);
     int rows = 0;
     if (!parts.isEmpty()) {
         const QString sql =
