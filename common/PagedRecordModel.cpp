@@ -150,6 +150,12 @@ void PagedRecordModel::readThrough(int row)
     }
 }
 
+int PagedRecordModel::readTo(int row)
+{
+    readThrough(row);
+    return m_records.isEmpty() ? -1 : qBound(0, row, int(m_records.size()) - 1);
+}
+
 bool PagedRecordModel::canFetchMore(const QModelIndex &parent) const
 {
     return !parent.isValid() && m_hasQuery && !m_atEnd;

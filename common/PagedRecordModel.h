@@ -67,6 +67,8 @@ public:
     bool readPage();
     // Reads pages until the list holds `row` or every row has been read.
     void readThrough(int row);
+    // The same, answering `row` within the list read (-1 when it is empty).
+    int readTo(int row);
     bool atEnd() const { return m_atEnd; }
 
     // Reads the row with these key values again: it takes its place in the

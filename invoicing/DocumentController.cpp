@@ -469,7 +469,7 @@ void DocumentController::beginEdit()
     if (!m_workingCopy->hasHeader())
         return;
     const DocumentKey key = DocumentKey::of(m_workingCopy->header());
-    const QVariantList listed = SearchList::keyOf(m_workingCopy->header());
+    const QVariantList listed = m_searchList->keyOf(m_workingCopy->header());
     auto lock = std::make_unique<DocumentLock>(*base(), lockRequest(LockMode::Edit, key));
     if (!lock->held())
         return;
@@ -613,7 +613,7 @@ Outcome DocumentController::remove()
     if (!m_workingCopy->hasHeader())
         return Outcome::stopped();
     const DocumentKey key = DocumentKey::of(m_workingCopy->header());
-    const QVariantList listed = SearchList::keyOf(m_workingCopy->header());
+    const QVariantList listed = m_searchList->keyOf(m_workingCopy->header());
     IBase *b = base();
     // Held for the deletion only: given back on every way out.
     const DocumentLock lock(*b, lockRequest(LockMode::Delete, key));
@@ -688,7 +688,7 @@ Outcome DocumentController::save()
     QVariantList before;
     if (m_lock) {
         request.storedKey = DocumentKey::of(m_workingCopy->header());
-        before = SearchList::keyOf(m_workingCopy->header());
+        before = m_searchList->keyOf(m_workingCopy->header());
     }
     request.header = header;
     if (WarehousePart *warehouse = m_behaviour->warehouse())
@@ -712,7 +712,9 @@ Outcome DocumentController::save()
     }
     // The search list reads again what the save changed: the document under
     // the key it had before and under its stored key.
-    const QVariantList saved{header.value(QStringLiteral("DataReg")), result.number};
+    QSqlRecord stored = header;
+    stored.setValue(QStringLiteral("NumInt"), result.number);
+    const QVariantList saved = m_searchList->keyOf(stored);
     endEditing();
     rowToolbarIdle();
     updateToolbarState(false);

@@ -266,12 +266,9 @@ void RicDDT::runCommand(const QString &key)
 
 void RicDDT::moveTo(int row)
 {
-    m_model->readThrough(row);
-    const int count = m_model->rowCount();
-    if (count > 0) {
+    if (const int read = m_model->readTo(row); read >= 0) {
         // Moving does not change which notes are selected.
-        m_grid->selectionModel()->setCurrentIndex(m_model->index(qBound(0, row, count - 1), 0),
-                                                  QItemSelectionModel::NoUpdate);
+        m_grid->selectionModel()->setCurrentIndex(m_model->index(read, 0), QItemSelectionModel::NoUpdate);
     }
     reposition();
 }

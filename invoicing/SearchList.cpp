@@ -50,9 +50,9 @@ void SearchList::describe(EditorLayout &layout, const KindProfile &profile)
     }
 }
 
-QVariantList SearchList::keyOf(const QSqlRecord &header)
+QVariantList SearchList::keyOf(const QSqlRecord &header) const
 {
-    return {header.value(QStringLiteral("DataReg")), header.value(QStringLiteral("NumInt"))};
+    return m_result->keyOf(header);
 }
 
 void SearchList::open(const QSqlDatabase &database)
@@ -155,10 +155,8 @@ void SearchList::choose(int row)
 
 void SearchList::moveTo(int row)
 {
-    m_result->readThrough(row);
-    const int count = m_result->rowCount();
-    if (count > 0)
-        m_row = qBound(0, row, count - 1);
+    if (const int read = m_result->readTo(row); read >= 0)
+        m_row = read;
     reposition();
 }
 

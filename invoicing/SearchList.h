@@ -31,7 +31,7 @@ public:
     // The search page's boxes: the period and the counterparty.
     static void describe(EditorLayout &layout, const KindProfile &profile);
     // The key under which the list holds a document (DataReg, NumInt as stored).
-    static QVariantList keyOf(const QSqlRecord &header);
+    QVariantList keyOf(const QSqlRecord &header) const;
 
     // Opens the search on the archive. Throws DbError.
     void open(const QSqlDatabase &database);
