@@ -1,6 +1,7 @@
 #include "ArchiveLock.h"
 
 #include "Database.h"
+#include "FileHandles.h"
 #include "TestHook.h"
 
 #include <QDeadlineTimer>
@@ -23,6 +24,8 @@
 
 namespace amb {
 
+using namespace files;
+
 namespace {
 
 TestHook<const QString &> beforeHoldHook;
@@ -30,31 +33,6 @@ TestHook<const QString &> beforeHoldHook;
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-int flockRetrying(int fd, int operation)
-{
-    int result;
-    do {
-        result = ::flock(fd, operation);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
-
-// Whether the open file `fd` is still the one the folder names `path`: a
-// check may have removed it between our opening and our hold.
-bool stillNamedBy(int fd, const QByteArray &path)
-{
-    struct stat opened{};
-    struct stat named{};
-    if (::fstat(fd, &opened) != 0 || ::stat(path.constData(), &named) != 0)
-        return false;
-    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 enum class HookAt { Hold, Skip };

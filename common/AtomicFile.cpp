@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "FileHandles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,17 +16,9 @@
 
 namespace amb {
 
+using namespace files;
+
 namespace {
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-QString shown(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 void syncPath(const QString &path, int flags, int (*sync)(int))
 {

@@ -4,6 +4,7 @@
 #include "ArchiveNames.h"
 #include "AtomicFile.h"
 #include "Database.h"
+#include "FileHandles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,40 +27,18 @@
 
 namespace amb {
 
+using namespace files;
+
 namespace {
+
+bool lockNow(int fd)
+{
+    return flockRetrying(fd, LOCK_EX | LOCK_NB) == 0;
+}
 
 const QString kJournalStart = QStringLiteral("ripristino");
 const QString kJournalEnd = QStringLiteral("fine");
 const QString kJournalSuffix = QStringLiteral("-journal");
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-QString shown(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-bool lockNow(int fd)
-{
-    int result;
-    do {
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
-}
-
-// Whether the open file `fd` is still the one `path` names.
-bool stillNamedBy(int fd, const QString &path)
-{
-    struct stat opened{};
-    struct stat named{};
-    if (::fstat(fd, &opened) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0)
-        return false;
-    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
 
 // A single file name, nothing that leads out of the folder.
 bool isPlainName(const QString &name)
@@ -84,20 +63,6 @@ QByteArray readAll(int fd, qint64 limit = std::numeric_limits<qint64>::max())
     return content;
 }
 
-// Writes all of `data` to `fd`.
-bool writeAll(int fd, const QByteArray &data)
-{
-    qint64 written = 0;
-    while (written < data.size()) {
-        const ssize_t step = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return false;
-        written += step;
-    }
-    return true;
-}
 
 // Whether the folder open as `folderFd` carries the marker of a work folder
 // made on this workstation. The marker is never followed through a link.
@@ -331,7 +296,7 @@ bool InterruptedWork::finishRestore(const QString &folder, QString *problem)
         QThread::msleep(20);
     }
     // Finished by the restore, or by another program, while we waited.
-    if (!stillNamedBy(journal.m_fd, path))
+    if (!stillNamedBy(journal.m_fd, QFile::encodeName(path)))
         return true;
 
     const QStringList lines = QString::fromUtf8(readAll(journal.m_fd)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -377,7 +342,7 @@ void InterruptedWork::removeAbandonedFolders(const QString &folder, const QStrin
         if (fd < 0)
             continue;
         // Held: the work that made it is still running.
-        if (markedAsOurs(fd) && lockNow(fd) && stillNamedBy(fd, path))
+        if (markedAsOurs(fd) && lockNow(fd) && stillNamedBy(fd, QFile::encodeName(path)))
             QDir(path).removeRecursively();
         ::close(fd);
     }

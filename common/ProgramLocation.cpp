@@ -2,6 +2,7 @@
 
 #include "ArchiveLock.h"
 #include "Error.h"
+#include "FileHandles.h"
 #include "ShippedFiles.h"
 #include "TestHook.h"
 
@@ -17,6 +18,8 @@
 
 namespace amb {
 
+using files::kOwnerOnly;
+
 namespace {
 
 // Held while a start prepares the program folder, so that two programs
@@ -24,8 +27,6 @@ namespace {
 const QString kPreparationLock = QStringLiteral(".forniti.lock");
 constexpr int kLockWaitMs = 60000;
 constexpr int kLockPollMs = 50;
-
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 TestHook<> waitHook;
 

@@ -2,6 +2,7 @@
 
 #include "ArchiveNames.h"
 #include "AtomicFile.h"
+#include "FileHandles.h"
 #include "ProgramSettings.h"
 #include "TestHook.h"
 
@@ -15,19 +16,14 @@
 
 namespace amb {
 
+using namespace files;
+
 namespace {
 
 // The copy of a file being written, beside its final place.
 const QString kPartSuffix = QStringLiteral(".preparazione-");
 
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
-
 TestHook<const QString &> beforePlaceHook;
-
-QString shown(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // Each shipped file (relative to the folders) with the hash of its contents.
 using Hashes = QMap<QString, QByteArray>;
