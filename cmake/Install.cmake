@@ -6,20 +6,52 @@
 #                                  databases, report projects, layouts,
 #                                  pictures, help pages (read-only)
 #   share/applications, share/icons the menu entries and their icons
-# The programs find installation.ini beside them and then use a program
-# folder they may write, prepared from share/ambrivo-v at the first start:
-# AMBRIVO_INSTALL_PROGRAM_FOLDER, or ambrivo-v in each user's data folder.
+#   share/man/man1                 the programs' manual pages
+#   <sysconfdir>/ambrivo-v/        the site settings (installazione.ini), the
+#                                  administrator's: a package's conffile
+# The programs find installation.ini beside them; it names the shared folder
+# and the site settings file, whose CartellaProgramma is the program folder
+# they write, prepared from share/ambrivo-v at the first start (empty: ambrivo-v
+# in each user's data folder). AMBRIVO_INSTALL_PROGRAM_FOLDER is its shipped
+# value.
 include(GNUInstallDirs)
+# Folders the install makes are the same whatever the packager's umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(AMBRIVO_INSTALL_PROGRAMDIR lib/ambrivo-v CACHE STRING "Programs and module libraries, under the prefix")
 set(AMBRIVO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/ambrivo-v CACHE STRING "Shipped files, under the prefix")
 set(AMBRIVO_INSTALL_PROGRAM_FOLDER "" CACHE PATH
     "Program folder of an installation; empty: ambrivo-v in each user's data folder (XDG)")
 
-# installation.ini names the shared folder relative to the programs, so that
-# the tree works under any prefix.
+# The site settings lie under the prefix (etc/ambrivo-v) unless the system's
+# folder is outside it: /etc for the prefix /usr, as GNUInstallDirs has it, or
+# an absolute CMAKE_INSTALL_SYSCONFDIR.
+if(CMAKE_INSTALL_FULL_SYSCONFDIR STREQUAL "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_SYSCONFDIR}")
+  set(AMBRIVO_INSTALL_SITEDIR ${CMAKE_INSTALL_SYSCONFDIR}/ambrivo-v)
+else()
+  set(AMBRIVO_INSTALL_SITEDIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/ambrivo-v)
+endif()
+set(AMBRIVO_SITE_FILE installazione.ini)
+
+# installation.ini names the shared folder and, under the prefix, the site
+# settings relative to the programs, so that the tree works under any prefix.
 file(RELATIVE_PATH AMBRIVO_SHARED_FROM_PROGRAMS /prefix/${AMBRIVO_INSTALL_PROGRAMDIR} /prefix/${AMBRIVO_INSTALL_DATADIR})
+if(IS_ABSOLUTE ${AMBRIVO_INSTALL_SITEDIR})
+  set(AMBRIVO_SITE_FROM_PROGRAMS ${AMBRIVO_INSTALL_SITEDIR}/${AMBRIVO_SITE_FILE})
+else()
+  file(RELATIVE_PATH AMBRIVO_SITE_FROM_PROGRAMS /prefix/${AMBRIVO_INSTALL_PROGRAMDIR}
+       /prefix/${AMBRIVO_INSTALL_SITEDIR}/${AMBRIVO_SITE_FILE})
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/installation.ini.in ${CMAKE_BINARY_DIR}/install/installation.ini @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/${AMBRIVO_SITE_FILE}.in ${CMAKE_BINARY_DIR}/install/${AMBRIVO_SITE_FILE} @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/install/${AMBRIVO_SITE_FILE} DESTINATION ${AMBRIVO_INSTALL_SITEDIR})
+
+# The installed programs carry no path of the build folder: they are built
+# with the installed RUNPATH ($ORIGIN), which also serves the build's program
+# folder, so that the install step has no longer path to overwrite.
+set_target_properties(AmbrivoV Torvane AmbrivoJetReader ambrivo_common ambrivo_report AmbrivoBase Velto Zelbo Krenna
+  PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 
 # AmbrivoJetReader: the import reads the previous edition's Jet files in it.
 install(TARGETS AmbrivoV Torvane AmbrivoJetReader
@@ -43,7 +75,9 @@ install(FILES
 install(DIRECTORY
   ${AMBRIVO_PROGRAM_DIR}/help
   ${AMBRIVO_PROGRAM_DIR}/report
-  DESTINATION ${AMBRIVO_INSTALL_DATADIR})
+  DESTINATION ${AMBRIVO_INSTALL_DATADIR}
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The programs on PATH: relative links into the program folder, so that the
 # programs still find installation.ini and their libraries beside them.
@@ -66,24 +100,79 @@ install(FILES
   ${CMAKE_SOURCE_DIR}/data/desktop/ambrivo-v-torvane.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The Debian package: cpack -G DEB in the build folder.
+# The manual pages of the programs on PATH, compressed without a time stamp.
+set(AMBRIVO_MAN_PAGES)
+foreach(program AmbrivoV Torvane)
+  set(page ${CMAKE_BINARY_DIR}/package/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package/man
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/data/man/${program}.1 > ${page}
+    DEPENDS ${CMAKE_SOURCE_DIR}/data/man/${program}.1)
+  list(APPEND AMBRIVO_MAN_PAGES ${page})
+endforeach()
+install(FILES ${AMBRIVO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The Debian package: cpack -G DEB in the build folder. Its version and date
+# are those of the changelog's first entry: every version has an entry of its
+# own, and its date is the time stamp of every file of the package, so that
+# the same sources make the same package whenever and wherever they are
+# packed (a SOURCE_DATE_EPOCH set by the packager comes first).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ambrivo-v)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(AMBRIVO_PACKAGE_MAINTAINER "Ambrivo V <ambrivo-v@localhost>" CACHE STRING
+set(AMBRIVO_PACKAGE_MAINTAINER "Ambrivo V <pacchetti@ambrivo.example.it>" CACHE STRING
     "Maintainer field of the Debian package: name and mail address")
+set(AMBRIVO_PACKAGE_CHANGELOG ${CMAKE_SOURCE_DIR}/data/package/changelog.in CACHE FILEPATH
+    "The package's changelog; its first entry gives the version and the date of the package")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${AMBRIVO_PACKAGE_CHANGELOG})
+file(READ ${AMBRIVO_PACKAGE_CHANGELOG} changelog)
+if(NOT changelog MATCHES "^ambrivo-v \\(([^)]+)\\)")
+  message(FATAL_ERROR "${AMBRIVO_PACKAGE_CHANGELOG}: the first entry has no version")
+endif()
+set(CPACK_PACKAGE_VERSION ${CMAKE_MATCH_1})
+if(NOT changelog MATCHES "\n -- [^\n]*  ([A-Z][a-z][a-z], [^\n]*)")
+  message(FATAL_ERROR "${AMBRIVO_PACKAGE_CHANGELOG}: the first entry has no date")
+endif()
+set(AMBRIVO_PACKAGE_DATE ${CMAKE_MATCH_1})
+if(NOT CPACK_PACKAGE_VERSION STREQUAL PROJECT_VERSION AND NOT CPACK_PACKAGE_VERSION MATCHES "^${PROJECT_VERSION}\\.")
+  message(FATAL_ERROR "${AMBRIVO_PACKAGE_CHANGELOG}: the first entry is of version ${CPACK_PACKAGE_VERSION}, "
+                      "not of edition ${PROJECT_VERSION}: add an entry for it")
+endif()
+execute_process(COMMAND date -u -d "${AMBRIVO_PACKAGE_DATE}" +%s
+  OUTPUT_VARIABLE AMBRIVO_PACKAGE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE date_result)
+if(NOT date_result EQUAL 0 OR NOT AMBRIVO_PACKAGE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "${AMBRIVO_PACKAGE_CHANGELOG}: the date '${AMBRIVO_PACKAGE_DATE}' cannot be read")
+endif()
+set(AMBRIVO_PACKAGED_BINARIES)
+foreach(target AmbrivoV Torvane AmbrivoJetReader ambrivo_common ambrivo_report AmbrivoBase Velto Zelbo Krenna)
+  list(APPEND AMBRIVO_PACKAGED_BINARIES "$<TARGET_FILE:${target}>")
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/PackageConfig.cmake.in ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake.in @ONLY)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake INPUT ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake.in)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake)
 
 # The package's copyright and changelog, where Debian keeps them; the
 # changelog is compressed without a time stamp, so that builds agree.
 set(AMBRIVO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
-configure_file(${CMAKE_SOURCE_DIR}/data/package/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
+configure_file(${AMBRIVO_PACKAGE_CHANGELOG} ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
   COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/package/changelog
   DEPENDS ${CMAKE_BINARY_DIR}/package/changelog
   VERBATIM)
-add_custom_target(ambrivo-package-docs ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
+add_custom_target(ambrivo-package-docs ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz ${AMBRIVO_MAN_PAGES})
 install(FILES ${CMAKE_SOURCE_DIR}/data/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
   DESTINATION ${AMBRIVO_DOC_DIR})
+
+# The site settings are the administrator's: dpkg keeps an edited file across
+# upgrades and asks when the package's own changes too. The package lays out
+# its tree under the prefix it was built for, where the programs look.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+if(IS_ABSOLUTE ${AMBRIVO_INSTALL_SITEDIR})
+  set(site_conffile ${AMBRIVO_INSTALL_SITEDIR}/${AMBRIVO_SITE_FILE})
+else()
+  set(site_conffile ${CMAKE_INSTALL_PREFIX}/${AMBRIVO_INSTALL_SITEDIR}/${AMBRIVO_SITE_FILE})
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/package/control/conffiles "${site_conffile}\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/package/control/conffiles)
 set(CPACK_PACKAGE_CONTACT ${AMBRIVO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Gestionale per la piccola impresa: documenti, fatture, statistiche")
 set(CPACK_PACKAGE_DESCRIPTION "Ambrivo V e' un gestionale per la piccola impresa italiana: documenti\n\
@@ -96,11 +185,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps finds the libraries the programs link (Qt, SQLite, libzip,
-# libmdb, libcrypto, ...); the suite's own libraries are in the build's
-# program folder. Qt loads the SQLite driver and the platform plugins at run
-# time, so those are named here.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${AMBRIVO_PROGRAM_DIR})
+# libmdb, libcrypto, ...) when cpack runs (PackageConfig.cmake); the suite's
+# own libraries are in the build's program folder. Qt loads the SQLite driver
+# and the platform plugins at run time, so those are named here.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core")
 include(CPack)

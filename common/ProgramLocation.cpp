@@ -66,9 +66,25 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
         return location;
 
     const QSettings installation(marker, QSettings::IniFormat);
-    const QString shared = installation.value(QStringLiteral("Installazione/DatiCondivisi")).toString();
-    location.m_sharedFolder = QDir::cleanPath(executable.absoluteFilePath(shared.isEmpty() ? QStringLiteral(".") : shared));
-    const QString named = installation.value(QStringLiteral("Installazione/CartellaProgramma")).toString().trimmed();
+    const auto besideExecutable = [&](const char *key) {
+        const QString named = installation.value(QLatin1String(key)).toString().trimmed();
+        return named.isEmpty() ? QString() : QDir::cleanPath(executable.absoluteFilePath(named));
+    };
+    location.m_sharedFolder = besideExecutable(kSharedKey);
+    if (location.m_sharedFolder.isEmpty())
+        location.m_sharedFolder = executable.absolutePath();
+    location.m_siteSettingsFile = besideExecutable(kSiteSettingsKey);
+
+    QString named;
+    const QFileInfo site(location.m_siteSettingsFile);
+    if (site.exists()) {
+        const QSettings settings(site.filePath(), QSettings::IniFormat);
+        if (!site.isFile() || !site.isReadable() || settings.status() != QSettings::NoError) {
+            location.m_siteProblem = QStringLiteral("impossibile leggere le impostazioni del sito %1.")
+                                         .arg(QDir::toNativeSeparators(site.filePath()));
+        }
+        named = settings.value(QLatin1String(kProgramFolderKey)).toString().trimmed();
+    }
     location.m_programFolder = QDir::cleanPath(named.isEmpty() ? defaultProgramFolder() : named);
     return location;
 }
@@ -85,6 +101,8 @@ bool ProgramLocation::prepare(QString *error) const
         }
         return false;
     };
+    if (!m_siteProblem.isEmpty())
+        return failed(m_siteProblem);
     const QDir program(m_programFolder);
     if (!program.exists()) {
         if (!QDir().mkpath(m_programFolder))

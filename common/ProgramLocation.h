@@ -17,15 +17,23 @@ namespace amb {
 // Run from an installed prefix, a file "installation.ini" beside the
 // executable says so. The module libraries and their registry stay beside
 // the executable, read-only; the shipped files lie read-only in the shared
-// data folder it names; and the program folder the suite writes (settings
-// file, data-source file, archives, report and grid layouts) is the folder it
-// names or, when it names none, "ambrivo-v" in the user's data folder
-// ($XDG_DATA_HOME, by default ~/.local/share). The first start prepares that
-// folder from the shipped files.
+// data folder it names. The program folder the suite writes (settings file,
+// data-source file, archives, report and grid layouts) is set by the
+// administrator in the site settings file the marker names (in /etc for a
+// package, where upgrades keep it): the folder it names or, when it names
+// none, "ambrivo-v" in the user's data folder ($XDG_DATA_HOME, by default
+// ~/.local/share). The first start prepares that folder from the shipped
+// files.
 class AMB_COMMON_EXPORT ProgramLocation
 {
 public:
     static constexpr const char *kMarkerFile = "installation.ini";
+    // The marker's keys: the shared data folder and the site settings file,
+    // each relative to the executable's folder or absolute.
+    static constexpr const char *kSharedKey = "Installazione/DatiCondivisi";
+    static constexpr const char *kSiteSettingsKey = "Installazione/ImpostazioniSito";
+    // The site settings file's key: the program folder of every user.
+    static constexpr const char *kProgramFolderKey = "Installazione/CartellaProgramma";
 
     // The location of the programs whose executable lies in `executableFolder`.
     static ProgramLocation of(const QString &executableFolder);
@@ -37,6 +45,8 @@ public:
     QString moduleFolder() const { return m_moduleFolder; }
     // The shipped files of an installation; empty for a build folder.
     QString sharedFolder() const { return m_sharedFolder; }
+    // The site settings file of an installation; empty for a build folder.
+    QString siteSettingsFile() const { return m_siteSettingsFile; }
 
     // Installed: brings the program folder up to the shipped files
     // (ShippedFiles): at the first start every shipped file is copied, the
@@ -45,7 +55,9 @@ public:
     // changed is replaced and the new editions of the shipped databases are
     // put beside the archives for their update. Two programs started
     // together prepare the folder one after the other. Nothing to do for a
-    // build folder. On failure `error` says why, in Italian.
+    // build folder. On failure `error` says why, in Italian; a site settings
+    // file that exists but cannot be read is such a failure, since the
+    // folder it names would silently become another one.
     bool prepare(QString *error = nullptr) const;
 
     // Tests only: runs each time a start waits for another one that is
@@ -56,6 +68,8 @@ private:
     QString m_programFolder;
     QString m_moduleFolder;
     QString m_sharedFolder;
+    QString m_siteSettingsFile;
+    QString m_siteProblem;
 };
 
 } // namespace amb

@@ -58,19 +58,29 @@ private:
 
     QString path(const QString &relative) const { return m_root.filePath(relative); }
 
-    // An installed tree: programs in lib/ambrivo-v, shipped files in share/ambrivo-v.
+    // An installed tree: programs in lib/ambrivo-v, shipped files in
+    // share/ambrivo-v, the site settings in etc/ambrivo-v naming the program
+    // folder.
     void install(const QString &programFolder)
     {
-        QSettings marker(path(QStringLiteral("lib/ambrivo-v/installation.ini")), QSettings::IniFormat);
-        marker.setValue(QStringLiteral("Installazione/DatiCondivisi"), QStringLiteral("../../share/ambrivo-v"));
-        marker.setValue(QStringLiteral("Installazione/CartellaProgramma"), programFolder);
-        marker.sync();
+        installMarker(QStringLiteral("../../etc/ambrivo-v/installazione.ini"));
+        QSettings site(path(QStringLiteral("etc/ambrivo-v/installazione.ini")), QSettings::IniFormat);
+        site.setValue(QStringLiteral("Installazione/CartellaProgramma"), programFolder);
+        site.sync();
         writeFile(path(QStringLiteral("share/ambrivo-v/ambrivo.ini")), "[Database]\nPassword=x\n");
         writeFile(path(QStringLiteral("share/ambrivo-v/data2.mdb")), "shipped data");
         writeFile(path(QStringLiteral("share/ambrivo-v/user2.mdb")), "shipped user");
         writeFile(path(QStringLiteral("share/ambrivo-v/locdata2.mdb")), "shipped locdata");
         writeFile(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), "shipped report");
         QFile::setPermissions(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), QFile::ReadOwner | QFile::ReadOther);
+    }
+
+    void installMarker(const QString &siteSettings)
+    {
+        QSettings marker(path(QStringLiteral("lib/ambrivo-v/installation.ini")), QSettings::IniFormat);
+        marker.setValue(QStringLiteral("Installazione/DatiCondivisi"), QStringLiteral("../../share/ambrivo-v"));
+        marker.setValue(QStringLiteral("Installazione/ImpostazioniSito"), siteSettings);
+        marker.sync();
     }
 
     QString prepared(const QString &relative) const { return path(QStringLiteral("srv/ambrivo/") + relative); }
@@ -144,13 +154,61 @@ private Q_SLOTS:
                  QFile::Permissions());
     }
 
-    void theUsersDataFolderByDefault()
+    // The program folder is the site settings' CartellaProgramma, wherever
+    // the marker puts that file; without one, the user's data folder.
+    void theSiteSettingsNameTheProgramFolder_data()
     {
-        install(QString());
+        QTest::addColumn<QString>("siteSettings");
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("expected");
+        const QString srv = QStringLiteral("srv/ambrivo");
+        const QString users = QStringLiteral("home/dati/ambrivo-v");
+        QTest::newRow("named") << QStringLiteral("../../etc/ambrivo-v/installazione.ini") << srv << srv;
+        QTest::newRow("absolute path of the file") << QStringLiteral("<root>/etc/ambrivo-v/installazione.ini") << srv
+                                                   << srv;
+        QTest::newRow("empty") << QStringLiteral("../../etc/ambrivo-v/installazione.ini") << QString() << users;
+        QTest::newRow("blanks") << QStringLiteral("../../etc/ambrivo-v/installazione.ini") << QStringLiteral("  ")
+                                << users;
+        QTest::newRow("no site file") << QStringLiteral("../../etc/ambrivo-v/assente.ini") << srv << users;
+        QTest::newRow("no site file named") << QString() << srv << users;
+    }
+
+    void theSiteSettingsNameTheProgramFolder()
+    {
+        QFETCH(QString, siteSettings);
+        QFETCH(QString, programFolder);
+        QFETCH(QString, expected);
+        install(programFolder.trimmed().isEmpty() ? programFolder : path(programFolder));
+        installMarker(siteSettings.replace(QStringLiteral("<root>"), m_root.path()));
         qputenv("XDG_DATA_HOME", path(QStringLiteral("home/dati")).toLocal8Bit());
         const ProgramLocation location = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v")));
         qunsetenv("XDG_DATA_HOME");
-        QCOMPARE(location.programFolder(), path(QStringLiteral("home/dati/ambrivo-v")));
+        QCOMPARE(location.programFolder(), path(expected));
+        if (!siteSettings.isEmpty())
+            QCOMPARE(location.siteSettingsFile(),
+                     QDir::cleanPath(QDir(path(QStringLiteral("lib/ambrivo-v"))).absoluteFilePath(siteSettings)));
+        QString error;
+        QVERIFY2(location.prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(path(expected + QStringLiteral("/data2.mdb"))), QByteArray("shipped data"));
+    }
+
+    // Site settings that are there but cannot be read would silently send
+    // every user to a private, empty company: the start stops and says why.
+    void unreadableSiteSettingsStopTheStart()
+    {
+        install(path(QStringLiteral("srv/ambrivo")));
+        QVERIFY(QFile::remove(path(QStringLiteral("etc/ambrivo-v/installazione.ini"))));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("etc/ambrivo-v/installazione.ini"))));
+        qputenv("XDG_DATA_HOME", path(QStringLiteral("home/dati")).toLocal8Bit());
+        const ProgramLocation location = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v")));
+        qunsetenv("XDG_DATA_HOME");
+        QString error;
+        QVERIFY(!location.prepare(&error));
+        QCOMPARE(error, QStringLiteral("Impossibile preparare la cartella del programma %1:\n"
+                                       "impossibile leggere le impostazioni del sito %2.")
+                            .arg(path(QStringLiteral("home/dati/ambrivo-v")),
+                                 path(QStringLiteral("etc/ambrivo-v/installazione.ini"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/dati"))));
     }
 
     // A first start cut short left part of the files and a part copy: the

@@ -1,7 +1,8 @@
 // The installed tree: cmake --install into a temporary prefix lays out the
 // files a package ships, and the installed AmbrivoV, started from the
 // prefix's bin folder on a user with no program folder yet, prepares one in
-// the user's data folder and shows the login.
+// the user's data folder (or the one the site settings name) and shows the
+// login.
 #include "Database.h"
 #include "Dates.h"
 #include "ModuleLoader.h"
@@ -9,6 +10,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@ namespace {
 
 const QString kPrograms = QStringLiteral("lib/ambrivo-v");
 const QString kShared = QStringLiteral("share/ambrivo-v");
+const QString kSite = QStringLiteral("etc/ambrivo-v/installazione.ini");
 
 // Every file and link under `root`, relative to it.
 QStringList filesUnder(const QString &root)
@@ -94,6 +97,7 @@ private Q_SLOTS:
         QStringList expected = {
             QStringLiteral("bin/AmbrivoV"),
             QStringLiteral("bin/Torvane"),
+            kSite,
             kPrograms + QStringLiteral("/AmbrivoJetReader"),
             kPrograms + QStringLiteral("/AmbrivoV"),
             kPrograms + QStringLiteral("/Torvane"),
@@ -114,6 +118,8 @@ private Q_SLOTS:
             QStringLiteral("share/applications/ambrivo-v.desktop"),
             QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v-torvane.svg"),
             QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v.svg"),
+            QStringLiteral("share/man/man1/AmbrivoV.1.gz"),
+            QStringLiteral("share/man/man1/Torvane.1.gz"),
         };
         // Every module of the registry, beside it.
         const auto modules = ModuleRegistry(m_prefix.filePath(kPrograms)).entries();
@@ -133,6 +139,19 @@ private Q_SLOTS:
             QCOMPARE(link.canonicalFilePath(), QFileInfo(m_prefix.filePath(kPrograms + QLatin1Char('/') + program))
                                                    .canonicalFilePath());
             QVERIFY(link.isExecutable());
+        }
+        // The programs and libraries are installed as built, their RUNPATH
+        // ($ORIGIN) not rewritten: the rewrite left padding as long as the
+        // build folder's path, so that the package depended on where it was
+        // built.
+        QStringList binaries = {QStringLiteral("AmbrivoV"), QStringLiteral("Torvane"), QStringLiteral("AmbrivoJetReader"),
+                                QStringLiteral("libambrivo_common.so"), QStringLiteral("libambrivo_report.so")};
+        binaries << modules.values();
+        for (const QString &name : binaries) {
+            QFile installed(m_prefix.filePath(kPrograms + QLatin1Char('/') + name));
+            QFile built(QStringLiteral(AMB_TEST_PROGRAM_DIR "/") + name);
+            QVERIFY(installed.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
+            QVERIFY2(installed.readAll() == built.readAll(), qPrintable(name));
         }
         // The shipped databases are the build's.
         for (const QString &name : {QStringLiteral("user2.mdb"), QStringLiteral("data2.mdb")}) {
@@ -179,6 +198,52 @@ private Q_SLOTS:
         Session::close(QStringLiteral("installed"));
         // The installed tree is left as it was.
         QCOMPARE(filesUnder(m_prefix.path()), m_installed);
+    }
+
+    // The site settings are the administrator's file that the package keeps
+    // (its conffile): the programs read that very file, shipped with the
+    // build's default, and an edited one sends every user to the folder it
+    // names.
+    void theSiteSettingsNameTheProgramFolder()
+    {
+        const QString site = m_prefix.filePath(kSite);
+        const QSettings shipped(site, QSettings::IniFormat);
+        QCOMPARE(shipped.value(QStringLiteral("Installazione/CartellaProgramma")).toString(),
+                 QStringLiteral(AMB_TEST_PROGRAM_FOLDER));
+
+        // The file dpkg keeps is the one the installed programs are told to read.
+        QFile conffiles(QStringLiteral(AMB_TEST_BUILD_DIR "/package/control/conffiles"));
+        QVERIFY(conffiles.open(QIODevice::ReadOnly));
+        const QSettings marker(m_prefix.filePath(kPrograms + QStringLiteral("/installation.ini")), QSettings::IniFormat);
+        const QString named = marker.value(QStringLiteral("Installazione/ImpostazioniSito")).toString();
+        QCOMPARE(QString::fromUtf8(conffiles.readAll()),
+                 QDir::cleanPath(QDir(QStringLiteral(AMB_TEST_INSTALL_PREFIX "/") + kPrograms).absoluteFilePath(named))
+                     + QLatin1Char('\n'));
+        QCOMPARE(QDir::cleanPath(QDir(m_prefix.filePath(kPrograms)).absoluteFilePath(named)), site);
+
+        QFile original(site);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray asShipped = original.readAll();
+        original.close();
+        QTemporaryDir home;
+        QTemporaryDir company;
+        QVERIFY(home.isValid() && company.isValid());
+        {
+            QSettings edited(site, QSettings::IniFormat);
+            edited.setValue(QStringLiteral("Installazione/CartellaProgramma"), company.path());
+        }
+        int exitCode = 0;
+        const QString output = runInstalled(home.path(), &exitCode);
+        QFile restore(site);
+        QVERIFY(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        restore.write(asShipped);
+        restore.close();
+
+        QVERIFY2(output.contains(QStringLiteral("LOGIN Ambrivo V :  Accesso Utente")), qPrintable(output));
+        QCOMPARE(exitCode, 0);
+        for (const char *name : {"ambrivo.ini", "user.mdb", "data.mdb", "report/FatVe.lst"})
+            QVERIFY2(QFileInfo::exists(company.filePath(QString::fromLatin1(name))), name);
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("dati/ambrivo-v"))));
     }
 
     // A newer package: a report project and a help page changed, and the
