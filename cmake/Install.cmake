@@ -80,7 +80,9 @@ install(DIRECTORY
   DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The programs on PATH: relative links into the program folder, so that the
-# programs still find installation.ini and their libraries beside them.
+# programs still find installation.ini and their libraries beside them. Their
+# folder is made first with the default permissions, whatever the umask.
+install(DIRECTORY DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(program AmbrivoV Torvane)
   file(RELATIVE_PATH link /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${AMBRIVO_INSTALL_PROGRAMDIR}/${program})
   install(CODE "
