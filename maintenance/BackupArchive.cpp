@@ -59,13 +59,13 @@ void checkBackup(const QString &zipPath, const QList<zip::ZipInput> &inputs)
 
 } // namespace
 
-ArchiveUnavailable::ArchiveUnavailable(const QString &fileName)
-    : Error(fileName)
+ArchiveUnavailable::ArchiveUnavailable(const QString &fileName, std::source_location where)
+    : Error(fileName, where)
 {
 }
 
-RestoreError::RestoreError(Kind kind, const QString &detail)
-    : Error(detail)
+RestoreError::RestoreError(Kind kind, const QString &detail, std::source_location where)
+    : Error(detail, where)
     , m_kind(kind)
 {
 }

@@ -63,15 +63,12 @@ RecordFormLook NumberingRegistry::look()
     return look;
 }
 
-const QStringList &NumberingRegistry::documentTables()
+QStringList NumberingRegistry::documentTables()
 {
-    static const QStringList tables = [] {
-        QStringList names;
-        for (const DocumentRegister &known : DocumentRegisters::all())
-            names << known.table;
-        return names;
-    }();
-    return tables;
+    QStringList names;
+    for (const DocumentRegister &known : DocumentRegisters::all())
+        names << known.table;
+    return names;
 }
 
 std::optional<bool> NumberingRegistry::showsCausal(const QString &type)

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace amb::stats {
 
@@ -113,17 +114,13 @@ QWidget *Grafici::buildPage(int page)
     if (parts.isBalance()) {
         grid->addWidget(new QLabel(QStringLiteral("su documenti")), row, 0, Qt::AlignTop);
         auto *kinds = new QVBoxLayout;
-        const auto check = [&](const char *name, const char *caption) {
-            auto *box = named(new QCheckBox(QString::fromUtf8(caption)), QString::fromLatin1(name));
+        for (const DocumentKind *kind : DocumentKinds::inStatistics()) {
+            auto *box = named(new QCheckBox(DocumentKind::text(kind->statistics.balanceCaption)),
+                              DocumentKind::text(kind->statistics.balanceBox));
             box->setChecked(true);
             kinds->addWidget(box);
-            return box;
-        };
-        m_kindSales = check("chkVenduto", "Fatture di Vendita");
-        m_kindPurchases = check("chkAcquistato", "Fatture di Acquisto");
-        m_kindServices = check("chkServizi", "Fatture Servizi");
-        m_kindCreditNotes = check("chkCredito", "Nota Credito");
-        m_kindDebitNotes = check("chkDebito", "Nota Debito");
+            m_balanceKinds.append({box, kind});
+        }
         grid->addLayout(kinds, row, 1, 1, 4);
         ++row;
     }
@@ -310,8 +307,8 @@ bool Grafici::validatePanel(int page)
         input.partyName = boxes.name->text();
     }
     if (StatisticsPage::at(page).isBalance()) {
-        input.anyKindTicked = m_kindSales->isChecked() || m_kindPurchases->isChecked() || m_kindServices->isChecked() ||
-                              m_kindCreditNotes->isChecked() || m_kindDebitNotes->isChecked();
+        input.anyKindTicked = std::any_of(m_balanceKinds.cbegin(), m_balanceKinds.cend(),
+                                          [](const auto &entry) { return entry.first->isChecked(); });
     }
     const std::optional<PageFailure> failure = validatePage(StatisticsPage::at(page), input);
     if (!failure)
@@ -337,12 +334,7 @@ StatisticCriteria Grafici::criteria(int page) const
         criteria.subtractNotes = m_creditNotes->isChecked();
     else if (page == 1)
         criteria.subtractNotes = m_debitNotes->isChecked();
-    const std::pair<QCheckBox *, DocumentKind> kinds[] = {{m_kindSales, DocumentKind::SalesInvoices},
-                                                          {m_kindPurchases, DocumentKind::PurchaseInvoices},
-                                                          {m_kindServices, DocumentKind::ServiceInvoices},
-                                                          {m_kindCreditNotes, DocumentKind::CreditNotes},
-                                                          {m_kindDebitNotes, DocumentKind::DebitNotes}};
-    for (const auto &[box, kind] : kinds) {
+    for (const auto &[box, kind] : m_balanceKinds) {
         if (box->isChecked())
             criteria.balanceKinds.insert(kind);
     }

@@ -3,6 +3,7 @@
 // and agent boxes with their decoding, look-ups and key filters, "Elabora"
 // with its check, its totals, lists and commission, what a later change of
 // the criteria does, and a database failure.
+#include "ModelChecks.h"
 #include "AgentFixture.h"
 #include "AgentSummaryWindow.h"
 #include "Clock.h"
@@ -35,6 +36,7 @@ private:
     {
         auto window = std::make_unique<AgentSummaryWindow>(m_station.base.get());
         window->show();
+        modelchecks::watchGridModels(window.get());
         return window;
     }
 

@@ -4,6 +4,7 @@
 // print preview, and the 3D view: under a display with OpenGL (the test runs
 // again under Xvfb when it is installed) the bars turn the camera; without
 // one the viewer says so and keeps the flat chart.
+#include "ModelChecks.h"
 #include "BarChartView.h"
 #include "Bars3DView.h"
 #include "ChartAggregator.h"
@@ -63,6 +64,7 @@ private:
         viewer->setChartTitle(QStringLiteral("Grafico del Venduto"));
         viewer->setAxisField(axis);
         viewer->show();
+        modelchecks::watchGridModels(viewer.get());
         return viewer;
     }
 
