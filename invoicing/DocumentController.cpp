@@ -81,7 +81,7 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
         m_archive = std::make_unique<ArchiveReader>(database);
         m_workingCopy->refresh();
     } catch (const DbError &error) {
-        m_usableError = error.message();
+        m_usableError = error.shown();
         return;
     }
     m_model = new DocumentModel(*m_workingCopy, this);
@@ -199,7 +199,7 @@ bool DocumentController::requestClose()
     try {
         m_workingCopy->clear();
     } catch (const DbError &error) {
-        message(error.message(), ui::Icon::Critical);
+        message(error.shown(), ui::Icon::Critical);
     }
     m_editing.reset();
     m_state = Browse;
@@ -460,7 +460,7 @@ QString DocumentController::tidyAfterStoring(const QString &done, const std::fun
         tidy();
         return {};
     } catch (const DbError &error) {
-        return done + QStringLiteral(", ma la finestra non è stata aggiornata del tutto:\n") + error.message()
+        return done + QStringLiteral(", ma la finestra non è stata aggiornata del tutto:\n") + error.shown()
                + QStringLiteral("\nPremere Ricerca per aggiornare l'elenco dei documenti.");
     }
 }
@@ -665,7 +665,7 @@ Outcome DocumentController::save()
     try {
         m_workingCopy->checkUnchanged();
     } catch (const DbError &error) {
-        return Outcome::box(error.message(), ui::Icon::Warning);
+        return Outcome::box(error.shown(), ui::Icon::Warning);
     }
     if (const Outcome checked = m_behaviour->header().validateHeader(0); checked.failed())
         return checked;
@@ -906,7 +906,7 @@ bool DocumentController::ask(const QString &text) const
 
 Outcome DocumentController::failure(const DbError &error) const
 {
-    return Outcome::box(error.message(), ui::Icon::Critical);
+    return Outcome::box(error.shown(), ui::Icon::Critical);
 }
 
 } // namespace amb::invoicing

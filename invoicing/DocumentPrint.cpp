@@ -202,7 +202,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
         report.endJob();
     } catch (const DbError &error) {
         wait.release();
-        failed(error.message());
+        failed(error.shown());
         return;
     }
     wait.release();
@@ -251,7 +251,7 @@ void DocumentPrint::designLayout()
         setup = setUp(project);
     } catch (const DbError &error) {
         wait.release();
-        failed(error.message());
+        failed(error.shown());
         return;
     }
     wait.release();

@@ -182,7 +182,7 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
             IntegrityCheck::require(path, password);
         } catch (const DbError &error) {
             // The temporary folder means nothing to the user: name the archive.
-            QString text = error.message();
+            QString text = error.shown();
             const QString prefix = shown(path) + QStringLiteral(": ");
             if (text.startsWith(prefix))
                 text = text.mid(prefix.size());

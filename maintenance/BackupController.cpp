@@ -113,7 +113,7 @@ void BackupController::create()
         ui::showMessage(QStringLiteral("Il File %1\n non è attualmente disponibile\n").arg(error.fileName())
                         + kUnavailable);
     } catch (const Error &error) {
-        QString text = QStringLiteral("Impossibile creare il file di Backup.\n") + error.message();
+        QString text = QStringLiteral("Impossibile creare il file di Backup.\n") + error.shown();
         if (QFileInfo(zipPath).isFile())
             text += QStringLiteral("\nIl file di Backup precedente non è stato modificato.");
         ui::showMessage(text, Maintenance::programTitle(), ui::Icon::Critical);

@@ -125,7 +125,7 @@ bool NumberingRegistry::validateNumerator(const QSqlDatabase &database, const QS
     try {
         highest = maxDocumentNumber(database, row);
     } catch (const DbError &error) {
-        *message = error.message();
+        *message = error.shown();
         return false;
     }
     if (number < highest) {

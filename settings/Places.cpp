@@ -160,7 +160,7 @@ Places::Outcome Places::save(PlaceLevel level, const PlaceParents &parents, cons
         transaction.commit();
     } catch (const DbError &error) {
         outcome.kind = Outcome::Kind::Refused;
-        outcome.message = error.message();
+        outcome.message = error.shown();
     }
     return outcome;
 }

@@ -529,7 +529,7 @@ bool MainWindow::storeBackground(const QString &value, QString *error)
         transaction.commit();
         return true;
     } catch (const DbError &failure) {
-        *error = failure.message();
+        *error = failure.shown();
         return false;
     }
 }

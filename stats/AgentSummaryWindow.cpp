@@ -242,7 +242,7 @@ void AgentSummaryWindow::firstActivation()
         m_start->setText(period.start);
         m_end->setText(period.end);
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
 }
 
@@ -275,7 +275,7 @@ void AgentSummaryWindow::onCodeChanged(CodeField &field)
     } catch (const DbError &error) {
         // Not a wrong code: the archive could not be read.
         field.name->clear();
-        showDbError(error.message());
+        showDbError(error.shown());
     }
 }
 
@@ -289,7 +289,7 @@ void AgentSummaryWindow::onIdChanged(CodeField &field)
     try {
         field.code->setText(b->decodeCode(QStringLiteral("id"), field.id->text(), table, QStringLiteral("Codice"), false));
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
 }
 
@@ -356,7 +356,7 @@ void AgentSummaryWindow::runAgentSummary()
         result = AgentSummary(b->database(), b->values().euroDecimals).run(criteriaOf(input()));
     } catch (const DbError &error) {
         wait.release();
-        showDbError(error.message());
+        showDbError(error.shown());
         return;
     }
     m_totals = result.totals;

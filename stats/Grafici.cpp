@@ -201,7 +201,7 @@ void Grafici::onPageChanged(int page)
         boxes.start->setText(period.start);
         boxes.end->setText(period.end);
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
 }
 
@@ -217,7 +217,7 @@ void Grafici::onCodeChanged(int page)
     try {
         boxes.id->setText(b->decodeCode(QStringLiteral("Codice"), boxes.code->text(), table, QStringLiteral("id"), true));
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
     // A single party is summed into one row: no split to choose.
     boxes.split->setEnabled(boxes.name->text().isEmpty());
@@ -238,7 +238,7 @@ void Grafici::onIdChanged(int page)
         boxes.name->setText(
             b->decodeCode(QStringLiteral("id"), boxes.id->text(), table, QStringLiteral("Denominazione"), false));
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
 }
 
@@ -260,7 +260,7 @@ void Grafici::openPartyLookup(int page)
         boxes.code->setText(b->decodeCode(QStringLiteral("id"), chosen, StatisticsPage::at(page).partyTable,
                                           QStringLiteral("Codice"), false));
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
     onIdChanged(page);
 }
@@ -380,7 +380,7 @@ void Grafici::elabora()
     } catch (const DbError &error) {
         m_progress->hide();
         wait.release();
-        showDbError(error.message());
+        showDbError(error.shown());
         return;
     }
     m_progress->hide();

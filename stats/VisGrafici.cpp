@@ -260,7 +260,7 @@ void VisGrafici::fillChart()
     try {
         m_rows = ChartTable::read(m_base.database());
     } catch (const DbError &error) {
-        ui::showMessage(error.message(), m_base.values().appTitle, ui::Icon::Critical, ui::Button::Ok,
+        ui::showMessage(error.shown(), m_base.values().appTitle, ui::Icon::Critical, ui::Button::Ok,
                         ui::Button::NoButton, this);
         m_rows.clear();
     }
