@@ -397,6 +397,25 @@ private Q_SLOTS:
         }
         QVERIFY(picture.pixelColor(200, 150) != QColor(Qt::white) || picture.pixelColor(100, 200) != QColor(Qt::white));
         QVERIFY2(wholeInView(picture), "the printed 3D picture is cut at the left or at the top");
+        // The print carries the chart's title above the picture, as the flat chart's does.
+        const auto printed = [&viewer] {
+            QImage page(400, 300, QImage::Format_ARGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            viewer->paintChart(painter, QRectF(0, 0, 400, 300));
+            return page;
+        };
+        viewer->setChartTitle(QStringLiteral("Grafico del Venduto"));
+        const QImage titled = printed();
+        const int band = QFontMetrics(viewer->chartView()->chart()->titleFont()).height();
+        bool written = false;
+        for (int x = 100; x < 300 && !written; ++x) {
+            for (int y = 0; y < band && !written; ++y)
+                written = titled.pixelColor(x, y).lightness() < 128;
+        }
+        QVERIFY2(written, "no title over the printed 3D picture");
+        viewer->setChartTitle(QString());
+        QVERIFY(printed().copy(0, 0, 400, band) != titled.copy(0, 0, 400, band));
         child<QCheckBox>(*viewer, "ChKRotaz")->click();
         QVERIFY(viewer->chartView()->isVisible());
     }
