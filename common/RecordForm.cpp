@@ -740,6 +740,7 @@ void RecordForm::fitToContents()
     if (const QScreen *area = screen())
         size = size.boundedTo(area->availableGeometry().size() - QSize(16, 48));
     resize(size);
+    keepOnScreen(this);
 }
 
 void RecordForm::closeEvent(QCloseEvent *event)

@@ -1,10 +1,12 @@
 #include "Grafici.h"
 
+
 #include "ChartAggregator.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Dates.h"
 #include "Dialogs.h"
+#include "FieldLabel.h"
 #include "KeyFilter.h"
 #include "StatsWidgets.h"
 #include "VisGrafici.h"
@@ -80,24 +82,25 @@ QWidget *Grafici::buildPage(int page)
     auto *grid = new QGridLayout(boxes.panel);
     grid->setColumnStretch(5, 1);
 
-    grid->addWidget(new QLabel(QStringLiteral("Periodo")), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("dal")), 0, 1, Qt::AlignRight);
     boxes.start = dateBox(QStringLiteral("tDataDal%1").arg(page + 1));
-    grid->addWidget(boxes.start, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("al")), 0, 3, Qt::AlignRight);
     boxes.end = dateBox(QStringLiteral("tDataAl%1").arg(page + 1));
+    grid->addWidget(new QLabel(QStringLiteral("Periodo")), 0, 0);
+    grid->addWidget(labelFor(boxes.start, QStringLiteral("dal"), QStringLiteral("Periodo dal")), 0, 1, Qt::AlignRight);
+    grid->addWidget(boxes.start, 0, 2);
+    grid->addWidget(labelFor(boxes.end, QStringLiteral("al"), QStringLiteral("Periodo al")), 0, 3, Qt::AlignRight);
     grid->addWidget(boxes.end, 0, 4);
 
     int row = 1;
     if (parts.hasParty()) {
-        grid->addWidget(new QLabel(parts.partyLabel), row, 0);
         boxes.code = named(new QLineEdit, indexed("tCodAna", page));
+        grid->addWidget(labelFor(boxes.code, parts.partyLabel), row, 0);
         boxes.code->setFixedWidth(100);
         boxes.id = named(new QLineEdit, indexed("tAppoAna", page));
         boxes.id->hide();
         boxes.name = named(new QLineEdit, indexed("TDescAna", page));
         boxes.name->setReadOnly(true);
         boxes.name->setFocusPolicy(Qt::ClickFocus);
+        boxes.name->setAccessibleName(parts.partyLabel.simplified() + QStringLiteral(" - Denominazione"));
         grid->addWidget(boxes.code, row, 1, 1, 2);
         grid->addWidget(boxes.name, row, 3, 1, 3);
         grid->addWidget(boxes.id, row, 6);

@@ -242,6 +242,20 @@ private Q_SLOTS:
             QVERIFY2(showsCents(texts.at(i), expected[i]), qPrintable(texts.at(i)));
     }
 
+    // Each field is read out by the label beside it (with its frame where
+    // the same label stands in several), never by the frame's title alone.
+    void fieldsTakeTheirLabelsAsNames()
+    {
+        auto window = openWindow();
+        const QStringList unnamed = unnamedFieldsOfEveryPage(window->findChild<QTabWidget *>("TabDoc"));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+        const auto name = [&window](const char *box) { return accessibleName(window.get(), box); };
+        QCOMPARE(name("RicDT1"), QStringLiteral("Documenti dal"));
+        QCOMPARE(name("tAgente"), QStringLiteral("Agente"));
+        QCOMPARE(name("tperc"), QStringLiteral("% Agente"));
+        QVERIFY(name("TotVE1").startsWith(QStringLiteral("Imponibile - ")));
+    }
+
     // The boxes of the sums and commissions show the largest amount whole,
     // its first digit included.
     void sumBoxesHoldTheLargestAmount()
