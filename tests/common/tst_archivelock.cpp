@@ -14,7 +14,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <memory>
 
 using namespace amb;
 
@@ -183,6 +186,65 @@ private Q_SLOTS:
         QVERIFY(ArchiveLock::isHeld(lockFile(QStringLiteral("data"))));
         if (checker >= 0)
             ::close(checker);
+    }
+
+    // A maintenance that ended without letting go (killed) leaves its mark
+    // in the lock file. Once programs hold the file again, the mark is
+    // stale: when the last of them checks whether it may remove the file, it
+    // has the file exclusively for a moment, and a program opening the
+    // archive just then waits for that check, as for any other.
+    void aMarkLeftByAKilledMaintenanceTurnsNobodyAway()
+    {
+        const QString archive = path(QStringLiteral("data.mdb"));
+        const QByteArray file = QFile::encodeName(lockFile(QStringLiteral("data")));
+        const pid_t maintenance = ::fork();
+        if (maintenance == 0) {
+            ExclusiveArchiveHold hold({archive});
+            ::_exit(hold.held() ? 0 : 1); // without letting go
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(maintenance, &status, 0), maintenance);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        // Two programs open the archive (the second one here through its
+        // own descriptor), and the first lets go.
+        auto first = std::make_unique<ArchiveLock>(archive);
+        struct Descriptor
+        {
+            int fd;
+            QString lockFile;
+            ~Descriptor()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+                ArchiveLock::isHeld(lockFile); // removes what a failure left
+            }
+        } second{::open(file.constData(), O_RDWR), lockFile(QStringLiteral("data"))};
+        QVERIFY(second.fd >= 0);
+        QCOMPARE(::flock(second.fd, LOCK_SH | LOCK_NB), 0);
+        first.reset();
+        QVERIFY(QFile::exists(lockFile(QStringLiteral("data"))));
+
+        int calls = 0;
+        ArchiveLock::setBeforeHoldHook([&](const QString &) {
+            ++calls;
+            if (calls == 1) {
+                // The second one lets go: its check has the file...
+                QCOMPARE(::flock(second.fd, LOCK_EX | LOCK_NB), 0);
+            } else if (calls == 2) {
+                // ...and removes it.
+                ::unlink(file.constData());
+                ::close(second.fd);
+                second.fd = -1;
+            }
+        });
+        try {
+            ArchiveLock third(archive);
+            QCOMPARE(calls, 3);
+            QVERIFY(ArchiveLock::isHeld(lockFile(QStringLiteral("data"))));
+        } catch (const DbError &error) {
+            QFAIL(qPrintable(error.message()));
+        }
     }
 
     void anExclusiveHoldTurnsOtherProgramsAwayAtOnceWhileThisOneWorks()

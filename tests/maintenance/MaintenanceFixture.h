@@ -108,14 +108,17 @@ public:
         return with(name, [&](const QSqlDatabase &database) { return amb::Sql::value(database, sql); });
     }
 
-    // Whether the archive opens with the password and passes the integrity check.
-    bool usable(const QString &name) const
+    // Why the archive does not open with the password or does not pass the
+    // integrity check, with the engine's own text; empty when it is usable.
+    QString whyUnusable(const QString &name) const
     {
         try {
             amb::maint::IntegrityCheck::require(path(name), password());
-            return true;
-        } catch (const std::exception &) {
-            return false;
+            return {};
+        } catch (const amb::DbError &error) {
+            return name + QStringLiteral(": ") + error.withEngineText();
+        } catch (const std::exception &error) {
+            return name + QStringLiteral(": ") + QString::fromLocal8Bit(error.what());
         }
     }
 
