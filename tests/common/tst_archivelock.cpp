@@ -5,7 +5,6 @@
 #include "Database.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -58,9 +57,17 @@ private:
         return paths;
     }
 
-    // Runs the second program on `folder` to its end (its input closed at
-    // once): its exit code and what it wrote to the error output.
-    static QPair<int, QString> runHolder(const QString &program, const QStringList &arguments)
+    // What the second program did, run to its end (its input closed at
+    // once): its exit code, what it wrote to the error output, and what it
+    // said on its standard output.
+    struct HolderRun
+    {
+        int code = -1;
+        QString refusal;
+        QByteArray said;
+    };
+
+    static HolderRun runHolder(const QString &program, const QStringList &arguments)
     {
         QProcess holder;
         holder.start(program, arguments);
@@ -68,9 +75,10 @@ private:
         if (!holder.waitForFinished(30000)) {
             holder.kill();
             holder.waitForFinished();
-            return {-1, QStringLiteral("(no answer)")};
+            return {-1, QStringLiteral("(no answer)"), {}};
         }
-        return {holder.exitCode(), QString::fromUtf8(holder.readAllStandardError()).trimmed()};
+        return {holder.exitCode(), QString::fromUtf8(holder.readAllStandardError()).trimmed(),
+                holder.readAllStandardOutput()};
     }
 
     void startHolder(QProcess &holder)
@@ -274,15 +282,13 @@ private Q_SLOTS:
             }
             QCOMPARE(heldNames(), QStringList({"data.ldb", "locdata.ldb", "user.ldb"}));
 
-            // Another program is refused without the wait meant for a check
-            // that has the file for a moment.
-            QElapsedTimer clock;
-            clock.start();
-            const auto [code, refusal] = runHolder(QStringLiteral(AMB_TEST_LOCKHOLDER), {m_dir.path(), kPassword});
+            // Another program is refused at its first try, without the wait
+            // meant for a check that has the file for a moment.
+            const auto [code, refusal, said] = runHolder(QStringLiteral(AMB_TEST_LOCKHOLDER), {m_dir.path(), kPassword});
             QCOMPARE(code, 1);
             QCOMPARE(refusal, QStringLiteral("L'archivio è in uso esclusivo da parte di un altro programma (%1)")
                                   .arg(QDir::toNativeSeparators(lockFile(QStringLiteral("locdata")))));
-            QVERIFY2(clock.elapsed() < ArchiveLock::kWaitMs, "refused only after the wait for a check");
+            QCOMPARE(said, QByteArray("tries 1\n"));
         }
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.ldb")}, QDir::Files), QStringList());
         QProcess holder;
@@ -339,7 +345,7 @@ private Q_SLOTS:
                       + arguments;
             program = setpriv;
         }
-        const auto [code, refusal] = runHolder(program, arguments);
+        const auto [code, refusal, said] = runHolder(program, arguments);
         QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOwner);
         QCOMPARE(code, 1);
         QCOMPARE(refusal, QStringLiteral("Impossibile creare il file di blocco %1: non è possibile scrivere nella "

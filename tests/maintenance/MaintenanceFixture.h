@@ -11,7 +11,6 @@
 #include "ProgramSettings.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -187,14 +186,12 @@ struct WorkstationSave
 {
     bool saved = false;
     QString refusal; // what it was told, when it could not open or save
-    qint64 milliseconds = 0;
+    int tries = 0;   // of the lock file it was refused on: 1 when at once
 };
 
 inline WorkstationSave saveFromAnotherWorkstation(const MaintenanceFolder &folder, const QString &statement)
 {
     QProcess workstation;
-    QElapsedTimer clock;
-    clock.start();
     workstation.start(QStringLiteral(AMB_TEST_LOCKHOLDER), {folder.folder(), folder.password(), statement});
     workstation.closeWriteChannel(); // it lets go as soon as it has saved
     WorkstationSave result;
@@ -204,8 +201,10 @@ inline WorkstationSave saveFromAnotherWorkstation(const MaintenanceFolder &folde
         result.refusal = QStringLiteral("(no answer)");
         return result;
     }
-    result.milliseconds = clock.elapsed();
-    result.saved = workstation.exitCode() == 0 && workstation.readAllStandardOutput().startsWith("saved\n");
+    const QByteArray said = workstation.readAllStandardOutput();
+    result.saved = workstation.exitCode() == 0 && said.startsWith("saved\n");
+    if (said.startsWith("tries "))
+        result.tries = said.mid(6).trimmed().toInt();
     result.refusal = QString::fromUtf8(workstation.readAllStandardError()).trimmed();
     return result;
 }

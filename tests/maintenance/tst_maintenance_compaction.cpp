@@ -136,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(during.has_value());
         QVERIFY2(!during->saved, "the workstation saved into the archive being compacted");
         QVERIFY2(during->refusal.startsWith(kHeldByMaintenance), qPrintable(during->refusal));
-        QVERIFY2(during->milliseconds < ArchiveLock::kWaitMs, "refused only after the wait for a check");
+        QCOMPARE(during->tries, 1); // not after the wait meant for a check
         QCOMPARE(folder.count(QStringLiteral("data.mdb"), QStringLiteral("Prova")), 0);
         QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
 
