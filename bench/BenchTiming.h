@@ -6,6 +6,7 @@
 #include <QList>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace bench {
@@ -22,6 +23,30 @@ inline double millis(const std::function<void()> &work)
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// What one run of some work cost: the time it took, and the processor time
+// the whole process spent on it meanwhile (every thread, user and system).
+struct Cost
+{
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+};
+
+inline double processCpuMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+inline Cost cost(const std::function<void()> &work)
+{
+    const double cpuBefore = processCpuMillis();
+    Cost spent;
+    spent.wallMs = millis(work);
+    spent.cpuMs = processCpuMillis() - cpuBefore;
+    return spent;
 }
 
 // One round of both sides: the bare one first in even rounds, ours first in

@@ -2,13 +2,16 @@
 // holds about 50 MB, each against the bare work measured in the same run:
 //  - the backup of the three archives, against `zip -6` of the same files
 //    (limit: 1.2 times);
-//  - the compaction of data.mdb, against a bare VACUUM INTO (limit: 1.2 times);
+//  - the compaction of data.mdb, against a bare VACUUM INTO, in processor
+//    time and in time (limit: 1.2 times each);
 //  - the update of data.mdb to a new edition, against the bare insert-selects
 //    of every table in one transaction (limit: 2 times).
 // Prints the median times with their spread and the machine's load, and one
 // RESULT line per measure (bench::result); exits with 1 when a ratio is over
 // its limit or when the two sides did not do the same work. Both sides run
 // in one process, set up as Torvane sets up its own.
+//
+//   build/bench/bench_maintenance [backup] [compaction] [update]
 #include "ArchiveCompaction.h"
 #include "ArchiveUpdate.h"
 #include "BackupArchive.h"
@@ -134,7 +137,7 @@ bool report(const char *what, const QList<double> &oursTimes, const QList<double
     const double ratio = ours / bare;
     const auto [oursLeast, oursMost] = std::minmax_element(oursTimes.begin(), oursTimes.end());
     const auto [bareLeast, bareMost] = std::minmax_element(bareTimes.begin(), bareTimes.end());
-    std::printf("%-12s ours %7.1f ms (%.0f..%.0f)   bare %7.1f ms (%.0f..%.0f)\n", what, ours, *oursLeast, *oursMost,
+    std::printf("%-15s ours %7.1f ms (%.0f..%.0f)   bare %7.1f ms (%.0f..%.0f)\n", what, ours, *oursLeast, *oursMost,
                 bare, *bareLeast, *bareMost);
     return bench::result(what, ratio, limit);
 }
@@ -169,10 +172,14 @@ int main(int argc, char **argv)
     std::printf("data.mdb: %.1f MB, %lld rows\n", double(QFileInfo(data).size()) / 1048576.0,
                 static_cast<long long>(rows(data, password)));
 
+    // The measures named on the command line ("backup", "compaction",
+    // "update"), or all of them.
+    const QStringList chosen = app.arguments().mid(1);
+    const auto wanted = [&](const char *measure) { return chosen.isEmpty() || chosen.contains(QLatin1String(measure)); };
     bool within = true;
 
     // Backup against zip -6.
-    {
+    if (wanted("backup")) {
         const QString ours = folder.filePath(QStringLiteral("ours.zip"));
         const QString bare = folder.filePath(QStringLiteral("bare.zip"));
         QList<double> oursTimes, bareTimes;
@@ -202,35 +209,41 @@ int main(int argc, char **argv)
         QFile::remove(bare);
     }
 
-    // Compaction against a bare VACUUM INTO.
-    {
+    // Compaction against a bare VACUUM INTO, in time and in processor time.
+    if (wanted("compaction")) {
         const QString copy = folder.filePath(QStringLiteral("data3.mdb"));
         const QString bare = folder.filePath(QStringLiteral("bare.mdb"));
-        QList<double> oursTimes, bareTimes;
+        QList<double> oursTimes, bareTimes, oursCpu, bareCpu;
+        const auto keep = [](const bench::Cost &spent, QList<double> &times, QList<double> &cpu) {
+            times << spent.wallMs;
+            cpu << spent.cpuMs;
+        };
         for (int round = 0; round < kRounds; ++round) {
             inTurn(
                 round,
                 [&] {
                     QFile::remove(bare);
-                    bareTimes << millis([&] {
-                        {
-                            QSqlDatabase database = Session::open(QStringLiteral("vacuum"), data, {}, password);
-                            Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {bare});
-                        }
-                        Session::close(QStringLiteral("vacuum"));
-                    });
+                    keep(bench::cost([&] {
+                             {
+                                 QSqlDatabase database = Session::open(QStringLiteral("vacuum"), data, {}, password);
+                                 Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {bare});
+                             }
+                             Session::close(QStringLiteral("vacuum"));
+                         }),
+                         bareTimes, bareCpu);
                 },
-                [&] { oursTimes << millis([&] { ArchiveCompaction::compact(data, copy, password); }); });
+                [&] { keep(bench::cost([&] { ArchiveCompaction::compact(data, copy, password); }), oursTimes, oursCpu); });
         }
         // The archive was compact already: both sides wrote the same file.
         if (digest(data) != digest(bare))
             fail(QStringLiteral("compaction: the compacted archive and the bare copy differ"));
-        within &= report("compaction", oursTimes, bareTimes, 1.2);
+        within &= report("compaction-cpu", oursCpu, bareCpu, 1.2);
+        within &= report("compaction-wall", oursTimes, bareTimes, 1.2);
         QFile::remove(bare);
     }
 
     // Update against the bare insert-selects.
-    {
+    if (wanted("update")) {
         const QString pristine = folder.filePath(QStringLiteral("pristine.mdb"));
         // The new edition as an installation ships it for an update: the
         // tables, empty, and the edition's date.

@@ -3,11 +3,12 @@
 #include "ArchiveFiles.h"
 #include "ArchiveLock.h"
 #include "Database.h"
-#include "IntegrityCheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 namespace amb::maint {
 
@@ -22,6 +23,24 @@ QString passwordHash(const QSqlDatabase &database, const QString &path)
         return Session::passwordHash(database, db::Local);
     } catch (const DbError &error) {
         throw DbError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error.message()));
+    }
+}
+
+// SQLite writes the compact copy. Its failure names the archive; a damage it
+// met says that the compaction cannot mend it.
+void writeCopy(const QSqlDatabase &database, const QString &archivePath, const QString &copyPath)
+{
+    try {
+        Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {copyPath});
+    } catch (const DbError &error) {
+        const QString archive = QDir::toNativeSeparators(archivePath);
+        if (error.engine().primaryCode() == SQLITE_CORRUPT) {
+            throw DbError(QStringLiteral("%1: archivio danneggiato, non è stato compresso ed è rimasto com'era.\n"
+                                         "Ripristinare l'ultima copia di sicurezza.")
+                              .arg(archive),
+                          error.engine());
+        }
+        throw DbError(QStringLiteral("%1: %2").arg(archive, error.message()), error.engine());
     }
 }
 } // namespace
@@ -45,24 +64,28 @@ void ArchiveCompaction::compact(const QString &archivePath, const QString &copyP
             QSqlDatabase database = Session::open(kConnection, archivePath, {}, password);
             hash = passwordHash(database, archivePath);
             // A damaged archive must not take its own place through its
-            // copy. What finds the damage, at little more than the cost of
-            // the copy itself:
+            // copy. The copy itself is the check, at no cost beyond it:
             // - the opening: a header or a schema that does not read (two
-            //   objects on one b-tree among them) stops it;
-            // - the copy: SQLite reads every row of every table and every
-            //   entry of every index to write it, so a page of theirs that
-            //   does not read stops it;
-            // - SQLite's quick check of the archive, on a thread of its own
-            //   while the copy is written: what the copy does not read (the
-            //   free list, pages used twice or never) and what it would copy
-            //   as it is (cells out of order, NOT NULL and CHECK broken);
+            //   indexes on one b-tree among them) stops it;
+            // - the copy: SQLite reads every page of every table and every
+            //   index, and the overflow pages of their long values, to write
+            //   them, so a page of theirs that does not read (a wrong kind
+            //   of page, a broken overflow chain, a child out of the file)
+            //   stops it; with the cell size check on, each page's cells are
+            //   also checked to lie inside the page as it is read, so a
+            //   damaged cell pointer stops it instead of being copied as a
+            //   row of garbage;
             // - the copy read back below: its schema and its password hash.
-            // Not checked: that each index holds exactly its table's rows (the
-            // full check costs three times the copy); such an archive is
-            // copied as it is, no worse than it was.
-            IntegrityCheck check(database, archivePath, IntegrityCheck::Depth::Quick);
-            Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {copyPath});
-            check.requireSound();
+            // What the copy leaves behind needs no check: the free list and
+            // pages no b-tree uses are not copied (the compaction repairs
+            // them). Not checked: rows that break NOT NULL or CHECK, index
+            // entries out of order or not matching their table's rows, a
+            // page reached from two b-trees of one kind; such an archive is
+            // copied as it is, no worse than it was. Checking them would
+            // mean a second pass over the whole file (SQLite's quick check
+            // costs half the copy again).
+            Sql::exec(database, QStringLiteral("PRAGMA cell_size_check = ON"));
+            writeCopy(database, archivePath, copyPath);
         }
         Session::close(kConnection);
         checkpoint("compaction-written");

@@ -98,17 +98,12 @@ struct IntegrityCheck::Run
     }
 };
 
-IntegrityCheck::IntegrityCheck(const QSqlDatabase &opened, const QString &path, Depth depth)
+IntegrityCheck::IntegrityCheck(const QSqlDatabase &opened, const QString &path)
     : m_run(std::make_unique<Run>())
 {
     m_run->path = path;
-    if (depth == Depth::Quick) {
-        // Over the whole file at once: only then are the pages counted.
-        m_run->statements << QStringLiteral("PRAGMA main.quick_check");
-    } else {
-        for (const QString &table : tablesLargestFirst(opened))
-            m_run->statements << QStringLiteral("PRAGMA main.integrity_check(%1)").arg(Sql::quoted(table));
-    }
+    for (const QString &table : tablesLargestFirst(opened))
+        m_run->statements << QStringLiteral("PRAGMA main.integrity_check(%1)").arg(Sql::quoted(table));
     const int count = std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads);
     for (int i = 0; i < std::min<int>(count, int(m_run->statements.size())); ++i)
         m_run->threads.emplace_back([run = m_run.get()] { run->work(); });

@@ -8,29 +8,18 @@
 
 namespace amb::maint {
 
-// SQLite's integrity check of one database on threads of its own, each with
-// its own connection, while the caller goes on with other work on the same
-// file. The full check goes table by table (each with its indexes) on a few
-// threads, so that a large archive is checked in the time of its largest
-// table; the quick check goes over the whole file on one.
+// SQLite's integrity check of one database (everything it checks, each
+// index against its table included) on threads of its own, each with its
+// own connection, while the caller goes on with other work on the same
+// file. It goes table by table (each with its indexes) on a few threads, so
+// that a large archive is checked in the time of its largest table.
 class IntegrityCheck
 {
 public:
-    enum class Depth {
-        // Everything SQLite checks, each index against its table included.
-        Full,
-        // SQLite's quick check, over the whole file on one thread: every
-        // page of every b-tree reads, its cells are in order and well
-        // formed, each page is used once (b-trees and free list), NOT NULL
-        // and CHECK constraints hold. Not checked: that each index holds
-        // exactly its table's rows, and UNIQUE constraints.
-        Quick,
-    };
-
     // Lists the tables of `path` on `opened`, a connection the caller opened
     // on that file with its password checked, and starts the check on
     // connections of its own. Throws DbError when the tables cannot be read.
-    IntegrityCheck(const QSqlDatabase &opened, const QString &path, Depth depth = Depth::Full);
+    IntegrityCheck(const QSqlDatabase &opened, const QString &path);
     // Waits for the check to end.
     ~IntegrityCheck();
     IntegrityCheck(const IntegrityCheck &) = delete;

@@ -96,6 +96,9 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
         values.append(*criteria.customerId);
     }
 
+    // Each kind's documents are written in the order of its list, so that
+    // the lists read back in the order the rows were written (the table
+    // emptied first, its rowids follow the writing): no index to walk.
     Transaction transaction(m_database);
     Sql::exec(m_database, QStringLiteral("DELETE FROM %1").arg(kWorkTable));
     for (int i = 0; i < kSummaryKinds; ++i) {
@@ -106,7 +109,8 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
                   QStringLiteral("INSERT INTO %1 (Tipo, DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, "
                                  "NoteDoc, idPagamento, idModPag, Imponibile, Imposta, Totale) "
                                  "SELECT ?, D.DataReg, D.NumInt, D.Numero, D.idCausaleDoc, D.idCliente, D.DSCli, "
-                                 "D.NoteDoc, D.idPagamento, D.idModPag, D.%2, D.%3, D.%4 FROM data.%5 AS D WHERE %6")
+                                 "D.NoteDoc, D.idPagamento, D.idModPag, D.%2, D.%3, D.%4 FROM data.%5 AS D WHERE %6 "
+                                 "ORDER BY D.DataReg, D.NumInt")
                       .arg(kWorkTable, source.amountColumns[3], source.amountColumns[1], source.amountColumns[5],
                            source.table, condition),
                   QVariantList{kind.tipo} + values);
@@ -117,8 +121,7 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
     QSqlQuery query = Sql::exec(
         m_database, QStringLiteral("SELECT R.Tipo, R.DataReg, R.Numero, R.NumInt, R.idCausaleDoc, C.Codice, "
                                    "C.Denominazione, R.Imponibile, R.Imposta, R.Totale FROM %1 AS R "
-                                   "LEFT JOIN data.Clienti AS C ON C.id = R.idCliente "
-                                   "ORDER BY R.Tipo, R.DataReg, R.NumInt")
+                                   "LEFT JOIN data.Clienti AS C ON C.id = R.idCliente ORDER BY R.rowid")
                         .arg(kWorkTable));
     while (query.next()) {
         const SummaryKindInfo *kind = SummaryKindInfo::ofTipo(query.value(0).toString());

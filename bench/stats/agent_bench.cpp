@@ -1,10 +1,12 @@
 // Benchmark of the agent summary, measured in one run: the run over
 // 100,000 stored sales invoices (with 10,000 service invoices and 10,000
-// credit notes), nine in ten of them the chosen agent's, against the bare
-// limit of the same work: the same work table emptied and filled by plain
-// INSERT ... SELECT statements, the same rows read back with the customers'
-// codes and names, and the same nine sums. Both sides must leave the same
-// work table and find the same documents and sums.
+// credit notes), nine in ten of them the chosen agent's, against the fastest
+// plain SQL found for the same work, written out for this archive with
+// nothing of the product's: the work table emptied and filled by one
+// INSERT ... SELECT of the three kinds in date order, read back in the order
+// written with the customers' codes and names, the nine sums added while
+// reading. Both sides must leave the same work table and give the same lists,
+// in the same order, and the same sums.
 //
 // The bare grouped query of the sums alone, straight on the documents, is
 // printed too, for comparison: it copies and lists nothing.
@@ -17,7 +19,9 @@
 #include "BenchSupport.h"
 #include "Database.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 #include <cstdio>
 
 using namespace amb;
@@ -69,69 +73,105 @@ AgentSummaryCriteria criteria()
     return {QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt};
 }
 
-// What both sides must agree on: documents listed and the nine sums to the cent.
-struct Outcome
+// What both sides must agree on, described outside the timed runs: each
+// kind's list (date, number, internal number, causal, customer's code and
+// name, total) in its order, and the nine sums to the cent.
+QStringList sumsText(const std::array<SummaryTotals, kSummaryKinds> &totals)
 {
-    qsizetype documents = 0;
-    AgentTotals totals{};
-};
-
-QString describe(const Outcome &outcome)
-{
-    QString text = QString::number(outcome.documents);
-    for (const SummaryTotals &sums : outcome.totals)
-        text += QStringLiteral(" %1/%2/%3").arg(sums.taxable, 0, 'f', 2).arg(sums.tax, 0, 'f', 2).arg(sums.total, 0, 'f', 2);
+    QStringList text;
+    for (const SummaryTotals &sums : totals)
+        text << QStringLiteral("%1/%2/%3").arg(sums.taxable, 0, 'f', 2).arg(sums.tax, 0, 'f', 2).arg(sums.total, 0, 'f', 2);
     return text;
 }
 
-Outcome summary(const QSqlDatabase &db)
+AgentSummaryResult summary(const QSqlDatabase &db)
 {
-    const AgentSummaryResult result = AgentSummary(db).run(criteria());
-    Outcome outcome;
-    for (const auto &list : result.documents)
-        outcome.documents += list.size();
-    outcome.totals = result.totals;
-    return outcome;
+    return AgentSummary(db).run(criteria());
 }
 
-// The bare limit: the same statements with nothing around them, and the
-// rows read back value by value.
-Outcome bare(const QSqlDatabase &db)
+QStringList describe(const AgentSummaryResult &result)
 {
-    Outcome outcome;
-    Transaction transaction(db);
-    Sql::exec(db, QStringLiteral("DELETE FROM main.RiepAgente"));
-    for (int i = 0; i < kSummaryKinds; ++i) {
-        const SummaryKindInfo &kind = SummaryKindInfo::at(i);
-        const DocumentSource &source = DocumentSource::of(*kind.documents);
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO main.RiepAgente (Tipo, DataReg, NumInt, Numero, idCausaleDoc, idCliente, "
-                                 "DSCli, NoteDoc, idPagamento, idModPag, Imponibile, Imposta, Totale) "
-                                 "SELECT '%1', DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, NoteDoc, "
-                                 "idPagamento, idModPag, %2, %3, %4 FROM data.%5 "
-                                 "WHERE DataReg >= '2002-01-01' AND DataReg <= '2002-12-31' AND idAgente = 1")
-                      .arg(kind.tipo, source.amountColumns[3], source.amountColumns[1], source.amountColumns[5],
-                           source.table));
+    QStringList lines;
+    for (int kind = 0; kind < kSummaryKinds; ++kind) {
+        for (const SummaryDocument &document : result.documents[kind]) {
+            lines << QStringList{QString::number(kind), document.dataReg, document.numero,
+                                 QString::number(document.numInt), document.causal, document.customerCode,
+                                 document.customerName, document.total.toString()}
+                         .join(QLatin1Char('|'));
+        }
     }
-    QSqlQuery query = Sql::exec(db, QStringLiteral("SELECT R.Tipo, R.DataReg, R.Numero, R.NumInt, R.idCausaleDoc, "
-                                                   "C.Codice, C.Denominazione, R.Imponibile, R.Imposta, R.Totale "
-                                                   "FROM main.RiepAgente AS R LEFT JOIN data.Clienti AS C "
-                                                   "ON C.id = R.idCliente ORDER BY R.Tipo, R.DataReg, R.NumInt"));
-    QList<QVariant> kept;
-    kept.reserve(qsizetype(kInvoices) * 3);
+    return lines + sumsText(result.totals);
+}
+
+// The bare limit, plain SQL written out for this archive and nothing of the
+// product's: the work table filled by one INSERT ... SELECT of the three
+// kinds, each kind's documents in date order, and read back in the order
+// they were written (no index to walk), joined to the customers; the sums
+// added while reading.
+constexpr const char *kBareKinds[kSummaryKinds][2] = {{"V", "VE"}, {"S", "SE"}, {"N", "NC"}};
+
+struct BareRows
+{
+    // Per listed document: its kind, then the seven values listed.
+    QList<QVariant> values;
+    std::array<SummaryTotals, kSummaryKinds> totals{};
+};
+
+BareRows bare(const QSqlDatabase &db)
+{
+    QStringList selects;
+    for (const auto &[tipo, stem] : kBareKinds) {
+        selects << QStringLiteral("SELECT * FROM (SELECT '%1', DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, "
+                                  "NoteDoc, idPagamento, idModPag, ImponFAT%2lEURO, ImpostaFAT%2lEURO, TotFAT%2lEURO "
+                                  "FROM data.FAT%2Tes WHERE DataReg >= '2002-01-01' AND DataReg < '2003-01-01' "
+                                  "AND idAgente = 1 ORDER BY DataReg, NumInt)")
+                       .arg(QLatin1String(tipo), QLatin1String(stem));
+    }
+    BareRows rows;
+    rows.values.reserve(qsizetype(kInvoices) * 8);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const auto run = [&](const QString &statement) {
+        if (!query.exec(statement))
+            qFatal("%s", qPrintable(query.lastError().text()));
+    };
+    run(QStringLiteral("BEGIN"));
+    run(QStringLiteral("DELETE FROM main.RiepAgente"));
+    run(QStringLiteral("INSERT INTO main.RiepAgente (Tipo, DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, "
+                       "NoteDoc, idPagamento, idModPag, Imponibile, Imposta, Totale) ")
+        + selects.join(QStringLiteral(" UNION ALL ")));
+    run(QStringLiteral("SELECT R.Tipo, R.DataReg, R.Numero, R.NumInt, R.idCausaleDoc, C.Codice, C.Denominazione, "
+                       "R.Totale, R.Imponibile, R.Imposta FROM main.RiepAgente AS R "
+                       "LEFT JOIN data.Clienti AS C ON C.id = R.idCliente ORDER BY R.rowid"));
     while (query.next()) {
-        const SummaryKindInfo *kind = SummaryKindInfo::ofTipo(query.value(0).toString());
-        for (int column = 1; column <= 6; ++column)
-            kept.append(query.value(column));
-        SummaryTotals &sums = outcome.totals[int(kind->kind)];
-        sums.taxable += query.value(7).toDouble();
-        sums.tax += query.value(8).toDouble();
-        sums.total += query.value(9).toDouble();
-        ++outcome.documents;
+        const QString tipo = query.value(0).toString();
+        const int kind = tipo == QLatin1String("V") ? 0 : tipo == QLatin1String("S") ? 1 : 2;
+        rows.values.append(kind);
+        for (int column = 1; column <= 7; ++column)
+            rows.values.append(query.value(column));
+        SummaryTotals &sums = rows.totals[kind];
+        sums.total += query.value(7).toDouble();
+        sums.taxable += query.value(8).toDouble();
+        sums.tax += query.value(9).toDouble();
     }
-    query.finish();
-    transaction.commit();
-    return outcome;
+    run(QStringLiteral("COMMIT"));
+    for (SummaryTotals &sums : rows.totals) {
+        for (double *sum : {&sums.taxable, &sums.tax, &sums.total})
+            *sum = std::round(*sum * 100.0) / 100.0;
+    }
+    return rows;
+}
+
+QStringList describe(const BareRows &rows)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i + 8 <= rows.values.size(); i += 8) {
+        QStringList line;
+        for (int column = 0; column < 8; ++column)
+            line << rows.values.at(i + column).toString();
+        lines << line.join(QLatin1Char('|'));
+    }
+    return lines + sumsText(rows.totals);
 }
 
 // The sums alone, grouped by the database on the documents.
@@ -175,13 +215,18 @@ int main(int argc, char **argv)
         std::printf("Archivio: %d fatture di vendita, %d di servizi, %d note di credito, scritte in %.0f ms\n", kInvoices,
                     kOtherDocuments, kOtherDocuments, filling);
 
-        const Outcome ours = summary(db);
+        const QStringList ours = describe(summary(db));
         const QStringList ourTable = workTable(db);
-        const Outcome plain = bare(db);
+        const QStringList plain = describe(bare(db));
         const QStringList plainTable = workTable(db);
-        same = describe(ours) == describe(plain) && ourTable == plainTable && ours.documents == ourTable.size();
-        std::printf("Riepilogo: %s\nLimite:    %s\nTabella di lavoro: %lld righe, %s\n", qPrintable(describe(ours)),
-                    qPrintable(describe(plain)), qlonglong(ourTable.size()), ourTable == plainTable ? "uguali" : "DIVERSE");
+        const qsizetype listed = ours.size() - kSummaryKinds;
+        same = ours == plain && ourTable == plainTable && listed == ourTable.size();
+        std::printf("Riepilogo: %lld documenti, somme %s\nLimite:    %lld documenti, somme %s\nElenchi %s, "
+                    "tabella di lavoro: %lld righe, %s\n",
+                    qlonglong(listed), qPrintable(ours.mid(listed).join(QLatin1Char(' '))),
+                    qlonglong(plain.size() - kSummaryKinds), qPrintable(plain.mid(plain.size() - kSummaryKinds).join(QLatin1Char(' '))),
+                    ours == plain ? "uguali" : "DIVERSI", qlonglong(ourTable.size()),
+                    ourTable == plainTable ? "uguale" : "DIVERSA");
 
         QList<double> runs;
         QList<double> limits;
@@ -191,7 +236,7 @@ int main(int argc, char **argv)
             sums << millis([&] { sumsOnly(db); });
         }
         ratio = median(runs) / median(limits);
-        std::printf("Elaborazione %.0f ms, limite delle stesse istruzioni %.0f ms, rapporto %.2f\n", median(runs),
+        std::printf("Elaborazione %.0f ms, limite in SQL semplice %.0f ms, rapporto %.2f\n", median(runs),
                     median(limits), ratio);
         std::printf("Solo le somme sui documenti (senza copia ne' elenchi): %.1f ms\n", median(sums));
     }

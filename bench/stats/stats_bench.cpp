@@ -9,8 +9,12 @@
 //    same work table. Both sides must leave the same rows; the worst ratio
 //    counts (limit 1.5).
 // 2. "chart-fill" and "chart-fill-global": the chart viewer's fill of 1,000
-//    rows (one amount: 1,000 bars; "Globale": 3,000 bars) against a bare Qt
-//    Charts fill of the same values and labels read from the same table.
+//    rows (one amount: 1,000 bars; "Globale": 3,000 bars), chart and grid,
+//    against a bare fill of the same: the rows read from the same table by
+//    plain SQL, a plain Qt Charts series of the same values and labels, and
+//    the same kind of grid (a table view on its own page, behind the chart)
+//    refilled with the same rows and its first row chosen. Both sides must
+//    draw the same bars and show the same cells.
 //
 // Prints one RESULT line per measure; exits with 1 when one is over its
 // limit or the two sides of the statistic differ. `bench_stats chart` runs
@@ -24,6 +28,11 @@
 #include "VisGrafici.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QBarSet>
@@ -41,6 +50,8 @@ namespace {
 
 constexpr int kCustomers = 1000;
 constexpr int kRounds = 5;
+// The fills are short and the machine may be busy: more rounds for their medians.
+constexpr int kFillRounds = 15;
 const QDate kFirstDay(2002, 1, 1);
 const QDate kLastDay(2011, 12, 31);
 
@@ -159,26 +170,113 @@ bool compare(const QSqlDatabase &db, Split split, int invoices, double *ratio)
     return true;
 }
 
-// A bare fill of the rows' values and labels, drawn as the viewer must draw
-// them: a title, the labels upright and whole, one colour per amount.
-void bareFill(QChartView &view, const QSqlDatabase &db, int amounts)
+// The bare grid: the rows as they were read, shown as the viewer's grid
+// shows them (the month's name, the year, the code, the three euro amounts).
+class BareGridModel : public QAbstractTableModel
 {
-    const QList<ChartRow> rows = ChartTable::read(db);
+public:
+    struct Row
+    {
+        QString code;
+        int year = 0;
+        int month = 0;
+        double amounts[3] = {};
+    };
+
+    void setRows(QList<Row> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    const QList<Row> &rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 6; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        static const char *const months[] = {"Gen.", "Feb.", "Mar.", "Apr.", "Mag.", "Giu.",
+                                             "Lug.", "Ago.", "Set.", "Ott.", "Nov.", "Dic."};
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const Row &row = m_rows.at(index.row());
+        switch (index.column()) {
+        case 0:
+            return row.month >= 1 && row.month <= 12 ? QString::fromLatin1(months[row.month - 1]) : QString::number(row.month);
+        case 1:
+            return row.year;
+        case 2:
+            return row.code;
+        default:
+            return QString::number(row.amounts[index.column() - 3], 'g', 15);
+        }
+    }
+
+private:
+    QList<Row> m_rows;
+};
+
+// The bare window: the grid on one page, the chart on the other in front,
+// as the viewer has them.
+struct BareViewer
+{
+    QTabWidget tabs;
+    QTableView *grid = new QTableView;
+    BareGridModel model;
+    QChartView *chart = new QChartView;
+
+    BareViewer()
+    {
+        grid->setModel(&model);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->verticalHeader()->setDefaultSectionSize(22);
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        chart->setRenderHint(QPainter::Antialiasing);
+        tabs.addTab(grid, QStringLiteral("Dati Statistici"));
+        tabs.addTab(chart, QStringLiteral("Grafico"));
+        tabs.setCurrentIndex(1);
+    }
+};
+
+// A bare fill: the rows read by plain SQL, the grid refilled with them and
+// its first row chosen, the chart drawn as the viewer must draw it: a
+// title, the labels upright and whole, one colour per amount. `chosen`: the
+// amount (0 tax, 1 taxable, 2 total) or 3 for the three ("Globale"). Gives
+// the bars' values in the order drawn.
+QList<qreal> bareFill(BareViewer &viewer, const QSqlDatabase &db, int chosen)
+{
+    QList<BareGridModel::Row> rows;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT idAnag, Anno, Mese, ImpostaEuro, ImponibileEuro, TotaleEuro "
+                                   "FROM main.Grafico ORDER BY rowid")))
+        qFatal("%s", qPrintable(query.lastError().text()));
+    while (query.next()) {
+        rows.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt(),
+                     {query.value(3).toDouble(), query.value(4).toDouble(), query.value(5).toDouble()}});
+    }
+    static const char *const amountNames[] = {"Imposta", "Imponibile", "Totale"};
+    const QList<int> shown = chosen == 3 ? QList<int>{0, 1, 2} : QList<int>{chosen};
+    const qsizetype amounts = shown.size();
     auto *chart = new QChart;
     chart->setTitle(QStringLiteral("Statistica"));
     // One colour needs one set; "Globale" shows three colours, which Qt
     // Charts draws as three stacked sets, each zero under the others' bars.
     auto *series = new QStackedBarSeries;
     QList<QList<qreal>> heights(amounts, QList<qreal>(rows.size() * amounts, 0.0));
+    QList<qreal> drawn;
+    drawn.reserve(rows.size() * amounts);
     QStringList labels;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const ChartRow &row = rows.at(i);
-        for (int amount = 0; amount < amounts; ++amount) {
-            heights[amount][i * amounts + amount] =
-                amount == 0 ? row.impostaEuro : amount == 1 ? row.imponibileEuro : row.totaleEuro;
+        const BareGridModel::Row &row = rows.at(i);
+        for (qsizetype place = 0; place < amounts; ++place) {
+            const int amount = shown.at(place);
+            heights[place][i * amounts + place] = row.amounts[amount];
+            drawn << row.amounts[amount];
             // As long as the viewer's labels ("B0001 Imponibile"), still distinct.
-            labels << row.idAnag + QLatin1Char(' ') + ChartBars::amountName(ChartAmount(amount)) +
-                          QString::number(row.mese);
+            labels << row.code + QLatin1Char(' ') + QLatin1String(amountNames[amount]) + QString::number(row.month);
         }
     }
     for (const QList<qreal> &shown : heights) {
@@ -196,9 +294,24 @@ void bareFill(QChartView &view, const QSqlDatabase &db, int amounts)
     auto *values = new QValueAxis;
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
-    QChart *old = view.chart();
-    view.setChart(chart);
+    QChart *old = viewer.chart->chart();
+    viewer.chart->setChart(chart);
     delete old;
+    viewer.model.setRows(std::move(rows));
+    if (viewer.model.rowCount() > 0)
+        viewer.grid->selectRow(0);
+    return drawn;
+}
+
+// What a grid shows, cell by cell.
+QStringList shownCells(const QAbstractItemModel &model)
+{
+    QStringList cells;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column)
+            cells << model.index(row, column).data().toString();
+    }
+    return cells;
 }
 
 bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
@@ -214,21 +327,37 @@ bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
     viewer.show();
     auto *amount = viewer.findChild<QComboBox *>(QStringLiteral("ComboImporto"));
     viewer.setChartTitle(QStringLiteral("Statistica"));
-    QChartView bare;
-    bare.setRenderHint(QPainter::Antialiasing);
-    bare.resize(viewer.chartView()->size());
-    bare.show();
+    BareViewer bare;
+    bare.tabs.show();
+    QCoreApplication::processEvents();
+    // The bare chart as large as the viewer's.
+    bare.tabs.resize(bare.tabs.size() + viewer.chartView()->size() - bare.chart->size());
+    QCoreApplication::processEvents();
+    auto *grid = viewer.findChild<QTableView *>(QStringLiteral("Griglia"));
     for (int index : {0, 3}) {
         amount->setCurrentIndex(index);
-        const int amounts = index == 3 ? 3 : 1;
+        // Both sides drew the same bars and show the same grid, its first
+        // row chosen.
+        const QList<qreal> bareBars = bareFill(bare, db, index);
+        viewer.fillChart();
+        QList<qreal> viewerBars;
+        for (const ChartBar &bar : viewer.bars())
+            viewerBars << bar.value;
+        const bool same = viewerBars == bareBars && shownCells(*grid->model()) == shownCells(bare.model)
+                          && grid->selectionModel()->isRowSelected(0) && bare.grid->selectionModel()->isRowSelected(0);
+        if (!same || bareBars.size() != rows.size() * (index == 3 ? 3 : 1)) {
+            std::fprintf(stderr, "%s: il visore e il limite non mostrano le stesse barre e la stessa griglia\n",
+                         qPrintable(amount->currentText()));
+            return false;
+        }
         QList<double> fills;
         QList<double> bares;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < kFillRounds; ++round) {
             inTurn(
                 round,
                 [&] {
                     bares << millis([&] {
-                        bareFill(bare, db, amounts);
+                        bareFill(bare, db, index);
                         QCoreApplication::processEvents();
                     });
                 },
@@ -239,9 +368,7 @@ bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
                     });
                 });
         }
-        if (viewer.bars().size() != rows.size() * amounts)
-            std::fprintf(stderr, "barre: %lld\n", qlonglong(viewer.bars().size()));
-        std::printf("Riempimento di 1.000 righe, %s (%lld barre): %.1f ms, serie semplice %.1f ms\n",
+        std::printf("Riempimento di 1.000 righe, %s (%lld barre): %.1f ms, serie semplice e griglia %.1f ms\n",
                     qPrintable(amount->currentText()), qlonglong(viewer.bars().size()), median(fills), median(bares));
         fast &= bench::result(index == 3 ? "chart-fill-global" : "chart-fill", median(fills) / median(bares), 1.5);
     }

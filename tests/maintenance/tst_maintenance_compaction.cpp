@@ -196,14 +196,45 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.path(QStringLiteral("locdata3.mdb"))));
     }
 
-    void anArchiveThatFailsTheIntegrityCheckStaysAsItWas()
+    // A damaged archive is refused whole: the opening stops on a schema
+    // that does not read, the copy on a page it reads that is damaged inside,
+    // instead of carrying it, or rows of garbage, into the archive's place.
+    void aDamagedArchiveIsRefusedAndStaysAsItWas_data()
     {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("two indexes on one b-tree") << -1 << QByteArray() << "ix_Clienti";
+        // The page of a small table is one leaf: its kind in byte 0, its
+        // first cell's place in bytes 8-9.
+        const QString copyRefused = QStringLiteral(": archivio danneggiato, non è stato compresso ed è rimasto com'era.");
+        QTest::newRow("a page of no known kind") << 0 << QByteArray(1, '\0') << copyRefused;
+        QTest::newRow("a cell pointing into the page's header") << 8 << QByteArray::fromHex("0004") << copyRefused;
+    }
+
+    void aDamagedArchiveIsRefusedAndStaysAsItWas()
+    {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, found);
         MaintenanceFolder folder;
-        // Two indexes of Clienti on one b-tree: the entries of one are missing.
-        folder.exec(QStringLiteral("data.mdb"),
-                    {QStringLiteral("PRAGMA writable_schema = ON"),
-                     QStringLiteral("UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = "
-                                    "'ix_Clienti_Denominazione') WHERE name = 'ix_Clienti_idAgente'")});
+        const QString data = QStringLiteral("data.mdb");
+        if (offset < 0) {
+            // The entries of one of the two indexes are missing.
+            folder.exec(data, {QStringLiteral("PRAGMA writable_schema = ON"),
+                               QStringLiteral("UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master "
+                                              "WHERE name = 'ix_Clienti_Denominazione') WHERE name = 'ix_Clienti_idAgente'")});
+        } else {
+            folder.exec(data, {QStringLiteral("CREATE TABLE Prova (Testo TEXT)"),
+                               QStringLiteral("INSERT INTO Prova VALUES ('uno'), ('due'), ('tre')")});
+            const qint64 pageSize = folder.value(data, QStringLiteral("PRAGMA page_size")).toLongLong();
+            const qint64 page =
+                folder.value(data, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Prova'")).toLongLong();
+            QFile file(folder.path(data));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek((page - 1) * pageSize + offset));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
         const auto before = folder.digests();
         RecordingView view;
         Maintenance maintenance(folder.folder(), &view);
@@ -211,9 +242,9 @@ private Q_SLOTS:
         maintenance.compactArchives();
         QCOMPARE(m_dialogs->boxes().size(), 2);
         const QString text = m_dialogs->last().text;
-        QVERIFY2(text.startsWith(QStringLiteral("Attenzione, si è verificato l'Errore: ") + folder.path(QStringLiteral("data.mdb"))),
+        QVERIFY2(text.startsWith(QStringLiteral("Attenzione, si è verificato l'Errore: ") + folder.path(data)),
                  qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("ix_Clienti")), qPrintable(text));
+        QVERIFY2(text.contains(found), qPrintable(text));
         QCOMPARE(folder.digests(), before);
     }
 
