@@ -71,24 +71,16 @@ double PrintScale::scaled(double euro) const
 }
 
 DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
-                             double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate,
-                             const std::optional<PrintScale> &print)
+                             double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate)
 {
-    // In a print currency every amount is scaled, the expenses as well as the
-    // rows, and rounded to that currency's decimals.
-    auto scaled = [&print](double value) {
-        return print ? print->scaled(value) : value;
-    };
-    auto rounded = [&print](double value) { return Amounts::round(value, print ? print->decimals : 2); };
-    auto amountOf = [&](const Expense &expense) { return scaled(expense.euro().value_or(0.0)); };
+    auto amountOf = [](const Expense &expense) { return expense.euro().value_or(0.0); };
 
     double weighted = 0.0;
     for (const Expense &expense : expenses) {
         if (!expense.description.isEmpty() && expense.weighted)
             weighted += amountOf(expense);
     }
-    const double rowSum = scaled(rowValuesSum);
-    const double factor = weighted > 0 && rowSum > 0 ? weighted / rowSum : 1.0;
+    const double factor = weighted > 0 && rowValuesSum > 0 ? weighted / rowValuesSum : 1.0;
     QList<bool> placed(expenses.size(), false);
     auto placeable = [](const Expense &expense) {
         return !expense.description.isEmpty() && !expense.vatCode.isEmpty() && !expense.vatDescription.isEmpty()
@@ -99,21 +91,21 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
     double shares = 0.0;
     for (int i = 0; i < rowGroups.size(); ++i) {
         const VatGroup &group = rowGroups[i];
-        VatSlot slot{group.code, group.description, scaled(group.taxable), print ? scaled(group.vat) : round2(group.vat)};
+        VatSlot slot{group.code, group.description, group.taxable, round2(group.vat)};
         const double percent = group.percent.value_or(0.0);
         if (weighted > 0) {
             const bool last = i + 1 == rowGroups.size();
-            const double share = last ? weighted - shares : rounded(slot.taxable * factor);
+            const double share = last ? weighted - shares : round2(slot.taxable * factor);
             if (!last)
                 shares += share;
             slot.taxable += share;
-            slot.vat = rounded(slot.taxable * percent / 100.0);
+            slot.vat = round2(slot.taxable * percent / 100.0);
         }
         for (int e = 0; e < expenses.size(); ++e) {
             if (!placeable(expenses[e]) || expenses[e].vatCode != slot.code)
                 continue;
             slot.taxable += amountOf(expenses[e]);
-            slot.vat = rounded(slot.taxable * percent / 100.0);
+            slot.vat = round2(slot.taxable * percent / 100.0);
             placed[e] = true;
         }
         totals.slots.append(slot);
@@ -124,16 +116,40 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
             continue;
         const double amount = amountOf(expense);
         totals.slots.append({expense.vatCode, expense.vatDescription, amount,
-                             rounded(amount * vatRate(expense.vatCode).value_or(0.0) / 100.0)});
+                             round2(amount * vatRate(expense.vatCode).value_or(0.0) / 100.0)});
     }
     for (const VatSlot &slot : totals.slots) {
         totals.taxable += slot.taxable;
         totals.vat += slot.vat;
     }
-    totals.taxable += scaled(untaxedTaxable);
-    totals.vat += scaled(untaxedVat);
+    totals.taxable += untaxedTaxable;
+    totals.vat += untaxedVat;
     totals.total = totals.vat + totals.taxable;
     return totals;
+}
+
+QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount &totals, const TaxedAmount &untaxed,
+                              const PrintScale &scale)
+{
+    QList<VatSlot> slots;
+    TaxedAmount before;
+    for (qsizetype i = 0; i < euroSlots.size(); ++i) {
+        VatSlot slot = euroSlots[i];
+        if (i + 1 < euroSlots.size()) {
+            slot.taxable = scale.scaled(slot.taxable);
+            slot.vat = scale.scaled(slot.vat);
+            before.taxable += slot.taxable;
+            before.vat += slot.vat;
+        } else {
+            const auto rest = [&scale](double total, double untaxedPart, double slotsBefore) {
+                return Amounts::round(scale.scaled(total) - scale.scaled(untaxedPart) - slotsBefore, scale.decimals);
+            };
+            slot.taxable = rest(totals.taxable, untaxed.taxable, before.taxable);
+            slot.vat = rest(totals.vat, untaxed.vat, before.vat);
+        }
+        slots.append(slot);
+    }
+    return slots;
 }
 
 } // namespace amb::invoicing

@@ -70,7 +70,8 @@ struct VatSlot
     double vat = 0.0;
 };
 
-// Amounts from the rows scaled to a print currency: x * factor rounded to decimals.
+// The print currency: an amount in it is the euro amount times the factor,
+// rounded to its decimals.
 struct PrintScale
 {
     double factor = 1.0;
@@ -88,15 +89,30 @@ struct DocumentTotals
     double total = 0.0;
 };
 
-// The VAT summary and the totals. `rowGroups` are the rows with a VAT code,
-// grouped; `rowValuesSum` sums ValoreEuro over all rows; `untaxedTaxable`
-// and `untaxedVat` sum the rows without a VAT code. Weighted expenses are
-// spread over the groups in proportion to their taxable amounts (the last
-// group takes the remainder, so the shares add up exactly); a plain expense
-// joins the group of its code or takes a slot of its own. With a print
-// scale every amount, rows and expenses alike, is in the print currency.
+// The VAT summary and the totals, in euro. `rowGroups` are the rows with a
+// VAT code, grouped; `rowValuesSum` sums ValoreEuro over all rows;
+// `untaxedTaxable` and `untaxedVat` sum the rows without a VAT code.
+// Weighted expenses are spread over the groups in proportion to their
+// taxable amounts (the last group takes the remainder, so the shares add up
+// exactly); a plain expense joins the group of its code, whose VAT is then
+// computed again on the group's taxable, or takes a slot of its own.
 DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
-                             double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate,
-                             const std::optional<PrintScale> &print = std::nullopt);
+                             double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate);
+
+// A taxable amount and its VAT.
+struct TaxedAmount
+{
+    double taxable = 0.0;
+    double vat = 0.0;
+};
+
+// The VAT summary in a print currency, so that it adds up to the document's
+// totals printed beside it. Each slot's taxable and VAT are converted on
+// their own; the last slot takes, for the taxable and for the VAT apart,
+// the converted document total less the converted rows without a VAT code
+// (`untaxed`) less the slots before it, as the weighted expenses' shares
+// do. `totals` are the document's euro totals.
+QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount &totals, const TaxedAmount &untaxed,
+                              const PrintScale &scale);
 
 } // namespace amb::invoicing

@@ -36,15 +36,6 @@ void appendSummary(QList<ReportVariable> &variables, const QList<SummarySlot> &s
     }
 }
 
-// The document's totals in a print currency, from amounts already converted.
-void appendTotals(QList<ReportVariable> &variables, const QString &headerPrefix, const PrintScale &scale,
-                  double taxable, double vat)
-{
-    const QString testata = headerPrefix + QStringLiteral(".Testata.");
-    variables.append({testata + QStringLiteral("Imponibile"), Amounts::plainText(Amounts::round(taxable, scale.decimals))});
-    variables.append({testata + QStringLiteral("Imposta"), Amounts::plainText(Amounts::round(vat, scale.decimals))});
-    variables.append({testata + QStringLiteral("Totale"), Amounts::plainText(Amounts::round(taxable + vat, scale.decimals))});
-}
 } // namespace
 
 SalesTotals::SalesTotals(QSqlDatabase database, const QString &rowsTable)
@@ -91,11 +82,11 @@ DocumentTotals SalesTotals::compute(const QList<Expense> &expenses) const
 }
 
 QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses, const PrintScale &scale,
-                                                  const QString &headerPrefix) const
+                                                  const std::optional<TaxedAmount> &stored) const
 {
     const RowSums sums = rowSums();
     const DocumentTotals totals =
-        computeTotals(sums.groups, sums.valuesSum, 0.0, 0.0, expenses, vatRates(), scale);
+        computeTotals(sums.groups, sums.valuesSum, sums.untaxedTaxable, sums.untaxedVat, expenses, vatRates());
 
     // In euro an expense's amount is declared as typed; in another currency, converted.
     const bool inEuro = scale.isEuro();
@@ -107,53 +98,58 @@ QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses
         QString amount;
         if (described) {
             const auto euro = expense.euro();
-            amount = euro && !inEuro ? Amounts::plainText(scale.scaled(*euro))
-                                     : expense.euroText;
+            amount = euro && !inEuro ? Amounts::plainText(scale.scaled(*euro)) : expense.euroText;
         }
         variables.append({prefix + QStringLiteral("DS"), described ? expense.description : QString()});
         variables.append({prefix + QStringLiteral("IMPORTO"), amount});
         variables.append({prefix + QStringLiteral("IVA"), described ? expense.vatCode : QString()});
     }
+    const TaxedAmount documentTotals = stored.value_or(TaxedAmount{totals.taxable, totals.vat});
     QList<SummarySlot> slots;
-    for (const VatSlot &slot : totals.slots)
+    for (const VatSlot &slot :
+         convertSummary(totals.slots, documentTotals, {sums.untaxedTaxable, sums.untaxedVat}, scale))
         slots.append({slot.code, slot.description, Amounts::plainText(slot.taxable), Amounts::plainText(slot.vat)});
     appendSummary(variables, slots);
-    if (!inEuro && !headerPrefix.isEmpty()) {
-        appendTotals(variables, headerPrefix, scale, totals.taxable + scale.scaled(sums.untaxedTaxable),
-                     totals.vat + scale.scaled(sums.untaxedVat));
-    }
     return variables;
 }
 
-QList<ReportVariable> SalesTotals::summedVatVariables(const PrintScale &scale, const QString &headerPrefix) const
+QList<ReportVariable> SalesTotals::summedVatVariables(const PrintScale &scale,
+                                                      const std::optional<TaxedAmount> &stored) const
 {
-    // Each group's taxable and VAT are the sums of its rows, scaled and
-    // written with the print currency's decimals and digit grouping; a sum
-    // of empty amounts stays empty.
-    const auto scaled = [&scale](const QVariant &sum) {
-        const std::optional<double> euro = number(sum);
-        return euro ? Amounts::groupedText(*euro * scale.factor, scale.decimals) : QString();
-    };
+    // Each group's taxable and VAT are the sums of its rows; a sum of empty
+    // amounts stays empty.
     const auto groups = Sql::records(
         m_database, QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro) "
                                    "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
                                    "WHERE r.CdIva <> '' GROUP BY r.CdIva, Iva.\"Desc\" ORDER BY r.CdIva, Iva.\"Desc\"")
                         .arg(Sql::table(db::Local, Sql::identifier(m_rowsTable))));
-    QList<SummarySlot> slots;
-    double taxable = 0.0;
-    double vat = 0.0;
+    QList<VatSlot> euroSlots;
+    QList<std::pair<bool, bool>> empty;
+    TaxedAmount summed;
     for (const QSqlRecord &group : groups) {
-        slots.append({group.value(0).toString(), group.value(1).toString(), scaled(group.value(2)), scaled(group.value(3))});
-        taxable += scale.scaled(group.value(2).toDouble());
-        vat += scale.scaled(group.value(3).toDouble());
+        const std::optional<double> taxable = number(group.value(2));
+        const std::optional<double> vat = number(group.value(3));
+        euroSlots.append({group.value(0).toString(), group.value(1).toString(), taxable.value_or(0.0), vat.value_or(0.0)});
+        empty.append({!taxable, !vat});
+        summed.taxable += taxable.value_or(0.0);
+        summed.vat += vat.value_or(0.0);
+    }
+    const RowSums sums = rowSums();
+    const TaxedAmount untaxed{sums.untaxedTaxable, sums.untaxedVat};
+    const TaxedAmount documentTotals =
+        stored.value_or(TaxedAmount{summed.taxable + untaxed.taxable, summed.vat + untaxed.vat});
+    const QList<VatSlot> converted = convertSummary(euroSlots, documentTotals, untaxed, scale);
+    // Written with the print currency's decimals and digit grouping.
+    const auto text = [&scale](double amount, bool none) {
+        return none ? QString() : Amounts::groupedText(amount, scale.decimals);
+    };
+    QList<SummarySlot> slots;
+    for (qsizetype i = 0; i < converted.size(); ++i) {
+        const VatSlot &slot = converted[i];
+        slots.append({slot.code, slot.description, text(slot.taxable, empty[i].first), text(slot.vat, empty[i].second)});
     }
     QList<ReportVariable> variables;
     appendSummary(variables, slots);
-    if (!scale.isEuro() && !headerPrefix.isEmpty()) {
-        const RowSums sums = rowSums();
-        appendTotals(variables, headerPrefix, scale, taxable + scale.scaled(sums.untaxedTaxable),
-                     vat + scale.scaled(sums.untaxedVat));
-    }
     return variables;
 }
 

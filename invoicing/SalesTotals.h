@@ -42,22 +42,20 @@ public:
     // The expense and VAT-summary variables of a print, in declaration
     // order: the three of each expense, then the four of each summary slot,
     // at least ten slots (empty texts past the last used one) and one more
-    // for each slot beyond. The summary's amounts are in the print currency;
-    // an expense's amount is declared as typed in euro and converted in any
-    // other currency.
-    // In a currency other than euro the document's totals are redefined too
-    // (`headerPrefix` + ".Testata.Imponibile", ".Imposta", ".Totale"): the
-    // sums of the summary's converted amounts and of the converted rows
-    // without a VAT code, so the printed totals agree with the printed
-    // summary to the last unit of that currency.
+    // for each slot beyond. An expense's amount is declared as typed in euro
+    // and converted in any other currency. The summary is the euro one
+    // converted so that it adds up to the document's euro totals `stored`
+    // converted (see convertSummary); without stored totals, to the totals
+    // the rows and expenses make.
     QList<ReportVariable> printVariables(const QList<Expense> &expenses, const PrintScale &scale,
-                                         const QString &headerPrefix = QString()) const;
+                                         const std::optional<TaxedAmount> &stored = std::nullopt) const;
 
     // The VAT summary of the kinds whose totals are the sums of the rows:
     // the rows' own taxable and VAT summed by code (rows without a code in
-    // no group), in the print currency with its decimals and grouping.
-    // Its totals in a currency other than euro as printVariables gives them.
-    QList<ReportVariable> summedVatVariables(const PrintScale &scale, const QString &headerPrefix = QString()) const;
+    // no group), in the print currency with its decimals and grouping,
+    // converted as printVariables converts its summary.
+    QList<ReportVariable> summedVatVariables(const PrintScale &scale,
+                                             const std::optional<TaxedAmount> &stored = std::nullopt) const;
 
     static constexpr int kSummarySlots = 10;
 

@@ -13,18 +13,20 @@ namespace amb::invoicing {
 namespace {
 const QString kExpensesPanel = QStringLiteral("PanSpesa");
 
-// The prefix under which a print in another currency redefines the
-// document's totals from its converted summary; none when the stored
-// document has no totals (they print as 0, as stored).
-QString convertedTotalsPrefix(DocumentController &controller)
+// The euro taxable and VAT stored with the document shown, which its print
+// converts; none while it is edited or when it has no stored totals.
+std::optional<TaxedAmount> storedTotals(DocumentController &controller)
 {
-    const KindProfile &profile = controller.profile();
-    const QSqlRecord &header = controller.workingCopy().header();
-    for (const QString &column : profile.euroTotals) {
-        if (header.value(column).isNull())
-            return {};
-    }
-    return profile.reportPrefix;
+    const WorkingCopy &copy = controller.workingCopy();
+    if (!copy.hasHeader() || copy.headerMode() != WorkingCopy::EditMode::None)
+        return std::nullopt;
+    const QStringList &columns = controller.profile().euroTotals;
+    const QSqlRecord &header = copy.header();
+    const QVariant taxable = header.value(columns.value(0));
+    const QVariant vat = header.value(columns.value(1));
+    if (taxable.isNull() || vat.isNull())
+        return std::nullopt;
+    return TaxedAmount{taxable.toDouble(), vat.toDouble()};
 }
 } // namespace
 
@@ -202,7 +204,7 @@ void ExpensesTotalsPart::showTotals()
 
 QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintScale &scale) const
 {
-    return m_totals.printVariables(expenses(), scale, convertedTotalsPrefix(m_controller));
+    return m_totals.printVariables(expenses(), scale, storedTotals(m_controller));
 }
 
 // --- sums of the rows ----------------------------------------------------------------------------
@@ -230,23 +232,16 @@ void RowSumTotalsPart::computeTotals()
                 .value(0);
         const double taxableLire = sums.value(0).toDouble();
         const double vatLire = sums.value(1).toDouble();
-        double taxable = sums.value(2).toDouble();
-        double vat = sums.value(3).toDouble();
-        if (m_controller.profile().features.groupedEuroTotals) {
-            // Two decimals with grouping; the total adds the two shown.
-            taxable = Amounts::round(taxable, 2);
-            vat = Amounts::round(vat, 2);
-            model.setText(m_euroTotals[0], Amounts::groupedText(taxable, 2));
-            model.setText(m_euroTotals[1], Amounts::groupedText(vat, 2));
-        } else {
-            // The sums as they are, so a print converts the same sums its
-            // VAT summary does.
-            model.setText(m_euroTotals[0], Amounts::plainText(taxable));
-            model.setText(m_euroTotals[1], Amounts::plainText(vat));
-        }
+        // The taxable and the VAT to the cent, as every kind keeps its
+        // totals; the total adds the two.
+        const double taxable = Amounts::round(sums.value(2).toDouble(), 2);
+        const double vat = Amounts::round(sums.value(3).toDouble(), 2);
+        const bool grouped = m_controller.profile().features.groupedEuroTotals;
+        model.setText(m_euroTotals[0], grouped ? Amounts::groupedText(taxable, 2) : Amounts::plainText(taxable));
+        model.setText(m_euroTotals[1], grouped ? Amounts::groupedText(vat, 2) : Amounts::plainText(vat));
         model.setText(m_lireTotals[0], Amounts::plainText(taxableLire));
         model.setText(m_lireTotals[1], Amounts::plainText(vatLire));
-        model.setText(m_euroTotals[2], Amounts::plainText(taxable + vat));
+        model.setText(m_euroTotals[2], Amounts::plainText(Amounts::round(taxable + vat, 2)));
         model.setText(m_lireTotals[2], Amounts::plainText(taxableLire + vatLire));
         Q_EMIT m_controller.totalsComputed();
     } catch (const DbError &error) {
@@ -256,7 +251,7 @@ void RowSumTotalsPart::computeTotals()
 
 QList<ReportVariable> RowSumTotalsPart::printVariables(const PrintScale &scale) const
 {
-    return m_totals.summedVatVariables(scale, convertedTotalsPrefix(m_controller));
+    return m_totals.summedVatVariables(scale, storedTotals(m_controller));
 }
 
 } // namespace amb::invoicing

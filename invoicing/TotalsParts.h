@@ -63,9 +63,9 @@ private:
 };
 
 // The totals of a kind without expenses: the sums of its rows. The euro
-// totals are the sums of the rows' euro amounts (2 decimals), the document
-// total their sum; the lire totals are the sums of the rows' lire amounts.
-// A print declares the VAT summary of the rows.
+// taxable and VAT are the sums of the rows' euro amounts rounded to the
+// cent, the document total their sum; the lire totals are the sums of the
+// rows' lire amounts. A print declares the VAT summary of the rows.
 class RowSumTotalsPart : public HeaderTotalsPart
 {
 public:

@@ -1,6 +1,7 @@
 #include "AgentSummaryReport.h"
 
 #include "AgentSummary.h"
+#include "Amounts.h"
 #include "Database.h"
 #include "Dates.h"
 #include "Dialogs.h"
@@ -75,34 +76,48 @@ int AgentSummaryReport::declareLine(const QSqlRecord &row, bool print)
     return m_base.declareReportFields(QStringLiteral("RiepAgente"), recordPart(row, 0, kWorkColumns), report, print);
 }
 
+// A commission as the window shows it, in euro, converted into the print
+// currency and written the same way; in euro, the window's text itself.
+QString AgentSummaryReport::commission(const QString &euroText) const
+{
+    const PrintScale currency = scale();
+    const std::optional<double> euro = Amounts::parse(euroText);
+    if (currency.isEuro() || !euro)
+        return euroText;
+    return Amounts::groupedText(currency.converted(*euro), currency.decimals);
+}
+
 void AgentSummaryReport::defineVariables(const AgentSummaryPrint &summary, const QList<QSqlRecord> &rows)
 {
     ReportEngine &report = engine();
     report.defineVariable(QStringLiteral("RIEPILOGO.Valuta"), m_base.lookupResult(1));
-    report.defineVariable(QStringLiteral("RIEPILOGO.Provvigioni su Imponibile"), summary.commissionOnTaxable);
-    report.defineVariable(QStringLiteral("RIEPILOGO.Provvigioni su Totale"), summary.commissionOnTotal);
+    report.defineVariable(QStringLiteral("RIEPILOGO.Provvigioni su Imponibile"), commission(summary.commissionOnTaxable));
+    report.defineVariable(QStringLiteral("RIEPILOGO.Provvigioni su Totale"), commission(summary.commissionOnTotal));
     report.defineVariable(QStringLiteral("RIEPILOGO.Percentuale Provvigione Agente"), summary.percentage);
 
     // What the layout adds: the period, the print currency's decimals and
-    // the turnover of the rows printed.
+    // the turnover of the rows printed: each kind's the sum of its lines as
+    // they print, the net turnover made of those.
+    const PrintScale currency = scale();
     report.defineVariable(QStringLiteral("RIEPILOGO.Periodo"),
                           QStringLiteral("dal %1 al %2").arg(Dates::toDisplay(summary.from), Dates::toDisplay(summary.to)));
-    report.defineVariable(QStringLiteral("RIEPILOGO.Decimali"), QString::number(scale().decimals));
+    report.defineVariable(QStringLiteral("RIEPILOGO.Decimali"), QString::number(currency.decimals));
     AgentTotals totals{};
     for (const QSqlRecord &row : rows) {
         if (const SummaryKindInfo *kind = SummaryKindInfo::ofTipo(row.value(0).toString())) {
             SummaryTotals &sums = totals[int(kind->kind)];
-            sums.taxable += row.value(QStringLiteral("Imponibile")).toDouble();
-            sums.total += row.value(QStringLiteral("Totale")).toDouble();
+            sums.taxable += currency.converted(row.value(QStringLiteral("Imponibile")).toDouble());
+            sums.total += currency.converted(row.value(QStringLiteral("Totale")).toDouble());
         }
     }
+    const auto text = [&currency](double sum) { return Amounts::plainText(Amounts::round(sum, currency.decimals)); };
     for (int i = 0; i < kSummaryKinds; ++i) {
         const QString caption = SummaryKindInfo::at(i).caption;
-        report.defineVariable(QStringLiteral("RIEPILOGO.Imponibile ") + caption, scale().scaled(totals[i].taxable));
-        report.defineVariable(QStringLiteral("RIEPILOGO.Totale ") + caption, scale().scaled(totals[i].total));
+        report.defineVariable(QStringLiteral("RIEPILOGO.Imponibile ") + caption, text(totals[i].taxable));
+        report.defineVariable(QStringLiteral("RIEPILOGO.Totale ") + caption, text(totals[i].total));
     }
-    report.defineVariable(QStringLiteral("RIEPILOGO.Fatturato Imponibile"), scale().scaled(netTaxable(totals)));
-    report.defineVariable(QStringLiteral("RIEPILOGO.Fatturato Totale"), scale().scaled(netTotal(totals)));
+    report.defineVariable(QStringLiteral("RIEPILOGO.Fatturato Imponibile"), text(netTaxable(totals)));
+    report.defineVariable(QStringLiteral("RIEPILOGO.Fatturato Totale"), text(netTotal(totals)));
 }
 
 // The definitions before the job: the agent's record, the summary's

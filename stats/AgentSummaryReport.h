@@ -40,14 +40,15 @@ struct AgentSummaryPrint
 //
 // Variables: the agent's record ("Agenti.Codice", ...), the company's
 // ("Azienda...."), "RIEPILOGO.Valuta", "RIEPILOGO.Provvigioni su
-// Imponibile", "RIEPILOGO.Provvigioni su Totale" (euro, as the window shows
-// them), "RIEPILOGO.Percentuale Provvigione Agente", and for the layout
+// Imponibile", "RIEPILOGO.Provvigioni su Totale" (the window's euro
+// commissions, converted into the print currency),
+// "RIEPILOGO.Percentuale Provvigione Agente", and for the layout
 // "RIEPILOGO.Periodo", "RIEPILOGO.Decimali" (the print currency's
-// decimals) and the turnover of the printed rows in the print
-// currency: "RIEPILOGO.Imponibile <kind>" and "RIEPILOGO.Totale <kind>" for
-// each kind ("Fatture di Vendita", "Fatture di Servizi", "Note di
-// Credito"), "RIEPILOGO.Fatturato Imponibile" and "RIEPILOGO.Fatturato
-// Totale" (net of credit notes).
+// decimals) and the turnover of the printed rows in the print currency:
+// "RIEPILOGO.Imponibile <kind>" and "RIEPILOGO.Totale <kind>" for each kind
+// ("Fatture di Vendita", "Fatture di Servizi", "Note di Credito"), the sums
+// of the kind's lines as they print, and "RIEPILOGO.Fatturato Imponibile"
+// and "RIEPILOGO.Fatturato Totale" (net of credit notes) made of them.
 //
 // Fields of each line: the row's columns ("RiepAgente.DataReg", ...), the
 // customer's "Clienti.Codice" and "Clienti.Denominazione", its amounts in the
@@ -82,6 +83,7 @@ private:
     bool declare(const AgentSummaryPrint &summary, QList<QSqlRecord> &rows, std::optional<ui::WaitCursor> &wait);
     void defineVariables(const AgentSummaryPrint &summary, const QList<QSqlRecord> &rows);
     int declareLine(const QSqlRecord &row, bool print);
+    QString commission(const QString &euroText) const;
     PrintScale scale() const;
     void failed(const QString &text);
 

@@ -104,13 +104,17 @@ void ChartReport::declareLine(const QSqlRecord &row, bool print, int *answer)
 
 void ChartReport::defineVariables(const QList<QSqlRecord> &rows)
 {
+    // Each total is the sum of the lines as they print, to the cent.
     double taxable = 0.0;
     double tax = 0.0;
     double total = 0.0;
+    const auto line = [](const QSqlRecord &row, const QString &column) {
+        return Amounts::round(row.value(column).toDouble(), 2);
+    };
     for (const QSqlRecord &row : rows) {
-        taxable += row.value(QStringLiteral("ImponibileEuro")).toDouble();
-        tax += row.value(QStringLiteral("ImpostaEuro")).toDouble();
-        total += row.value(QStringLiteral("TotaleEuro")).toDouble();
+        taxable += line(row, QStringLiteral("ImponibileEuro"));
+        tax += line(row, QStringLiteral("ImpostaEuro"));
+        total += line(row, QStringLiteral("TotaleEuro"));
     }
     ReportEngine &report = engine();
     report.defineVariable(QStringLiteral("Statistica.Periodo"), m_period);

@@ -25,7 +25,12 @@ QString PrintScale::scaled(const QVariant &euro) const
 
 QString PrintScale::scaled(double euro) const
 {
-    return Amounts::plainText(Amounts::round(euro * factor, decimals));
+    return Amounts::plainText(converted(euro));
+}
+
+double PrintScale::converted(double euro) const
+{
+    return Amounts::round(euro * factor, decimals);
 }
 
 } // namespace amb::stats

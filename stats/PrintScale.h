@@ -24,6 +24,9 @@ struct PrintScale
     // counts as 0.
     QString scaled(const QVariant &euro) const;
     QString scaled(double euro) const;
+    // The same amount as a number.
+    double converted(double euro) const;
+    bool isEuro() const { return factor == 1.0 && decimals == 2; }
 };
 
 } // namespace amb::stats

@@ -114,7 +114,14 @@ private Q_SLOTS:
         QCOMPARE(print.at(12).first, QStringLiteral("RIEP_IVA.Codice_IVA_1"));
         // In lire the rows' amounts are converted.
         const QList<ReportVariable> lire = editor->controller().behaviour().printVariables(PrintScale{1936.27, 0});
-        QCOMPARE(variable(lire, "RIEP_IVA.Impon_2"), QStringLiteral("95321")); // 87132 + 17717 - 9528, all in lire
+        // Each group is its euro amounts converted (the 22% group's 49,23 is
+        // 95323, where the rows and the share converted apart made 95321);
+        // the last, the 4% slot, takes what the others leave of the
+        // converted totals: 258540 (133,525) - 19363 (the row without a
+        // code) - 143613 - 95323.
+        QCOMPARE(variable(lire, "RIEP_IVA.Impon_1"), QStringLiteral("143613"));
+        QCOMPARE(variable(lire, "RIEP_IVA.Impon_2"), QStringLiteral("95323"));
+        QCOMPARE(variable(lire, "RIEP_IVA.Impon_3"), QStringLiteral("241"));
 
         // Stored with the document: totals, expenses, their lire and the weighted flag.
         QVERIFY(click(*editor, "BSalva"));

@@ -3,6 +3,8 @@
 #include "InvoiceMath.h"
 
 #include <QLocale>
+#include <QMap>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace amb;
@@ -172,12 +174,158 @@ private Q_SLOTS:
         QCOMPARE(totals.vat, 12.0);
     }
 
-    void printScaleConvertsTheRows()
+    void anExpenseJoiningAGroupRecomputesItsVat()
     {
-        const QList<VatGroup> groups{{QStringLiteral("20"), {}, 20.0, 10.0, 2.0}};
-        const DocumentTotals lire = computeTotals(groups, 10.0, 0.0, 0.0, noExpenses(), rates(), PrintScale{1936.27, 0});
-        QCOMPARE(lire.slots[0].taxable, 19363.0);
-        QCOMPARE(lire.slots[0].vat, 3873.0);
+        // 10,02 at 20% in rows (VAT 2,004) and an expense of 0,02 at 20%:
+        // the group's VAT is 20% of 10,04, not the rows' VAT plus the expense's.
+        const QList<VatGroup> groups{{QStringLiteral("20"), {}, 20.0, 10.02, 2.004}};
+        QList<Expense> expenses = noExpenses();
+        expenses[1] = expense(QStringLiteral("Imballo"), QStringLiteral("0,02"), QStringLiteral("20"));
+        const DocumentTotals totals = computeTotals(groups, 10.02, 0.0, 0.0, expenses, rates());
+        QCOMPARE(totals.slots.size(), 1);
+        QCOMPARE(totals.slots[0].taxable, 10.04);
+        QCOMPARE(totals.slots[0].vat, 2.01);
+        QCOMPARE(totals.vat, 2.01);
+    }
+
+    // The converted summary adds up to the converted totals, taxable and
+    // VAT apart; every slot but the last is converted on its own.
+    void convertedSummaryAddsUpToTheTotals_data()
+    {
+        QTest::addColumn<QList<double>>("slots"); // taxable, VAT of each slot
+        QTest::addColumn<double>("untaxed");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QList<double>>("expected"); // converted taxable, VAT of each slot
+
+        const QList<double> one{306.29, 57.83};
+        QTest::newRow("one group, lire") << one << 0.0 << 1936.27 << 0 << QList<double>{593060, 111974};
+        QTest::newRow("one group, euro") << one << 0.0 << 1.0 << 2 << one;
+        // 1,23 at 20% twice as two groups: 2382 + 2382 would make 4764 of a 4763 taxable.
+        const QList<double> two{1.23, 0.25, 1.23, 0.24};
+        QTest::newRow("two groups rounding apart, lire") << two << 0.0 << 1936.27 << 0 << QList<double>{2382, 484, 2381, 465};
+        QTest::newRow("two groups, euro") << two << 0.0 << 1.0 << 2 << two;
+        QTest::newRow("two groups and rows without a code, lire")
+            << two << 50.0 << 1936.27 << 0 << QList<double>{2382, 484, 2381, 465};
+        QTest::newRow("two groups, another currency")
+            << QList<double>{0.05, 0.01, 0.05, 0.01} << 0.0 << 1.1 << 2 << QList<double>{0.06, 0.01, 0.05, 0.01};
+        // Three-decimal VAT sums (a row's VAT keeps three) against a VAT total to the cent.
+        QTest::newRow("VAT of three decimals, euro")
+            << QList<double>{1.0, 0.005, 1.0, 0.005} << 0.0 << 1.0 << 2 << QList<double>{1.0, 0.01, 1.0, 0.0};
+        QList<double> fourteen;
+        QList<double> fourteenLire;
+        for (int i = 0; i < 14; ++i) {
+            fourteen << 1.01 << 0.21;
+            fourteenLire << 1956 << 407; // 1955,6 and 406,6 each
+        }
+        // 14,14 and 2,94 convert to 27379 and 5693: the last group takes 27379 - 13 x 1956, 5693 - 13 x 407.
+        fourteenLire[26] = 27379 - 13 * 1956;
+        fourteenLire[27] = 5693 - 13 * 407;
+        QTest::newRow("fourteen groups, lire") << fourteen << 0.0 << 1936.27 << 0 << fourteenLire;
+    }
+
+    void convertedSummaryAddsUpToTheTotals()
+    {
+        QFETCH(QList<double>, slots);
+        QFETCH(double, untaxed);
+        QFETCH(double, factor);
+        QFETCH(int, decimals);
+        QFETCH(QList<double>, expected);
+        QList<VatSlot> euro;
+        TaxedAmount totals{untaxed, 0.0};
+        for (int i = 0; i < slots.size(); i += 2) {
+            euro.append({QString::number(i), {}, slots[i], slots[i + 1]});
+            totals.taxable += slots[i];
+            totals.vat += slots[i + 1];
+        }
+        totals.taxable = Amounts::round(totals.taxable, 2);
+        totals.vat = Amounts::round(totals.vat, 2);
+        const PrintScale scale{factor, decimals};
+        const QList<VatSlot> converted = convertSummary(euro, totals, {untaxed, 0.0}, scale);
+        QList<double> amounts;
+        double taxable = scale.scaled(untaxed);
+        double vat = 0.0;
+        for (const VatSlot &slot : converted) {
+            amounts << slot.taxable << slot.vat;
+            taxable += slot.taxable;
+            vat += slot.vat;
+        }
+        QCOMPARE(amounts, expected);
+        QCOMPARE(Amounts::round(taxable, decimals), scale.scaled(totals.taxable));
+        QCOMPARE(Amounts::round(vat, decimals), scale.scaled(totals.vat));
+    }
+
+    // A thousand documents of random rows (VAT codes, discounts) and
+    // expenses (weighted, joining a group, of their own), in lire, euro and
+    // another currency: the converted summary adds up to the converted
+    // totals the rows and expenses make.
+    void randomDocumentsAddUp()
+    {
+        QRandomGenerator random(20011);
+        const QStringList codes{QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("4")};
+        const QList<PrintScale> scales{{1936.27, 0}, {1.0, 2}, {0.8765, 2}};
+        for (int document = 0; document < 1000; ++document) {
+            QMap<QString, VatGroup> byCode;
+            double rowValues = 0.0;
+            TaxedAmount untaxed;
+            const double discount = random.bounded(3) == 0 ? random.bounded(20) : 0.0;
+            const int rows = 1 + random.bounded(6);
+            for (int r = 0; r < rows; ++r) {
+                const QString code = random.bounded(5) == 0 ? QString() : codes[random.bounded(3)];
+                RowInput input;
+                input.quantity = 1 + random.bounded(9);
+                input.unitPriceEuro = random.bounded(100000) / 1000.0;
+                input.rowDiscountPercent = random.bounded(2) ? random.bounded(30) : 0.0;
+                input.documentDiscountPercent = discount;
+                input.vatPercent = code.isEmpty() ? std::nullopt : rates()(code);
+                const RowAmounts amounts = computeRowAmounts(input);
+                rowValues += amounts.taxable;
+                if (code.isEmpty()) {
+                    untaxed.taxable += amounts.taxable;
+                    untaxed.vat += amounts.vat;
+                    continue;
+                }
+                VatGroup &group = byCode[code];
+                group.code = code;
+                group.percent = rates()(code);
+                group.taxable += amounts.taxable;
+                group.vat += amounts.vat;
+            }
+            QList<Expense> expenses = noExpenses();
+            for (int e = 0; e < 4; ++e) {
+                const QString amount = Amounts::plainText(random.bounded(5000) / 100.0 + 0.01);
+                switch (random.bounded(4)) {
+                case 0:
+                    if (!byCode.isEmpty())
+                        expenses[e] = expense(QStringLiteral("Trasporto"), amount, {}, true);
+                    break;
+                case 1:
+                    expenses[e] = expense(QStringLiteral("Imballo"), amount, codes[random.bounded(3)]);
+                    break;
+                default:
+                    break;
+                }
+            }
+            const DocumentTotals euro =
+                computeTotals(byCode.values(), rowValues, untaxed.taxable, untaxed.vat, expenses, rates());
+            const TaxedAmount stored{Amounts::round(euro.taxable, 2), Amounts::round(euro.vat, 2)};
+            for (const PrintScale &scale : scales) {
+                double taxable = scale.scaled(untaxed.taxable);
+                double vat = scale.scaled(untaxed.vat);
+                const QList<VatSlot> converted = convertSummary(euro.slots, stored, untaxed, scale);
+                QCOMPARE(converted.size(), euro.slots.size());
+                for (const VatSlot &slot : converted) {
+                    taxable += slot.taxable;
+                    vat += slot.vat;
+                }
+                if (converted.isEmpty())
+                    continue;
+                QCOMPARE(Amounts::round(taxable, scale.decimals), scale.scaled(stored.taxable));
+                QCOMPARE(Amounts::round(vat, scale.decimals), scale.scaled(stored.vat));
+                for (qsizetype i = 0; i + 1 < converted.size(); ++i)
+                    QCOMPARE(converted[i].taxable, scale.scaled(euro.slots[i].taxable));
+            }
+        }
     }
 };
 

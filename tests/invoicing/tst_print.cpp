@@ -67,10 +67,12 @@ private Q_SLOTS:
                               << QStringList{"67,6", "14,87", "82,47"}
                               << QStringList{"10", "90", "9", "22", "256,75", "56,49"};
         // Lire: factor 1936,27 and no decimals, the unit price scaled too.
-        // In lire the totals are the sums of the converted summary: 174264 + 497137, 17426 + 109370.
-        QTest::newRow("LIT") << 1 << QStringList{"LIT", "671401", "126796", "798197"} << QStringList{"2390", "2390"}
+        // In lire the totals are the stored euro ones converted (346,75,
+        // 65,49 and 412,24); the summary's last group takes what the first
+        // leaves of them: 671402 - 174264, 126806 - 17426.
+        QTest::newRow("LIT") << 1 << QStringList{"LIT", "671402", "126806", "798208"} << QStringList{"2390", "2390"}
                              << QStringList{"130892", "28796", "159684"}
-                             << QStringList{"10", "174264", "17426", "22", "497137", "109370"};
+                             << QStringList{"10", "174264", "17426", "22", "497138", "109380"};
     }
 
     void variablesInThePrintCurrency()
@@ -134,7 +136,7 @@ private Q_SLOTS:
         // The page shows the amounts with the print currency's decimals: in
         // lire none at all.
         const QString last = m_watch.ui->previews.first().pages.last().plainText();
-        const QString total = currency == 0 ? QStringLiteral("412,24") : QStringLiteral("798.197");
+        const QString total = currency == 0 ? QStringLiteral("412,24") : QStringLiteral("798.208");
         QVERIFY2(last.contains(total + QLatin1Char('\n')) || last.endsWith(total), qPrintable(last));
         if (currency == 1)
             QVERIFY2(!last.contains(QStringLiteral(",00")), qPrintable(last));
@@ -153,8 +155,11 @@ private Q_SLOTS:
         for (const char *name : {"SPESE.1.DS", "SPESE.1.IMPORTO", "SPESE.1.IVA", "RIEP_IVA.Codice_IVA_1",
                                  "RIEP_IVA.Impon_1", "RIEP_IVA.Impos_1", "FATTURE_VE.Testata.Totale"})
             given << m_watch.recorder.lastValue(QString::fromLatin1(name));
-        // The total is the summary's taxable and VAT added: 1047193 + 230382.
-        QCOMPARE(given, QStringList({"Spese di trasporto", "29044", "22", "22", "1047193", "230382", "1277575"}));
+        // The one group holds the document's totals converted, 540,83 and
+        // 118,98, the total is 659,81 converted (the VAT worked out on the
+        // lire taxable made 230382, the total 1277575).
+        QCOMPARE(given, QStringList({"Spese di trasporto", "29044", "22", "22", "1047193", "230377", "1277570"}));
+        QCOMPARE(given.last(), value(*m_demo.base, QStringLiteral("SELECT TotFATVELire FROM data.FATVETes WHERE NumInt = 2")).toString());
     }
 
     void menuAndItsWaysOut_data()

@@ -283,6 +283,29 @@ private Q_SLOTS:
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NoteDoc LIKE '%P1'")), 0);
     }
 
+    // The header totals to the cent, as every kind keeps them, on screen, in
+    // the search list and in the archive, while the row's VAT keeps its
+    // three decimals: 13,69 at 22% gives a row VAT of 3,012, totals of 3,01
+    // and 16,7.
+    void headerTotalsToTheCent()
+    {
+        auto c = make();
+        newDocument(*c, QStringLiteral("P1"), QStringLiteral("C001"));
+        enterRow(*c, QStringLiteral("N"), QString(), QStringLiteral("1"), QStringLiteral("13,69"), QStringLiteral("22"),
+                 QStringLiteral("Consulenza"));
+        QCOMPARE(c->workingCopy().rows().value(0).value(QStringLiteral("ImpostaEuro")).toDouble(), 3.012);
+        DocumentModel &model = c->model();
+        QCOMPARE(model.text(QStringLiteral("tTotIVAEuro")), QStringLiteral("3,01"));
+        QCOMPARE(model.text(QStringLiteral("tTotFattEuro")), QStringLiteral("16,7"));
+        save(*c);
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT ImpostaFATPROlEURO || '/' || TotFATPROlEURO FROM data.FATPROTes"))
+                     .toString(),
+                 QStringLiteral("3.01/16.7"));
+        QVERIFY(choose(*c, QStringLiteral("P1")));
+        const QSqlRecord listed = c->searchList().result().record(c->searchList().currentRow());
+        QCOMPARE(listed.value(proforma().searchEuroTotal).toDouble(), 16.7);
+    }
+
     // Load, edit and save, copy (from the page and from the search page),
     // delete: the messages, what is kept and what is new.
     void loadSaveCopyAndDelete()
@@ -501,8 +524,9 @@ private Q_SLOTS:
         m_dialogs->answerPrint(true);
         QVERIFY(c->runCommand(QStringLiteral("BStampa")).done);
         QCOMPARE(variable("PROFORMA.Testata.Valuta"), QStringLiteral("LIT"));
-        // The converted summary added up, which 133,31 x 1936,27 (258124) misses by a lira.
-        QCOMPARE(variable("PROFORMA.Testata.Totale"), QStringLiteral("258123"));
+        // The stored total converted, 133,31 x 1936,27 (the converted
+        // summary's groups added up made 258123).
+        QCOMPARE(variable("PROFORMA.Testata.Totale"), QStringLiteral("258124"));
         QCOMPARE(m_watch.values(QStringLiteral("PROFORMA.Dettaglio.Prezzo Unitario"), true).last(), QStringLiteral("239"));
     }
 
@@ -562,8 +586,7 @@ private Q_SLOTS:
             QCOMPARE(m_dialogs->texts().first(), QStringLiteral("Sicuro di voler stampare il Fattura ?"));
     }
 
-    // In lire the printed totals agree with the printed VAT summary to the
-    // lira (the VAT total is no longer the converted rounded euro VAT).
+    // In lire the printed VAT summary adds up to the printed totals to the lira.
     void lirePrintAgreesWithItsSummary()
     {
         auto c = storedProforma();

@@ -769,8 +769,11 @@ private Q_SLOTS:
         m_dialogs->answerPrint(true);
         QVERIFY(c->runCommand(QStringLiteral("BStampa")).done);
         QCOMPARE(variable("FATTURE_SE.Testata.Valuta"), QStringLiteral("LIT"));
-        // The converted summary added up (its VAT worked out on the lire taxables).
-        QCOMPARE(variable("FATTURE_SE.Testata.Totale"), QStringLiteral("293882"));
+        // The stored lire total, 151,785 euro converted (the converted
+        // summary's groups added up, their VAT worked out on the lire
+        // taxables, made 293882).
+        QCOMPARE(variable("FATTURE_SE.Testata.Totale"), QStringLiteral("293897"));
+        QCOMPARE(variable("FATTURE_SE.Testata.Totale"), stored(*m_demo.base, QStringLiteral("TotFATSELire"), QStringLiteral("S1")).toString());
         QCOMPARE(variable("SPESE.1.IMPORTO"), QStringLiteral("17717"));
     }
 
@@ -793,7 +796,7 @@ private Q_SLOTS:
         QCOMPARE(m_watch.ui->designers.size(), 1);
     }
 
-    // In lire the printed totals agree with the printed VAT summary to the
+    // In lire the printed VAT summary agrees with the printed totals to the
     // lira, the text row of 10 euro without a VAT code (19.363 lire) added.
     void lirePrintAgreesWithItsSummary()
     {

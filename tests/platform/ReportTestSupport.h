@@ -208,9 +208,9 @@ inline QStringList columnUnder(const amb::report::ReportPage &page, const QStrin
     return texts;
 }
 
-// What a rendered page shows on the line of a caption, right of it (a total
-// beside "Totale imponibile", say); empty when nothing is there.
-inline QString besideCaption(const amb::report::ReportPage &page, const QString &caption)
+// What a rendered page shows on the line of a caption, right of it, left to
+// right (the amounts of a turnover line, say).
+inline QStringList onTheLineOf(const amb::report::ReportPage &page, const QString &caption)
 {
     const amb::report::PlacedText *label = nullptr;
     for (const amb::report::PlacedText &text : page.texts) {
@@ -219,14 +219,24 @@ inline QString besideCaption(const amb::report::ReportPage &page, const QString 
     }
     if (!label)
         return {};
-    const amb::report::PlacedText *nearest = nullptr;
+    QList<const amb::report::PlacedText *> right;
     for (const amb::report::PlacedText &text : page.texts) {
         const bool sameLine = qAbs(text.rect.center().y() - label->rect.center().y()) < label->rect.height() / 2;
-        if (&text != label && sameLine && text.rect.left() > label->rect.left() + 1
-            && (!nearest || text.rect.left() < nearest->rect.left()))
-            nearest = &text;
+        if (&text != label && sameLine && text.rect.left() > label->rect.left() + 1)
+            right << &text;
     }
-    return nearest ? nearest->text : QString();
+    std::sort(right.begin(), right.end(), [](auto *a, auto *b) { return a->rect.left() < b->rect.left(); });
+    QStringList texts;
+    for (const amb::report::PlacedText *text : right)
+        texts << text->text;
+    return texts;
+}
+
+// What a rendered page shows on the line of a caption, right of it (a total
+// beside "Totale imponibile", say); empty when nothing is there.
+inline QString besideCaption(const amb::report::ReportPage &page, const QString &caption)
+{
+    return onTheLineOf(page, caption).value(0);
 }
 
 // The amounts of a column added up, each read as the page writes it ("1.047.193").
@@ -238,23 +248,44 @@ inline double shownSum(const QStringList &amounts)
     return sum;
 }
 
-// How a rendered page's totals disagree with its VAT summary: the summary's
-// taxables (plus `untaxed`, the rows without a VAT code) added up beside
-// "Totale imponibile", its VAT beside "Totale I.V.A.", the two beside
-// `totalCaption`. Empty when all agree.
+// The document's totals as a rendered page shows them: beside "Totale
+// imponibile", "Totale I.V.A." and `totalCaption`.
+struct PrintedTotals
+{
+    double taxable = 0.0;
+    double vat = 0.0;
+    double total = 0.0;
+    bool operator==(const PrintedTotals &) const = default;
+};
+
+inline PrintedTotals printedTotals(const amb::report::ReportPage &page, const QString &totalCaption)
+{
+    return {QLocale().toDouble(besideCaption(page, QStringLiteral("Totale imponibile"))),
+            QLocale().toDouble(besideCaption(page, QStringLiteral("Totale I.V.A."))),
+            QLocale().toDouble(besideCaption(page, totalCaption))};
+}
+
+inline char *toString(const PrintedTotals &totals)
+{
+    return qstrdup(QStringLiteral("%1 + %2 = %3").arg(totals.taxable, 0, 'f', 2).arg(totals.vat, 0, 'f', 2)
+                       .arg(totals.total, 0, 'f', 2).toUtf8().constData());
+}
+
+// How a rendered page's VAT summary disagrees with the totals printed
+// beside it: its taxables (plus `untaxed`, the rows without a VAT code)
+// added up against "Totale imponibile", its VAT against "Totale I.V.A.".
+// Empty when both agree.
 inline QString summaryDisagreement(const amb::report::ReportPage &page, const QString &totalCaption, double untaxed = 0)
 {
     const QStringList taxables = columnUnder(page, QStringLiteral("Imponibile"));
     const QStringList vat = columnUnder(page, QStringLiteral("Imposta"));
     if (taxables.isEmpty() || taxables.size() != vat.size())
         return QStringLiteral("summary: ") + taxables.join(QLatin1Char(' ')) + QStringLiteral(" / ") + vat.join(QLatin1Char(' '));
-    const QString taxable = besideCaption(page, QStringLiteral("Totale imponibile"));
-    const QString tax = besideCaption(page, QStringLiteral("Totale I.V.A."));
-    const QString total = besideCaption(page, totalCaption);
+    const PrintedTotals totals = printedTotals(page, totalCaption);
     const double taxableSum = shownSum(taxables) + untaxed;
     const double taxSum = shownSum(vat);
-    if (QLocale().toDouble(taxable) != taxableSum || QLocale().toDouble(tax) != taxSum
-        || QLocale().toDouble(total) != taxableSum + taxSum)
-        return QStringLiteral("%1 + %2 = %3 against summary %4 + %5").arg(taxable, tax, total).arg(taxableSum).arg(taxSum);
+    if (qAbs(totals.taxable - taxableSum) > 0.001 || qAbs(totals.vat - taxSum) > 0.001)
+        return QStringLiteral("%1 + %2 against summary %3 + %4").arg(totals.taxable).arg(totals.vat).arg(taxableSum).arg(taxSum);
     return {};
 }
+

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QtTest>
 
@@ -225,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(operations().isEmpty()); // "Annulla": nothing printed
     }
 
-    void valuesInLireCommissionInEuro()
+    void valuesAndCommissionsInLire()
     {
         auto window = windowAfterRun();
         choosePrintCurrency(1);
@@ -234,13 +235,16 @@ private Q_SLOTS:
         QCOMPARE(m_watch.ui->previews.size(), 1);
         QCOMPARE(variable("RIEPILOGO.Valuta"), QStringLiteral("LIT"));
         QCOMPARE(variable("RIEPILOGO.Percentuale Provvigione Agente"), QStringLiteral("5"));
-        QCOMPARE(variable("RIEPILOGO.Provvigioni su Imponibile"), QStringLiteral("62,50"));
-        QCOMPARE(variable("RIEPILOGO.Provvigioni su Totale"), QStringLiteral("76,25"));
+        // The euro commissions of the window, 62,50 and 76,25, converted.
+        QCOMPARE(variable("RIEPILOGO.Provvigioni su Imponibile"), QStringLiteral("121.017"));
+        QCOMPARE(variable("RIEPILOGO.Provvigioni su Totale"), QStringLiteral("147.641"));
         QCOMPARE(variable("RIEPILOGO.Periodo"), QStringLiteral("dal 01/01/2002 al 31/12/2002"));
         QCOMPARE(variable("RIEPILOGO.Decimali"), QStringLiteral("0"));
-        // The turnover of the rows printed, in lire: 1250 and 1525 euro.
+        // The turnover of the rows printed, in lire, made of the lines: the
+        // totals 2362249 + 236225 + 118112 + 472450 - 236225, not 1525 euro
+        // converted (2952812).
         QCOMPARE(variable("RIEPILOGO.Fatturato Imponibile"), QStringLiteral("2420338"));
-        QCOMPARE(variable("RIEPILOGO.Fatturato Totale"), QStringLiteral("2952812"));
+        QCOMPARE(variable("RIEPILOGO.Fatturato Totale"), QStringLiteral("2952811"));
         QCOMPARE(variable("RIEPILOGO.Imponibile Note di Credito"), QStringLiteral("193627"));
         QCOMPARE(variable("Agenti.Denominazione"), QStringLiteral("Rossi Giovanni"));
         QCOMPARE(variable("Azienda.Denominazione"), QStringLiteral("Ferramenta Elettrica Brianza S.r.l."));
@@ -253,10 +257,50 @@ private Q_SLOTS:
                  (QStringList{"193627", "193627", "387254", "193627", "1936270", "96814", "0"}));
         QCOMPARE(fieldValues("DOCUMENTI.Totale").mid(1, 3), (QStringList{"236225", "472450", "236225"}));
         const QString last = m_watch.ui->previews.first().pages.last().plainText();
-        for (const char *shows : {"RIEPILOGO PER AGENTE", "Agente AG01 - Rossi Giovanni", "2.420.338", "62,50",
-                                  "Fatturato netto", "Nota di Credito"})
+        for (const char *shows : {"RIEPILOGO PER AGENTE", "Agente AG01 - Rossi Giovanni", "2.420.338", "121.017",
+                                  "Provvigioni agente (LIT)", "Fatturato netto", "Nota di Credito"})
             QVERIFY2(last.contains(QString::fromUtf8(shows)), qPrintable(QString::fromUtf8(shows) + "\n" + last));
         QVERIFY2(!last.contains(QStringLiteral("2.420.338,")), qPrintable(last));
+    }
+
+    // On the page in lire every turnover line is the sum of the lines of
+    // its kind as they print, the net turnover made of them: three sales
+    // of 1,00 euro print 1.936 each and 5.808 in all, not 5.809.
+    void lireTurnoverAddsUpTheLinesPrinted()
+    {
+        for (int i = 0; i < 3; ++i)
+            addAgentDocument(m_station.database(), DocumentKinds::of("FATVE"), QStringLiteral("2002-07-01"), 1, 1, 1, 0, 1);
+        auto window = windowAfterRun();
+        choosePrintCurrency(1);
+        m_dialogs->answerPrint(true);
+        window->printEntry(PrintEntry::Button);
+        QCOMPARE(m_watch.ui->previews.size(), 1);
+        const QList<report::ReportPage> &pages = m_watch.ui->previews.first().pages;
+        // Imponibile and Totale of each kind, added up from the table's lines.
+        QMap<QString, QPair<double, double>> lines;
+        int ones = 0;
+        for (const report::ReportPage &page : pages) {
+            for (const QStringList &line : page.lines) {
+                QPair<double, double> &sums = lines[line.value(0)];
+                sums.first += QLocale().toDouble(line.value(6));
+                sums.second += QLocale().toDouble(line.value(8));
+                ones += line.value(8) == QLatin1String("1.936") ? 1 : 0;
+            }
+        }
+        QCOMPARE(ones, 3);
+        const report::ReportPage &last = pages.last();
+        const auto printed = [&last](const QString &caption) {
+            const QStringList texts = onTheLineOf(last, caption);
+            return QPair<double, double>(QLocale().toDouble(texts.value(0)), QLocale().toDouble(texts.value(1)));
+        };
+        const QPair<double, double> sales = printed(QStringLiteral("Fatture di Vendita"));
+        const QPair<double, double> services = printed(QStringLiteral("Fatture di Servizi"));
+        const QPair<double, double> notes = printed(QStringLiteral("Note di Credito (a dedurre)"));
+        QCOMPARE(sales, lines.value(QStringLiteral("Fattura di Vendita")));
+        QCOMPARE(services, lines.value(QStringLiteral("Fattura di Servizi")));
+        QCOMPARE(notes, lines.value(QStringLiteral("Nota di Credito")));
+        QCOMPARE(printed(QStringLiteral("Fatturato netto")),
+                 qMakePair(sales.first + services.first - notes.first, sales.second + services.second - notes.second));
     }
 
     void agentOfTheLastRunWithThePercentageOfNow()

@@ -136,8 +136,8 @@ private Q_SLOTS:
     // earlier date) are listed by date, then by internal number.
     void theListsFollowTheDatesNotTheOrderOfStoring()
     {
-        addAgentDocument(m_station.database(), DocumentKind::SalesInvoices, "2002-01-15", 1, 3, 10, 2, 12);
-        addAgentDocument(m_station.database(), DocumentKind::SalesInvoices, "2002-01-02", 1, 3, 20, 4, 24);
+        addAgentDocument(m_station.database(), DocumentKinds::of("FATVE"), "2002-01-15", 1, 3, 10, 2, 12);
+        addAgentDocument(m_station.database(), DocumentKinds::of("FATVE"), "2002-01-02", 1, 3, 20, 4, 24);
         const AgentSummaryResult result = runSummary(1, 0, "2002-01-01", "2002-01-31");
         QCOMPARE(documentLines(result), (QStringList{"V 2002-01-02 8 C003 24", "V 2002-01-15 1 C002 1220",
                                                      "V 2002-01-15 2 C001 122", "V 2002-01-15 7 C003 12"}));

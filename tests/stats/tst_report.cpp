@@ -142,6 +142,33 @@ private Q_SLOTS:
         QVERIFY2(m_watch.ui->previews.first().pages.last().plainText().contains(QStringLiteral("217,60")), qPrintable(text));
     }
 
+    // The totals are the sums of the lines as they print, also when the
+    // work table holds amounts past the cent (each line 0,004 more prints
+    // the same, and seven of them would add a cent to the totals).
+    void totalsAddUpTheLinesPrinted()
+    {
+        runStatistic(Statistic::Sales, Split::Month);
+        Sql::exec(m_station.database(), QStringLiteral("UPDATE main.Grafico SET ImponibileEuro = ImponibileEuro + 0.004, "
+                                                       "ImpostaEuro = ImpostaEuro + 0.004, TotaleEuro = TotaleEuro + 0.004"));
+        m_dialogs->answerPrint(true);
+        report(QStringLiteral("venduto"))->print(ReportEngine::ToPreview, false);
+        QCOMPARE(m_watch.ui->previews.size(), 1);
+        double taxable = 0.0;
+        double tax = 0.0;
+        double total = 0.0;
+        for (const report::ReportPage &page : m_watch.ui->previews.first().pages) {
+            for (const QStringList &line : page.lines) {
+                taxable += QLocale().toDouble(line.value(5));
+                tax += QLocale().toDouble(line.value(6));
+                total += QLocale().toDouble(line.value(7));
+            }
+        }
+        const QString last = m_watch.ui->previews.first().pages.last().plainText();
+        for (const double sum : {taxable, tax, total})
+            QVERIFY2(last.contains(QStringLiteral("\n") + Amounts::groupedText(sum, 2) + QStringLiteral("\n")),
+                     qPrintable(Amounts::groupedText(sum, 2) + QStringLiteral(" in\n") + last));
+    }
+
     void wayOutOfEachStep_data()
     {
         QTest::addColumn<bool>("chooseProject");
