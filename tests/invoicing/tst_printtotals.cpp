@@ -123,7 +123,7 @@ private:
 
     void store(DocumentController &c, const PrintCase &document)
     {
-        newDocument(c, QStringLiteral("T1"), partyOf(c.profile().kind));
+        newDocument(c, QStringLiteral("T1"), partyOf(*c.profile().entry));
         if (!document.discount.isEmpty()) {
             c.model().setText(QStringLiteral("tSconto"), document.discount);
             c.fieldEvent(QStringLiteral("tSconto"), DocumentController::FieldEvent::Left);
