@@ -4,6 +4,7 @@
 // an upgrade brings the new shipped files while keeping what the user changed.
 #include "AtomicFile.h"
 #include "ProgramLocation.h"
+#include "ProgramSettings.h"
 #include "ShippedFiles.h"
 
 #include <QDir>
@@ -474,19 +475,25 @@ private Q_SLOTS:
     // to lack the password.
     void anUnreadableSettingsFileIsSaidToBeUnreadable()
     {
-        if (::geteuid() != 0)
-            QSKIP("root reads every file; a user it is not needs root to be made");
         install(path(QStringLiteral("srv/ambrivo")));
         QString error;
         QVERIFY2(prepare(&error), qPrintable(error));
-        for (const QString &way : {m_root.path(), path(QStringLiteral("srv")), path(QStringLiteral("srv/ambrivo"))})
-            QVERIFY(::chmod(QFile::encodeName(way).constData(), 0777) == 0);
-        QProcess other;
-        startAs(other, Member{61003, 61003, {61003}}, {QStringLiteral("member")});
-        QVERIFY(other.waitForFinished(20000));
-        const QByteArray said = other.readAllStandardOutput();
-        const QByteArray unreadable = QByteArray("settings Impossibile leggere il File di Impostazioni ")
-                                    .append(QFile::encodeName(prepared(QStringLiteral("ambrivo.ini"))));
+        const QString settings = prepared(QStringLiteral("ambrivo.ini"));
+        QByteArray said;
+        if (::geteuid() == 0) {
+            // Root reads every file: the reader is a user of its own.
+            for (const QString &way : {m_root.path(), path(QStringLiteral("srv")), path(QStringLiteral("srv/ambrivo"))})
+                QVERIFY(::chmod(QFile::encodeName(way).constData(), 0777) == 0);
+            QProcess other;
+            startAs(other, Member{61003, 61003, {61003}}, {QStringLiteral("member")});
+            QVERIFY(other.waitForFinished(20000));
+            said = other.readAllStandardOutput();
+        } else {
+            QVERIFY(QFile::setPermissions(settings, QFile::Permissions()));
+            said = "settings " + ProgramSettings(prepared(QString())).readProblem().toUtf8();
+        }
+        const QByteArray unreadable =
+            QByteArray("settings Impossibile leggere il File di Impostazioni ").append(QFile::encodeName(settings));
         QVERIFY2(said.contains(unreadable), said.constData());
     }
 
