@@ -142,6 +142,18 @@ void writeNote(int fd, const WaitNote &note) noexcept
     [[maybe_unused]] const auto written = ::pwrite(fd, &note, sizeof note, 0);
 }
 
+// A maintenance mark in a lock file this program holds shared was left by a
+// maintenance that ended without letting go (killed, or its machine
+// stopped): no maintenance holds a file somebody else holds. It is wiped, or
+// the next check that has the file for a moment would be taken for that
+// maintenance and turn away a program opening the archive meanwhile.
+void wipeStaleMark(int fd) noexcept
+{
+    WaitNote note;
+    if (readNote(fd, &note) && note.waiter == kHeldForMaintenance)
+        writeNote(fd, {});
+}
+
 bool heldForMaintenance(const QString &lockFile)
 {
     const int fd = ::open(native(lockFile).constData(), O_RDONLY | O_CLOEXEC);
@@ -208,6 +220,7 @@ ArchiveLock::ArchiveLock(const QString &archivePath)
         const HoldAttempt attempt = holdLockFile(m_lockFile, LOCK_SH, HookAt::Hold);
         if (attempt.fd >= 0) {
             m_fd = attempt.fd;
+            wipeStaleMark(m_fd);
             m_waiter = drawWaiter();
             // A wait noted before this hold is nobody's to let in now.
             WaitNote note;

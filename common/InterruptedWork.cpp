@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "FileHandles.h"
 #include "GroupShare.h"
+#include "Logging.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -328,7 +329,7 @@ bool InterruptedWork::recover(const QString &folder, const QString &password, QS
         removeLeftovers(folder, password);
     } catch (const Error &error) {
         // A leftover that stays takes room but keeps nobody from working.
-        qWarning("%s", error.what());
+        qCWarning(lcCommon).noquote() << error.where() << error.message() << error.detail();
     }
     return true;
 }
@@ -403,7 +404,7 @@ bool InterruptedWork::finishRestore(const QString &folder, QString *problem)
         }
         journal.complete();
     } catch (const FileError &error) {
-        *problem = unfinishableText(folder, error.message());
+        *problem = unfinishableText(folder, error.shown());
         return false;
     }
     return true;
@@ -436,7 +437,7 @@ QString InterruptedWork::giveUpRestore(const RestoreJournal &journal)
         FileSteps::removeIfPresent(path);
         FileSteps::syncFolder(journal.m_folder);
     } catch (const FileError &failure) {
-        return unfinishableText(journal.m_folder, failure.message());
+        return unfinishableText(journal.m_folder, failure.shown());
     }
     return text;
 }
