@@ -792,7 +792,7 @@ private Q_SLOTS:
         restoreFrom(folder, zipPath);
         QCOMPARE(m_dialogs->texts(), QStringList({kRestore}));
         // Opened, the restored archive holds the backup's data, whole.
-        QVERIFY(folder.usable(QStringLiteral("data.mdb")));
+        QCOMPARE(folder.whyUnusable(QStringLiteral("data.mdb")), QString());
         QCOMPARE(folder.count(QStringLiteral("data.mdb"), QStringLiteral("Zone")), zones);
         QCOMPARE(folder.digest(QStringLiteral("data.mdb")), saved);
         QVERIFY(!QFile::exists(journal));
