@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "FileHandles.h"
+#include "GroupShare.h"
 #include "TestHook.h"
 
 #include <QDeadlineTimer>
@@ -13,10 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <random>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -64,6 +65,8 @@ HoldAttempt holdLockFile(const QString &lockFile, int operation, HookAt hookAt)
         }
         if (fd < 0)
             return {-1, errno, false};
+        // Every member of a group sharing the folder holds it and notes waits in it.
+        GroupShare::shareOpen(fd, QFileInfo(lockFile).absolutePath());
         if (hookAt == HookAt::Hold)
             beforeHoldHook.run(lockFile);
         if (flockRetrying(fd, operation | LOCK_NB) == 0) {
@@ -106,19 +109,28 @@ void releaseLockFile(int fd, const QString &lockFile) noexcept
     ::close(fd);
 }
 
-// What a waiter writes at the start of the lock file: who (the process) and
-// when (microseconds of the wall clock, which the workstations share).
+// What a waiter writes at the start of the lock file: who (a number drawn
+// for each hold, so that workstations never mistake one another) and its
+// ticket, a count it raises at each try. A note that changed tells that
+// somebody waited since, whatever the workstations' clocks say.
 struct WaitNote
 {
-    std::int64_t process = 0;
-    std::int64_t micros = 0;
+    std::int64_t waiter = 0;
+    std::int64_t ticket = 0;
 };
 
-std::int64_t wallMicros()
+std::int64_t drawWaiter()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::int64_t drawn = 0;
+    while (drawn <= 0)
+        drawn = std::int64_t(random() >> 1);
+    return drawn;
+}
+
+bool readNote(int fd, WaitNote *note) noexcept
+{
+    return ::pread(fd, note, sizeof *note, 0) == ssize_t(sizeof *note);
 }
 
 // What an exclusive hold writes in the place of a waiter's note, so that a
@@ -138,7 +150,7 @@ void writeNote(int fd, const WaitNote &note) noexcept
 void wipeStaleMark(int fd) noexcept
 {
     WaitNote note;
-    if (::pread(fd, &note, sizeof note, 0) == ssize_t(sizeof note) && note.process == kHeldForMaintenance)
+    if (readNote(fd, &note) && note.waiter == kHeldForMaintenance)
         writeNote(fd, {});
 }
 
@@ -148,7 +160,7 @@ bool heldForMaintenance(const QString &lockFile)
     if (fd < 0)
         return false;
     WaitNote note;
-    const bool marked = ::pread(fd, &note, sizeof note, 0) == ssize_t(sizeof note) && note.process == kHeldForMaintenance;
+    const bool marked = readNote(fd, &note) && note.waiter == kHeldForMaintenance;
     ::close(fd);
     return marked;
 }
@@ -176,19 +188,20 @@ void ArchiveLock::noteWaiting() const noexcept
     if (m_fd < 0)
         return;
     // A lock file opened read-only takes no note: its program just waits.
-    writeNote(m_fd, {::getpid(), wallMicros()});
+    writeNote(m_fd, {m_waiter, ++m_ticket});
 }
 
-bool ArchiveLock::othersWaitedWithin(int windowMs) const noexcept
+bool ArchiveLock::othersWaitedSinceLastAsked() const noexcept
 {
     if (m_fd < 0)
         return false;
     WaitNote note;
-    if (::pread(m_fd, &note, sizeof note, 0) != ssize_t(sizeof note) || note.process == ::getpid())
+    if (!readNote(m_fd, &note) || note.waiter <= 0 || note.waiter == m_waiter)
         return false;
-    const std::int64_t age = wallMicros() - note.micros;
-    // A note from the future is another machine's clock: not trusted.
-    return age >= 0 && age < std::int64_t(windowMs) * 1000;
+    const bool changed = note.waiter != m_seenWaiter || note.ticket != m_seenTicket;
+    m_seenWaiter = note.waiter;
+    m_seenTicket = note.ticket;
+    return changed;
 }
 
 QString ArchiveLock::fileFor(const QString &archivePath)
@@ -208,6 +221,13 @@ ArchiveLock::ArchiveLock(const QString &archivePath)
         if (attempt.fd >= 0) {
             m_fd = attempt.fd;
             wipeStaleMark(m_fd);
+            m_waiter = drawWaiter();
+            // A wait noted before this hold is nobody's to let in now.
+            WaitNote note;
+            if (readNote(m_fd, &note)) {
+                m_seenWaiter = note.waiter;
+                m_seenTicket = note.ticket;
+            }
             return;
         }
         if (!attempt.opened)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 namespace amb {
@@ -42,12 +43,15 @@ public:
 
     QString lockFile() const { return m_lockFile; }
 
-    // Waiting between workstations. A connection that waits for another's
-    // write lock notes the moment in the lock file of each archive it has
-    // open; one about to take the write lock again asks whether another
-    // program noted a wait within `windowMs`, and if so lets it in first.
+    // Waiting between workstations, without trusting their clocks. A
+    // connection that waits for another's write lock takes a new ticket at
+    // each try and notes it, with who it is, in the lock file of each
+    // archive it has open; one about to take the write lock again asks
+    // whether somebody else noted a ticket since it last asked, and if so
+    // lets it in first. A lock file this program may not write takes no
+    // note: its waiter still waits its whole deadline.
     void noteWaiting() const noexcept;
-    bool othersWaitedWithin(int windowMs) const noexcept;
+    bool othersWaitedSinceLastAsked() const noexcept;
 
     // Whether some program holds `lockFile`. A file nobody holds is stale
     // and is removed; a missing file is not held.
@@ -65,6 +69,10 @@ private:
 
     QString m_lockFile;
     int m_fd = -1; // -1 also when it leans on this program's exclusive hold
+    std::int64_t m_waiter = 0;            // who this hold is in the notes
+    mutable std::int64_t m_ticket = 0;    // the last ticket it noted
+    mutable std::int64_t m_seenWaiter = 0; // the note read when last asked
+    mutable std::int64_t m_seenTicket = 0;
 };
 
 // The lock files of archives held exclusively for the whole of an operation

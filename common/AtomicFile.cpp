@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "FileHandles.h"
+#include "GroupShare.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,7 @@ bool writeWholeFile(const QString &path, const QByteArray &data, QString *error)
             *error = file.errorString();
         return false;
     }
+    GroupShare::share(path);
     return true;
 }
 

@@ -83,14 +83,14 @@ public:
             lock->noteWaiting();
     }
 
-    bool othersWaiting(const QString &connection, int windowMs)
+    bool othersWaiting(const QString &connection)
     {
         QMutexLocker locker(&m_mutex);
         const auto found = m_locks.find(connection);
         if (found == m_locks.end())
             return false;
         return std::any_of(found->second.cbegin(), found->second.cend(),
-                           [windowMs](const auto &lock) { return lock->othersWaitedWithin(windowMs); });
+                           [](const auto &lock) { return lock->othersWaitedSinceLastAsked(); });
     }
 
 private:
@@ -168,10 +168,6 @@ int pauseMicros(std::chrono::steady_clock::duration waited)
     return randomMicros(50, waitedMs < 20 ? 2000 : waitedMs < 200 ? 1000 : 400);
 }
 
-// A waiter's note in the lock files is fresh for this long: it tries again
-// at least this often.
-constexpr int kWaitNoteWindowMs = 4;
-
 // SQLite calls this while another connection holds the lock a statement
 // needs; `attempt` counts the calls for this one wait from 0, `connection`
 // is the waiting connection's name. SQLite's own handler sleeps in growing
@@ -195,12 +191,13 @@ int waitForOtherWorkstation(void *connection, int attempt)
     return 1;
 }
 
-// Before a connection takes the write lock: when another program has been
-// waiting for it just now, a pause long enough for a waiter's next try, so
-// that a program writing again and again does not keep the others out.
+// Before a connection takes the write lock: when another program has tried
+// to get it since this one last took it, a pause long enough for a waiter's
+// next try, so that a program writing again and again does not keep the
+// others out.
 void letWaitersFirst(const QString &connection)
 {
-    if (ConnectionLocks::instance().othersWaiting(connection, kWaitNoteWindowMs))
+    if (ConnectionLocks::instance().othersWaiting(connection))
         std::this_thread::sleep_for(std::chrono::microseconds(randomMicros(2000, 3000)));
 }
 

@@ -5,8 +5,10 @@
 #include "AtomicFile.h"
 #include "Database.h"
 #include "FileHandles.h"
+#include "GroupShare.h"
 #include "Logging.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -114,6 +117,41 @@ bool holdsTransaction(const QString &journal)
     return file.isFile() && file.size() > 0;
 }
 
+// An archive line of a restore journal: "<archive> <size> <sha256>".
+std::optional<RestoreJournal::Entry> parseEntry(const QString &line)
+{
+    const QStringList parts = line.split(QLatin1Char(' '));
+    if (parts.size() != 3 || !isPlainName(parts.at(0)))
+        return std::nullopt;
+    bool number = false;
+    const qint64 size = parts.at(1).toLongLong(&number);
+    static const QRegularExpression sha256(QStringLiteral("^[0-9a-f]{64}$"));
+    if (!number || size < 0 || !sha256.match(parts.at(2)).hasMatch())
+        return std::nullopt;
+    return RestoreJournal::Entry{parts.at(0), size, parts.at(2).toLatin1()};
+}
+
+// Whether the file at `path` is the one the journal recorded.
+bool holdsEntry(const QString &path, const RestoreJournal::Entry &entry)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() != entry.size)
+        return false;
+    try {
+        return RestoreJournal::entryOf(entry.archive, path).sha256 == entry.sha256;
+    } catch (const FileError &) {
+        return false;
+    }
+}
+
+QString unfinishableText(const QString &folder, const QString &reason)
+{
+    return QStringLiteral("Il ripristino degli Archivi interrotto in %1 non può essere completato:\n%2\n"
+                          "Gli Archivi non possono essere aperti finché non è completato: verificare i "
+                          "permessi della cartella e avviare di nuovo il programma.")
+        .arg(shown(folder), reason);
+}
+
 } // namespace
 
 WorkFolder::WorkFolder(const QString &parent, const QString &prefix)
@@ -124,10 +162,15 @@ WorkFolder::WorkFolder(const QString &parent, const QString &prefix)
     m_path = QFile::decodeName(pattern);
     m_fd = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool sound = m_fd >= 0 && lockNow(m_fd);
+    // Another member of a group sharing the folder may finish or remove it.
+    if (sound)
+        GroupShare::shareOpen(m_fd, parent);
     // The marker goes in first: from then on the folder is known as ours.
     if (sound) {
         const int marker = ::openat(m_fd, kMarkerFile, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         sound = marker >= 0 && writeAll(marker, markerText(thisWorkstation()));
+        if (sound)
+            GroupShare::shareOpen(marker, m_path);
         const int error = errno;
         if (marker >= 0)
             ::close(marker);
@@ -170,20 +213,43 @@ QString WorkFolder::filePath(const QString &fileName) const
     return QDir(m_path).filePath(fileName);
 }
 
+RestoreJournal::Entry RestoreJournal::entryOf(const QString &archive, const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        throw FileError(QStringLiteral("%1: %2").arg(shown(path), file.errorString()));
+    return {archive, file.size(), hash.result().toHex()};
+}
+
 RestoreJournal::RestoreJournal(const QString &folder, const QString &workFolderName, const QStringList &archives)
     : m_folder(folder)
     , m_work(workFolderName)
-    , m_archives(archives)
 {
+    // Everything the journal names is on the disk before the journal: a
+    // power cut after it never finds a restored file only partly written,
+    // nor the work folder without its entries.
+    const QDir work(QDir(folder).filePath(workFolderName));
+    QStringList lines{kJournalStart, workFolderName};
+    for (const QString &archive : archives) {
+        const QString restored = work.filePath(archive);
+        FileSteps::syncFile(restored);
+        const Entry entry = entryOf(archive, restored);
+        m_entries << entry;
+        lines << QStringLiteral("%1 %2 %3").arg(archive).arg(entry.size).arg(QString::fromLatin1(entry.sha256));
+    }
+    lines << kJournalEnd;
+    FileSteps::syncFolder(work.path());
+    FileSteps::syncFolder(folder);
+
     const QString path = QDir(folder).filePath(QString::fromLatin1(kFileName));
     const QByteArray native = QFile::encodeName(path);
     // A journal already there belongs to a restore still running.
     m_fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (m_fd < 0)
         throw FileError(QStringLiteral("%1: %2").arg(shown(path), systemError()));
-    const QByteArray text =
-        (QStringList{kJournalStart, workFolderName} + archives + QStringList{kJournalEnd}).join(QLatin1Char('\n')).toUtf8()
-        + '\n';
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    GroupShare::shareOpen(m_fd, folder);
     const bool sound = lockNow(m_fd) && writeAll(m_fd, text) && ::fsync(m_fd) == 0;
     if (!sound) {
         const QString error = systemError();
@@ -206,9 +272,9 @@ void RestoreJournal::complete(const std::function<void(int)> &afterEach)
     const QDir folder(m_folder);
     QDir work(folder.filePath(m_work));
     int replaced = 0;
-    for (const QString &archive : std::as_const(m_archives)) {
-        const QString restored = work.filePath(archive);
-        const QString live = folder.filePath(archive);
+    for (const Entry &entry : std::as_const(m_entries)) {
+        const QString restored = work.filePath(entry.archive);
+        const QString live = folder.filePath(entry.archive);
         // Gone from the work folder: it took the archive's place already.
         if (!QFileInfo::exists(restored))
             continue;
@@ -220,6 +286,9 @@ void RestoreJournal::complete(const std::function<void(int)> &afterEach)
         if (afterEach)
             afterEach(replaced);
     }
+    // Every archive is from this backup: a restore found unfinishable
+    // before is made good.
+    FileSteps::removeIfPresent(folder.filePath(QString::fromLatin1(kUnfinishedFile)));
     if (!work.removeRecursively())
         throw FileError(QStringLiteral("%1: impossibile rimuovere la cartella").arg(shown(work.path())));
     FileSteps::removeIfPresent(folder.filePath(QString::fromLatin1(kFileName)));
@@ -252,6 +321,10 @@ bool InterruptedWork::recover(const QString &folder, const QString &password, QS
     }
     if (!finishRestore(folder, problem))
         return false;
+    if (const QString unfinished = unfinishedRestore(folder); !unfinished.isEmpty()) {
+        *problem = unfinished;
+        return false;
+    }
     try {
         removeLeftovers(folder, password);
     } catch (const Error &error) {
@@ -278,10 +351,7 @@ bool InterruptedWork::finishRestore(const QString &folder, QString *problem)
             *problem = unreadableFolder(folder, error);
             return false;
         }
-        *problem = QStringLiteral("Il ripristino degli Archivi interrotto in %1 non può essere completato:\n%2: %3\n"
-                                  "Gli Archivi non possono essere aperti finché non è completato: verificare i "
-                                  "permessi della cartella e avviare di nuovo il programma.")
-                       .arg(shown(folder), shown(path), error);
+        *problem = unfinishableText(folder, QStringLiteral("%1: %2").arg(shown(path), error));
         return false;
     }
     // The restore that wrote the journal may still be replacing the archives.
@@ -302,12 +372,9 @@ bool InterruptedWork::finishRestore(const QString &folder, QString *problem)
 
     const QStringList lines = QString::fromUtf8(readAll(journal.m_fd)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const bool whole = lines.size() >= 3 && lines.first() == kJournalStart && lines.last() == kJournalEnd
-                    && lines.at(1).startsWith(QLatin1String(kRestorePrefix));
-    bool plain = whole;
-    for (const QString &line : lines)
-        plain = plain && isPlainName(line);
+                    && lines.at(1).startsWith(QLatin1String(kRestorePrefix)) && isPlainName(lines.at(1));
     try {
-        if (!plain) {
+        if (!whole) {
             // Cut short while it was being written: no archive was replaced
             // yet, so the archives stay as they were.
             FileSteps::removeIfPresent(path);
@@ -315,16 +382,74 @@ bool InterruptedWork::finishRestore(const QString &folder, QString *problem)
             return true;
         }
         journal.m_work = lines.at(1);
-        journal.m_archives = lines.mid(2, lines.size() - 3);
+        // A restore is finished only from the very files it recorded: each
+        // lies whole in the work folder, or took its archive's place already.
+        const QDir work(QDir(folder).filePath(journal.m_work));
+        bool intact = true;
+        for (const QString &line : lines.mid(2, lines.size() - 3)) {
+            const std::optional<RestoreJournal::Entry> entry = parseEntry(line);
+            if (!entry) {
+                intact = false;
+                continue;
+            }
+            journal.m_entries << *entry;
+            intact = intact
+                  && (QFileInfo::exists(work.filePath(entry->archive))
+                          ? holdsEntry(work.filePath(entry->archive), *entry)
+                          : holdsEntry(QDir(folder).filePath(entry->archive), *entry));
+        }
+        if (!intact) {
+            *problem = giveUpRestore(journal);
+            return false;
+        }
         journal.complete();
     } catch (const FileError &error) {
-        *problem = QStringLiteral("Il ripristino degli Archivi interrotto in %1 non può essere completato:\n%2\n"
-                                  "Gli Archivi non possono essere aperti finché non è completato: verificare i "
-                                  "permessi della cartella e avviare di nuovo il programma.")
-                       .arg(shown(folder), error.shown());
+        *problem = unfinishableText(folder, error.shown());
         return false;
     }
     return true;
+}
+
+QString InterruptedWork::giveUpRestore(const RestoreJournal &journal)
+{
+    const QDir folder(journal.m_folder);
+    QStringList states;
+    for (const RestoreJournal::Entry &entry : journal.m_entries) {
+        const bool restored = holdsEntry(folder.filePath(entry.archive), entry);
+        states << QStringLiteral("  %1: %2").arg(entry.archive,
+                                                 restored ? QStringLiteral("dal Backup ripristinato")
+                                                          : QStringLiteral("com'era prima del ripristino"));
+    }
+    const QString text =
+        QStringLiteral("Il ripristino degli Archivi in %1 è stato interrotto e non può essere completato: i file "
+                       "ripristinati non sono più tutti presenti e integri. Nessun altro archivio è stato "
+                       "sostituito.\nOra gli Archivi sono:\n%2\n"
+                       "Ripristinare di nuovo il Backup con la Manutenzione Archivi prima di usare il programma.")
+            .arg(shown(journal.m_folder), states.join(QLatin1Char('\n')));
+    // The journal gives way to the note, which every start shows until the
+    // backup is restored again.
+    QString error;
+    const QString path = folder.filePath(QString::fromLatin1(RestoreJournal::kFileName));
+    if (!writeWholeFile(folder.filePath(QString::fromLatin1(RestoreJournal::kUnfinishedFile)), text.toUtf8(), &error))
+        return unfinishableText(journal.m_folder, error);
+    try {
+        FileSteps::syncFolder(journal.m_folder);
+        FileSteps::removeIfPresent(path);
+        FileSteps::syncFolder(journal.m_folder);
+    } catch (const FileError &failure) {
+        return unfinishableText(journal.m_folder, failure.shown());
+    }
+    return text;
+}
+
+QString InterruptedWork::unfinishedRestore(const QString &folder)
+{
+    QFile note(QDir(folder).filePath(QString::fromLatin1(RestoreJournal::kUnfinishedFile)));
+    if (!note.exists())
+        return {};
+    if (!note.open(QIODevice::ReadOnly))
+        return unfinishableText(folder, QStringLiteral("%1: %2").arg(shown(note.fileName()), note.errorString()));
+    return QString::fromUtf8(note.readAll());
 }
 
 void InterruptedWork::removeAbandonedFolders(const QString &folder, const QString &prefix)

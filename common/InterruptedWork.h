@@ -2,6 +2,8 @@
 
 #include "AmbrivoCommon.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,17 +48,33 @@ private:
 };
 
 // The journal of a restore: it names the work folder holding the restored
-// archives and the archives they replace. Written and synced (file and
-// folder) before the first archive is replaced, it lets the next start
-// finish a restore cut short, so that the archives are all from the backup
-// or all as before, never a mix. Held (flock) while the restore runs.
+// archives and the archives they replace, each with the size and SHA-256 of
+// the restored file. Written and synced (file and folder) only once every
+// restored file and the work folder are on the disk, and before the first
+// archive is replaced, it lets the next start finish a restore cut short, so
+// that the archives are all from the backup or all as before, never a mix.
+// Held (flock) while the restore runs.
 class AMB_COMMON_EXPORT RestoreJournal
 {
 public:
     static constexpr const char *kFileName = "ripristino.journal";
+    // What a start leaves when the files of a journal are no longer all
+    // there and whole: the archives may be a mix of the backup and of the
+    // state before, and stay so until the backup is restored again. Holds
+    // the Italian text that tells the user which is which.
+    static constexpr const char *kUnfinishedFile = "ripristino.incompleto";
 
-    // Writes the journal in `folder` for archives that lie, synced, in the
-    // work folder `workFolderName` of `folder`. Throws FileError.
+    // One archive the restore puts in place, as the journal records it.
+    struct Entry
+    {
+        QString archive;
+        qint64 size = 0;
+        QByteArray sha256; // hexadecimal
+    };
+
+    // Syncs the restored `archives` of the work folder `workFolderName` of
+    // `folder`, the work folder and `folder`, then writes the journal in
+    // `folder` with the size and checksum of each. Throws FileError.
     RestoreJournal(const QString &folder, const QString &workFolderName, const QStringList &archives);
     ~RestoreJournal();
     RestoreJournal(const RestoreJournal &) = delete;
@@ -69,13 +87,16 @@ public:
     // then stays for the next start.
     void complete(const std::function<void(int replaced)> &afterEach = {});
 
+    // The size and checksum of the file at `path`; throws FileError.
+    static Entry entryOf(const QString &archive, const QString &path);
+
 private:
     friend class InterruptedWork;
     RestoreJournal() = default;
 
     QString m_folder;
     QString m_work;
-    QStringList m_archives;
+    QList<Entry> m_entries;
     int m_fd = -1;
 };
 
@@ -94,7 +115,8 @@ public:
     // and are settled (`password` opens them to play their journals back).
     // A folder that does not exist has nothing to recover. False, with the
     // Italian text in `problem`, when the folder is not a full path or cannot
-    // be read, or a restore could not be finished: the archives must then
+    // be read, or a restore could not be finished, or was found unfinishable
+    // and the backup is still to be restored again: the archives must then
     // stay closed.
     static bool recover(const QString &folder, const QString &password, QString *problem);
 
@@ -105,11 +127,16 @@ public:
     // whose lock this one may not see. Does nothing on a relative path.
     static void removeAbandonedFolders(const QString &folder, const QString &prefix);
 
+    // The text a start showed when it found a restore it could not finish,
+    // while the backup has not been restored again; empty otherwise.
+    static QString unfinishedRestore(const QString &folder);
+
     // How long a start waits for a restore that holds its journal.
     static constexpr int kWaitMs = 3000;
 
 private:
     static bool finishRestore(const QString &folder, QString *problem);
+    static QString giveUpRestore(const RestoreJournal &journal);
     static void removeLeftovers(const QString &folder, const QString &password);
     static void settleMasterJournals(const QString &folder, const QString &password);
 };

@@ -1,6 +1,10 @@
 #include "ProgramSettings.h"
 
+#include "FileHandles.h"
+#include "GroupShare.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -25,6 +29,16 @@ std::optional<QString> ProgramSettings::databasePassword() const
     return settings.value(kPasswordKey).toString();
 }
 
+QString ProgramSettings::readProblem() const
+{
+    QFile file(m_path);
+    if (!file.exists() || file.open(QIODevice::ReadOnly))
+        return {};
+    return QStringLiteral("Impossibile leggere il File di Impostazioni %1:\n%2\n"
+                          "Verificare i permessi del file: deve poterlo leggere ogni utente del programma.")
+        .arg(files::shown(m_path), file.errorString());
+}
+
 void ProgramSettings::setDatabasePassword(const QString &password)
 {
     setValue(kPasswordKey, password);
@@ -41,6 +55,8 @@ void ProgramSettings::setValue(const QString &key, const QString &value)
     QSettings settings(m_path, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
+    const QFile::Permissions own = QFile::permissions(m_path) & (files::kOwnerOnly | QFile::ReadGroup | QFile::WriteGroup);
+    QFile::setPermissions(m_path, GroupShare::permissionsIn(QFileInfo(m_path).absolutePath(), own));
 }
 
 } // namespace amb

@@ -21,9 +21,14 @@ public:
 
     // No value when the file or the entry is missing.
     std::optional<QString> databasePassword() const;
+    // Why the file is there but cannot be read (for example it belongs to
+    // another user), in Italian; empty when it reads or is missing.
+    QString readProblem() const;
     void setDatabasePassword(const QString &password);
 
     QString value(const QString &key, const QString &fallback = QString()) const;
+    // Writes the file, which holds the password: never readable by others
+    // than its owner and, in a folder its group shares, the group.
     void setValue(const QString &key, const QString &value);
 
 private:

@@ -3,6 +3,7 @@
 #include "ArchiveNames.h"
 #include "AtomicFile.h"
 #include "FileHandles.h"
+#include "GroupShare.h"
 #include "ProgramSettings.h"
 #include "TestHook.h"
 
@@ -237,11 +238,14 @@ void ShippedFiles::deliver() const
             const QString folder = QFileInfo(target).path();
             if (!QDir().mkpath(folder))
                 throw FileError(QStringLiteral("impossibile creare la cartella %1").arg(shown(folder)));
+            if (folder != m_program.path())
+                GroupShare::share(folder);
             // The settings file holds the database password: its owner's only.
             // The other shipped files may be read-only; their copies are the
-            // owner's to change (a layout the user edits).
-            const QFile::Permissions permissions =
-                isSettings ? kOwnerOnly : QFile::permissions(source) | QFile::WriteOwner | QFile::WriteUser;
+            // owner's to change (a layout the user edits). In a folder its
+            // group shares, each is the group's as it is the owner's.
+            const QFile::Permissions permissions = GroupShare::permissionsIn(
+                folder, isSettings ? kOwnerOnly : QFile::permissions(source) | QFile::WriteOwner | QFile::WriteUser);
             placeWhole(target, data, permissions);
         }
         if (!delivery.recorded.isEmpty())

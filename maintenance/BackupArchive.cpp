@@ -194,16 +194,11 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
         throw RestoreError(Kind::ArchivesBusy, QString());
 
     QStringList archives;
-    try {
-        for (const auto &pair : std::as_const(chosen)) {
-            FileSteps::syncFile(unpacked->filePath(pair.second));
-            archives << pair.second;
-        }
-    } catch (const FileError &error) {
-        throw RestoreError(Kind::Failed, error.message());
-    }
+    for (const auto &pair : std::as_const(chosen))
+        archives << pair.second;
     // From the journal on, the restore is finished at the next start if it
-    // is cut short here: the work folder is the journal's.
+    // is cut short here: the work folder is the journal's. The journal syncs
+    // the unpacked archives and the work folder before it is written.
     std::optional<RestoreJournal> journal;
     try {
         journal.emplace(programFolder, unpacked->name(), archives);

@@ -96,6 +96,11 @@ void BackupController::create()
                         Maintenance::programTitle());
         return;
     }
+    // A backup of archives from two states would take the place of a sound one.
+    if (const QString unfinished = m_maintenance.unfinishedRestore(); !unfinished.isEmpty()) {
+        ui::showMessage(unfinished, Maintenance::programTitle(), ui::Icon::Critical);
+        return;
+    }
     if (fileName.isEmpty())
         return;
     if (fileName.contains(QLatin1Char('/'))) {
@@ -143,7 +148,7 @@ void BackupController::restore()
         BackupArchive::restore(
             m_maintenance.programFolder(), zipPath, m_maintenance.password(),
             [this, &hold] {
-                hold = m_maintenance.holdArchives();
+                hold = m_maintenance.holdArchives(Maintenance::Purpose::Restore);
                 return hold != nullptr;
             },
             busy.callback());

@@ -85,16 +85,27 @@ bool Maintenance::recoverInterruptedWork()
     if (InterruptedWork::recover(m_folder, m_password, &problem))
         return true;
     ui::showMessage(problem, programTitle(), ui::Icon::Critical);
-    return false;
+    return !unfinishedRestore().isEmpty();
 }
 
-bool Maintenance::archivesFree()
+QString Maintenance::unfinishedRestore() const
 {
-    return holdArchives() != nullptr;
+    return InterruptedWork::unfinishedRestore(m_folder);
 }
 
-std::unique_ptr<ExclusiveArchiveHold> Maintenance::holdArchives()
+bool Maintenance::archivesFree(Purpose purpose)
 {
+    return holdArchives(purpose) != nullptr;
+}
+
+std::unique_ptr<ExclusiveArchiveHold> Maintenance::holdArchives(Purpose purpose)
+{
+    if (purpose != Purpose::Restore) {
+        if (const QString unfinished = unfinishedRestore(); !unfinished.isEmpty()) {
+            ui::showMessage(unfinished, programTitle(), ui::Icon::Critical);
+            return nullptr;
+        }
+    }
     if (QFileInfo::exists(path(QString::fromLatin1(RestoreJournal::kFileName)))) {
         ui::showMessage(QStringLiteral("Il Ripristino degli Archivi non è stato completato: chiudere il programma e "
                                        "avviarlo di nuovo per completarlo."),
@@ -282,7 +293,8 @@ void Maintenance::releaseAllLocks()
 
 void Maintenance::openBackup()
 {
-    if (archivesFree() && showBackupWindow)
+    // The backup window is where the backup is restored again.
+    if (archivesFree(Purpose::Restore) && showBackupWindow)
         showBackupWindow();
 }
 

@@ -26,6 +26,9 @@ public:
     static constexpr const char *kProductName = ui::kProgramTitle;
 
     enum class Operation { Compact, Update, ReleaseLocks, Backup, LiveUpdate };
+    // What the archives are wanted for: a change of any kind, or the
+    // restore of a backup.
+    enum class Purpose { Change, Restore };
 
     Maintenance(const QString &programFolder, MaintenanceView *view);
 
@@ -37,7 +40,8 @@ public:
     // What the program does on its folder before anything opens an archive:
     // finishes a restore cut short and removes what work cut short left
     // behind. False, once the reason is shown, when the archives must stay
-    // closed: the program then ends.
+    // closed: the program then ends. A restore found unfinishable is shown
+    // and the program goes on, so that the backup can be restored again.
     bool recoverInterruptedWork();
 
     // Opens each archive in turn and closes it at once; the first that cannot
@@ -48,12 +52,17 @@ public:
     // otherwise says so and answers false. Lock files nobody holds are left
     // by programs that ended abnormally and are removed. A restore that is
     // still to be finished keeps the archives busy too.
-    bool archivesFree();
+    bool archivesFree(Purpose purpose = Purpose::Change);
     // The same check, which when the archives are free also holds them
     // exclusively: until the hold is let go no other program can open them,
     // so an operation that replaces them loses nothing saved meanwhile.
-    // Null, once the reason is shown, when they are not free.
-    std::unique_ptr<ExclusiveArchiveHold> holdArchives();
+    // Null, once the reason is shown, when they are not free. After a
+    // restore found unfinishable the archives are a mix, free only for the
+    // restore that makes them whole again.
+    std::unique_ptr<ExclusiveArchiveHold> holdArchives(Purpose purpose = Purpose::Change);
+    // The text of a restore found unfinishable, while the backup is still
+    // to be restored again; empty otherwise.
+    QString unfinishedRestore() const;
 
     void run(Operation operation);
     void compactArchives();

@@ -6,6 +6,7 @@
 #include "MaintenanceView.h"
 #include "ManutWindow.h"
 #include "ProgramLocation.h"
+#include "ProgramSettings.h"
 
 #include <QApplication>
 
@@ -23,6 +24,10 @@ int main(int argc, char **argv)
     QString error;
     if (!location.prepare(&error)) {
         amb::ui::showMessage(error, amb::maint::Maintenance::programTitle(), amb::ui::Icon::Critical);
+        return 1;
+    }
+    if (const QString problem = amb::ProgramSettings(location.programFolder()).readProblem(); !problem.isEmpty()) {
+        amb::ui::showMessage(problem, QStringLiteral("Torvane"), amb::ui::Icon::Critical);
         return 1;
     }
     // A restore cut short is finished before anything opens the archives.

@@ -157,6 +157,8 @@ bool Shell::start()
     // The database password is the installation's setting; without it every
     // archive fails to open, as with a wrong password.
     const ProgramSettings programSettings(m_state.programFolder);
+    if (const QString problem = programSettings.readProblem(); !problem.isEmpty())
+        return fail(problem, ui::Icon::Critical);
     const std::optional<QString> password = programSettings.databasePassword();
     if (!password) {
         return fail(QStringLiteral("Manca la Password degli Archivi nel File di Impostazioni:\n%1")

@@ -355,6 +355,28 @@ private Q_SLOTS:
         QVERIFY(QDir(folder).removeRecursively());
     }
 
+    // The fair wait between workstations rests on the tickets waiters note,
+    // not on the time: however long ago by anybody's clock, a wait noted
+    // since the holder last asked lets the waiter in first, once.
+    void aHolderLetsInFirstWhoeverWaitedSinceItLastAsked()
+    {
+        const QString archive = path(QStringLiteral("data.mdb"));
+        ArchiveLock holder(archive);
+        ArchiveLock waiter(archive);
+        QVERIFY(!holder.othersWaitedSinceLastAsked());
+        waiter.noteWaiting();
+        QThread::msleep(50);
+        QVERIFY(holder.othersWaitedSinceLastAsked());
+        QVERIFY2(!holder.othersWaitedSinceLastAsked(), "one wait let in first twice");
+        QVERIFY2(!waiter.othersWaitedSinceLastAsked(), "a waiter let itself in first");
+        waiter.noteWaiting();
+        waiter.noteWaiting();
+        QVERIFY(holder.othersWaitedSinceLastAsked());
+        // A hold taken after a wait was noted owes it nothing.
+        ArchiveLock later(archive);
+        QVERIFY(!later.othersWaitedSinceLastAsked());
+    }
+
     void anotherProcessHoldsTheFilesUntilItCloses()
     {
         QProcess holder;

@@ -4,6 +4,7 @@
 // an upgrade brings the new shipped files while keeping what the user changed.
 #include "AtomicFile.h"
 #include "ProgramLocation.h"
+#include "ProgramSettings.h"
 #include "ShippedFiles.h"
 
 #include <QDir>
@@ -13,6 +14,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace amb;
 
@@ -46,6 +51,27 @@ QStringList filesNamed(const QString &root, const QString &part)
 }
 
 const QByteArray kMissing("<missing>");
+
+// Who a program of the test runs as: a user, the groups, and its umask.
+struct Member
+{
+    uid_t user = ::geteuid();
+    gid_t group = ::getegid();
+    QList<gid_t> groups;
+    mode_t umask = 077;
+};
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+gid_t groupOf(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_gid : gid_t(-1);
+}
 
 } // namespace
 
@@ -112,6 +138,32 @@ private:
             QVERIFY(QFile::rename(archive + QStringLiteral("2.mdb"), archive + QStringLiteral(".mdb")));
         }
         writeFile(prepared(QStringLiteral("ambrivov.dat")), "/srv/ambrivo/\r\n0\r\n");
+    }
+
+    // Starts the second program as `member` on the installed tree.
+    void startAs(QProcess &process, const Member &member, const QStringList &mode)
+    {
+        process.setChildProcessModifier([member] {
+            std::vector<gid_t> groups(member.groups.cbegin(), member.groups.cend());
+            if (::geteuid() == 0
+                && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(member.group) != 0
+                    || ::setuid(member.user) != 0))
+                ::_exit(90);
+            ::umask(member.umask);
+        });
+        process.start(QStringLiteral(AMB_TEST_SECONDSTART), QStringList{path(QStringLiteral("lib/ambrivo-v"))} + mode);
+        QVERIFY(process.waitForStarted());
+    }
+
+    static QByteArray readUntil(QProcess &process, const QByteArray &end)
+    {
+        QByteArray said;
+        QDeadlineTimer limit(20000);
+        while (!said.endsWith(end) && process.state() != QProcess::NotRunning && !limit.hasExpired()) {
+            process.waitForReadyRead(100);
+            said += process.readAllStandardOutput();
+        }
+        return said + process.readAllStandardError();
     }
 
 private Q_SLOTS:
@@ -422,6 +474,85 @@ private Q_SLOTS:
             QVERIFY2(readFile(prepared(file)) == readFile(path(QStringLiteral("share/ambrivo-v/") + file)),
                      qPrintable(file));
         }
+    }
+
+    // A folder the members of a group share (group-owned, set-group-ID):
+    // the first member's start makes the settings file, the archives and
+    // the lock files the group's to read and write, even under a umask that
+    // gives nothing away, and never anybody else's. As root, a second user
+    // of the group then reads the password, holds the same lock file while
+    // the first still holds it, and writes the archive.
+    void aFolderItsGroupSharesIsTheGroupsToUse()
+    {
+        const bool root = ::geteuid() == 0;
+        const gid_t group = root ? gid_t(61000) : ::getegid();
+        const QString shared = path(QStringLiteral("srv/ambrivo"));
+        install(shared);
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(::chown(QFile::encodeName(shared).constData(), uid_t(-1), group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 02770) == 0);
+        // The way there is open to the other users.
+        for (const QString &way : {m_root.path(), path(QStringLiteral("srv"))})
+            QVERIFY(::chmod(QFile::encodeName(way).constData(), 0755) == 0);
+
+        const Member first{root ? uid_t(61001) : ::geteuid(), group, {group}};
+        QProcess firstStart;
+        startAs(firstStart, first, {QStringLiteral("member"), QStringLiteral("hold")});
+        const QByteArray said = readUntil(firstStart, "holding\n");
+        QVERIFY2(said.contains("password x\n") && said.contains("archive writable\n"), said.constData());
+
+        const QString settings = prepared(QStringLiteral("ambrivo.ini"));
+        QCOMPARE(modeOf(settings), mode_t(0660));
+        for (const char *made : {"data2.mdb", "report/FatVe.lst", "data.ldb"}) {
+            const QString file = prepared(QString::fromLatin1(made));
+            QVERIFY2((modeOf(file) & 0660) == 0660, made);
+            QCOMPARE(groupOf(file), group);
+        }
+        QCOMPARE(modeOf(prepared(QStringLiteral("report"))) & 02070, mode_t(02070));
+        if (!root) {
+            firstStart.closeWriteChannel();
+            QVERIFY(firstStart.waitForFinished(20000));
+            QSKIP("a second user of the group needs root to be made");
+        }
+
+        const Member second{61002, 61002, {61002, group}};
+        QProcess secondStart;
+        startAs(secondStart, second, {QStringLiteral("member")});
+        QVERIFY(secondStart.waitForFinished(20000));
+        const QByteArray secondSaid = secondStart.readAllStandardOutput() + secondStart.readAllStandardError();
+        QCOMPARE(secondStart.exitCode(), 0);
+        for (const char *line : {"password x\n", "lock writable\n", "archive writable\n"})
+            QVERIFY2(secondSaid.contains(line), secondSaid.constData());
+        firstStart.closeWriteChannel();
+        QVERIFY(firstStart.waitForFinished(20000));
+        QCOMPARE(firstStart.exitCode(), 0);
+        QCOMPARE(modeOf(settings), mode_t(0660));
+    }
+
+    // A settings file the user may not read is said to be unreadable, not
+    // to lack the password.
+    void anUnreadableSettingsFileIsSaidToBeUnreadable()
+    {
+        install(path(QStringLiteral("srv/ambrivo")));
+        QString error;
+        QVERIFY2(prepare(&error), qPrintable(error));
+        const QString settings = prepared(QStringLiteral("ambrivo.ini"));
+        QByteArray said;
+        if (::geteuid() == 0) {
+            // Root reads every file: the reader is a user of its own.
+            for (const QString &way : {m_root.path(), path(QStringLiteral("srv")), path(QStringLiteral("srv/ambrivo"))})
+                QVERIFY(::chmod(QFile::encodeName(way).constData(), 0777) == 0);
+            QProcess other;
+            startAs(other, Member{61003, 61003, {61003}}, {QStringLiteral("member")});
+            QVERIFY(other.waitForFinished(20000));
+            said = other.readAllStandardOutput();
+        } else {
+            QVERIFY(QFile::setPermissions(settings, QFile::Permissions()));
+            said = "settings " + ProgramSettings(prepared(QString())).readProblem().toUtf8();
+        }
+        const QByteArray unreadable =
+            QByteArray("settings Impossibile leggere il File di Impostazioni ").append(QFile::encodeName(settings));
+        QVERIFY2(said.contains(unreadable), said.constData());
     }
 
     void aFolderThatCannotBeMadeSaysSo()

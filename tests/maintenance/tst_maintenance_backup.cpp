@@ -374,6 +374,9 @@ private Q_SLOTS:
         QTest::newRow("not a database inside") << 9 << damaged + "data.mdb: ";
         QTest::newRow("another installation's database") << 10 << damaged + "data.mdb: Password non valida";
         QTest::newRow("damaged pages inside") << 11 << damaged + "data.mdb: ";
+        // Every archive of the backup is checked, not only the first.
+        QTest::newRow("second archive damaged") << 12 << damaged + "locdata.mdb: ";
+        QTest::newRow("third archive not a database") << 13 << damaged + "user.mdb: ";
     }
 
     void aZipThatIsNotABackupChangesNothing()
@@ -416,9 +419,11 @@ private Q_SLOTS:
             pack({{QStringLiteral("data.mdb"), other}});
             break;
         }
-        case 11: {
-            const QString other = scratch.filePath(QStringLiteral("data.mdb"));
-            QFile::copy(data, other);
+        case 11:
+        case 12: {
+            const QString name = kind == 11 ? QStringLiteral("data.mdb") : QStringLiteral("locdata.mdb");
+            const QString other = scratch.filePath(name);
+            QFile::copy(folder.path(name), other);
             QFile file(other);
             QVERIFY(file.open(QIODevice::ReadWrite));
             // Pages past the first few: the schema still reads, the tables do not.
@@ -427,9 +432,18 @@ private Q_SLOTS:
                 file.write(QByteArray(512, '\xA5'));
             }
             file.close();
-            pack({{QStringLiteral("data.mdb"), other}});
+            if (kind == 11)
+                pack({{name, other}});
+            else
+                pack({{QStringLiteral("data.mdb"), data}, {name, other}, {QStringLiteral("user.mdb"), folder.path(QStringLiteral("user.mdb"))}});
             break;
         }
+        case 13:
+            writeFile(scratch.filePath(QStringLiteral("user.mdb")), QByteArray(40000, 'x'));
+            pack({{QStringLiteral("data.mdb"), data},
+                  {QStringLiteral("locdata.mdb"), folder.path(QStringLiteral("locdata.mdb"))},
+                  {QStringLiteral("user.mdb"), scratch.filePath(QStringLiteral("user.mdb"))}});
+            break;
         }
         const auto before = folder.digests();
         m_dialogs->clear();
@@ -565,6 +579,24 @@ private:
         return states;
     }
 
+    // Restores `zipPath` into the folder, cut short at `stage`: whether it
+    // stopped there.
+    static bool restoreCutShortAt(const QString &stage, MaintenanceFolder &folder, const QString &zipPath)
+    {
+        setCheckpointHook([stage](const QString &reached) {
+            if (reached == stage)
+                throw std::runtime_error("interruzione simulata");
+        });
+        bool interrupted = false;
+        try {
+            BackupArchive::restore(folder.folder(), zipPath, folder.password(), [] { return true; });
+        } catch (const std::runtime_error &error) {
+            interrupted = QByteArray(error.what()) == "interruzione simulata";
+        }
+        setCheckpointHook(nullptr);
+        return interrupted;
+    }
+
     // Torvane's start on the folder: the restore is finished or undone, the
     // leftovers go, nothing is said; the archives are all of one state.
     void startTorvaneAndCheck(MaintenanceFolder &folder, const QMap<QString, QByteArray> &expected)
@@ -586,18 +618,7 @@ private Q_SLOTS:
         QFETCH(bool, fromBackup);
         MaintenanceFolder folder;
         const auto [zipPath, saved, before] = changedSinceBackup(folder);
-        setCheckpointHook([stage](const QString &reached) {
-            if (reached == stage)
-                throw std::runtime_error("interruzione simulata");
-        });
-        bool interrupted = false;
-        try {
-            BackupArchive::restore(folder.folder(), zipPath, folder.password(), [] { return true; });
-        } catch (const std::runtime_error &error) {
-            interrupted = QByteArray(error.what()) == "interruzione simulata";
-        }
-        setCheckpointHook(nullptr);
-        QVERIFY(interrupted);
+        QVERIFY(restoreCutShortAt(stage, folder, zipPath));
         if (stage == QLatin1String("restore-replaced-1") || stage == QLatin1String("restore-replaced-2")) {
             // Cut short between two replacements: a mix, until the next start.
             const auto mixed = archiveDigests(folder);
@@ -643,6 +664,138 @@ private Q_SLOTS:
         const BackupStates states = changedSinceBackup(folder);
         QVERIFY(killWorkerAt(QStringLiteral("restore"), folder.folder(), stage, {states.zipPath}));
         startTorvaneAndCheck(folder, fromBackup ? states.saved : states.before);
+    }
+
+    // A restore cut short whose restored files are no longer all there and
+    // whole is not finished from what is left: nothing more is replaced, and
+    // every start says which archive is from the backup and which from
+    // before, until the backup is restored again.
+    void aRestoreWhoseFilesAreNoLongerWholeIsNotFinished_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("tamper");
+        QTest::addColumn<QStringList>("fromBackup"); // the archives replaced before the cut
+        QTest::newRow("work folder removed after the journal") << "restore-journal-written" << "remove folder" << QStringList();
+        QTest::newRow("work folder removed after one replacement")
+            << "restore-replaced-1" << "remove folder" << QStringList({"data.mdb"});
+        QTest::newRow("a restored file removed") << "restore-journal-written" << "remove user.mdb" << QStringList();
+        QTest::newRow("a restored file grown") << "restore-replaced-1" << "append user.mdb" << QStringList({"data.mdb"});
+        QTest::newRow("a restored file changed, same size")
+            << "restore-journal-written" << "flip locdata.mdb" << QStringList();
+    }
+
+    void aRestoreWhoseFilesAreNoLongerWholeIsNotFinished()
+    {
+        QFETCH(QString, stage);
+        QFETCH(QString, tamper);
+        QFETCH(QStringList, fromBackup);
+        MaintenanceFolder folder;
+        const auto [zipPath, saved, before] = changedSinceBackup(folder);
+        QVERIFY(restoreCutShortAt(stage, folder, zipPath));
+        const QStringList work = hiddenLeftovers(folder.folder()).filter(QStringLiteral(".ripristino-"));
+        QCOMPARE(work.size(), 1);
+        const QDir workFolder(folder.path(work.first()));
+        const QString file = tamper.section(QLatin1Char(' '), 1);
+        if (tamper == QLatin1String("remove folder")) {
+            QVERIFY(QDir(workFolder).removeRecursively());
+        } else if (tamper.startsWith(QLatin1String("remove"))) {
+            QVERIFY(QFile::remove(workFolder.filePath(file)));
+        } else {
+            QFile restored(workFolder.filePath(file));
+            QVERIFY(restored.open(QIODevice::ReadWrite));
+            if (tamper.startsWith(QLatin1String("append"))) {
+                QVERIFY(restored.seek(restored.size()));
+                restored.write("x");
+            } else {
+                QVERIFY(restored.seek(restored.size() / 2));
+                char byte = 0;
+                QVERIFY(restored.getChar(&byte));
+                QVERIFY(restored.seek(restored.size() / 2));
+                QVERIFY(restored.putChar(char(byte ^ 0x5A)));
+            }
+        }
+        QMap<QString, QByteArray> expected = before;
+        for (const QString &archive : fromBackup)
+            expected[archive] = saved.value(archive);
+
+        // The main program's start: refused, and told which is which.
+        for (int start = 0; start < 2; ++start) {
+            QString problem;
+            QVERIFY(!InterruptedWork::recover(folder.folder(), folder.password(), &problem));
+            for (const QString &archive : kArchives) {
+                const QString state = fromBackup.contains(archive) ? QStringLiteral("dal Backup ripristinato")
+                                                                   : QStringLiteral("com'era prima del ripristino");
+                QVERIFY2(problem.contains(QStringLiteral("  %1: %2\n").arg(archive, state)), qPrintable(problem));
+            }
+            QVERIFY2(problem.contains(QStringLiteral("Ripristinare di nuovo il Backup")), qPrintable(problem));
+            QCOMPARE(archiveDigests(folder), expected);
+        }
+        QVERIFY(!QFile::exists(folder.path(QString::fromLatin1(RestoreJournal::kFileName))));
+
+        // The maintenance says so too and opens, but works on the archives
+        // only to restore them.
+        m_dialogs->clear();
+        RecordingView view;
+        Maintenance maintenance(folder.folder(), &view);
+        QVERIFY(maintenance.recoverInterruptedWork());
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        QVERIFY(m_dialogs->last().text.contains(QStringLiteral("non può essere completato")));
+        QVERIFY(!maintenance.holdArchives());
+        QVERIFY(maintenance.archivesFree(Maintenance::Purpose::Restore));
+
+        // Restored again, the archives are all from the backup and open.
+        m_dialogs->clear();
+        restoreFrom(folder, zipPath);
+        QCOMPARE(m_dialogs->texts(), QStringList({kRestore}));
+        startTorvaneAndCheck(folder, saved);
+    }
+
+    // The rollback journal a program left beside an archive belongs to the
+    // archive the restore replaces: played back into the restored one, it
+    // would write the old archive's pages into it.
+    void aHotJournalBesideAnArchiveGoesWithTheArchiveItReplaces()
+    {
+        MaintenanceFolder folder;
+        const QString zipPath = m_target.filePath(QStringLiteral("Backup.zip"));
+        backUp(folder, zipPath);
+        const QByteArray saved = folder.digest(QStringLiteral("data.mdb"));
+        const int zones = folder.count(QStringLiteral("data.mdb"), QStringLiteral("Zone"));
+        folder.exec(QStringLiteral("data.mdb"),
+                    {QStringLiteral("DELETE FROM Zone"), QStringLiteral("CREATE TABLE Ingombro (t TEXT)"),
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                                    "INSERT INTO Ingombro SELECT hex(randomblob(400)) FROM n")});
+
+        // A program that died in the middle of a transaction large enough to
+        // have written into the archive: the archive and its hot journal as
+        // it left them.
+        const QString data = folder.path(QStringLiteral("data.mdb"));
+        const QString journal = data + QStringLiteral("-journal");
+        QTemporaryDir scratch;
+        const QByteArray committed = folder.digest(QStringLiteral("data.mdb"));
+        const bool copied = folder.with(QStringLiteral("data.mdb"), [&](const QSqlDatabase &database) {
+            Sql::exec(database, QStringLiteral("PRAGMA cache_size = 10"));
+            Sql::exec(database, QStringLiteral("BEGIN"));
+            Sql::exec(database, QStringLiteral("UPDATE Ingombro SET t = hex(randomblob(400))"));
+            const bool both = QFile::copy(data, scratch.filePath(QStringLiteral("data.mdb")))
+                           && QFile::copy(journal, scratch.filePath(QStringLiteral("journal")));
+            Sql::exec(database, QStringLiteral("ROLLBACK"));
+            return both;
+        });
+        QVERIFY(copied);
+        QVERIFY(QFile::remove(data));
+        QVERIFY(QFile::copy(scratch.filePath(QStringLiteral("data.mdb")), data));
+        QVERIFY(QFile::copy(scratch.filePath(QStringLiteral("journal")), journal));
+        QVERIFY2(folder.digest(QStringLiteral("data.mdb")) != committed, "the transaction never reached the archive");
+        QVERIFY(QFileInfo(journal).size() > 0);
+
+        m_dialogs->clear();
+        restoreFrom(folder, zipPath);
+        QCOMPARE(m_dialogs->texts(), QStringList({kRestore}));
+        // Opened, the restored archive holds the backup's data, whole.
+        QCOMPARE(folder.whyUnusable(QStringLiteral("data.mdb")), QString());
+        QCOMPARE(folder.count(QStringLiteral("data.mdb"), QStringLiteral("Zone")), zones);
+        QCOMPARE(folder.digest(QStringLiteral("data.mdb")), saved);
+        QVERIFY(!QFile::exists(journal));
     }
 
     void whatWorkCutShortLeavesGoesAtTheNextStart()
