@@ -1,8 +1,8 @@
 // One AmbrivoV for each program folder: a second program started on a folder
 // already in use says so and ends before it touches the working copy
-// (locdata.mdb, which the two would share); a program killed outright
-// leaves a lock file that stops nobody.
-#include "ArchiveLock.h"
+// (locdata.mdb, which the two would share), also when the user deletes what
+// looks like a lock file; a program killed outright leaves nothing that
+// stops the next one.
 #include "ProgramExit.h"
 #include "ProgramFixture.h"
 #include "ScriptedDialogs.h"
@@ -62,7 +62,8 @@ private:
     std::unique_ptr<ProgramFixture> m_folder;
     std::vector<std::unique_ptr<QProcess>> m_programs;
 
-    QString lockFile() const { return Shell::programLockFile(m_folder->folder()); }
+    // What the running program holds: the program folder itself.
+    QString heldFolder() const { return m_folder->folder(); }
 
     // AmbrivoV of the temporary program folder, started without a screen.
     QProcess &startProgram()
@@ -83,7 +84,7 @@ private:
             return false;
         const QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
-            if (holdsLock(program.processId(), lockFile()))
+            if (holdsLock(program.processId(), heldFolder()))
                 return true;
             if (program.state() != QProcess::Running) {
                 qWarning() << "ended before holding the folder:" << program.readAllStandardError();
@@ -131,7 +132,7 @@ private Q_SLOTS:
         expectRefusal();
         // The first goes on working and still holds the folder.
         QCOMPARE(first.state(), QProcess::Running);
-        QVERIFY(holdsLock(first.processId(), lockFile()));
+        QVERIFY(holdsLock(first.processId(), heldFolder()));
     }
 
     void aKilledProgramDoesNotBlockTheNextStart()
@@ -141,15 +142,27 @@ private Q_SLOTS:
         crashed.kill();
         QVERIFY(crashed.waitForFinished(10000));
         QCOMPARE(crashed.exitStatus(), QProcess::CrashExit);
-        QVERIFY(QFile::exists(lockFile()));
 
         QProcess &next = startProgram();
         QVERIFY(waitUntilHolding(next));
         expectRefusal();
     }
 
+    // A user who deletes the lock file of the running program (or every
+    // file the program does not have open) lets no second program in.
+    void deletingTheLockFileLetsNoSecondProgramIn()
+    {
+        QProcess &first = startProgram();
+        QVERIFY(waitUntilHolding(first));
+        const QString lockFile = Shell::programLockFile(m_folder->folder());
+        QVERIFY(!QFile::exists(lockFile) || QFile::remove(lockFile));
+        expectRefusal();
+        expectRefusal();
+        QCOMPARE(first.state(), QProcess::Running);
+    }
+
     // In one process, through the dialog seam: the refusal's box, and the
-    // folder free again (its lock file gone) once the first program ends.
+    // folder free again once the first program ends, with no file left.
     void theFolderIsFreeOnceTheProgramEnds()
     {
         ScriptedDialogs *dialogs = ScriptedDialogs::install();
@@ -165,11 +178,8 @@ private Q_SLOTS:
             QCOMPARE(int(dialogs->last().icon), int(ui::Icon::Warning));
             QVERIFY(!second.state().base());
         }
-        QVERIFY(QFile::exists(lockFile()));
-        // Not an archive's lock file: the maintenance program's checks pass it by.
-        QVERIFY(!ArchiveLock::heldIn(m_folder->folder()).contains(lockFile()));
+        QVERIFY(!QFile::exists(Shell::programLockFile(m_folder->folder())));
         first.reset();
-        QVERIFY(!QFile::exists(lockFile()));
         dialogs->clear();
         Shell again(m_folder->folder());
         QVERIFY(again.start());
