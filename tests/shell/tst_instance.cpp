@@ -62,8 +62,13 @@ private:
     std::unique_ptr<ProgramFixture> m_folder;
     std::vector<std::unique_ptr<QProcess>> m_programs;
 
-    // What the running program holds: the program folder itself.
-    QString heldFolder() const { return m_folder->folder(); }
+    // Whether `program` holds the program folder: the folder itself, or its
+    // lock file where the file system locks no folders.
+    bool holdsFolder(const QProcess &program) const
+    {
+        return holdsLock(program.processId(), m_folder->folder())
+            || holdsLock(program.processId(), Shell::programLockFile(m_folder->folder()));
+    }
 
     // AmbrivoV of the temporary program folder, started without a screen.
     QProcess &startProgram()
@@ -84,7 +89,7 @@ private:
             return false;
         const QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
-            if (holdsLock(program.processId(), heldFolder()))
+            if (holdsFolder(program))
                 return true;
             if (program.state() != QProcess::Running) {
                 qWarning() << "ended before holding the folder:" << program.readAllStandardError();
@@ -132,7 +137,7 @@ private Q_SLOTS:
         expectRefusal();
         // The first goes on working and still holds the folder.
         QCOMPARE(first.state(), QProcess::Running);
-        QVERIFY(holdsLock(first.processId(), heldFolder()));
+        QVERIFY(holdsFolder(first));
     }
 
     void aKilledProgramDoesNotBlockTheNextStart()
