@@ -137,15 +137,16 @@ struct Delivery
     QByteArray recorded;
 };
 
-// Whether the shipped database at `source` is of a newer edition than the
-// archive; none when either edition cannot be read.
-std::optional<bool> newerEdition(const QString &source, const QString &archive)
+// How the edition of the shipped database at `source` compares with the
+// archive's (negative: older, 0: the same, positive: newer); none when
+// either edition cannot be read.
+std::optional<int> editionOrder(const QString &source, const QString &archive)
 {
     const std::optional<QDate> shipped = ArchiveEdition::read(source);
     const std::optional<QDate> current = shipped ? ArchiveEdition::read(archive) : std::nullopt;
     if (!shipped || !current)
         return std::nullopt;
-    return *shipped > *current;
+    return *shipped < *current ? -1 : (*shipped == *current ? 0 : 1);
 }
 
 // `source`: the shipped file; `shipped`: the hash of its contents; `last`:
@@ -157,16 +158,18 @@ Delivery deliveryOf(const QString &source, const QString &target, bool isSetting
         return {!QFileInfo::exists(target), shipped};
     const QString archive = archiveOfShippedCopy(target);
     if (!archive.isEmpty() && !QFileInfo::exists(target) && QFileInfo::exists(archive)) {
-        // A shipped database beside its archive: the editions the two hold
-        // decide, whatever the record says (it may be missing, damaged, or
-        // brought from another folder). A newer edition is put in place for
-        // the update; an archive of this edition or a later one needs none.
-        if (const std::optional<bool> newer = newerEdition(source, archive))
-            return {*newer, shipped};
-        // Editions that do not read: a new package brings its edition; with
-        // no record nothing is known, and nothing is recorded as delivered.
+        // A shipped database beside its archive: a newer edition than the
+        // archive's is put in place for the update whatever the record says
+        // (it may be missing, damaged, or brought from another folder); one
+        // older than the archive never is. Of the same edition, or where the
+        // editions do not read, a new package brings its database as it
+        // brings every file; with no record nothing is known, and nothing is
+        // recorded as delivered unless the archive is of this edition.
+        const std::optional<int> order = editionOrder(source, archive);
+        if (order && *order != 0)
+            return {*order > 0, shipped};
         if (last.isEmpty())
-            return {false, {}};
+            return {false, order ? shipped : QByteArray()};
         return {last != shipped, shipped};
     }
     // Nothing new was shipped: a copy the user removed stays removed.
