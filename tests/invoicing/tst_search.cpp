@@ -2,6 +2,7 @@
 // list read page by page, and the search page's grid following what a save
 // or a delete changed.
 #include "DocumentSearch.h"
+#include "ModelChecks.h"
 #include "PagedRecordModel.h"
 #include "SecondWorkstation.h"
 #include "StepsFixture.h"
@@ -95,12 +96,12 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, field);
         QFETCH(QString, message);
-        const SearchCheck check = DocumentSearch::validate({from, to, code, name}, KindProfile::of(DocKind::FATVE));
+        const SearchCheck check = DocumentSearch::validate({from, to, code, name}, KindProfile::of(DocumentKinds::of("FATVE")));
         QCOMPARE(int(check.field), field);
         QCOMPARE(check.message, message);
         // The supplier kinds name the supplier.
         if (check.field == SearchCheck::Field::PartyCode)
-            QCOMPARE(DocumentSearch::validate({from, to, code, name}, KindProfile::of(DocKind::FATAC)).message,
+            QCOMPARE(DocumentSearch::validate({from, to, code, name}, KindProfile::of(DocumentKinds::of("FATAC"))).message,
                      QStringLiteral("Errore : Codice Fornitore Errato"));
     }
 
@@ -126,7 +127,7 @@ private Q_SLOTS:
 
     void periodAndCounterpartySelectDocuments()
     {
-        const KindProfile &sales = KindProfile::of(DocKind::FATVE);
+        const KindProfile &sales = KindProfile::of(DocumentKinds::of("FATVE"));
         // Two more invoices: one the day before invoice 2, one the same day
         // with a higher number, and one whose customer is gone.
         for (const auto &[dataReg, number, customer] :
@@ -159,7 +160,7 @@ private Q_SLOTS:
 
     void supplierKindsSearchTheirSuppliers()
     {
-        const KindProfile &debit = KindProfile::of(DocKind::FATND);
+        const KindProfile &debit = KindProfile::of(DocumentKinds::of("FATND"));
         Sql::exec(m_demo.base->database(),
                   QStringLiteral("INSERT INTO data.FATNDTes (DataReg, NumInt, Numero, idFornitore, TotFATNDEURO) "
                                  "VALUES (?, 1, 'ND1', 1, 12.5)"),
@@ -183,13 +184,14 @@ private Q_SLOTS:
         for (int i = 0; i < 23; ++i)
             invoices.append({3, 100 + (i * 7) % 23});
         storeInvoices(*m_demo.base, invoices);
-        const KindProfile &sales = KindProfile::of(DocKind::FATVE);
+        const KindProfile &sales = KindProfile::of(DocumentKinds::of("FATVE"));
         const DocumentSearch search(m_demo.base->database(), sales);
         const SearchCriteria year{shown(1, 1), shown(12, 31), QString(), QString()};
         const QStringList all = numbers(search.run(year));
         QCOMPARE(all.size(), 2 + 2 + 23);
 
         PagedRecordModel model;
+        modelchecks::watchModel(&model);
         model.setPageSize(5);
         model.setQuery(m_demo.base->database(), search.query(year));
         QCOMPARE(model.rowCount(), 5);
@@ -211,8 +213,9 @@ private Q_SLOTS:
         for (int number = 100; number < 112; ++number)
             invoices.append({3, number});
         storeInvoices(*m_demo.base, invoices);
-        const DocumentSearch search(m_demo.base->database(), KindProfile::of(DocKind::FATVE));
+        const DocumentSearch search(m_demo.base->database(), KindProfile::of(DocumentKinds::of("FATVE")));
         PagedRecordModel model;
+        modelchecks::watchModel(&model);
         model.setPageSize(4);
         model.setQuery(m_demo.base->database(), search.query({shown(1, 1), shown(12, 31), QString(), QString()}));
         const ProgramFixture &folder = *m_demo.folder;
@@ -260,8 +263,9 @@ private Q_SLOTS:
             invoices.append({3, number});
         storeInvoices(*m_demo.base, invoices);
         IBase &base = *m_demo.base;
-        const DocumentSearch search(base.database(), KindProfile::of(DocKind::FATVE));
+        const DocumentSearch search(base.database(), KindProfile::of(DocumentKinds::of("FATVE")));
         PagedRecordModel model;
+        modelchecks::watchModel(&model);
         model.setPageSize(4);
         model.setQuery(base.database(), search.query({shown(3, 1), shown(3, 31), QString(), QString()}));
         QCOMPARE(numbers(model.records()), QStringList({"100", "101", "102", "103"}));
@@ -364,7 +368,7 @@ private Q_SLOTS:
     // day: the period's last day counts whole, as in the wizard's search.
     void theLastDayCountsWhole()
     {
-        const KindProfile &debit = KindProfile::of(DocKind::FATND);
+        const KindProfile &debit = KindProfile::of(DocumentKinds::of("FATND"));
         Sql::exec(m_demo.base->database(),
                   QStringLiteral("INSERT INTO data.FATNDTes (DataReg, NumInt, Numero, idFornitore, TotFATNDEURO) "
                                  "VALUES (?, 2, 'ND2', 1, 3)"),
