@@ -380,4 +380,27 @@ ProgramLock::~ProgramLock()
         releaseLockFile(m_fd, m_lockFile);
 }
 
+FolderLock::FolderLock(const QString &folder, const QString &fallbackFile)
+{
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        throw DbError(QStringLiteral("Impossibile aprire la cartella %1: %2")
+                          .arg(QDir::toNativeSeparators(folder), systemError()));
+    }
+    if (flockRetrying(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_fd = fd;
+        return;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error != EWOULDBLOCK)
+        m_fallback = std::make_unique<ProgramLock>(fallbackFile);
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 } // namespace amb

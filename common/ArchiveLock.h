@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace amb {
 
@@ -128,6 +129,30 @@ public:
 private:
     QString m_lockFile;
     int m_fd = -1;
+};
+
+// One running program for each folder: the same kind of hold as
+// ProgramLock's, taken on the folder itself. A lock file can be deleted
+// while its program runs, and the next program would then create and hold a
+// new file of that name; the folder cannot be deleted while it holds the
+// program's files, so its hold lasts the whole run. On a file system that
+// does not lock folders (some network shares) the hold falls back to the
+// lock file `fallbackFile`.
+class AMB_COMMON_EXPORT FolderLock
+{
+public:
+    // Tries to hold `folder`; held() says whether this run got it. Throws
+    // DbError when the folder cannot be opened or the fallback file made.
+    FolderLock(const QString &folder, const QString &fallbackFile);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    bool held() const { return m_fd >= 0 || (m_fallback && m_fallback->held()); }
+
+private:
+    int m_fd = -1;
+    std::unique_ptr<ProgramLock> m_fallback;
 };
 
 } // namespace amb

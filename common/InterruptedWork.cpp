@@ -1,7 +1,6 @@
 #include "InterruptedWork.h"
 
 #include "ArchiveLock.h"
-#include "ArchiveNames.h"
 #include "AtomicFile.h"
 #include "Database.h"
 #include "FileHandles.h"
@@ -90,31 +89,37 @@ QString unreadableFolder(const QString &folder, const QString &reason)
         .arg(shown(folder), reason);
 }
 
-// The temporary copies the maintenance writes beside an archive (the
-// compaction's copy, the update's work file and its journal): only an
-// operation cut short leaves them.
-QStringList maintenanceCopies()
-{
-    QStringList copies;
-    for (const ArchiveName &archive : archiveNames())
-        copies << archive.compactionCopy << archive.updateWork() << archive.updateWork() + kJournalSuffix;
-    return copies;
-}
-
-// Whether `path` names an entry directly in the folder `canonicalFolder`
+// Whether `path` names an entry directly in one of `canonicalFolders`
 // (links resolved), as the rollback journal of a database there.
-bool liesDirectlyIn(const QString &path, const QString &canonicalFolder)
+bool liesDirectlyIn(const QString &path, const QStringList &canonicalFolders)
 {
     const QFileInfo file(path);
-    return file.isAbsolute() && !canonicalFolder.isEmpty() && isPlainName(file.fileName())
-        && QFileInfo(file.absolutePath()).canonicalFilePath() == canonicalFolder;
+    return file.isAbsolute() && isPlainName(file.fileName())
+        && canonicalFolders.contains(QFileInfo(file.absolutePath()).canonicalFilePath());
 }
 
-// Whether a rollback journal still holds a transaction to play back.
+// Whether a rollback journal still holds a transaction to play back: it
+// starts with the journal's header. A journal whose header was zeroed (the
+// transaction ended) or never written holds nothing; SQLite plays back
+// nothing from it either.
 bool holdsTransaction(const QString &journal)
 {
-    const QFileInfo file(journal);
-    return file.isFile() && file.size() > 0;
+    static const QByteArray kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile file(journal);
+    if (!QFileInfo(journal).isFile())
+        return false;
+    // One that cannot be read is taken as holding one: its master stays.
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    return file.read(kJournalMagic.size()) == kJournalMagic;
+}
+
+// The name SQLite gives a master journal: its main database's name, "-mj"
+// and eight hexadecimal digits.
+const QRegularExpression &masterJournalName()
+{
+    static const QRegularExpression name(QStringLiteral("^.+-mj[0-9A-Fa-f]{8}$"));
+    return name;
 }
 
 // An archive line of a restore journal: "<archive> <size> <sha256>".
@@ -452,7 +457,7 @@ QString InterruptedWork::unfinishedRestore(const QString &folder)
     return QString::fromUtf8(note.readAll());
 }
 
-void InterruptedWork::removeAbandonedFolders(const QString &folder, const QString &prefix)
+void InterruptedWork::removeAbandonedFolders(const QString &folder, const QString &prefix, const QString &password)
 {
     if (!QDir::isAbsolutePath(folder))
         return;
@@ -467,8 +472,12 @@ void InterruptedWork::removeAbandonedFolders(const QString &folder, const QStrin
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             continue;
-        // Held: the work that made it is still running.
-        if (markedAsOurs(fd) && lockNow(fd) && stillNamedBy(fd, QFile::encodeName(path)))
+        // Held: the work that made it is still running. A master journal in
+        // it (a work file written together with an archive) goes only once
+        // the archive's journal no longer needs it.
+        if (markedAsOurs(fd) && lockNow(fd) && stillNamedBy(fd, QFile::encodeName(path))
+            && settleMasterJournals(path, {QFileInfo(path).canonicalFilePath(), QFileInfo(folder).canonicalFilePath()},
+                                    password))
             QDir(path).removeRecursively();
         ::close(fd);
     }
@@ -479,58 +488,65 @@ void InterruptedWork::removeLeftovers(const QString &folder, const QString &pass
     // A live program may be in the middle of a commit or of maintenance work.
     if (!ArchiveLock::heldIn(folder).isEmpty())
         return;
-    removeAbandonedFolders(folder, QString::fromLatin1(kRestorePrefix));
-    removeAbandonedFolders(folder, QString::fromLatin1(kBackupPrefix));
-    const QDir dir(folder);
-    for (const QString &copy : maintenanceCopies())
-        FileSteps::removeIfPresent(dir.filePath(copy));
-    settleMasterJournals(folder, password);
+    for (const char *prefix : {kRestorePrefix, kBackupPrefix, kCompactionPrefix, kUpdatePrefix})
+        removeAbandonedFolders(folder, QString::fromLatin1(prefix), password);
+    settleMasterJournals(folder, {QFileInfo(folder).canonicalFilePath()}, password);
 }
 
-void InterruptedWork::settleMasterJournals(const QString &folder, const QString &password)
+bool InterruptedWork::settleMasterJournals(const QString &folder, const QStringList &databaseFolders,
+                                           const QString &password)
 {
     // A commit over several databases writes a master journal naming the
     // rollback journals of each. While one of those still holds the
     // transaction, the master journal is what tells SQLite to play it back:
     // removing it first would keep half a commit. So each such database is
     // opened (which plays its journal back), and the master journal goes
-    // only once none of its journals holds anything.
+    // only once none of its journals holds anything. The opening plays the
+    // journal back before the password is checked.
     const QDir dir(folder);
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QStringList masters = dir.entryList({QStringLiteral("*.mdb-mj*")}, QDir::Files | QDir::Hidden);
-    for (const QString &name : masters) {
-        QFile master(dir.filePath(name));
-        if (!master.open(QIODevice::ReadOnly))
+    bool allSettled = true;
+    const QStringList candidates = dir.entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : candidates) {
+        if (!masterJournalName().match(name).hasMatch())
             continue;
+        QFile master(dir.filePath(name));
+        if (!master.open(QIODevice::ReadOnly)) {
+            allSettled = false;
+            continue;
+        }
         QStringList journals;
         for (const QByteArray &child : master.readAll().split('\0')) {
             if (!child.isEmpty())
                 journals << QFile::decodeName(child);
         }
         master.close();
-        // The paths come from a file: a master journal naming a database
-        // outside this folder is not this folder's to settle.
-        const bool inside = std::all_of(journals.cbegin(), journals.cend(),
-                                        [&](const QString &journal) { return liesDirectlyIn(journal, canonical); });
-        if (!inside)
+        // The paths come from a file: what names anything but the rollback
+        // journals of databases in these folders is no master journal of
+        // ours (a user's file of a look-alike name), and stays.
+        const bool ours = std::all_of(journals.cbegin(), journals.cend(), [&](const QString &journal) {
+            return journal.endsWith(kJournalSuffix) && liesDirectlyIn(journal, databaseFolders);
+        });
+        if (!ours) {
+            allSettled = false;
             continue;
+        }
         bool settled = true;
         for (const QString &journal : std::as_const(journals)) {
             if (!holdsTransaction(journal))
                 continue;
-            if (journal.endsWith(kJournalSuffix)) {
-                const QString connection = QStringLiteral("settle-") + QUuid::createUuid().toString(QUuid::Id128);
-                try {
-                    Session::open(connection, journal.chopped(kJournalSuffix.size()), {}, password);
-                } catch (const DbError &) {
-                }
-                Session::close(connection);
+            const QString connection = QStringLiteral("settle-") + QUuid::createUuid().toString(QUuid::Id128);
+            try {
+                Session::open(connection, journal.chopped(kJournalSuffix.size()), {}, password);
+            } catch (const DbError &) {
             }
+            Session::close(connection);
             settled = settled && !holdsTransaction(journal);
         }
         if (settled)
             FileSteps::removeIfPresent(master.fileName());
+        allSettled = allSettled && settled;
     }
+    return allSettled;
 }
 
 } // namespace amb

@@ -108,11 +108,16 @@ class AMB_COMMON_EXPORT InterruptedWork
 public:
     static constexpr const char *kRestorePrefix = ".ripristino-";
     static constexpr const char *kBackupPrefix = ".backup-";
+    // The work folders of the compaction's copy and of the update's work file.
+    static constexpr const char *kCompactionPrefix = ".compattazione-";
+    static constexpr const char *kUpdatePrefix = ".aggiornamento-";
 
     // Finishes an interrupted restore of `folder` and removes the leftovers:
-    // this workstation's work folders nobody holds, temporary copies of the
-    // maintenance and SQLite master journals whose databases lie in `folder`
-    // and are settled (`password` opens them to play their journals back).
+    // this workstation's work folders nobody holds, and the SQLite master
+    // journals whose databases lie in `folder` and are settled (`password`
+    // opens them to play their journals back). Files are never removed for
+    // their name alone: a user's file named like a copy of the maintenance
+    // stays.
     // A folder that does not exist has nothing to recover. False, with the
     // Italian text in `problem`, when the folder is not a full path or cannot
     // be read, or a restore could not be finished, or was found unfinishable
@@ -124,8 +129,11 @@ public:
     // that carry the marker of a WorkFolder made on this workstation and
     // that nobody holds. Anything else is left alone: a folder of the user's,
     // or the work of another workstation sharing the folder over the network,
-    // whose lock this one may not see. Does nothing on a relative path.
-    static void removeAbandonedFolders(const QString &folder, const QString &prefix);
+    // whose lock this one may not see. A work folder whose master journal
+    // still tells how to play back a database's journal stays until that
+    // journal is played back (`password` opens its database). Does nothing
+    // on a relative path.
+    static void removeAbandonedFolders(const QString &folder, const QString &prefix, const QString &password = {});
 
     // The text a start showed when it found a restore it could not finish,
     // while the backup has not been restored again; empty otherwise.
@@ -138,7 +146,8 @@ private:
     static bool finishRestore(const QString &folder, QString *problem);
     static QString giveUpRestore(const RestoreJournal &journal);
     static void removeLeftovers(const QString &folder, const QString &password);
-    static void settleMasterJournals(const QString &folder, const QString &password);
+    static bool settleMasterJournals(const QString &folder, const QStringList &databaseFolders,
+                                     const QString &password);
 };
 
 } // namespace amb

@@ -1,13 +1,14 @@
 #include "ShippedFiles.h"
 
+#include "ArchiveEdition.h"
 #include "ArchiveNames.h"
 #include "AtomicFile.h"
 #include "FileHandles.h"
 #include "GroupShare.h"
+#include "InterruptedWork.h"
 #include "ProgramSettings.h"
 #include "TestHook.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
@@ -15,14 +16,15 @@
 #include <QMap>
 #include <QSet>
 
+#include <map>
+#include <memory>
+#include <optional>
+
 namespace amb {
 
 using namespace files;
 
 namespace {
-
-// The copy of a file being written, beside its final place.
-const QString kPartSuffix = QStringLiteral(".preparazione-");
 
 TestHook<const QString &> beforePlaceHook;
 
@@ -50,49 +52,44 @@ QByteArray readWhole(const QString &path)
     return data;
 }
 
-// Removes a file when it goes out of scope, unless kept.
-class PartFile
+// The work folders the copies are written in: one in each folder a copy
+// goes to, so that taking its place is a rename within one file system,
+// made when first needed and removed with what is left in it when the
+// delivery ends, whichever way.
+class PartFolders
 {
 public:
-    explicit PartFile(QString path)
-        : m_path(std::move(path))
+    // Where the copy for `target` is written.
+    QString partFor(const QString &target)
     {
+        const QFileInfo place(target);
+        std::unique_ptr<WorkFolder> &folder = m_folders[place.absolutePath()];
+        if (!folder)
+            folder = std::make_unique<WorkFolder>(place.absolutePath(), QString::fromLatin1(ShippedFiles::kPartFolderPrefix));
+        return folder->filePath(place.fileName());
     }
-    ~PartFile()
-    {
-        if (!m_kept)
-            QFile::remove(m_path);
-    }
-    PartFile(const PartFile &) = delete;
-    PartFile &operator=(const PartFile &) = delete;
-
-    QString path() const { return m_path; }
-    void keep() { m_kept = true; }
 
 private:
-    QString m_path;
-    bool m_kept = false;
+    std::map<QString, std::unique_ptr<WorkFolder>> m_folders;
 };
 
-// Puts `data` at `target` whole: written beside it, synced, and given the
-// target's name in one step (replacing a file there). The copy beside it is
-// removed on every way out.
-void placeWhole(const QString &target, const QByteArray &data, QFile::Permissions permissions)
+// Puts `data` at `target` whole: written in a work folder beside it, synced,
+// and given the target's name in one step (replacing a file there).
+void placeWhole(PartFolders &parts, const QString &target, const QByteArray &data, QFile::Permissions permissions)
 {
-    PartFile part(target + kPartSuffix + QString::number(QCoreApplication::applicationPid()));
+    const QString part = parts.partFor(target);
     {
-        QFile file(part.path());
+        QFile file(part);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw FileError(QStringLiteral("%1: %2").arg(shown(part.path()), file.errorString()));
+            throw FileError(QStringLiteral("%1: %2").arg(shown(part), file.errorString()));
         if (file.write(data) != data.size())
-            throw FileError(QStringLiteral("%1: %2").arg(shown(part.path()), file.errorString()));
+            throw FileError(QStringLiteral("%1: %2").arg(shown(part), file.errorString()));
     }
-    FileSteps::syncFile(part.path());
-    if (!QFile::setPermissions(part.path(), permissions))
-        throw FileError(QStringLiteral("%1: impossibile impostare i permessi").arg(shown(part.path())));
+    FileSteps::syncFile(part);
+    if (!QFile::setPermissions(part, permissions))
+        throw FileError(QStringLiteral("%1: impossibile impostare i permessi").arg(shown(part)));
     beforePlaceHook.run(target);
-    FileSteps::replace(part.path(), target);
-    part.keep();
+    FileSteps::replace(part, target);
 }
 
 // The archive that a shipped database ("data2.mdb") becomes ("data.mdb");
@@ -134,31 +131,53 @@ QByteArray recordText(const Hashes &record)
 }
 
 // What becomes of one shipped file: whether the shipped file is copied into
-// place, and the hash the record keeps for it (none: no record yet).
+// place, and the hash the record keeps for it (none: no record of it).
 struct Delivery
 {
     bool place = false;
     QByteArray recorded;
 };
 
-// `shipped`: the hash of the shipped file; `last`: the hash of the copy last
-// delivered (empty: no record of one).
-Delivery deliveryOf(const QString &target, bool isSettings, const QByteArray &shipped, const QByteArray &last)
+// How the edition of the shipped database at `source` compares with the
+// archive's (negative: older, 0: the same, positive: newer); none when
+// either edition cannot be read.
+std::optional<int> editionOrder(const QString &source, const QString &archive)
+{
+    const std::optional<QDate> shipped = ArchiveEdition::read(source);
+    const std::optional<QDate> current = shipped ? ArchiveEdition::read(archive) : std::nullopt;
+    if (!shipped || !current)
+        return std::nullopt;
+    return *shipped < *current ? -1 : (*shipped == *current ? 0 : 1);
+}
+
+// `source`: the shipped file; `shipped`: the hash of its contents; `last`:
+// the hash of the copy last delivered (empty: no record of one).
+Delivery deliveryOf(const QString &source, const QString &target, bool isSettings, const QByteArray &shipped,
+                    const QByteArray &last)
 {
     if (isSettings)
         return {!QFileInfo::exists(target), shipped};
+    const QString archive = archiveOfShippedCopy(target);
+    if (!archive.isEmpty() && !QFileInfo::exists(target) && QFileInfo::exists(archive)) {
+        // A shipped database beside its archive: a newer edition than the
+        // archive's is put in place for the update whatever the record says
+        // (it may be missing, damaged, or brought from another folder); one
+        // older than the archive never is. Of the same edition, or where the
+        // editions do not read, a new package brings its database as it
+        // brings every file; with no record nothing is known, and nothing is
+        // recorded as delivered unless the archive is of this edition.
+        const std::optional<int> order = editionOrder(source, archive);
+        if (order && *order != 0)
+            return {*order > 0, shipped};
+        if (last.isEmpty())
+            return {false, order ? shipped : QByteArray()};
+        return {last != shipped, shipped};
+    }
     // Nothing new was shipped: a copy the user removed stays removed.
     if (last == shipped)
         return {false, shipped};
-    const QString archive = archiveOfShippedCopy(target);
-    if (!QFileInfo::exists(target)) {
-        // A shipped database with no record of it beside its archive (a
-        // first start on archives the user brought, a folder prepared before
-        // the record was kept): the archive stands for this edition, so no
-        // update is asked for.
-        const bool archiveOfThisEdition = last.isEmpty() && !archive.isEmpty() && QFileInfo::exists(archive);
-        return {!archiveOfThisEdition, shipped};
-    }
+    if (!QFileInfo::exists(target))
+        return {true, shipped};
     const QByteArray current = contentHash(target);
     if (current == shipped)
         return {false, shipped};
@@ -201,21 +220,16 @@ QStringList ShippedFiles::shippedFiles() const
     return files;
 }
 
-// A copy that a start cut short left beside its place. Only the folders the
-// shipped files go to are looked at: the rest of the program folder is the
-// user's.
+// The work folders of copies that a start cut short left behind. Only the
+// folders the shipped files go to are looked at, and only work folders
+// marked as this program's: the rest of the program folder is the user's.
 void ShippedFiles::removeLeftCopies(const QStringList &files) const
 {
     QSet<QString> folders{m_program.path()};
     for (const QString &relative : files)
         folders.insert(QFileInfo(m_program.filePath(relative)).path());
-    const QStringList pattern{QLatin1Char('*') + kPartSuffix + QLatin1Char('*')};
-    for (const QString &folder : std::as_const(folders)) {
-        const QDir dir(folder);
-        const QStringList parts = dir.entryList(pattern, QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &part : parts)
-            FileSteps::removeIfPresent(dir.filePath(part));
-    }
+    for (const QString &folder : std::as_const(folders))
+        InterruptedWork::removeAbandonedFolders(QDir(folder).absolutePath(), QString::fromLatin1(kPartFolderPrefix));
 }
 
 void ShippedFiles::deliver() const
@@ -226,6 +240,7 @@ void ShippedFiles::deliver() const
 
     const QString recordFile = m_program.filePath(QString::fromLatin1(kRecordFile));
     const Hashes last = readRecord(recordFile);
+    PartFolders parts;
     Hashes record;
     for (const QString &relative : files) {
         const QString source = m_shared.filePath(relative);
@@ -233,7 +248,7 @@ void ShippedFiles::deliver() const
         const QByteArray shipped = QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
         const QString target = m_program.filePath(relative);
         const bool isSettings = relative == settingsFile;
-        const Delivery delivery = deliveryOf(target, isSettings, shipped, last.value(relative));
+        const Delivery delivery = deliveryOf(source, target, isSettings, shipped, last.value(relative));
         if (delivery.place) {
             const QString folder = QFileInfo(target).path();
             if (!QDir().mkpath(folder))
@@ -246,7 +261,7 @@ void ShippedFiles::deliver() const
             // group shares, each is the group's as it is the owner's.
             const QFile::Permissions permissions = GroupShare::permissionsIn(
                 folder, isSettings ? kOwnerOnly : QFile::permissions(source) | QFile::WriteOwner | QFile::WriteUser);
-            placeWhole(target, data, permissions);
+            placeWhole(parts, target, data, permissions);
         }
         if (!delivery.recorded.isEmpty())
             record.insert(relative, delivery.recorded);
@@ -254,7 +269,7 @@ void ShippedFiles::deliver() const
     // The record holds no secret: every user of a folder several users share
     // reads it.
     if (record != last || !QFileInfo::exists(recordFile))
-        placeWhole(recordFile, recordText(record), kOwnerOnly | QFile::ReadGroup | QFile::ReadOther);
+        placeWhole(parts, recordFile, recordText(record), kOwnerOnly | QFile::ReadGroup | QFile::ReadOther);
 }
 
 } // namespace amb

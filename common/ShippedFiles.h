@@ -22,15 +22,21 @@ namespace amb {
 // put beside the archive under the shipped name, where the maintenance
 // program's update finds it, and the archive itself is never touched.
 //
-// Every copy is written beside its place, synced, and takes its name in one
-// step, so a file is always whole, old or new; a copy that a start cut short
-// left beside its place is removed at the next start, which then completes
-// the work: what was already delivered is recognised by its contents.
+// A shipped database is put beside its archive whenever it holds a newer
+// edition (its table Versione) than the archive, whatever the record says.
+//
+// Every copy is written in a work folder beside its place, synced, and takes
+// its name in one step, so a file is always whole, old or new; the work
+// folder of a start cut short is removed at the next start, which then
+// completes the work: what was already delivered is recognised by its
+// contents.
 class AMB_COMMON_EXPORT ShippedFiles
 {
 public:
     // The record, in the program folder.
     static constexpr const char *kRecordFile = ".forniti";
+    // The work folders the copies are written in (see WorkFolder).
+    static constexpr const char *kPartFolderPrefix = ".preparazione-";
 
     ShippedFiles(const QString &sharedFolder, const QString &programFolder);
 

@@ -3,6 +3,8 @@
 #include "ArchiveFiles.h"
 #include "ArchiveLock.h"
 #include "Database.h"
+#include "IntegrityCheck.h"
+#include "InterruptedWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +108,16 @@ void ArchiveCompaction::compact(const QString &archivePath, const QString &copyP
         QFile::remove(copyPath);
         throw;
     }
+}
+
+void ArchiveCompaction::compactInWorkFolder(const QString &archivePath, const QString &copyName, const QString &password)
+{
+    const QString folder = QFileInfo(archivePath).absolutePath();
+    const QString prefix = QString::fromLatin1(InterruptedWork::kCompactionPrefix);
+    // What a compaction cut short left goes first.
+    InterruptedWork::removeAbandonedFolders(folder, prefix);
+    const WorkFolder work(folder, prefix);
+    compact(archivePath, work.filePath(copyName), password);
 }
 
 } // namespace amb::maint

@@ -1,14 +1,18 @@
 #include "ArchiveUpdate.h"
 
+#include "ArchiveEdition.h"
 #include "ArchiveFiles.h"
 #include "ArchiveLock.h"
 #include "IntegrityCheck.h"
+#include "InterruptedWork.h"
 #include "MaintenanceView.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <optional>
 
 namespace amb::maint {
 
@@ -59,20 +63,6 @@ ArchiveUpdate::ArchiveUpdate(const QString &archivePath, const QString &updateCo
 {
 }
 
-QString ArchiveUpdate::workPath() const
-{
-    return ArchiveName::updateWorkOf(m_copy);
-}
-
-QDate ArchiveUpdate::editionDate(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
-    if (!date.isValid())
-        date = QDate::fromString(trimmed, QStringLiteral("dd/MM/yyyy"));
-    return date;
-}
-
 QDate ArchiveUpdate::readEdition(const QSqlDatabase &database, const QString &alias, const QString &path) const
 {
     QVariant first;
@@ -81,7 +71,7 @@ QDate ArchiveUpdate::readEdition(const QSqlDatabase &database, const QString &al
     } catch (const DbError &error) {
         throw UpdateError(kEditionTable, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.message()));
     }
-    const QDate date = editionDate(first.toString());
+    const QDate date = ArchiveEdition::parse(first.toString());
     if (!date.isValid()) {
         throw UpdateError(kEditionTable, QStringLiteral("%1: data della versione non valida (\"%2\")")
                                              .arg(QFileInfo(path).fileName(), first.toString()));
@@ -146,15 +136,24 @@ void ArchiveUpdate::carryTables(const QSqlDatabase &database)
 
 ArchiveUpdate::Result ArchiveUpdate::run()
 {
-    const QString work = workPath();
     // Held exclusively for the whole update: no other program can open the
     // archive and save into it while the work file is filled that replaces
     // it, and one starting meanwhile takes the work file for work in
     // progress, not for a leftover.
     const ExclusiveArchiveHold hold({m_archive});
+    // The work file, its journals and a master journal of its commit lie in
+    // a work folder of their own: a file of the user's named like them is
+    // never touched, and what a run cut short leaves is known at the next
+    // start as this program's.
+    std::optional<WorkFolder> folder;
+    QString work;
     try {
         hold.requireHeld();
-        FileSteps::removeIfPresent(work);
+        // What an update cut short left goes first.
+        const QString parent = QFileInfo(m_copy).absolutePath();
+        InterruptedWork::removeAbandonedFolders(parent, QString::fromLatin1(InterruptedWork::kUpdatePrefix), m_password);
+        folder.emplace(parent, QString::fromLatin1(InterruptedWork::kUpdatePrefix));
+        work = folder->filePath(QFileInfo(ArchiveName::updateWorkOf(m_copy)).fileName());
         if (!QFile::copy(m_copy, work))
             throw MaintenanceError(QStringLiteral("%1: copia non riuscita").arg(QDir::toNativeSeparators(work)));
         {
@@ -183,11 +182,9 @@ ArchiveUpdate::Result ArchiveUpdate::run()
         m_view->stepProgress();
     } catch (const UpdateError &) {
         Session::close(kConnection);
-        QFile::remove(work);
         throw;
     } catch (const Error &error) {
         Session::close(kConnection);
-        QFile::remove(work);
         throw UpdateError(QString(), error.message());
     }
     return Result::Updated;

@@ -44,13 +44,6 @@ public:
     // Throws UpdateError.
     Result run();
 
-    // The edition's date as the table Versione holds it (ISO or dd/MM/yyyy);
-    // an invalid date for anything else.
-    static QDate editionDate(const QString &text);
-
-    // The file the work is done in, beside the update copy.
-    QString workPath() const;
-
 private:
     QDate readEdition(const QSqlDatabase &database, const QString &alias, const QString &path) const;
     void requireRoomForEveryColumn(const QSqlDatabase &database, const QStringList &tables);

@@ -164,7 +164,7 @@ void Maintenance::compactArchives()
     }
     const QList<ArchiveName> &archives = archiveNames();
     auto compact = [this](const ArchiveName &archive) {
-        ArchiveCompaction::compact(path(archive.file), path(archive.compactionCopy), m_password);
+        ArchiveCompaction::compactInWorkFolder(path(archive.file), archive.compactionCopy, m_password);
     };
     auto status = [this](const ArchiveName &archive) {
         m_view->setStatus(QStringLiteral("Elaborazione : ") + archive.label);

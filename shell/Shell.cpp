@@ -138,7 +138,7 @@ QString Shell::alreadyRunningText(const QString &programFolder)
 bool Shell::holdProgramFolder()
 {
     try {
-        m_programLock = std::make_unique<ProgramLock>(programLockFile(m_state.programFolder));
+        m_programLock = std::make_unique<FolderLock>(m_state.programFolder, programLockFile(m_state.programFolder));
     } catch (const DbError &error) {
         return fail(error.shown(), ui::Icon::Critical);
     }

@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace amb {
-class ProgramLock;
+class FolderLock;
 }
 
 namespace amb::shell {
@@ -68,7 +68,8 @@ public:
     // folder would share its working copy (locdata.mdb), so it stops there.
     bool start();
 
-    // The lock file that the running AmbrivoV of a program folder holds.
+    // The running AmbrivoV of a program folder holds the folder itself; this
+    // lock file only where the folder's file system locks no folders.
     static QString programLockFile(const QString &programFolder);
     // The message of a second AmbrivoV on a program folder already in use.
     static QString alreadyRunningText(const QString &programFolder);
@@ -106,7 +107,7 @@ private:
     void showSettings(const QString &openedFrom);
 
     Generale m_state;
-    std::unique_ptr<ProgramLock> m_programLock;
+    std::unique_ptr<FolderLock> m_programLock;
 };
 
 } // namespace amb::shell

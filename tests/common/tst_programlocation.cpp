@@ -3,6 +3,7 @@
 // writes from the shipped files, completes a first start cut short, and after
 // an upgrade brings the new shipped files while keeping what the user changed.
 #include "AtomicFile.h"
+#include "InterruptedWork.h"
 #include "ProgramLocation.h"
 #include "ProgramSettings.h"
 #include "ShippedFiles.h"
@@ -11,7 +12,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QCryptographicHash>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,6 +76,36 @@ gid_t groupOf(const QString &path)
 {
     struct stat info{};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_gid : gid_t(-1);
+}
+
+// The bytes of a database of `edition` (its table Versione) that holds
+// `content` besides, so that two of one edition differ.
+QByteArray editionDatabase(const QString &edition, const QString &content)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("edizione.mdb"));
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edition"));
+        database.setDatabaseName(file);
+        QSqlQuery query(database);
+        const bool made = database.open() && query.exec(QStringLiteral("CREATE TABLE Versione (Versione TEXT)"))
+                       && query.exec(QStringLiteral("CREATE TABLE Contenuto (Testo TEXT)"))
+                       && query.prepare(QStringLiteral("INSERT INTO Versione VALUES (?)"))
+                       && (query.addBindValue(edition), query.exec())
+                       && query.prepare(QStringLiteral("INSERT INTO Contenuto VALUES (?)"))
+                       && (query.addBindValue(content), query.exec());
+        if (!made)
+            qWarning() << "edition database:" << query.lastError().text() << database.lastError().text();
+        query.finish();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edition"));
+    return readFile(file);
+}
+
+QByteArray hashOf(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
 } // namespace
@@ -271,13 +306,29 @@ private Q_SLOTS:
         install(path(QStringLiteral("srv/ambrivo")));
         writeFile(path(QStringLiteral("srv/ambrivo/report/FatVe.lst")), "changed by the user");
         writeFile(path(QStringLiteral("srv/ambrivo/data.mdb")), "the archive");
-        writeFile(path(QStringLiteral("srv/ambrivo/user2.mdb.preparazione-4242")), "half");
+        // The work folder of the start cut short, with a copy half written;
+        // beside it a user's files named like a copy, and a folder named like
+        // a work folder that is not one.
+        QString abandoned;
+        {
+            WorkFolder work(path(QStringLiteral("srv/ambrivo")), QString::fromLatin1(ShippedFiles::kPartFolderPrefix));
+            writeFile(work.filePath(QStringLiteral("user2.mdb")), "half");
+            abandoned = work.path();
+            work.keep();
+        }
+        const QStringList usersFiles = {QStringLiteral("srv/ambrivo/user2.mdb.preparazione-4242"),
+                                        QStringLiteral("srv/ambrivo/report/FatVe.lst.preparazione-1"),
+                                        QStringLiteral("srv/ambrivo/.preparazione-abc123/FatVe.lst")};
+        for (const QString &file : usersFiles)
+            writeFile(path(file), "the user's");
         QString error;
         QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error), qPrintable(error));
         QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/report/FatVe.lst"))), QByteArray("changed by the user"));
         QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/user2.mdb"))), QByteArray("shipped user"));
         QVERIFY(!QFile::exists(path(QStringLiteral("srv/ambrivo/data2.mdb"))));
-        QVERIFY(!QFile::exists(path(QStringLiteral("srv/ambrivo/user2.mdb.preparazione-4242"))));
+        QVERIFY(!QFileInfo::exists(abandoned));
+        for (const QString &file : usersFiles)
+            QVERIFY2(readFile(path(file)) == "the user's", qPrintable(file));
         QVERIFY(QFile::exists(path(QStringLiteral("srv/ambrivo/ambrivo.ini"))));
 
         // Once the settings file is there, the folder is the user's: nothing comes back.
@@ -383,8 +434,8 @@ private Q_SLOTS:
 
     // A folder prepared before it kept a record of the shipped files: a copy
     // that differs from the shipped one may be the user's, so it is kept, and
-    // the archives stand for the shipped edition. From then on upgrades
-    // bring what the user leaves as shipped.
+    // the archives' editions decide whether a shipped database is needed.
+    // From then on upgrades bring what the user leaves as shipped.
     void aFolderWithoutARecordKeepsWhatDiffers()
     {
         firstStart();
@@ -399,11 +450,95 @@ private Q_SLOTS:
 
         ship(QStringLiteral("report/FatVe.lst"), "report 2");
         ship(QStringLiteral("Layout.grx"), "grid 2");
-        ship(QStringLiteral("user2.mdb"), "user edition 2");
+        writeFile(prepared(QStringLiteral("user.mdb")), editionDatabase(QStringLiteral("2026-01-01"), QStringLiteral("mine")));
+        const QByteArray userEdition2 = editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("user edition 2"));
+        ship(QStringLiteral("user2.mdb"), userEdition2);
         QVERIFY2(prepare(&error), qPrintable(error));
         QCOMPARE(readFile(prepared(QStringLiteral("report/FatVe.lst"))), QByteArray("changed by the user"));
         QCOMPARE(readFile(prepared(QStringLiteral("Layout.grx"))), QByteArray("grid 2"));
-        QCOMPARE(readFile(prepared(QStringLiteral("user2.mdb"))), QByteArray("user edition 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("user2.mdb"))), userEdition2);
+    }
+
+    // A shipped database goes beside its archive for the update whenever it
+    // holds a newer edition than the archive, whatever the record says: gone
+    // (a folder copied without its hidden files), damaged, or claiming the
+    // new edition was delivered. An archive of the shipped edition or a later
+    // one asks for no update. Either way the record then tells what the
+    // folder holds, and once the update has taken the new edition in,
+    // nothing comes back.
+    void aNewerEditionReachesTheUpdateWhateverTheRecordSays_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("archiveEdition");
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("record removed") << "removed" << "2026-01-01" << true;
+        QTest::newRow("record damaged") << "damaged" << "2026-01-01" << true;
+        QTest::newRow("record claims the new edition") << "claims" << "2026-01-01" << true;
+        QTest::newRow("record removed, archive of the new edition") << "removed" << "2027-06-01" << false;
+        QTest::newRow("record removed, archive of a later edition") << "removed" << "2028-01-01" << false;
+        QTest::newRow("older package, record as left") << "kept" << "01/01/2028" << false;
+    }
+
+    void aNewerEditionReachesTheUpdateWhateverTheRecordSays()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, archiveEdition);
+        QFETCH(bool, placed);
+        install(path(QStringLiteral("srv/ambrivo")));
+        ship(QStringLiteral("data2.mdb"), editionDatabase(QStringLiteral("2026-01-01"), QStringLiteral("first")));
+        firstStart();
+        const QByteArray archive = editionDatabase(archiveEdition, QStringLiteral("the user's data"));
+        writeFile(prepared(QStringLiteral("data.mdb")), archive);
+        const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
+        const QByteArray newEdition = editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("second"));
+        if (record == QLatin1String("removed")) {
+            QVERIFY(QFile::remove(recordFile));
+        } else if (record == QLatin1String("damaged")) {
+            writeFile(recordFile, QByteArray("\xff\xfe\0garbage\n", 12));
+        } else if (record == QLatin1String("claims")) {
+            QByteArray text = readFile(recordFile);
+            const qsizetype line = text.indexOf(" data2.mdb\n");
+            QVERIFY(line > 64);
+            text.replace(line - 64, 64, hashOf(newEdition));
+            writeFile(recordFile, text);
+        }
+        ship(QStringLiteral("data2.mdb"), newEdition);
+        QString error;
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), placed ? newEdition : kMissing);
+        QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), archive);
+        QVERIFY(readFile(recordFile).contains(QByteArray(hashOf(newEdition) + " data2.mdb\n")));
+
+        // The maintenance program's update takes the new edition in.
+        if (placed) {
+            writeFile(prepared(QStringLiteral("data.mdb")), editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("updated")));
+            QVERIFY(QFile::remove(prepared(QStringLiteral("data2.mdb"))));
+        }
+        QVERIFY(QFile::remove(recordFile));
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), kMissing);
+    }
+
+    // Where the editions do not read (a damaged archive) nothing is known:
+    // no shipped database is put beside it, and the record claims no
+    // delivery, so that the editions decide once the archive reads again.
+    void anArchiveWhoseEditionDoesNotReadIsNotRecordedAsUpdated()
+    {
+        install(path(QStringLiteral("srv/ambrivo")));
+        ship(QStringLiteral("data2.mdb"), editionDatabase(QStringLiteral("2026-01-01"), QStringLiteral("first")));
+        firstStart();
+        writeFile(prepared(QStringLiteral("data.mdb")), "damaged");
+        QVERIFY(QFile::remove(prepared(QString::fromLatin1(ShippedFiles::kRecordFile))));
+        const QByteArray newEdition = editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("second"));
+        ship(QStringLiteral("data2.mdb"), newEdition);
+        QString error;
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), kMissing);
+        QVERIFY(!readFile(prepared(QString::fromLatin1(ShippedFiles::kRecordFile))).contains(" data2.mdb\n"));
+
+        writeFile(prepared(QStringLiteral("data.mdb")), editionDatabase(QStringLiteral("2026-01-01"), QStringLiteral("repaired")));
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), newEdition);
     }
 
     // An upgrade cut short (a failure at the second file it puts in place,
@@ -432,7 +567,11 @@ private Q_SLOTS:
         QCOMPARE(readFile(prepared(QStringLiteral("locdata2.mdb"))), kMissing);
 
         ShippedFiles::setBeforePlaceHook(nullptr);
-        writeFile(prepared(QStringLiteral("report/FatVe.lst.preparazione-4242")), "half");
+        {
+            WorkFolder killed(prepared(QStringLiteral("report")), QString::fromLatin1(ShippedFiles::kPartFolderPrefix));
+            writeFile(killed.filePath(QStringLiteral("FatVe.lst")), "half");
+            killed.keep();
+        }
         QVERIFY2(prepare(&error), qPrintable(error));
         QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), QByteArray("data edition 2"));
         QCOMPARE(readFile(prepared(QStringLiteral("locdata2.mdb"))), QByteArray("locdata edition 2"));

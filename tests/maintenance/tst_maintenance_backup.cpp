@@ -806,15 +806,16 @@ private Q_SLOTS:
                              {folder.path(QStringLiteral("Backup.zip"))}));
         QCOMPARE(hiddenLeftovers(folder.folder()).size(), 1);
         QVERIFY(hiddenLeftovers(folder.folder()).first().startsWith(QStringLiteral(".backup-")));
-        // A restore's work folder, the maintenance's copies, a master journal
-        // whose databases are settled.
-        {
-            WorkFolder restore(folder.folder(), QString::fromLatin1(InterruptedWork::kRestorePrefix));
-            writeFile(restore.filePath(QStringLiteral("data.mdb")), QByteArray(5000, 'd'));
-            restore.keep();
+        // The work folders of a restore, a compaction and an update, a
+        // master journal whose databases are settled.
+        const QList<QPair<const char *, const char *>> works = {{InterruptedWork::kRestorePrefix, "data.mdb"},
+                                                                {InterruptedWork::kCompactionPrefix, "data3.mdb"},
+                                                                {InterruptedWork::kUpdatePrefix, "user2.mdb.tmp"}};
+        for (const auto &[prefix, copy] : works) {
+            WorkFolder work(folder.folder(), QString::fromLatin1(prefix));
+            writeFile(work.filePath(QString::fromLatin1(copy)), QByteArray(5000, 'd'));
+            work.keep();
         }
-        for (const char *name : {"data3.mdb", "user2.mdb.tmp", "locdata2.mdb.tmp-journal"})
-            writeFile(folder.path(QString::fromLatin1(name)), "copia");
         writeFile(folder.path(QStringLiteral("data.mdb-mj1A2B3C4D")),
                   QFile::encodeName(folder.path(QStringLiteral("data.mdb-journal"))) + '\0'
                       + QFile::encodeName(folder.path(QStringLiteral("user.mdb-journal"))) + '\0');

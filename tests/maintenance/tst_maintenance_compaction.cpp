@@ -1,6 +1,7 @@
 // Compaction of the three archives and the release of all locks, on
 // temporary program folders.
 #include "ArchiveLock.h"
+#include "InterruptedWork.h"
 #include "Maintenance.h"
 #include "MaintenanceFixture.h"
 #include "ScriptedDialogs.h"
@@ -150,7 +151,9 @@ private Q_SLOTS:
         QCOMPARE(folder.count(QStringLiteral("data.mdb"), QStringLiteral("Prova")), 1);
     }
 
-    void aStaleLockFileAndALeftoverCopyDoNotStopIt()
+    // A stale lock file goes; a file of the user's named like the
+    // compaction's copy is no copy of the compaction's, and stays as it is.
+    void aStaleLockFileAndAUsersFileNamedLikeTheCopyDoNotStopIt()
     {
         MaintenanceFolder folder;
         for (const QString &name : {QStringLiteral("data.ldb"), QStringLiteral("data3.mdb")}) {
@@ -163,7 +166,10 @@ private Q_SLOTS:
         m_dialogs->answer(ui::Button::Yes);
         maintenance.compactArchives();
         QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
-        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
+        QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "data3.mdb", "locdata.mdb", "user.mdb"}));
+        QFile users(folder.path(QStringLiteral("data3.mdb")));
+        QVERIFY(users.open(QIODevice::ReadOnly));
+        QCOMPARE(users.readAll(), QByteArray("left by a program that was killed"));
         QCOMPARE(folder.whyUnusable(QStringLiteral("data.mdb")), QString());
     }
 
@@ -276,11 +282,15 @@ private Q_SLOTS:
         QFETCH(QString, found);
         MaintenanceFolder folder;
         const auto before = folder.digests();
-        const QString copy = folder.path(QStringLiteral("data3.mdb"));
-        // Spoil the copy once SQLite has written it, before it is checked.
+        // Spoil the copy once SQLite has written it, in the compaction's work
+        // folder, before it is checked.
         setCheckpointHook([&](const QString &stage) {
-            if (stage != QLatin1String("compaction-written") || !QFile::exists(copy))
+            const QStringList work = QDir(folder.folder()).entryList(
+                {QString::fromLatin1(InterruptedWork::kCompactionPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden);
+            if (stage != QLatin1String("compaction-written") || work.size() != 1)
                 return;
+            const QString copy = folder.path(work.first() + QStringLiteral("/data3.mdb"));
+            QVERIFY(QFile::exists(copy));
             if (damage == 0) {
                 {
                     QSqlDatabase database = Session::openFile(QStringLiteral("spoil"), copy, false);

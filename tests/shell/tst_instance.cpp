@@ -1,8 +1,8 @@
 // One AmbrivoV for each program folder: a second program started on a folder
 // already in use says so and ends before it touches the working copy
-// (locdata.mdb, which the two would share); a program killed outright
-// leaves a lock file that stops nobody.
-#include "ArchiveLock.h"
+// (locdata.mdb, which the two would share), also when the user deletes what
+// looks like a lock file; a program killed outright leaves nothing that
+// stops the next one.
 #include "ProgramExit.h"
 #include "ProgramFixture.h"
 #include "ScriptedDialogs.h"
@@ -62,7 +62,13 @@ private:
     std::unique_ptr<ProgramFixture> m_folder;
     std::vector<std::unique_ptr<QProcess>> m_programs;
 
-    QString lockFile() const { return Shell::programLockFile(m_folder->folder()); }
+    // Whether `program` holds the program folder: the folder itself, or its
+    // lock file where the file system locks no folders.
+    bool holdsFolder(const QProcess &program) const
+    {
+        return holdsLock(program.processId(), m_folder->folder())
+            || holdsLock(program.processId(), Shell::programLockFile(m_folder->folder()));
+    }
 
     // AmbrivoV of the temporary program folder, started without a screen.
     QProcess &startProgram()
@@ -83,7 +89,7 @@ private:
             return false;
         const QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
-            if (holdsLock(program.processId(), lockFile()))
+            if (holdsFolder(program))
                 return true;
             if (program.state() != QProcess::Running) {
                 qWarning() << "ended before holding the folder:" << program.readAllStandardError();
@@ -131,7 +137,7 @@ private Q_SLOTS:
         expectRefusal();
         // The first goes on working and still holds the folder.
         QCOMPARE(first.state(), QProcess::Running);
-        QVERIFY(holdsLock(first.processId(), lockFile()));
+        QVERIFY(holdsFolder(first));
     }
 
     void aKilledProgramDoesNotBlockTheNextStart()
@@ -141,15 +147,27 @@ private Q_SLOTS:
         crashed.kill();
         QVERIFY(crashed.waitForFinished(10000));
         QCOMPARE(crashed.exitStatus(), QProcess::CrashExit);
-        QVERIFY(QFile::exists(lockFile()));
 
         QProcess &next = startProgram();
         QVERIFY(waitUntilHolding(next));
         expectRefusal();
     }
 
+    // A user who deletes the lock file of the running program (or every
+    // file the program does not have open) lets no second program in.
+    void deletingTheLockFileLetsNoSecondProgramIn()
+    {
+        QProcess &first = startProgram();
+        QVERIFY(waitUntilHolding(first));
+        const QString lockFile = Shell::programLockFile(m_folder->folder());
+        QVERIFY(!QFile::exists(lockFile) || QFile::remove(lockFile));
+        expectRefusal();
+        expectRefusal();
+        QCOMPARE(first.state(), QProcess::Running);
+    }
+
     // In one process, through the dialog seam: the refusal's box, and the
-    // folder free again (its lock file gone) once the first program ends.
+    // folder free again once the first program ends, with no file left.
     void theFolderIsFreeOnceTheProgramEnds()
     {
         ScriptedDialogs *dialogs = ScriptedDialogs::install();
@@ -165,11 +183,8 @@ private Q_SLOTS:
             QCOMPARE(int(dialogs->last().icon), int(ui::Icon::Warning));
             QVERIFY(!second.state().base());
         }
-        QVERIFY(QFile::exists(lockFile()));
-        // Not an archive's lock file: the maintenance program's checks pass it by.
-        QVERIFY(!ArchiveLock::heldIn(m_folder->folder()).contains(lockFile()));
+        QVERIFY(!QFile::exists(Shell::programLockFile(m_folder->folder())));
         first.reset();
-        QVERIFY(!QFile::exists(lockFile()));
         dialogs->clear();
         Shell again(m_folder->folder());
         QVERIFY(again.start());

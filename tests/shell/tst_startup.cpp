@@ -303,6 +303,54 @@ private Q_SLOTS:
         QCOMPARE(hidden, QStringList());
     }
 
+    // The clean-up before the archives open removes only what it can prove
+    // is the program's own: work folders that carry its marker, master
+    // journals whose rollback journals hold nothing (a zeroed header
+    // included, whatever database they were named after). A user's file or
+    // folder that only looks like one stays, whatever it holds.
+    void onlyTheProgramsOwnLeftoversGoBeforeTheArchivesOpen()
+    {
+        ProgramFixture folder;
+        serverDataSource(folder);
+        auto write = [](const QString &path, const QByteArray &data) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(data);
+        };
+        const QStringList usersFiles = {"data3.mdb", "user3.mdb", "locdata3.mdb", "data2.mdb.tmp",
+                                        "locdata2.mdb.tmp-journal", "user.mdb.preparazione-4242",
+                                        ".compattazione-abc123/data3.mdb", ".aggiornamento-abc12/user2.mdb.tmp"};
+        for (const QString &name : usersFiles)
+            write(folder.path(name), "del utente");
+
+        const QList<QPair<const char *, const char *>> works = {{InterruptedWork::kCompactionPrefix, "data3.mdb"},
+                                                                {InterruptedWork::kUpdatePrefix, "data2.mdb.tmp"}};
+        QStringList ours;
+        for (const auto &[prefix, copy] : works) {
+            WorkFolder work(folder.folder(), QString::fromLatin1(prefix));
+            write(work.filePath(QString::fromLatin1(copy)), QByteArray(5000, 'c'));
+            ours << work.name();
+            work.keep();
+        }
+        // A master journal of the update's commit, named after its work file,
+        // whose archive's rollback journal was zeroed when the commit ended.
+        write(folder.path(QStringLiteral("data.mdb-journal")), QByteArray(512, '\0'));
+        const QString master = folder.path(QStringLiteral("data2.mdb.tmp-mj1C2D3E94"));
+        write(master, QFile::encodeName(folder.path(QStringLiteral("data.mdb-journal"))) + '\0');
+
+        Shell shell(folder.folder());
+        QVERIFY(shell.start());
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        for (const QString &name : usersFiles) {
+            QFile file(folder.path(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly) && file.readAll() == "del utente", qPrintable(name));
+        }
+        for (const QString &name : std::as_const(ours))
+            QVERIFY2(!QFileInfo::exists(folder.path(name)), qPrintable(name));
+        QVERIFY(!QFileInfo::exists(master));
+    }
+
     void aMissingSiblingModuleIsAbsent()
     {
         ProgramFixture folder;

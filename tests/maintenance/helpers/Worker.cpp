@@ -44,8 +44,7 @@ int main(int argc, char **argv)
     try {
         if (operation == QLatin1String("compact")) {
             for (const ArchiveName &archive : archiveNames())
-                ArchiveCompaction::compact(folder.filePath(archive.file), folder.filePath(archive.compactionCopy),
-                                           password);
+                ArchiveCompaction::compactInWorkFolder(folder.filePath(archive.file), archive.compactionCopy, password);
         } else if (operation == QLatin1String("update")) {
             SilentView view;
             ArchiveUpdate(folder.filePath(QStringLiteral("data.mdb")), folder.filePath(QStringLiteral("data2.mdb")),
