@@ -281,7 +281,7 @@ bool BaseClass::lockRecord(const LockRequest &request)
         }
         return false;
     } catch (const DbError &error) {
-        ui::showMessage(error.message(), m_values.appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_values.appTitle, ui::Icon::Critical);
         return false;
     }
 }
@@ -297,7 +297,7 @@ bool BaseClass::registerSession(const QString &module, const QString &user, cons
         LockRegistry(database(), {m_values.userCode, m_values.workstation}).registerSession(module, user, workstation);
         return true;
     } catch (const DbError &error) {
-        ui::showMessage(error.message(), m_values.appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_values.appTitle, ui::Icon::Critical);
         return false;
     }
 }
@@ -336,7 +336,7 @@ QString BaseClass::runLookup(const std::optional<LookupSource> &source, const Lo
     try {
         rows = LookupCatalog::rows(database(), *source, filter);
     } catch (const DbError &error) {
-        return error.message();
+        return error.shown();
     }
     LookupDialog dialog(*source, rows, m_values.appTitle, dialogOwner());
     prepareWindow(&dialog);
@@ -417,7 +417,7 @@ PrintCurrency BaseClass::choosePrintCurrency(QWidget *owner)
     try {
         choices = PrintCurrencies::list(database(), m_values);
     } catch (const DbError &error) {
-        ui::showMessage(error.message(), m_values.appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_values.appTitle, ui::Icon::Critical);
     }
     QStringList items;
     for (const CurrencyChoice &choice : choices)
@@ -552,7 +552,7 @@ void BaseClass::setTableId(int tableId)
     } catch (const DbError &error) {
         if (created)
             delete editor;
-        return decline(error.message());
+        return decline(error.shown());
     }
 }
 

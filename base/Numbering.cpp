@@ -14,10 +14,8 @@ Numbering::Numbering(QSqlDatabase database)
 
 QString Numbering::registerDescription(int typeNumber)
 {
-    const auto &registers = DocumentRegisters::all();
-    if (typeNumber < 0 || typeNumber >= registers.size())
-        return QStringLiteral("Numeratore");
-    return registers.at(typeNumber).description;
+    const auto known = DocumentRegisters::ofType(typeNumber);
+    return known ? known->description : QStringLiteral("Numeratore");
 }
 
 qint64 Numbering::lastNumber(const NumberRequest &request, bool *hasRow) const

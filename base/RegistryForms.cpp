@@ -66,7 +66,7 @@ QWidget *RegistryForms::create(IBase *base, const QString &member)
     try {
         formSpec = spec(base, member);
     } catch (const DbError &error) {
-        ui::showMessage(error.message(), base->values().appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), base->values().appTitle, ui::Icon::Critical);
         return nullptr;
     }
     if (!formSpec)

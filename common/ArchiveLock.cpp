@@ -130,6 +130,18 @@ void writeNote(int fd, const WaitNote &note) noexcept
     [[maybe_unused]] const auto written = ::pwrite(fd, &note, sizeof note, 0);
 }
 
+// A maintenance mark in a lock file this program holds shared was left by a
+// maintenance that ended without letting go (killed, or its machine
+// stopped): no maintenance holds a file somebody else holds. It is wiped, or
+// the next check that has the file for a moment would be taken for that
+// maintenance and turn away a program opening the archive meanwhile.
+void wipeStaleMark(int fd) noexcept
+{
+    WaitNote note;
+    if (::pread(fd, &note, sizeof note, 0) == ssize_t(sizeof note) && note.process == kHeldForMaintenance)
+        writeNote(fd, {});
+}
+
 bool heldForMaintenance(const QString &lockFile)
 {
     const int fd = ::open(native(lockFile).constData(), O_RDONLY | O_CLOEXEC);
@@ -195,6 +207,7 @@ ArchiveLock::ArchiveLock(const QString &archivePath)
         const HoldAttempt attempt = holdLockFile(m_lockFile, LOCK_SH, HookAt::Hold);
         if (attempt.fd >= 0) {
             m_fd = attempt.fd;
+            wipeStaleMark(m_fd);
             return;
         }
         if (!attempt.opened)

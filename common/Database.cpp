@@ -275,20 +275,27 @@ QSqlDatabase openConnection(const QString &name, const QString &path, bool creat
 
 } // namespace
 
-DbError::DbError(const QString &message)
-    : Error(message)
+DbError::DbError(const QString &message, std::source_location where)
+    : Error(message, where)
 {
 }
 
-DbError::DbError(const EngineError &engine)
-    : DbError(DatabaseErrors::message(engine), engine)
+DbError::DbError(const EngineError &engine, std::source_location where)
+    : DbError(DatabaseErrors::message(engine), engine, where)
 {
 }
 
-DbError::DbError(const QString &message, const EngineError &engine)
-    : Error(message)
+DbError::DbError(const QString &message, const EngineError &engine, std::source_location where)
+    : Error(message, where)
     , m_engine(engine)
 {
+}
+
+QString DbError::detail() const
+{
+    if (m_engine.text.isEmpty())
+        return {};
+    return QStringLiteral("%1 (%2)").arg(m_engine.text).arg(m_engine.code);
 }
 
 QString DbError::withEngineText() const

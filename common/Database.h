@@ -43,14 +43,17 @@ inline constexpr int kPasswordCheckIterations = 20000;
 class AMB_COMMON_EXPORT DbError : public Error
 {
 public:
-    explicit DbError(const QString &message);
-    explicit DbError(const EngineError &engine);
+    explicit DbError(const QString &message, std::source_location where = std::source_location::current());
+    explicit DbError(const EngineError &engine, std::source_location where = std::source_location::current());
     // `message` in place of the engine's, keeping the engine's report.
-    DbError(const QString &message, const EngineError &engine);
+    DbError(const QString &message, const EngineError &engine,
+            std::source_location where = std::source_location::current());
 
     const EngineError &engine() const { return m_engine; }
     // The message, followed by the engine's own text when there is one.
     QString withEngineText() const;
+    // The engine's own report, for the log.
+    QString detail() const override;
 
 private:
     EngineError m_engine;

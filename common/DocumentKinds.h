@@ -2,6 +2,7 @@
 
 #include "AmbrivoCommon.h"
 
+#include <QList>
 #include <QString>
 
 #include <iterator>
@@ -12,9 +13,20 @@ namespace amb {
 // Who a kind's documents are made out to.
 enum class KindParty { Customer, Supplier };
 
-// The statistics a kind's documents are counted in (the order of the
-// statistics' own list of kinds); None for a kind they leave out.
-enum class StatisticsRole { SalesInvoices, CreditNotes, ServiceInvoices, PurchaseInvoices, DebitNotes, None };
+// The statistic a kind's documents are counted in; None for a kind the
+// statistics leave out.
+enum class StatisticsGroup { None, Sales, Purchases, Services };
+
+// How a kind's documents count in the statistics. An invoice adds to its
+// group; a note is subtracted from it when the user asks for the notes, and
+// from the balance. The balance's check box of the kind is named here.
+struct KindStatistics
+{
+    StatisticsGroup group = StatisticsGroup::None;
+    bool note = false;
+    std::string_view balanceBox;     // object name of the balance page's check box
+    std::string_view balanceCaption; // its caption
+};
 
 // One kind of document the invoicing module edits, described once for every
 // module that names it: the main window's menu, the module's members, the
@@ -37,7 +49,11 @@ struct DocumentKind
     std::string_view reportPrefix;        // the prefix of the report's variables
     std::string_view dueDateCode;         // the due dates' print code; "" for none
     char movementSign;                    // the warehouse causal's sign: '-' goods out, '+' goods in, 0 no movement
-    StatisticsRole statistics;
+    KindStatistics statistics;
+    std::string_view schema; // the template of its tables, data/schema/documents/<schema>.sql
+
+    // Two entries are the same kind when their keys are.
+    constexpr bool operator==(const DocumentKind &other) const { return key == other.key; }
 
     static QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
 
@@ -57,27 +73,40 @@ struct DocumentKind
     QString euroColumn(const QString &amount) const { return amount + keyText() + euroSuffix(); }
 };
 
-// The kinds, in the order of the module's members and of the main window's
-// menu. Adding a kind starts here.
+// The program's kinds, in the order of the module's members and of the main
+// window's menu. Adding a kind starts here.
 inline constexpr DocumentKind kDocumentKinds[] = {
     {"FATAC", KindParty::Supplier, 4, "Fatture di Acquisto", "Fatture di Acquisto", "BFATAC", "Fattura &Acquisto",
-     "Fatture d' Acquisto", "FatAcq.lst", "", "FATTURE_AC", "FA", '+', StatisticsRole::PurchaseInvoices},
+     "Fatture d' Acquisto", "FatAcq.lst", "", "FATTURE_AC", "FA", '+',
+     {StatisticsGroup::Purchases, false, "chkAcquistato", "Fatture di Acquisto"},
+     "40-purchase-invoice"},
     {"FATVE", KindParty::Customer, 5, "Fatture di Vendita", "Fattura di Vendita/Accompagnatoria", "BFATVE",
      "Fatture &Vendita/Accompagantoria", "Fatture di Vendita/Accompagnatoria", "FatVe.lst", "FatAcc.lst",
-     "FATTURE_VE", "FV", '-', StatisticsRole::SalesInvoices},
+     "FATTURE_VE", "FV", '-',
+     {StatisticsGroup::Sales, false, "chkVenduto", "Fatture di Vendita"},
+     "10-sales-invoice"},
     {"FATPRO", KindParty::Customer, 6, "Fatture Proforma", "Fatture Proforma", "BFATPRO", "Fattura &Proforma",
-     "Fatture Proforma", "FatPro.lst", "", "PROFORMA", "", 0, StatisticsRole::None},
+     "Fatture Proforma", "FatPro.lst", "", "PROFORMA", "", 0, {},
+     "50-proforma-invoice"},
     {"FATSE", KindParty::Customer, 7, "Fatture di Servizi", "Fatture di Servizi", "BFATSE", "Fattura &Servizi",
-     "Fattura Servizi", "FatSe.lst", "", "FATTURE_SE", "FS", 0, StatisticsRole::ServiceInvoices},
+     "Fattura Servizi", "FatSe.lst", "", "FATTURE_SE", "FS", 0,
+     {StatisticsGroup::Services, false, "chkServizi", "Fatture Servizi"},
+     "60-service-invoice"},
     {"FATNC", KindParty::Customer, 8, "Note di Credito", "Nota Credito", "BFATNC", "Note &Credito", "Note di Credito",
-     "NotaCr.lst", "", "FATTURE_NC", "NC", '+', StatisticsRole::CreditNotes},
+     "NotaCr.lst", "", "FATTURE_NC", "NC", '+',
+     {StatisticsGroup::Sales, true, "chkCredito", "Nota Credito"},
+     "20-credit-note"},
     {"FATND", KindParty::Supplier, 9, "Note di Debito", "Note Debito", "BFATND", "Note &Debito", "Note di Debito",
-     "NotaDe.lst", "", "FATTURE_ND", "ND", '-', StatisticsRole::DebitNotes},
+     "NotaDe.lst", "", "FATTURE_ND", "ND", '-',
+     {StatisticsGroup::Purchases, true, "chkDebito", "Nota Debito"},
+     "30-debit-note"},
 };
 
 class AMB_COMMON_EXPORT DocumentKinds
 {
 public:
+    // The program's own kinds (kDocumentKinds); the fixed members and
+    // properties of the modules are made for these.
     static constexpr int count = int(std::size(kDocumentKinds));
 
     // The kind's place in the table; -1 for a key no kind has. Usable in
@@ -103,7 +132,22 @@ public:
     static consteval const DocumentKind &of(std::string_view key) { return kDocumentKinds[placeOf(key)]; }
     static constexpr const DocumentKind &at(int index) { return kDocumentKinds[index]; }
 
-    // The look-ups each module uses; null when no kind matches.
+    // Every kind: the program's, in the table's order, then those added with
+    // add() in the order they came. Numbering, statistics and the editors'
+    // profiles read this list, never a list of their own.
+    static const QList<const DocumentKind *> &all();
+    // Adds a kind that is not in the program's table (a kind a test makes).
+    // Its texts must last as long as the program. Refused with an Error when
+    // its key, tables, register or tool is already taken, or when it lacks
+    // them.
+    static const DocumentKind &add(const DocumentKind &kind);
+
+    // The kinds counted in the statistics, in the balance's order: the
+    // invoices before the notes, each by group (sales, purchases, services),
+    // then as listed.
+    static QList<const DocumentKind *> inStatistics();
+
+    // The look-ups each module uses, over all(); null when no kind matches.
     // By key, exactly (letter case counts, as on the menu).
     static const DocumentKind *byKey(const QString &key);
     // By the numbering register's type number.
@@ -112,7 +156,6 @@ public:
     static const DocumentKind *byDueDateCode(const QString &code);
     // By the main window's tool name.
     static const DocumentKind *byMenuTool(const QString &tool);
-    static const DocumentKind *byStatistics(StatisticsRole role);
 };
 
 } // namespace amb

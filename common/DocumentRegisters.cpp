@@ -2,27 +2,36 @@
 
 #include "DocumentKinds.h"
 
+#include <algorithm>
+
 namespace amb {
 
-const QList<DocumentRegister> &DocumentRegisters::all()
+QList<DocumentRegister> DocumentRegisters::all()
 {
     // The registers of the warehouse's and the orders' documents; the
     // invoicing kinds' registers come from the kinds table.
-    static const QList<DocumentRegister> registers = [] {
-        QList<DocumentRegister> list = {
-            {QStringLiteral("DDTTes"), QStringLiteral("D.D.T.")},
-            {QStringLiteral("MovMagaTes"), QStringLiteral("Movimenti di Magazzino")},
-            {QStringLiteral("RESOTes"), QStringLiteral("Bolle di Reso")},
-            {QStringLiteral("PREVTes"), QStringLiteral("Preventivi")},
-            {}, {}, {}, {}, {}, {},
-            {QStringLiteral("ORDACTes"), QStringLiteral("Ordini Fornitore")},
-            {QStringLiteral("ORDVETes"), QStringLiteral("Ordini Cliente")},
-        };
-        for (const DocumentKind &kind : kDocumentKinds)
-            list[kind.registerNumber] = {kind.headerTable(), DocumentKind::text(kind.registerName)};
-        return list;
-    }();
-    return registers;
+    QList<DocumentRegister> list = {
+        {0, QStringLiteral("DDTTes"), QStringLiteral("D.D.T.")},
+        {1, QStringLiteral("MovMagaTes"), QStringLiteral("Movimenti di Magazzino")},
+        {2, QStringLiteral("RESOTes"), QStringLiteral("Bolle di Reso")},
+        {3, QStringLiteral("PREVTes"), QStringLiteral("Preventivi")},
+        {10, QStringLiteral("ORDACTes"), QStringLiteral("Ordini Fornitore")},
+        {11, QStringLiteral("ORDVETes"), QStringLiteral("Ordini Cliente")},
+    };
+    for (const DocumentKind *kind : DocumentKinds::all())
+        list.append({kind->registerNumber, kind->headerTable(), DocumentKind::text(kind->registerName)});
+    std::stable_sort(list.begin(), list.end(),
+                     [](const DocumentRegister &a, const DocumentRegister &b) { return a.type < b.type; });
+    return list;
+}
+
+std::optional<DocumentRegister> DocumentRegisters::ofType(int type)
+{
+    for (const DocumentRegister &known : all()) {
+        if (known.type == type)
+            return known;
+    }
+    return std::nullopt;
 }
 
 std::optional<DocumentRegister> DocumentRegisters::ofTable(const QString &table)

@@ -8,10 +8,12 @@
 
 namespace amb {
 
-// A register of the numbering: the documents table whose internal numbers
-// (NumInt) it hands out, and what the numbering window calls it.
+// A register of the numbering: its type number, the documents table whose
+// internal numbers (NumInt) it hands out, and what the numbering window
+// calls it.
 struct DocumentRegister
 {
+    int type = -1;
     QString table;
     QString description;
 };
@@ -19,8 +21,11 @@ struct DocumentRegister
 class AMB_COMMON_EXPORT DocumentRegisters
 {
 public:
-    // Every register, in the order of the type numbers the documents use.
-    static const QList<DocumentRegister> &all();
+    // Every register, by type number: the warehouse's and the orders'
+    // documents and every document kind's, however high its number.
+    static QList<DocumentRegister> all();
+    // The register of that type number, if any.
+    static std::optional<DocumentRegister> ofType(int type);
     // The register numbering `table` (letter case ignored), if any.
     static std::optional<DocumentRegister> ofTable(const QString &table);
 };

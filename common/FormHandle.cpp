@@ -1,5 +1,7 @@
 #include "FormHandle.h"
 
+#include "WindowFitting.h"
+
 #include <QDialog>
 #include <QEventLoop>
 
@@ -23,6 +25,7 @@ bool FormHandle::Show(int modal)
         if (!window)
             return false;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        keepAboveMainWindow(window);
         m_window = window;
         Q_EMIT loaded(window);
         if (!m_window) // closed itself while loading

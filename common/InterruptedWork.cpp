@@ -5,6 +5,7 @@
 #include "AtomicFile.h"
 #include "Database.h"
 #include "FileHandles.h"
+#include "Logging.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -255,7 +256,7 @@ bool InterruptedWork::recover(const QString &folder, const QString &password, QS
         removeLeftovers(folder, password);
     } catch (const Error &error) {
         // A leftover that stays takes room but keeps nobody from working.
-        qWarning("%s", error.what());
+        qCWarning(lcCommon).noquote() << error.where() << error.message() << error.detail();
     }
     return true;
 }
@@ -320,7 +321,7 @@ bool InterruptedWork::finishRestore(const QString &folder, QString *problem)
         *problem = QStringLiteral("Il ripristino degli Archivi interrotto in %1 non può essere completato:\n%2\n"
                                   "Gli Archivi non possono essere aperti finché non è completato: verificare i "
                                   "permessi della cartella e avviare di nuovo il programma.")
-                       .arg(shown(folder), error.message());
+                       .arg(shown(folder), error.shown());
         return false;
     }
     return true;

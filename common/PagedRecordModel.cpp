@@ -270,7 +270,7 @@ void PagedRecordModel::fetchMore(const QModelIndex &parent)
         // The grid asked while drawing: the list stops where it is and the
         // failure is told to whoever shows it.
         m_atEnd = true;
-        Q_EMIT readFailed(error.message());
+        Q_EMIT readFailed(error.shown());
     }
 }
 

@@ -97,7 +97,7 @@ bool ProgramLocation::prepare(QString *error) const
             return failed(QStringLiteral("un altro programma la sta preparando; riprovare tra qualche istante."));
         ShippedFiles(m_sharedFolder, m_programFolder).deliver();
     } catch (const Error &problem) {
-        return failed(problem.message());
+        return failed(problem.shown());
     }
     return true;
 }

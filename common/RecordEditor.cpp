@@ -497,7 +497,7 @@ bool RecordEditor::save(Typed &typed, const Rows &rows, QString *message, QStrin
         findKey(found);
         return true;
     } catch (const DbError &error) {
-        *message = error.message();
+        *message = error.shown();
         return false;
     }
 }
@@ -533,7 +533,7 @@ bool RecordEditor::remove(QString *message)
             m_current = qMin(previous, int(m_records.size()) - 1);
         return true;
     } catch (const DbError &error) {
-        *message = error.message();
+        *message = error.shown();
         return false;
     }
 }

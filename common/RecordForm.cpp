@@ -405,7 +405,7 @@ bool RecordForm::refresh()
     try {
         m_editor->reload();
     } catch (const DbError &error) {
-        setStatus(error.message());
+        setStatus(error.shown());
         return false;
     }
     showRecords();
@@ -583,7 +583,7 @@ void RecordForm::runCommand(const QString &key)
         try {
             editing = m_editor->beginEdit();
         } catch (const DbError &error) {
-            setStatus(error.message());
+            setStatus(error.shown());
             return;
         }
         if (editing) {
@@ -740,6 +740,7 @@ void RecordForm::fitToContents()
     if (const QScreen *area = screen())
         size = size.boundedTo(area->availableGeometry().size() - QSize(16, 48));
     resize(size);
+    keepOnScreen(this);
 }
 
 void RecordForm::closeEvent(QCloseEvent *event)

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -21,6 +23,12 @@ namespace amb {
 namespace {
 
 const char *const kFittedProperty = "_amb_fitted";
+
+QPointer<QWidget> &mainWindowSlot()
+{
+    static QPointer<QWidget> main;
+    return main;
+}
 
 // How much wider a grid must be than it asks for to show all its columns.
 int missingGridWidth(const QTableView *grid)
@@ -52,6 +60,22 @@ int missingToolbarWidth(const QToolBar *toolbar)
               + toolbar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, toolbar) * 2;
     return qMax(0, needed - toolbar->sizeHint().width());
 }
+
+// Asks for its content's whole size; a smaller one makes it scroll.
+class WholeContentScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const QWidget *content = widget();
+        if (!content)
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return content->sizeHint().expandedTo(content->minimumSizeHint()) + QSize(frame, frame);
+    }
+};
 
 class WindowFitter : public QObject
 {
@@ -85,22 +109,22 @@ private:
         QSize size = window->size().expandedTo(wanted);
         if (available.isValid())
             size = size.boundedTo(available.size() - QSize(16, 48)); // room for the frame and title
-        if (size == window->size())
-            return;
-        // A dialog its code has not placed opens centred on its owner, as
-        // Qt places it when its size is left alone.
-        QPoint center = window->geometry().center();
-        const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-        if (owner && owner->isVisible() && !window->testAttribute(Qt::WA_Moved))
-            center = owner->frameGeometry().center();
-        window->resize(size);
-        if (!available.isValid())
-            return;
-        QRect placed(QPoint(), size);
-        placed.moveCenter(center);
-        placed.moveLeft(qBound(available.left(), placed.left(), qMax(available.left(), available.right() - size.width())));
-        placed.moveTop(qBound(available.top(), placed.top(), qMax(available.top(), available.bottom() - size.height() - 32)));
-        window->move(placed.topLeft());
+        QPoint place = window->pos();
+        if (size != window->size()) {
+            // A dialog its code has not placed opens centred on its owner, as
+            // Qt places it when its size is left alone.
+            QPoint center = window->geometry().center();
+            const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+            if (owner && owner->isVisible() && !window->testAttribute(Qt::WA_Moved))
+                center = owner->frameGeometry().center();
+            window->resize(size);
+            QRect placed(QPoint(), window->size());
+            placed.moveCenter(center);
+            place = placed.topLeft();
+        }
+        if (place != window->pos())
+            window->move(place);
+        keepOnScreen(window);
     }
 };
 
@@ -140,6 +164,19 @@ int titleWidth(const QWidget *window)
     // of the title bar's height.
     const int bar = metrics.height() + 12;
     return metrics.horizontalAdvance(title) + 4 * bar;
+}
+
+QScrollArea *scrollingWhenCramped(QWidget *content)
+{
+    auto *area = new WholeContentScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    // The page's own background, not the viewport's.
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return area;
 }
 
 QString largestAmountText(int decimals)
@@ -211,6 +248,51 @@ void keepTitlesVisible(QTableView *grid)
         if (size < title)
             header->resizeSection(column, title);
     });
+}
+
+void setMainWindow(QWidget *window)
+{
+    mainWindowSlot() = window;
+}
+
+QWidget *mainWindow()
+{
+    return mainWindowSlot();
+}
+
+void keepAboveMainWindow(QWidget *window)
+{
+    QWidget *main = mainWindowSlot();
+    if (!window || !main || window == main || !window->isWindow() || window->parentWidget())
+        return;
+    // X11 window managers keep a window above another only when it is
+    // transient for it, which Qt declares for dialogs and tool windows.
+    Qt::WindowFlags flags = (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
+    if (window->windowType() != Qt::Dialog)
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    const QPoint place = window->pos();
+    window->setParent(main, flags);
+    if (placed)
+        window->move(place);
+}
+
+void keepOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // Before the window manager has framed it, room for a frame and title bar.
+    const QSize frame(16, 48);
+    const QSize shown = window->size();
+    QPoint place = window->pos();
+    place.setX(qBound(available.left(), place.x(),
+                      qMax(available.left(), available.right() + 1 - shown.width() - frame.width())));
+    place.setY(qBound(available.top(), place.y(),
+                      qMax(available.top(), available.bottom() + 1 - shown.height() - frame.height())));
+    if (place != window->pos())
+        window->move(place);
 }
 
 void installWindowFitting()

@@ -5,6 +5,7 @@
 #include <QSize>
 
 class QLineEdit;
+class QScrollArea;
 class QString;
 class QTableView;
 class QWidget;
@@ -22,11 +23,32 @@ AMB_COMMON_EXPORT QSize fittedSize(QWidget *window);
 // plus room for the title bar's icon and buttons.
 AMB_COMMON_EXPORT int titleWidth(const QWidget *window);
 
+// The program's main window, above which its other windows stay (see
+// keepAboveMainWindow). Null while there is none.
+AMB_COMMON_EXPORT void setMainWindow(QWidget *window);
+AMB_COMMON_EXPORT QWidget *mainWindow();
+
+// Makes `window`, before it is first shown, a child window of the main
+// window: the window manager keeps it above the main window (transient for
+// it, as a dialog), and an ordinary window keeps its minimise and maximise
+// buttons. A window with an owner of its own, the main window itself, and
+// every window while there is no main window, are left as they are.
+AMB_COMMON_EXPORT void keepAboveMainWindow(QWidget *window);
+
+// Moves `window` where it lies whole on its screen, with room for its title
+// bar and frame; a window on the screen already stays where it is.
+AMB_COMMON_EXPORT void keepOnScreen(QWidget *window);
+
 // Makes every top-level window of the application, the first time it is
 // shown, at least as large as fittedSize() (within the screen it opens on),
 // and keeps it on that screen. Windows shown maximised, and windows that
 // size themselves larger, are left as they are.
 AMB_COMMON_EXPORT void installWindowFitting();
+
+// A frameless scroll area around `content` that asks for the room to show
+// `content` whole but lets its window be smaller, scrolling then: a page of
+// fields that stays usable on a small screen.
+AMB_COMMON_EXPORT QScrollArea *scrollingWhenCramped(QWidget *content);
 
 // The widest amount a box of amounts may have to show: the 15 significant
 // digits amounts keep, negative, with `decimals` decimals and digit grouping

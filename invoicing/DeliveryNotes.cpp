@@ -28,7 +28,7 @@ void resynchronise(WorkingCopy &workingCopy)
 const KindProfile &DeliveryNotes::searchProfile()
 {
     static const KindProfile profile = [] {
-        KindProfile p = KindProfile::of(DocKind::FATVE);
+        KindProfile p = KindProfile::of(DocumentKinds::of("FATVE"));
         p.headerTable = QStringLiteral("DDTTes");
         p.rowsTable = QStringLiteral("DDTRig");
         p.searchLireTotal = QStringLiteral("TotDDTLire");

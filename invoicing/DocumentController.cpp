@@ -6,6 +6,7 @@
 #include "EditorLayout.h"
 #include "InvoiceFields.h"
 #include "KindBehaviour.h"
+#include "Logging.h"
 #include "ProgramState.h"
 #include "RecordModel.h"
 #include "ReportEngine.h"
@@ -80,11 +81,11 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
         m_archive = std::make_unique<ArchiveReader>(database);
         m_workingCopy->refresh();
     } catch (const DbError &error) {
-        m_usableError = error.message();
+        m_usableError = error.shown();
         return;
     }
     m_model = new DocumentModel(*m_workingCopy, this);
-    m_behaviour = factory ? factory(*this) : KindBehaviour::make(profile.kind, *this);
+    m_behaviour = factory ? factory(*this) : KindBehaviour::make(profile, *this);
     if (!m_behaviour) {
         m_usableError = QStringLiteral("Documento non disponibile");
         return;
@@ -96,6 +97,12 @@ DocumentController::DocumentController(IBase *base, const KindProfile &profile, 
         m_model->define(field);
     m_searchList->attach();
     m_behaviour->attach();
+    if (const QStringList missing = m_behaviour->missingFields(*m_model); !missing.isEmpty()) {
+        qCCritical(lcInvoicing, "The parts of %s name fields its model lacks: %s", qPrintable(profile.stem),
+                   qPrintable(missing.join(QStringLiteral(", "))));
+        m_usableError = QStringLiteral("Documento non disponibile: campi mancanti (%1)").arg(missing.join(QStringLiteral(", ")));
+        return;
+    }
     m_usable = true;
     m_view.addRowButtons(*m_layout);
 }
@@ -192,7 +199,7 @@ bool DocumentController::requestClose()
     try {
         m_workingCopy->clear();
     } catch (const DbError &error) {
-        message(error.message(), ui::Icon::Critical);
+        message(error.shown(), ui::Icon::Critical);
     }
     m_editing.reset();
     m_state = Browse;
@@ -453,7 +460,7 @@ QString DocumentController::tidyAfterStoring(const QString &done, const std::fun
         tidy();
         return {};
     } catch (const DbError &error) {
-        return done + QStringLiteral(", ma la finestra non è stata aggiornata del tutto:\n") + error.message()
+        return done + QStringLiteral(", ma la finestra non è stata aggiornata del tutto:\n") + error.shown()
                + QStringLiteral("\nPremere Ricerca per aggiornare l'elenco dei documenti.");
     }
 }
@@ -591,8 +598,9 @@ Outcome DocumentController::copy()
     m_workingCopy->setHeaderValue(QStringLiteral("MMidCausaleDoc"), QVariant());
     m_workingCopy->setHeaderValue(QStringLiteral("MMNumInt"), 0);
     m_model->showHeader();
-    m_model->setText(invoicefield::MovementDate, QString::fromLatin1(Dates::kEmptyMask));
-    m_model->setText(invoicefield::MovementCausal, QString());
+    // A kind that moves no stock has no movement fields.
+    m_model->setTextIfAny(invoicefield::MovementDate, QString::fromLatin1(Dates::kEmptyMask));
+    m_model->setTextIfAny(invoicefield::MovementCausal, QString());
     const QString number = QString::number(m_store->nextNumber(false));
     m_model->setText(invoicefield::InternalNumber, number);
     m_model->setText(invoicefield::Number, number);
@@ -657,7 +665,7 @@ Outcome DocumentController::save()
     try {
         m_workingCopy->checkUnchanged();
     } catch (const DbError &error) {
-        return Outcome::box(error.message(), ui::Icon::Warning);
+        return Outcome::box(error.shown(), ui::Icon::Warning);
     }
     if (const Outcome checked = m_behaviour->header().validateHeader(0); checked.failed())
         return checked;
@@ -665,7 +673,8 @@ Outcome DocumentController::save()
         return *stop;
     IBase *b = base();
     if (WarehousePart *warehouse = m_behaviour->warehouse()) {
-        if (!m_model->text(invoicefield::MovementCausal).isEmpty() && b->values().warehousePresent && m_movementWanted) {
+        if (!m_model->textIfAny(invoicefield::MovementCausal).isEmpty() && b->values().warehousePresent
+            && m_movementWanted) {
             if (const auto stop = warehouse->checkRowsToMove())
                 return *stop;
         }
@@ -897,7 +906,7 @@ bool DocumentController::ask(const QString &text) const
 
 Outcome DocumentController::failure(const DbError &error) const
 {
-    return Outcome::box(error.message(), ui::Icon::Critical);
+    return Outcome::box(error.shown(), ui::Icon::Critical);
 }
 
 } // namespace amb::invoicing

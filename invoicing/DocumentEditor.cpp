@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -187,7 +188,7 @@ void DocumentEditor::buildPage(const PageLayout &page, QWidget *panel)
             auto *linesWidget = new QWidget;
             builder.lines(linesWidget, frame.lines)->setContentsMargins(0, 0, 0, 0);
             rowLayout->addWidget(linesWidget);
-            outer->addWidget(box);
+            outer->addWidget(scrollingWhenCramped(box));
         }
         auto *grid = new QTableView;
         grid->setObjectName(QStringLiteral("GridLoc"));
@@ -221,19 +222,24 @@ void DocumentEditor::buildPage(const PageLayout &page, QWidget *panel)
         (line.order >= LineSpec::kAfterFrames ? below : above).append(line);
     QList<FrameSpec> frames = page.frames;
     std::stable_sort(frames.begin(), frames.end(), [](const FrameSpec &a, const FrameSpec &b) { return a.order < b.order; });
+    // The fields scroll on a screen too small for them; the error line stays in sight.
+    auto *content = new QWidget;
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
     if (!above.isEmpty()) {
         auto *fields = new QWidget;
         builder.lines(fields, above)->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(fields);
+        inner->addWidget(fields);
     }
     for (const FrameSpec &frame : frames)
-        outer->addWidget(builder.frame(frame));
+        inner->addWidget(builder.frame(frame));
     if (!below.isEmpty()) {
         auto *fields = new QWidget;
         builder.lines(fields, below)->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(fields);
+        inner->addWidget(fields);
     }
-    outer->addStretch(1);
+    inner->addStretch(1);
+    outer->addWidget(scrollingWhenCramped(content), 1);
     outer->addWidget(PageBuilder::errorLine(page.errorLine));
 }
 

@@ -77,18 +77,34 @@ QStringList DocumentModel::names(Scope scope) const
     return list;
 }
 
-QString DocumentModel::text(const QString &name) const
+QString DocumentModel::text(const QString &name, std::source_location where) const
+{
+    const auto it = m_texts.constFind(name);
+    if (it == m_texts.constEnd())
+        throw UnknownFieldError(name, where);
+    return it.value();
+}
+
+QString DocumentModel::textIfAny(const QString &name) const
 {
     return m_texts.value(name);
 }
 
-void DocumentModel::setText(const QString &name, const QString &text)
+void DocumentModel::setText(const QString &name, const QString &text, std::source_location where)
 {
     auto it = m_texts.find(name);
-    if (it == m_texts.end() || it.value() == text)
+    if (it == m_texts.end())
+        throw UnknownFieldError(name, where);
+    if (it.value() == text)
         return;
     it.value() = text;
     Q_EMIT changed(name);
+}
+
+void DocumentModel::setTextIfAny(const QString &name, const QString &text)
+{
+    if (has(name))
+        setText(name, text);
 }
 
 bool DocumentModel::isChecked(const QString &name) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Error.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -9,6 +11,16 @@
 #include <optional>
 
 namespace amb::invoicing {
+
+// A field name the document model does not have.
+class UnknownFieldError : public Error
+{
+public:
+    explicit UnknownFieldError(const QString &name, std::source_location where = std::source_location::current())
+        : Error(QStringLiteral("Campo del documento sconosciuto: \"%1\"").arg(name), where)
+    {
+    }
+};
 
 class WorkingCopy;
 
@@ -49,11 +61,19 @@ public:
     const Field *fieldOf(Scope scope, const QString &column) const;
     QStringList names(Scope scope) const;
 
-    // The field's text; "" for a field the document does not have.
-    QString text(const QString &name) const;
-    // Sets the text of a field the document has; says so (changed) when the
-    // text is not the one it had.
-    void setText(const QString &name, const QString &text);
+    // The field's text. A name the document does not have is a fault of the
+    // program (a misspelt or foreign field): it throws UnknownFieldError,
+    // never reads as empty.
+    QString text(const QString &name, std::source_location where = std::source_location::current()) const;
+    // The text of a field the kind may lack: "" where it has none. For the
+    // parts that serve kinds with and without the field.
+    QString textIfAny(const QString &name) const;
+    // Sets the text of a field; says so (changed) when the text is not the
+    // one it had. An unknown name throws UnknownFieldError; setTextIfAny()
+    // leaves a field the kind lacks alone.
+    void setText(const QString &name, const QString &text,
+                 std::source_location where = std::source_location::current());
+    void setTextIfAny(const QString &name, const QString &text);
     bool isChecked(const QString &name) const;
     void setChecked(const QString &name, bool checked);
     // The text read as a number (Italian form), as a whole number (0 when it

@@ -202,7 +202,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
         report.endJob();
     } catch (const DbError &error) {
         wait.release();
-        failed(error.message());
+        failed(error.shown());
         return;
     }
     wait.release();
@@ -251,7 +251,7 @@ void DocumentPrint::designLayout()
         setup = setUp(project);
     } catch (const DbError &error) {
         wait.release();
-        failed(error.message());
+        failed(error.shown());
         return;
     }
     wait.release();
@@ -308,8 +308,8 @@ void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
                           PrintValues::scaled(header.value(totals.value(1)), currency));
     report.defineVariable(name(QStringLiteral("Testata.Totale")),
                           PrintValues::scaled(header.value(totals.value(2)), currency));
-    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 1")), boxText(m_tDescVett1));
-    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 2")), boxText(m_tDescVett2));
+    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 1")), m_controller.model().textIfAny(m_tDescVett1));
+    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 2")), m_controller.model().textIfAny(m_tDescVett2));
 
     base->declarePartyVariables(profile.partyKind, boxText(m_partyId).trimmed().toLongLong(), report);
     if (!profile.printKindCode.isEmpty()) {

@@ -247,7 +247,7 @@ DocumentStore::SaveResult DocumentStore::save(const SaveRequest &request)
                                     && error.engine().constraintTable().compare(profile().headerTable, Qt::CaseInsensitive) == 0;
         result.message = withDetail(message, registerBehind
                                                  ? DatabaseErrors::registerBehind(profile().headerTable, number)
-                                                 : error.message());
+                                                 : error.shown());
     }
     return result;
 }

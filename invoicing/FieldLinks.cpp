@@ -42,7 +42,7 @@ void FieldLinks::showEuro(const QString &euroField, const QString &lireField, do
 
 void FieldLinks::report(const DbError &error) const
 {
-    ui::showMessage(error.message(), m_controller.title(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+    ui::showMessage(error.shown(), m_controller.title(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
                     m_controller.dialogParent());
 }
 

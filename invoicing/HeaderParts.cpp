@@ -296,6 +296,8 @@ QStringList PartyPart::counterpartyFields() const
         fields.removeOne(m_tSconto);
         fields.removeOne(m_tZona);
     }
+    if (!kind().has(KindPart::Agent))
+        fields.removeOne(m_tAgenteAppo);
     return fields;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DocumentController.h"
 #include "DocumentKinds.h"
+#include "DocumentModel.h"
 #include "DocumentPrint.h"
 #include "EditorLayout.h"
 #include "FieldLinks.h"
@@ -60,15 +61,15 @@ const KindProfile &EditorPart::kind() const
     return m_controller.profile();
 }
 
-bool KindBehaviour::exists(DocKind kind)
+bool KindBehaviour::exists(const KindProfile &profile)
 {
     // Every kind of the kinds table is an invoice made of the parts its profile names.
-    return DocumentKinds::byKey(KindProfile::of(kind).stem) != nullptr;
+    return profile.entry != nullptr;
 }
 
-std::unique_ptr<KindBehaviour> KindBehaviour::make(DocKind kind, DocumentController &controller)
+std::unique_ptr<KindBehaviour> KindBehaviour::make(const KindProfile &profile, DocumentController &controller)
 {
-    if (!exists(kind))
+    if (!exists(profile))
         return nullptr;
     auto behaviour = std::make_unique<KindBehaviour>(controller);
     invoice(*behaviour, controller, *behaviour->m_links);
@@ -140,6 +141,18 @@ QList<ReportVariable> KindBehaviour::printVariables(const PrintScale &scale) con
     for (const auto &part : m_parts)
         variables += part->printVariables(scale);
     return variables;
+}
+
+QStringList KindBehaviour::missingFields(const DocumentModel &model) const
+{
+    QStringList missing;
+    for (const auto &part : m_parts) {
+        for (const QString &name : part->fieldNames()) {
+            if (!model.has(name))
+                missing << name;
+        }
+    }
+    return missing;
 }
 
 bool KindBehaviour::rowCommand(const QString &key, Outcome *outcome)

@@ -14,6 +14,7 @@
 namespace amb::invoicing {
 
 class DocumentController;
+class DocumentModel;
 class EditorLayout;
 class FieldLinks;
 
@@ -89,9 +90,10 @@ protected:
     // A field of the document the part uses, by the name of its box. A part
     // names its fields only through members it makes with this, so that
     // every name it uses is listed and a test finds each in the kind's
-    // model (a name the model lacks would read "" and write nothing).
-    // `present` false: the kind has no such field, and the part means it to
-    // read as empty and take no text there (or asks the model first).
+    // model, and the kind's editor is refused when one is missing (the model
+    // itself refuses a name it lacks). `present` false: the kind has no such
+    // field; the part reads and writes it only through textIfAny() and
+    // setTextIfAny(), or asks the model first.
     QString useField(const QString &name, bool present = true)
     {
         if (present)
@@ -194,8 +196,8 @@ class KindBehaviour
 public:
     // The behaviour of `kind`, made of its parts; none for a kind whose
     // own procedures are not built.
-    static std::unique_ptr<KindBehaviour> make(DocKind kind, DocumentController &controller);
-    static bool exists(DocKind kind);
+    static std::unique_ptr<KindBehaviour> make(const KindProfile &profile, DocumentController &controller);
+    static bool exists(const KindProfile &profile);
     // An empty behaviour for `controller`, to add parts to.
     explicit KindBehaviour(DocumentController &controller);
     ~KindBehaviour();
@@ -263,6 +265,10 @@ public:
 
     // Whether every share a kind needs is served.
     bool isComplete() const { return m_header && m_rows && m_totals && m_print; }
+    // The fields the parts name that `model` lacks, checked
+    // once the kind's model is defined: a part's handle that is not there is
+    // a fault of the program, found when the kind is built.
+    QStringList missingFields(const DocumentModel &model) const;
 
 private:
     void forget(EditorPart *part)

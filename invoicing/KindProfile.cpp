@@ -1,6 +1,9 @@
 #include "KindProfile.h"
 
 #include "DocumentKinds.h"
+#include "Error.h"
+
+#include <utility>
 
 namespace amb::invoicing {
 
@@ -28,19 +31,13 @@ const PartyControls kSupplierSearch{QStringLiteral("tRicCodFor"), QStringLiteral
 void customer(KindProfile &p);
 void supplier(KindProfile &p);
 
-// The kind's entry of the kinds table.
-const DocumentKind &entryOf(const QString &stem)
-{
-    return *DocumentKinds::byKey(stem);
-}
-
 // The values every kind takes from its entry of the kinds table, or derives
 // from its stem the same way.
-KindProfile base(DocKind kind, const DocumentKind &entry)
+KindProfile base(const DocumentKind &entry)
 {
     const QString stem = entry.keyText();
     KindProfile p;
-    p.kind = kind;
+    p.entry = &entry;
     p.stem = stem;
     p.window = entry.window();
     p.member = entry.member();
@@ -132,7 +129,7 @@ void printing(KindProfile &p, const QString &printQuestion, const QString &layou
 // delete.
 void stock(KindProfile &p, const QString &note)
 {
-    const char sign = entryOf(p.stem).movementSign;
+    const char sign = p.entry->movementSign;
     const char opposite = sign == '-' ? '+' : '-';
     p.parts.append(KindPart::WarehouseMovement);
     p.refusedCausalSign = QLatin1Char(opposite);
@@ -141,9 +138,9 @@ void stock(KindProfile &p, const QString &note)
     p.movementNotePrefix = note;
 }
 
-KindProfile salesInvoice()
+KindProfile salesInvoice(const DocumentKind &entry)
 {
-    KindProfile p = base(DocKind::FATVE, DocumentKinds::of("FATVE"));
+    KindProfile p = base(entry);
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRowsShort, QStringLiteral("PanDettaglio")},
@@ -201,9 +198,9 @@ KindProfile salesInvoice()
 
 // Credit note, debit note and purchase invoice: search, header, rows and the
 // other references with payment and movement.
-KindProfile reduced(DocKind kind, const DocumentKind &entry, const QString &otherCaption)
+KindProfile reduced(const DocumentKind &entry, const QString &otherCaption)
 {
-    KindProfile p = base(kind, entry);
+    KindProfile p = base(entry);
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRows, QStringLiteral("PanDettaglio")},
@@ -217,9 +214,9 @@ KindProfile reduced(DocKind kind, const DocumentKind &entry, const QString &othe
     return p;
 }
 
-KindProfile creditNote()
+KindProfile creditNote(const DocumentKind &entry)
 {
-    KindProfile p = reduced(DocKind::FATNC, DocumentKinds::of("FATNC"), QStringLiteral("Altri Rif."));
+    KindProfile p = reduced(entry, QStringLiteral("Altri Rif."));
     p.searchDateCaption = QStringLiteral("Data N.C.");
     p.searchTotalCaption = QStringLiteral("Tot. Nota Credito");
     p.parts.append(KindPart::Agent);
@@ -232,9 +229,9 @@ KindProfile creditNote()
 
 const QString kInvoicePrintQuestion = QStringLiteral("Sicuro di voler stampare il Fattura ?");
 
-KindProfile debitNote()
+KindProfile debitNote(const DocumentKind &entry)
 {
-    KindProfile p = reduced(DocKind::FATND, DocumentKinds::of("FATND"), QStringLiteral("Altri Rif."));
+    KindProfile p = reduced(entry, QStringLiteral("Altri Rif."));
     p.searchDateCaption = QStringLiteral("Data N.D.");
     p.searchTotalCaption = QStringLiteral("Tot. Nota Debito");
     p.newRowPriceFields = {QStringLiteral("idUMAcq"), QStringLiteral("PrezzoAcqeuro"), QStringLiteral("idIvaAcq")};
@@ -245,9 +242,9 @@ KindProfile debitNote()
     return p;
 }
 
-KindProfile purchaseInvoice()
+KindProfile purchaseInvoice(const DocumentKind &entry)
 {
-    KindProfile p = reduced(DocKind::FATAC, DocumentKinds::of("FATAC"), QStringLiteral("Altri Riferimenti"));
+    KindProfile p = reduced(entry, QStringLiteral("Altri Riferimenti"));
     p.newRowPriceFields = {QStringLiteral("idUMAcq"), QStringLiteral("PrezzoAcqEuro"), QStringLiteral("idIvaAcq")};
     p.parts.append(KindPart::PriceList);
     p.parts.append(KindPart::DeliveryDate);
@@ -256,9 +253,9 @@ KindProfile purchaseInvoice()
     return p;
 }
 
-KindProfile proformaInvoice()
+KindProfile proformaInvoice(const DocumentKind &entry)
 {
-    KindProfile p = base(DocKind::FATPRO, DocumentKinds::of("FATPRO"));
+    KindProfile p = base(entry);
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRowsWithKey, QStringLiteral("PanDettaglio")}};
@@ -274,9 +271,9 @@ KindProfile proformaInvoice()
     return p;
 }
 
-KindProfile serviceInvoice()
+KindProfile serviceInvoice(const DocumentKind &entry)
 {
-    KindProfile p = base(DocKind::FATSE, DocumentKinds::of("FATSE"));
+    KindProfile p = base(entry);
     p.pages = {{kSearch, QStringLiteral("PanRicerca")},
                {kHeader, QStringLiteral("PanTestata")},
                {kRows, QStringLiteral("PanDettaglio")},
@@ -305,19 +302,65 @@ KindProfile serviceInvoice()
     return p;
 }
 
+// A kind added at run time: the plain note's shape on the customer's side
+// (with the agent), the supplier's note's on the supplier's (with price list
+// and delivery date), a movement when its entry gives a sign.
+KindProfile addedKind(const DocumentKind &entry)
+{
+    KindProfile p = reduced(entry, QStringLiteral("Altri Rif."));
+    if (entry.party == KindParty::Customer) {
+        p.parts.append(KindPart::Agent);
+    } else {
+        p.newRowPriceFields = {QStringLiteral("idUMAcq"), QStringLiteral("PrezzoAcqeuro"), QStringLiteral("idIvaAcq")};
+        p.parts.append(KindPart::PriceList);
+        p.parts.append(KindPart::DeliveryDate);
+    }
+    if (entry.movementSign)
+        stock(p, QStringLiteral("Movimento creato in Automatico da ") + DocumentKind::text(entry.title)
+                     + QStringLiteral(" Del "));
+    printing(p, kInvoicePrintQuestion);
+    return p;
+}
+
+// The profile of a kind: the program's kinds by the maker of their editor's
+// own values, any other by the added kinds' shape.
+KindProfile profileOf(const DocumentKind &entry)
+{
+    using Maker = KindProfile (*)(const DocumentKind &);
+    static const std::pair<const DocumentKind *, Maker> makers[] = {
+        {&DocumentKinds::of("FATVE"), salesInvoice},     {&DocumentKinds::of("FATNC"), creditNote},
+        {&DocumentKinds::of("FATND"), debitNote},        {&DocumentKinds::of("FATPRO"), proformaInvoice},
+        {&DocumentKinds::of("FATSE"), serviceInvoice},   {&DocumentKinds::of("FATAC"), purchaseInvoice},
+    };
+    for (const auto &[kind, maker] : makers) {
+        if (&entry == kind)
+            return maker(entry);
+    }
+    return addedKind(entry);
+}
+
 } // namespace
 
-const QList<KindProfile> &KindProfile::all()
+const std::deque<KindProfile> &KindProfile::all()
 {
-    // In the order of DocKind.
-    static const QList<KindProfile> profiles = {salesInvoice(),    creditNote(),     debitNote(),
-                                                proformaInvoice(), serviceInvoice(), purchaseInvoice()};
+    // A deque keeps each profile where it was made: a profile lives as long
+    // as the program, and a kind added later adds its profile at the end.
+    static std::deque<KindProfile> profiles;
+    const QList<const DocumentKind *> &kinds = DocumentKinds::all();
+    while (profiles.size() < size_t(kinds.size()))
+        profiles.push_back(profileOf(*kinds.at(qsizetype(profiles.size()))));
     return profiles;
 }
 
-const KindProfile &KindProfile::of(DocKind kind)
+const KindProfile &KindProfile::of(const DocumentKind &kind)
 {
-    return all().at(int(kind));
+    for (const KindProfile &profile : all()) {
+        if (profile.entry == &kind)
+            return profile;
+    }
+    // Every entry of the kinds table has its profile; an entry that is not
+    // in the table is a programming error.
+    throw Error(QStringLiteral("Tipo di documento sconosciuto: %1").arg(kind.keyText()));
 }
 
 const KindProfile *KindProfile::find(const QString &name)

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "DocumentKinds.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace amb::invoicing {
+#include <deque>
 
-// The six kinds of document the invoicing module edits.
-enum class DocKind { FATVE, FATNC, FATND, FATPRO, FATSE, FATAC };
+namespace amb::invoicing {
 
 enum class PartyLookup { Customer, Supplier };
 
@@ -80,13 +81,14 @@ struct KindFeatures
     bool printChoosesProject = true;
 };
 
-// The values that tell the six document editors apart. Every editor step
-// that depends on the kind reads it from here; the profiles are fixed in the
-// program.
+// The values that tell the document editors apart. Every editor step that
+// depends on the kind reads it from here. Each kind of the kinds table has
+// one: the program's kinds their own, a kind added at run time the plain
+// note's shape (header, rows, other references with payment and movement).
 struct KindProfile
 {
-    // identity
-    DocKind kind = DocKind::FATVE;
+    // identity: the kind's entry of the kinds table
+    const DocumentKind *entry = nullptr;
     QString stem;     // also the prefix of the two tables
     QString window;   // object name of the editor window
     QString member;   // VeltoClass member
@@ -176,10 +178,11 @@ struct KindProfile
     // The list text of a row type letter ("" for an unknown letter).
     QString rowTypeText(QChar letter) const;
 
-    static const KindProfile &of(DocKind kind);
+    static const KindProfile &of(const DocumentKind &kind);
     // By stem, window, member or menu key, letter case ignored; null when none.
     static const KindProfile *find(const QString &name);
-    static const QList<KindProfile> &all();
+    // One profile for each kind of DocumentKinds::all(), in its order.
+    static const std::deque<KindProfile> &all();
 
     // How the rows grid shows a row type ("Distinta B." for "D").
     static QString rowTypeGridText(const QString &letter);

@@ -378,7 +378,7 @@ void RicDDT::returnSelected()
 
 void RicDDT::failed(const DbError &error)
 {
-    ui::showMessage(error.message(), m_base.values().appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+    ui::showMessage(error.shown(), m_base.values().appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
                     this);
 }
 

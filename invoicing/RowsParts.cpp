@@ -142,8 +142,9 @@ void ItemRowsPart::onItemCodeChanged()
         return;
     }
     if (!item) {
-        for (const QString &name : {m_tDescRig, m_tUM, m_tPU, m_tPUEuro, m_tIva, m_tDeposito})
+        for (const QString &name : {m_tDescRig, m_tUM, m_tPU, m_tPUEuro, m_tIva})
             model.setText(name, QString());
+        model.setTextIfAny(m_tDeposito, QString());
         model.setText(m_tAppoArt, QStringLiteral("0"));
         return;
     }
@@ -160,7 +161,7 @@ void ItemRowsPart::onItemCodeChanged()
     // An exempt customer's row keeps its VAT code as it is.
     if (!m_controller.customerExempt() && !column(priceFields.value(2)).isNull())
         model.setText(m_tIva, column(priceFields.value(2)).toString());
-    model.setText(m_tDeposito, column(QStringLiteral("idDeposito")).toString());
+    model.setTextIfAny(m_tDeposito, column(QStringLiteral("idDeposito")).toString());
     model.setText(m_tAppoArt, column(QStringLiteral("id")).toString());
 }
 
@@ -224,9 +225,10 @@ void ItemRowsPart::itemLookup()
         return;
     DocumentModel &model = m_links.model();
     try {
-        const bool priceList =
-            !model.text(m_tListino).isEmpty() && !model.text(m_tDescListino).isEmpty();
-        const qint64 priceListId = model.integer(m_tAppoListini);
+        // Only a kind with a price list offers its rows.
+        const bool priceList = model.has(m_tListino) && !model.text(m_tListino).isEmpty()
+                               && !model.text(m_tDescListino).isEmpty();
+        const qint64 priceListId = priceList ? model.integer(m_tAppoListini) : 0;
         if (priceList && item->priceListLookup && m_links.archive().priceListHasRows(priceListId, type)) {
             const QString error = base->openLookup(item->priceListLookup, {{{QStringLiteral("Codice"), priceListId}}});
             if (!error.isEmpty()) {
@@ -312,11 +314,11 @@ RowFields ItemRowsPart::rowFields() const
     f.unitDescription = model.text(m_tDescUM);
     f.quantity = model.text(m_tQNT);
     f.unitPrice = model.text(m_tPUEuro);
-    f.discount = model.text(m_tScontoRiga);
+    f.discount = model.textIfAny(m_tScontoRiga);
     f.vat = model.text(m_tIva);
     f.vatDescription = model.text(m_tDescIva);
-    f.depot = model.text(m_tDeposito);
-    f.depotDescription = model.text(m_tDescDeposito);
+    f.depot = model.textIfAny(m_tDeposito);
+    f.depotDescription = model.textIfAny(m_tDescDeposito);
     return f;
 }
 
@@ -351,7 +353,7 @@ std::optional<Outcome> ItemRowsPart::validateRow()
     model.setText(m_tPUEuro, check.fields.unitPrice);
     if (context.discounts)
         model.setText(m_tScontoRiga, check.fields.discount);
-    model.setText(m_tDeposito, check.fields.depot);
+    model.setTextIfAny(m_tDeposito, check.fields.depot);
 
     if (check.error)
         return m_controller.failOnPage(kRowsPanel, check.error->message, check.error->box);

@@ -201,7 +201,7 @@ void SearchList::onCodeChanged()
         // Not a wrong code: the archive could not be read. Say so, and keep
         // no party a failed look-up could not confirm.
         model.setText(m_profile.searchParty.name, QString());
-        m_controller.report(Outcome::box(error.message(), ui::Icon::Critical));
+        m_controller.report(Outcome::box(error.shown(), ui::Icon::Critical));
     }
 }
 
@@ -217,7 +217,7 @@ void SearchList::onIdChanged()
                                               m_profile.partyRegistry, QStringLiteral("Codice"), false);
         model.setText(m_profile.searchParty.code, code);
     } catch (const DbError &error) {
-        m_controller.report(Outcome::box(error.message(), ui::Icon::Critical));
+        m_controller.report(Outcome::box(error.shown(), ui::Icon::Critical));
     }
     m_decoding = false;
 }

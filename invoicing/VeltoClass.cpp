@@ -29,14 +29,14 @@ IBase *moduleBase()
 FormHandle::Factory editorOf(const DocumentKind &entry)
 {
     const KindProfile *profile = KindProfile::find(entry.keyText());
-    if (!profile || !KindBehaviour::exists(profile->kind))
+    if (!profile || !KindBehaviour::exists(*profile))
         return {};
-    const DocKind kind = profile->kind;
+    const DocumentKind *kind = profile->entry;
     return [kind]() -> QWidget * {
         IBase *base = moduleBase();
         if (!base)
             return nullptr;
-        auto *editor = new DocumentEditor(base, KindProfile::of(kind));
+        auto *editor = new DocumentEditor(base, KindProfile::of(*kind));
         if (!editor->isUsable()) {
             delete editor;
             return nullptr;

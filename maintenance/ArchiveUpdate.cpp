@@ -44,8 +44,8 @@ bool isCarried(const QString &table)
 
 } // namespace
 
-UpdateError::UpdateError(const QString &table, const QString &message)
-    : DbError(message)
+UpdateError::UpdateError(const QString &table, const QString &message, std::source_location where)
+    : DbError(message, where)
     , m_table(table)
 {
 }

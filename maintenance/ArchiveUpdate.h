@@ -14,7 +14,8 @@ class MaintenanceView;
 class UpdateError : public DbError
 {
 public:
-    UpdateError(const QString &table, const QString &message);
+    UpdateError(const QString &table, const QString &message,
+                std::source_location where = std::source_location::current());
     QString table() const { return m_table; }
 
 private:

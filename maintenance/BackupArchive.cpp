@@ -59,13 +59,13 @@ void checkBackup(const QString &zipPath, const QList<zip::ZipInput> &inputs)
 
 } // namespace
 
-ArchiveUnavailable::ArchiveUnavailable(const QString &fileName)
-    : Error(fileName)
+ArchiveUnavailable::ArchiveUnavailable(const QString &fileName, std::source_location where)
+    : Error(fileName, where)
 {
 }
 
-RestoreError::RestoreError(Kind kind, const QString &detail)
-    : Error(detail)
+RestoreError::RestoreError(Kind kind, const QString &detail, std::source_location where)
+    : Error(detail, where)
     , m_kind(kind)
 {
 }
@@ -182,7 +182,7 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
             IntegrityCheck::require(path, password);
         } catch (const DbError &error) {
             // The temporary folder means nothing to the user: name the archive.
-            QString text = error.message();
+            QString text = error.shown();
             const QString prefix = shown(path) + QStringLiteral(": ");
             if (text.startsWith(prefix))
                 text = text.mid(prefix.size());

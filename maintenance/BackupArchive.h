@@ -14,7 +14,7 @@ namespace amb::maint {
 class ArchiveUnavailable : public Error
 {
 public:
-    explicit ArchiveUnavailable(const QString &fileName);
+    explicit ArchiveUnavailable(const QString &fileName, std::source_location where = std::source_location::current());
     QString fileName() const { return message(); }
 };
 
@@ -31,7 +31,7 @@ public:
         Failed,         // a file step before the replacement failed
         Unfinished,     // the replacement stopped part way: the next start finishes it
     };
-    RestoreError(Kind kind, const QString &detail);
+    RestoreError(Kind kind, const QString &detail, std::source_location where = std::source_location::current());
     Kind kind() const { return m_kind; }
     QString detail() const { return message(); }
 

@@ -64,10 +64,12 @@ bool BackupController::askCreateFolder(const QString &folder)
 {
     if (QFileInfo(folder).isDir() || QDir(folder).isRoot())
         return true;
-    if (!ui::askYesNo(QStringLiteral("La Directory '%1' Non Esiste.\nSi desidera Crearla?").arg(folder), QString()))
+    if (!ui::askYesNo(QStringLiteral("La Directory '%1' Non Esiste.\nSi desidera Crearla?").arg(folder),
+                      Maintenance::programTitle()))
         return false;
     if (!QDir().mkpath(folder)) {
-        ui::showMessage(QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."));
+        ui::showMessage(QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."),
+                        Maintenance::programTitle());
         return false;
     }
     return true;
@@ -87,10 +89,11 @@ void BackupController::create()
     const bool exists = !fileName.isEmpty() && QFileInfo(folder + fileName).isFile();
     const QString question = exists ? QStringLiteral("Il File di Backup verrà sovrascritto. Continuare comunque?")
                                     : QStringLiteral("Si desidera creare il file di Backup?");
-    if (!ui::askYesNo(question, QString()))
+    if (!ui::askYesNo(question, Maintenance::programTitle()))
         return;
     if (!ArchiveLock::heldIn(m_maintenance.programFolder()).isEmpty()) {
-        ui::showMessage(QStringLiteral("I File di archiviazione non sono attualmente disponibili\n") + kUnavailable);
+        ui::showMessage(QStringLiteral("I File di archiviazione non sono attualmente disponibili\n") + kUnavailable,
+                        Maintenance::programTitle());
         return;
     }
     if (fileName.isEmpty())
@@ -111,9 +114,10 @@ void BackupController::create()
         BackupArchive::create(m_maintenance.programFolder(), zipPath, busy.callback());
     } catch (const ArchiveUnavailable &error) {
         ui::showMessage(QStringLiteral("Il File %1\n non è attualmente disponibile\n").arg(error.fileName())
-                        + kUnavailable);
+                            + kUnavailable,
+                        Maintenance::programTitle());
     } catch (const Error &error) {
-        QString text = QStringLiteral("Impossibile creare il file di Backup.\n") + error.message();
+        QString text = QStringLiteral("Impossibile creare il file di Backup.\n") + error.shown();
         if (QFileInfo(zipPath).isFile())
             text += QStringLiteral("\nIl file di Backup precedente non è stato modificato.");
         ui::showMessage(text, Maintenance::programTitle(), ui::Icon::Critical);
@@ -123,7 +127,8 @@ void BackupController::create()
 
 void BackupController::restore()
 {
-    if (!ui::askYesNo(QStringLiteral("Non sarà possibile Annullare tale Operazione. Continuare comunque?"), QString()))
+    if (!ui::askYesNo(QStringLiteral("Non sarà possibile Annullare tale Operazione. Continuare comunque?"),
+                      Maintenance::programTitle()))
         return;
     const QString folder = m_view->directoryText();
     const QString fileName = m_view->fileNameText();

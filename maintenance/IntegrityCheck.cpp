@@ -83,7 +83,7 @@ struct IntegrityCheck::Run
         } catch (const DbError &error) {
             QMutexLocker locker(&mutex);
             if (failure.isEmpty())
-                failure = error.message();
+                failure = error.shown();
         }
         Session::close(connection);
     }

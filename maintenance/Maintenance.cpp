@@ -30,7 +30,7 @@ QString described(const Error &error)
 {
     if (const auto *database = dynamic_cast<const DbError *>(&error))
         return database->withEngineText();
-    return error.message();
+    return error.shown();
 }
 
 } // namespace
@@ -234,7 +234,7 @@ void Maintenance::updateArchives()
                                       : QStringLiteral("%1, tabella %2").arg(archive.label, error.table());
             ui::showMessage(QStringLiteral("Aggiornamento di %1 non riuscito:\n%2\n"
                                            "L'archivio e il suo aggiornamento non sono stati modificati.")
-                                .arg(where, error.message()),
+                                .arg(where, error.shown()),
                             programTitle(), ui::Icon::Critical);
         } catch (const Error &error) {
             // The refused update copy could not be removed.

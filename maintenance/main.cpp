@@ -16,13 +16,13 @@ int main(int argc, char **argv)
     amb::Session::useFromSeveralThreads();
     QApplication app(argc, argv);
     amb::prepareItalianApplication(app, QStringLiteral("Torvane"));
-    // A box without a title of its own shows the program's name.
-    amb::ui::setUntitledBoxTitle(QStringLiteral("Torvane"));
+    // Every box of the program carries the program title.
+    amb::ui::setUntitledBoxTitle(amb::maint::Maintenance::programTitle());
 
     const amb::ProgramLocation location = amb::ProgramLocation::of(QCoreApplication::applicationDirPath());
     QString error;
     if (!location.prepare(&error)) {
-        amb::ui::showMessage(error, QStringLiteral("Torvane"), amb::ui::Icon::Critical);
+        amb::ui::showMessage(error, amb::maint::Maintenance::programTitle(), amb::ui::Icon::Critical);
         return 1;
     }
     // A restore cut short is finished before anything opens the archives.

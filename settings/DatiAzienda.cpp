@@ -2,6 +2,7 @@
 
 #include "CompanyData.h"
 #include "Dialogs.h"
+#include "WindowFitting.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -68,7 +70,11 @@ QWidget *DatiAzienda::buildPanel(QMap<QString, QWidget *> *boxes, QList<QWidget 
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("PanDatiAzienda"));
-    auto *columns = new QHBoxLayout(panel);
+    // The three columns scroll on a screen too narrow for them.
+    auto *outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    auto *columns = new QHBoxLayout(content);
     columns->setContentsMargins(0, 0, 0, 0);
 
     // Name, address, codes, phones.
@@ -176,6 +182,7 @@ QWidget *DatiAzienda::buildPanel(QMap<QString, QWidget *> *boxes, QList<QWidget 
     columns->addWidget(pan1, 3);
     columns->addWidget(pan2, 2);
     columns->addWidget(panImg, 0);
+    outer->addWidget(scrollingWhenCramped(content));
 
     const QList<QPair<const char *, QLineEdit *>> bound = {
         {"Denominazione", name},   {"Indirizzo", street},       {"Localita", town},

@@ -195,7 +195,7 @@ void Importazione::importTables()
         };
         failure = import.importTables(*file, tables, listener);
     } catch (const Error &error) {
-        failure = RegistryImport::Failure{QString(), error.message()};
+        failure = RegistryImport::Failure{QString(), error.shown()};
     }
     wait.reset();
     setRunning(false);
@@ -219,7 +219,7 @@ void Importazione::clearTables()
         ui::WaitCursor wait;
         RegistryImport(m_base->database()).clearTables(tables);
     } catch (const Error &error) {
-        showFailure(error.message());
+        showFailure(error.shown());
         return;
     }
     ui::showMessage(PreviousEdition::kClearDone, appTitle, ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton,

@@ -13,11 +13,41 @@
 
 #include <sys/resource.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define AMB_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AMB_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace amb::settings {
 
 namespace js = jetstream;
 
 namespace {
+
+#ifdef AMB_ADDRESS_SANITIZER
+// A build with AddressSanitizer reserves terabytes of address space as it
+// starts, which no limit of the address space allows: there the sanitizer's
+// own watch of the resident memory ends the reader at the limit instead.
+constexpr bool kLimitAddressSpace = false;
+
+void limitSanitizedMemory(QProcess &process, qint64 bytes)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!options.isEmpty())
+        options += QLatin1Char(':');
+    options += QStringLiteral("hard_rss_limit_mb=%1").arg(bytes / (1024 * 1024));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), options);
+    process.setProcessEnvironment(environment);
+}
+#else
+constexpr bool kLimitAddressSpace = true;
+
+void limitSanitizedMemory(QProcess &, qint64) {}
+#endif
 
 // How often the wait for the reader looks up and tells how far it got.
 constexpr int kPollMs = 100;
@@ -177,10 +207,13 @@ void JetProcessReader::read(const QString &path, const QStringList &tables, cons
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     const auto memory = rlim_t(m_limits.memoryBytes);
+    limitSanitizedMemory(process, m_limits.memoryBytes);
     process.setChildProcessModifier([memory] {
         // Run between fork and exec: only calls that are safe there.
-        const rlimit space{memory, memory};
-        ::setrlimit(RLIMIT_AS, &space);
+        if (kLimitAddressSpace) {
+            const rlimit space{memory, memory};
+            ::setrlimit(RLIMIT_AS, &space);
+        }
         const rlimit none{0, 0};
         ::setrlimit(RLIMIT_CORE, &none);
         // It reads files and writes to its pipe only.

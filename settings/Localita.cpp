@@ -114,7 +114,7 @@ Localita::Localita(IBase *base, const QString &programTitle, QWidget *parent)
     try {
         gridOf(PlaceLevel::State).model->setRows(m_places.rows(PlaceLevel::State, {}));
     } catch (const DbError &error) {
-        showError(error.message(), true);
+        showError(error.shown(), true);
     }
     // The first state is current: its provinces and their postal codes follow.
     QTableView *states = gridOf(PlaceLevel::State).view;
@@ -333,7 +333,7 @@ void Localita::showProvinces()
         provinces.model->setRows(m_places.rows(PlaceLevel::Province, parents));
     } catch (const DbError &error) {
         provinces.model->setRows({});
-        showError(error.message(), true);
+        showError(error.shown(), true);
     }
     // The first province is current: the postal codes follow it.
     provinces.view->setCurrentIndex(provinces.model->index(0, 0));
@@ -346,7 +346,7 @@ void Localita::showPostalCodes()
         postalCodes.model->setRows(m_places.rows(PlaceLevel::PostalCode, parentsOf(PlaceLevel::PostalCode)));
     } catch (const DbError &error) {
         postalCodes.model->setRows({});
-        showError(error.message(), true);
+        showError(error.shown(), true);
     }
     postalCodes.view->setCurrentIndex(postalCodes.model->index(0, 0));
 }
@@ -364,7 +364,7 @@ void Localita::deleteCurrentRow(PlaceLevel level)
     try {
         m_places.remove(level, parentsOf(level), stored->code);
     } catch (const DbError &error) {
-        showError(error.message(), true);
+        showError(error.shown(), true);
         return;
     }
     grid.model->removeStoredRow(row);

@@ -63,15 +63,12 @@ RecordFormLook NumberingRegistry::look()
     return look;
 }
 
-const QStringList &NumberingRegistry::documentTables()
+QStringList NumberingRegistry::documentTables()
 {
-    static const QStringList tables = [] {
-        QStringList names;
-        for (const DocumentRegister &known : DocumentRegisters::all())
-            names << known.table;
-        return names;
-    }();
-    return tables;
+    QStringList names;
+    for (const DocumentRegister &known : DocumentRegisters::all())
+        names << known.table;
+    return names;
 }
 
 std::optional<bool> NumberingRegistry::showsCausal(const QString &type)
@@ -128,7 +125,7 @@ bool NumberingRegistry::validateNumerator(const QSqlDatabase &database, const QS
     try {
         highest = maxDocumentNumber(database, row);
     } catch (const DbError &error) {
-        *message = error.message();
+        *message = error.shown();
         return false;
     }
     if (number < highest) {

@@ -19,7 +19,7 @@ public:
 
     // The documents tables a register may name in TabellaContr: a name read
     // from a row is used only when it is one of these.
-    static const QStringList &documentTables();
+    static QStringList documentTables();
 
     // Whether a register of this type shows its causal: true for "M", "F",
     // "P", false for "*", nothing for any other type (left as it is).

@@ -100,7 +100,7 @@ void Numeratori::showCausalDescription()
         m_causalDescription->setText(NumberingRegistry::causalDescription(base()->database(), type, m_causal->text()));
     } catch (const DbError &error) {
         m_causalDescription->clear();
-        setStatus(error.message());
+        setStatus(error.shown());
     }
 }
 

@@ -160,7 +160,7 @@ Places::Outcome Places::save(PlaceLevel level, const PlaceParents &parents, cons
         transaction.commit();
     } catch (const DbError &error) {
         outcome.kind = Outcome::Kind::Refused;
-        outcome.message = error.message();
+        outcome.message = error.shown();
     }
     return outcome;
 }
@@ -296,8 +296,11 @@ void PlacesGridModel::abandonChanges()
         return;
     const int row = m_pending;
     if (isNewRow(row)) {
-        beginRemoveRows({}, row + 1, row + 1);
+        // What was typed goes first, then the blank row that followed it:
+        // a view sees each change on its own.
         m_newRow = {};
+        Q_EMIT dataChanged(index(row, 0), index(row, 1));
+        beginRemoveRows({}, row + 1, row + 1);
         m_pending = -1;
         endRemoveRows();
     } else if (m_original) {

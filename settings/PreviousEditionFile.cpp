@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "JetProcessReader.h"
 #include "JetReader.h"
+#include "Logging.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -121,7 +122,8 @@ public:
         try {
             Sql::exec(m_database, QStringLiteral("DETACH DATABASE %1").arg(kAlias));
         } catch (const DbError &error) {
-            qWarning("The previous edition's file stays attached: %s", qPrintable(error.message()));
+            qCWarning(lcSettings).noquote() << "The previous edition's file stays attached:" << error.where()
+                                            << error.message() << error.detail();
         }
     }
 

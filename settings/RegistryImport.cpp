@@ -59,13 +59,13 @@ std::optional<RegistryImport::Failure> RegistryImport::importTables(PreviousEdit
     try {
         file.load(sources, listener.fileRead);
     } catch (const Error &error) {
-        return Failure{QString(), error.message()};
+        return Failure{QString(), error.shown()};
     }
     for (const ImportTable &table : tables) {
         try {
             file.verify(table.source);
         } catch (const Error &error) {
-            return Failure{table.caption, error.message()};
+            return Failure{table.caption, error.shown()};
         }
     }
     for (int index = 0; index < tables.size(); ++index) {
@@ -83,7 +83,7 @@ std::optional<RegistryImport::Failure> RegistryImport::importTables(PreviousEdit
         } catch (const TableFailure &failure) {
             return Failure{table.caption, failure.reason};
         } catch (const Error &error) {
-            return Failure{table.caption, error.message()};
+            return Failure{table.caption, error.shown()};
         }
         if (listener.imported)
             listener.imported(table, added, sourceRows);

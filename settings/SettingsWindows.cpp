@@ -62,7 +62,7 @@ QWidget *SettingsWindows::create(const QString &key)
         else if (key == kImport)
             window = new Importazione(m_base, m_programTitle);
     } catch (const DbError &error) {
-        ui::showMessage(error.message(), m_base->values().appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_base->values().appTitle, ui::Icon::Critical);
         return nullptr;
     }
     if (!window)

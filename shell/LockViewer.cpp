@@ -132,7 +132,7 @@ void LockViewer::load(const QString &findId)
         m_rows = Sql::records(m_base.database(), sql);
     } catch (const DbError &error) {
         m_rows.clear();
-        m_status->showMessage(error.message());
+        m_status->showMessage(error.shown());
     }
     m_model->clear();
     QStringList headers;
@@ -256,7 +256,7 @@ void LockViewer::deleteLockRow()
                   {m_rows.at(m_current).value(QStringLiteral("id"))});
         transaction.commit();
     } catch (const DbError &error) {
-        ui::showMessage(error.message(), m_base.values().appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_base.values().appTitle, ui::Icon::Critical);
     }
     const int previous = m_current;
     load(QString());

@@ -127,7 +127,7 @@ bool LoginForm::openUsers()
         Session::open(m_connection, m_state.dataFolder, {}, ConnectString::password(base ? base->values().dbConnect : m_state.connect));
         return true;
     } catch (const DbError &error) {
-        Shell::showOpenError(m_state.installType, m_state.appTitle, error.message());
+        Shell::showOpenError(m_state.installType, m_state.appTitle, error.shown());
         ProgramExit::now(1);
         return false;
     }
@@ -175,7 +175,7 @@ bool LoginForm::checkLogin()
         }
         return true;
     } catch (const DbError &error) {
-        ui::showMessage(error.message(), m_state.appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_state.appTitle, ui::Icon::Critical);
         return false;
     }
 }

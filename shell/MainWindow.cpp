@@ -9,6 +9,7 @@
 #include "MenuDispatcher.h"
 #include "ProgramExit.h"
 #include "Shell.h"
+#include "WindowFitting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionMenuItem>
 #include <QToolBar>
+#include <QWindow>
 
 namespace amb::shell {
 
@@ -242,6 +244,8 @@ MainWindow::MainWindow(Generale &state, QWidget *parent)
     , m_state(state)
 {
     setObjectName(QStringLiteral("Principale"));
+    // The windows the program opens from here stay above this one.
+    setMainWindow(this);
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("MDIArea"));
     m_area->installEventFilter(this);
@@ -278,11 +282,39 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::showAsLastLeft()
 {
-    if (!m_savedGeometry.isEmpty() && restoreGeometry(m_savedGeometry)) {
+    if (!m_savedGeometry.isEmpty() && restoreGeometry(m_savedGeometry))
         show();
+    else
+        showMaximized();
+    keepBandsInSight();
+}
+
+void MainWindow::keepBandsInSight()
+{
+    // A band left floating came back before this window had a place on the
+    // screen, so nothing kept it above the window; and it may have been left
+    // where the screen of today does not reach.
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn)
         return;
+    const QRect area = shownOn->availableGeometry();
+    for (QToolBar *toolbar : std::as_const(m_bands)) {
+        if (!toolbar->isFloating() || toolbar->isHidden())
+            continue;
+        // No wider than the screen: as long as its tools in a row, or shorter.
+        if (toolbar->frameGeometry().width() > area.width() || toolbar->frameGeometry().height() > area.height())
+            toolbar->resize(toolbar->sizeHint().boundedTo(area.size()));
+        const QRect frame = toolbar->frameGeometry();
+        const QPoint offset = toolbar->pos() - frame.topLeft();
+        const int left = qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - frame.width()));
+        const int top = qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() + 1 - frame.height()));
+        toolbar->hide();
+        if (QWindow *handle = toolbar->windowHandle())
+            handle->setTransientParent(windowHandle());
+        toolbar->move(QPoint(left, top) + offset);
+        toolbar->show();
+        toolbar->raise();
     }
-    showMaximized();
 }
 
 void MainWindow::buildMenus()
@@ -529,7 +561,7 @@ bool MainWindow::storeBackground(const QString &value, QString *error)
         transaction.commit();
         return true;
     } catch (const DbError &failure) {
-        *error = failure.message();
+        *error = failure.shown();
         return false;
     }
 }

@@ -44,7 +44,8 @@ public:
 
     bool loadLayout();
     bool saveLayout() const;
-    // Shows the window where and as large as it was left, maximised the first time.
+    // Shows the window where and as large as it was left, maximised the first
+    // time, with its floating bands on the screen and above it.
     void showAsLastLeft();
     // Puts the bands on rows no wider than `width`.
     void arrangeBands(int width);
@@ -62,6 +63,7 @@ private:
     bool storeBackground(const QString &value, QString *error);
     void writeExitRecords();
     void showBackground();
+    void keepBandsInSight();
     // The exit records and the layout, written once whichever way the program ends.
     void leaveSession();
 

@@ -12,6 +12,7 @@
 #include "SettingsWindows.h"
 #include "Shell.h"
 #include "WaitCursor.h"
+#include "WindowFitting.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -135,6 +136,8 @@ QString MenuDispatcher::openSimpleTable(int tableId, const QString &caption, con
         return QStringLiteral("Impossibile Aprire la Tabella");
     window->setWindowTitle(m_state.appTitle + QStringLiteral(" : ") + caption);
     Meta::setProperty(editor, QStringLiteral("HelpContextID"), 2000 + tableId);
+    if (!window->isVisible())
+        keepAboveMainWindow(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -240,6 +243,7 @@ void MenuDispatcher::run(const QString &key)
             return;
         }
         auto *viewer = new LockViewer(*base);
+        keepAboveMainWindow(viewer);
         viewer->show();
         return;
     }

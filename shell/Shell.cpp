@@ -140,7 +140,7 @@ bool Shell::holdProgramFolder()
     try {
         m_programLock = std::make_unique<ProgramLock>(programLockFile(m_state.programFolder));
     } catch (const DbError &error) {
-        return fail(error.message(), ui::Icon::Critical);
+        return fail(error.shown(), ui::Icon::Critical);
     }
     if (m_programLock->held())
         return true;
@@ -245,7 +245,7 @@ bool Shell::checkArchives(CurrencySettings *settings)
                 return failOnWrongPassword();
             } catch (const DbError &error) {
                 wait.release();
-                showOpenError(m_state.installType, m_state.appTitle, error.message());
+                showOpenError(m_state.installType, m_state.appTitle, error.shown());
                 return false;
             }
         }
@@ -300,7 +300,7 @@ bool Shell::checkArchives(CurrencySettings *settings)
     } catch (const DbError &error) {
         Session::close(kCheckConnection);
         wait.release();
-        showOpenError(m_state.installType, m_state.appTitle, error.message());
+        showOpenError(m_state.installType, m_state.appTitle, error.shown());
         return false;
     }
 

@@ -63,7 +63,7 @@ QWidget *guarded(IBase *base, Build build)
     try {
         return build();
     } catch (const DbError &error) {
-        ui::showMessage(error.message(), base->values().appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), base->values().appTitle, ui::Icon::Critical);
         return nullptr;
     }
 }

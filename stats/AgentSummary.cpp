@@ -26,11 +26,11 @@ double amount(const QVariant &value)
 const SummaryKindInfo &SummaryKindInfo::of(SummaryKind kind)
 {
     static const SummaryKindInfo kinds[kSummaryKinds] = {
-        {SummaryKind::Sales, DocumentKind::SalesInvoices, QStringLiteral("V"), QStringLiteral("Fatture di Vendita"),
+        {SummaryKind::Sales, &DocumentKinds::of("FATVE"), QStringLiteral("V"), QStringLiteral("Fatture di Vendita"),
          QStringLiteral("Fattura di Vendita"), QStringLiteral("VE"), 1.0},
-        {SummaryKind::Services, DocumentKind::ServiceInvoices, QStringLiteral("S"),
+        {SummaryKind::Services, &DocumentKinds::of("FATSE"), QStringLiteral("S"),
          QStringLiteral("Fatture di Servizi"), QStringLiteral("Fattura di Servizi"), QStringLiteral("SE"), 1.0},
-        {SummaryKind::CreditNotes, DocumentKind::CreditNotes, QStringLiteral("N"), QStringLiteral("Note di Credito"),
+        {SummaryKind::CreditNotes, &DocumentKinds::of("FATNC"), QStringLiteral("N"), QStringLiteral("Note di Credito"),
          QStringLiteral("Nota di Credito"), QStringLiteral("NC"), -1.0},
     };
     return kinds[qBound(0, int(kind), kSummaryKinds - 1)];
@@ -100,7 +100,7 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
     Sql::exec(m_database, QStringLiteral("DELETE FROM %1").arg(kWorkTable));
     for (int i = 0; i < kSummaryKinds; ++i) {
         const SummaryKindInfo &kind = SummaryKindInfo::at(i);
-        const DocumentSource &source = DocumentSource::of(kind.documents);
+        const DocumentSource &source = DocumentSource::of(*kind.documents);
         // The euro taxable amount, tax and total (amountColumns: 3, 1, 5).
         Sql::exec(m_database,
                   QStringLiteral("INSERT INTO %1 (Tipo, DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, "

@@ -24,7 +24,7 @@ inline constexpr int kSummaryKinds = 3;
 struct SummaryKindInfo
 {
     SummaryKind kind;
-    DocumentKind documents;
+    const DocumentKind *documents; // the kinds table's entry
     QString tipo;
     QString caption;
     QString documentName;

@@ -132,7 +132,7 @@ bool AgentSummaryReport::declare(const AgentSummaryPrint &summary, QList<QSqlRec
         return true;
     } catch (const DbError &error) {
         wait.reset();
-        failed(error.message());
+        failed(error.shown());
         return false;
     }
 }
@@ -155,7 +155,7 @@ void AgentSummaryReport::print(int mode, bool chooseProject, const AgentSummaryP
                   [&](qsizetype line) { return declareLine(records.at(line), true); });
     } catch (const DbError &error) {
         wait.reset();
-        failed(error.message());
+        failed(error.shown());
     }
 }
 

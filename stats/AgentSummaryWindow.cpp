@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Dialogs.h"
+#include "FieldLabel.h"
 #include "KeyFilter.h"
 #include "StatisticsPages.h"
 #include "StatsWidgets.h"
@@ -102,20 +103,21 @@ QWidget *AgentSummaryWindow::buildCriteriaPage()
     auto *criteria = named(new QGroupBox(QStringLiteral(" Criteri di Selezione ")), QStringLiteral("PanCriteri"));
     auto *grid = new QGridLayout(criteria);
     grid->setColumnStretch(4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Documenti")), 0, 0);
     m_start = dateBox(QStringLiteral("RicDT1"));
+    m_end = dateBox(QStringLiteral("RicDT2"));
+    grid->addWidget(labelFor(m_start, QStringLiteral("Documenti"), QStringLiteral("Documenti dal")), 0, 0);
     grid->addWidget(m_start, 0, 1);
     auto *to = new QHBoxLayout;
-    to->addWidget(new QLabel(QStringLiteral("Al")));
-    m_end = dateBox(QStringLiteral("RicDT2"));
+    to->addWidget(labelFor(m_end, QStringLiteral("Al"), QStringLiteral("Documenti al")));
     to->addWidget(m_end);
     to->addStretch(1);
     grid->addLayout(to, 0, 2, 1, 3);
 
     const auto codeRow = [&](CodeField &field, int row, const char *label, const char *code, const char *name,
                              const char *id) {
-        grid->addWidget(new QLabel(QString::fromLatin1(label)), row, 0);
         addCodeField(field, QString::fromLatin1(code), QString::fromLatin1(name), QString::fromLatin1(id));
+        grid->addWidget(labelFor(field.code, QString::fromLatin1(label)), row, 0);
+        field.name->setAccessibleName(QString::fromLatin1(label) + QStringLiteral(" - Denominazione"));
         field.id->setParent(page); // hidden, out of the layout
         field.id->hide();
         grid->addWidget(field.code, row, 1);
@@ -124,8 +126,8 @@ QWidget *AgentSummaryWindow::buildCriteriaPage()
     codeRow(m_customer, 1, "Cliente", "tRicCodCli", "tRicDescCli", "tAppoRicCli");
     codeRow(m_agent, 2, "Agente", "tAgente", "tDescAgente", "tAgenteAppo");
 
-    grid->addWidget(new QLabel(QStringLiteral("% Agente")), 3, 0);
     m_percentage = codeBox(QStringLiteral("tperc"));
+    grid->addWidget(labelFor(m_percentage, QStringLiteral("% Agente")), 3, 0);
     m_percentage->setAlignment(Qt::AlignRight);
     grid->addWidget(m_percentage, 3, 1);
     pageLayout->addWidget(criteria);
@@ -139,8 +141,9 @@ QWidget *AgentSummaryWindow::buildCriteriaPage()
                             QStringLiteral("Frame") + kind.stem);
         auto *form = new QGridLayout(frame);
         for (int j = 0; j < 3; ++j) {
-            form->addWidget(new QLabel(QString::fromLatin1(labels[j])), j, 0);
             m_totalBoxes[i][j] = resultBox(QStringLiteral("Tot%1%2").arg(kind.stem).arg(j + 1), QStringLiteral("0"));
+            const QString label = QString::fromLatin1(labels[j]);
+            form->addWidget(labelFor(m_totalBoxes[i][j], label, label + QStringLiteral(" - ") + kind.caption), j, 0);
             form->addWidget(m_totalBoxes[i][j], j, 1);
         }
         sums->addWidget(frame);
@@ -149,12 +152,14 @@ QWidget *AgentSummaryWindow::buildCriteriaPage()
 
     auto *commission = named(new QGroupBox(QStringLiteral(" Provvigioni Agente (Euro) ")), QStringLiteral("PanProvv"));
     auto *row = new QHBoxLayout(commission);
-    row->addWidget(new QLabel(QStringLiteral("Calcolo su Imponibile")));
     m_commissionOnTaxable = resultBox(QStringLiteral("TotAgeImponEuro"), QStringLiteral("0"));
+    row->addWidget(labelFor(m_commissionOnTaxable, QStringLiteral("Calcolo su Imponibile"),
+                            QStringLiteral("Provvigioni Agente - Calcolo su Imponibile")));
     row->addWidget(m_commissionOnTaxable);
     row->addSpacing(24);
-    row->addWidget(new QLabel(QStringLiteral("Calcolo sul Totale")));
     m_commissionOnTotal = resultBox(QStringLiteral("TotAgeEuro"), QStringLiteral("0"));
+    row->addWidget(labelFor(m_commissionOnTotal, QStringLiteral("Calcolo sul Totale"),
+                            QStringLiteral("Provvigioni Agente - Calcolo sul Totale")));
     row->addWidget(m_commissionOnTotal);
     row->addStretch(1);
     pageLayout->addWidget(commission);
@@ -205,6 +210,7 @@ QWidget *AgentSummaryWindow::buildListsPage()
         m_lists[i] = new SummaryDocumentsModel(this);
         m_grids[i] = named(new QTableView, QStringLiteral("Grid") + kind.stem);
         m_grids[i]->setModel(m_lists[i]);
+        m_grids[i]->setAccessibleName(kind.caption);
         m_grids[i]->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_grids[i]->setSelectionMode(QAbstractItemView::SingleSelection);
         m_grids[i]->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -242,7 +248,7 @@ void AgentSummaryWindow::firstActivation()
         m_start->setText(period.start);
         m_end->setText(period.end);
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
 }
 
@@ -275,7 +281,7 @@ void AgentSummaryWindow::onCodeChanged(CodeField &field)
     } catch (const DbError &error) {
         // Not a wrong code: the archive could not be read.
         field.name->clear();
-        showDbError(error.message());
+        showDbError(error.shown());
     }
 }
 
@@ -289,7 +295,7 @@ void AgentSummaryWindow::onIdChanged(CodeField &field)
     try {
         field.code->setText(b->decodeCode(QStringLiteral("id"), field.id->text(), table, QStringLiteral("Codice"), false));
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
 }
 
@@ -356,7 +362,7 @@ void AgentSummaryWindow::runAgentSummary()
         result = AgentSummary(b->database(), b->values().euroDecimals).run(criteriaOf(input()));
     } catch (const DbError &error) {
         wait.release();
-        showDbError(error.message());
+        showDbError(error.shown());
         return;
     }
     m_totals = result.totals;

@@ -20,6 +20,8 @@ namespace amb::stats {
 namespace {
 
 constexpr float kZoomLevel = 85.0f;
+// The bars' values about as large as the axes' labels.
+constexpr float kValueScale = 1.2f;
 
 struct Availability
 {
@@ -142,7 +144,8 @@ void Bars3DView::setBars(const QList<ChartBar> &bars)
         m_graph->addSeries(series);
     }
     // The axes name every row and column, however many there are.
-    m_graph->rowAxis()->setLabels(rows);
+    m_rowNames = rows;
+    showRowNames();
     m_graph->columnAxis()->setLabels(columns);
     // The same marks as the flat chart.
     const ChartBars::ValueScale scale = ChartBars::valueScale(bars);
@@ -203,10 +206,13 @@ void Bars3DView::showValues()
     for (const ChartBar &bar : m_shown) {
         auto *label = new QCustom3DLabel(locale.toString(bar.value, 'f', 2), font,
                                          QVector3D(float(bar.row), float(bar.value), float(m_rowOfAmount[int(bar.amount)])),
-                                         QVector3D(0.08f, 0.08f, 0.08f), QQuaternion());
+                                         QVector3D(kValueScale, kValueScale, kValueScale), QQuaternion());
         label->setFacingCamera(true);
-        label->setBackgroundEnabled(false);
-        label->setBorderEnabled(false);
+        // Dark on a box of its own, as the axes' labels: readable over a bar too.
+        label->setTextColor(Qt::black);
+        label->setBackgroundColor(Qt::white);
+        label->setBackgroundEnabled(true);
+        label->setBorderEnabled(true);
         m_graph->addCustomItem(label);
     }
 }
@@ -223,11 +229,32 @@ float Bars3DView::cameraElevation(int inclination)
     return float(angle - 360);
 }
 
+bool Bars3DView::rowNamesReadable(int rotation, int inclination)
+{
+    // The rows run away from the camera at rotation 0 and 180: their names
+    // part only as far as the camera turns or rises.
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    constexpr double kLeastSpread = 0.25; // about 15 degrees
+    const double across = std::abs(std::sin(rotation * kDegree));
+    const double above = std::abs(std::sin(double(cameraElevation(inclination)) * kDegree));
+    return across >= kLeastSpread || above >= kLeastSpread;
+}
+
 void Bars3DView::setCamera(int rotation, int inclination)
 {
     Q3DCamera *camera = m_graph->scene()->activeCamera();
     camera->setXRotation(float(rotation));
     camera->setYRotation(cameraElevation(inclination));
+    m_rowNamesReadable = rowNamesReadable(rotation, inclination);
+    showRowNames();
+}
+
+void Bars3DView::showRowNames()
+{
+    // Names that would fall one on the other are left out: the colours of
+    // the bars still tell the amounts apart.
+    m_graph->rowAxis()->setLabels(m_rowNamesReadable || m_rowNames.size() < 2 ? m_rowNames
+                                                                              : QStringList(m_rowNames.size(), QString()));
 }
 
 float Bars3DView::cameraRotation() const

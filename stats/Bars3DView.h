@@ -46,11 +46,15 @@ public:
     float cameraInclination() const;
     // The inclination as the camera takes it: 0 to 360 folded into -90 to 90.
     static float cameraElevation(int inclination);
+    // Whether the names of the rows can be read from the camera's angles:
+    // looking along the rows from low down, they fall one on the other.
+    static bool rowNamesReadable(int rotation, int inclination);
 
     QImage render(const QSize &size);
 
 private:
     void showValues();
+    void showRowNames();
 
     Q3DBars *m_graph = nullptr;
     QWidget *m_container = nullptr;
@@ -58,6 +62,8 @@ private:
     // The row of the graph each amount's bars stand in, -1 for none.
     QList<int> m_rowOfAmount = QList<int>(3, -1);
     bool m_valuesShown = false;
+    QStringList m_rowNames;
+    bool m_rowNamesReadable = false;
 };
 
 } // namespace amb::stats

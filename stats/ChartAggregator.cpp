@@ -130,7 +130,7 @@ bool ChartAggregator::run(const StatisticPlan &plan, const QDate &from, const QD
     QVariantList values;
     for (qsizetype i = 0; i < plan.passes.size(); ++i) {
         const Pass &pass = plan.passes.at(i);
-        const DocumentSource &source = DocumentSource::of(pass.kind);
+        const DocumentSource &source = DocumentSource::of(*pass.kind);
         const int documents = count(plan, source, period);
         if (documents == 0 && i == 0 && plan.firstPassDecides) {
             m_passDocuments = {0};
@@ -187,7 +187,7 @@ int ChartAggregator::count(const StatisticPlan &plan, const DocumentSource &sour
 // values: the key of deleted parties (or the fixed key), then the filter's.
 QString ChartAggregator::passGroups(const StatisticPlan &plan, const Pass &pass, int passIndex) const
 {
-    const DocumentSource &source = DocumentSource::of(pass.kind);
+    const DocumentSource &source = DocumentSource::of(*pass.kind);
     const bool fixedKey = !plan.fixedKey.isEmpty();
     const bool oneParty = plan.partyId.has_value() && !fixedKey;
     const QString year = oneParty ? QStringLiteral("0") : QStringLiteral("CAST(substr(D.DataReg, 1, 4) AS INTEGER)");

@@ -149,7 +149,7 @@ bool ChartReport::declareRows(QList<QSqlRecord> &records, const QString &whenEmp
         return true;
     } catch (const DbError &error) {
         wait.reset();
-        failed(error.message());
+        failed(error.shown());
         return false;
     }
 }
@@ -172,7 +172,7 @@ void ChartReport::print(int mode, bool chooseProject)
         });
     } catch (const DbError &error) {
         wait.reset();
-        failed(error.message());
+        failed(error.shown());
     }
 }
 

@@ -1,10 +1,12 @@
 #include "Grafici.h"
 
+
 #include "ChartAggregator.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Dates.h"
 #include "Dialogs.h"
+#include "FieldLabel.h"
 #include "KeyFilter.h"
 #include "StatsWidgets.h"
 #include "VisGrafici.h"
@@ -24,6 +26,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace amb::stats {
 
@@ -79,24 +82,25 @@ QWidget *Grafici::buildPage(int page)
     auto *grid = new QGridLayout(boxes.panel);
     grid->setColumnStretch(5, 1);
 
-    grid->addWidget(new QLabel(QStringLiteral("Periodo")), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("dal")), 0, 1, Qt::AlignRight);
     boxes.start = dateBox(QStringLiteral("tDataDal%1").arg(page + 1));
-    grid->addWidget(boxes.start, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("al")), 0, 3, Qt::AlignRight);
     boxes.end = dateBox(QStringLiteral("tDataAl%1").arg(page + 1));
+    grid->addWidget(new QLabel(QStringLiteral("Periodo")), 0, 0);
+    grid->addWidget(labelFor(boxes.start, QStringLiteral("dal"), QStringLiteral("Periodo dal")), 0, 1, Qt::AlignRight);
+    grid->addWidget(boxes.start, 0, 2);
+    grid->addWidget(labelFor(boxes.end, QStringLiteral("al"), QStringLiteral("Periodo al")), 0, 3, Qt::AlignRight);
     grid->addWidget(boxes.end, 0, 4);
 
     int row = 1;
     if (parts.hasParty()) {
-        grid->addWidget(new QLabel(parts.partyLabel), row, 0);
         boxes.code = named(new QLineEdit, indexed("tCodAna", page));
+        grid->addWidget(labelFor(boxes.code, parts.partyLabel), row, 0);
         boxes.code->setFixedWidth(100);
         boxes.id = named(new QLineEdit, indexed("tAppoAna", page));
         boxes.id->hide();
         boxes.name = named(new QLineEdit, indexed("TDescAna", page));
         boxes.name->setReadOnly(true);
         boxes.name->setFocusPolicy(Qt::ClickFocus);
+        boxes.name->setAccessibleName(parts.partyLabel.simplified() + QStringLiteral(" - Denominazione"));
         grid->addWidget(boxes.code, row, 1, 1, 2);
         grid->addWidget(boxes.name, row, 3, 1, 3);
         grid->addWidget(boxes.id, row, 6);
@@ -113,17 +117,13 @@ QWidget *Grafici::buildPage(int page)
     if (parts.isBalance()) {
         grid->addWidget(new QLabel(QStringLiteral("su documenti")), row, 0, Qt::AlignTop);
         auto *kinds = new QVBoxLayout;
-        const auto check = [&](const char *name, const char *caption) {
-            auto *box = named(new QCheckBox(QString::fromUtf8(caption)), QString::fromLatin1(name));
+        for (const DocumentKind *kind : DocumentKinds::inStatistics()) {
+            auto *box = named(new QCheckBox(DocumentKind::text(kind->statistics.balanceCaption)),
+                              DocumentKind::text(kind->statistics.balanceBox));
             box->setChecked(true);
             kinds->addWidget(box);
-            return box;
-        };
-        m_kindSales = check("chkVenduto", "Fatture di Vendita");
-        m_kindPurchases = check("chkAcquistato", "Fatture di Acquisto");
-        m_kindServices = check("chkServizi", "Fatture Servizi");
-        m_kindCreditNotes = check("chkCredito", "Nota Credito");
-        m_kindDebitNotes = check("chkDebito", "Nota Debito");
+            m_balanceKinds.append({box, kind});
+        }
         grid->addLayout(kinds, row, 1, 1, 4);
         ++row;
     }
@@ -204,7 +204,7 @@ void Grafici::onPageChanged(int page)
         boxes.start->setText(period.start);
         boxes.end->setText(period.end);
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
 }
 
@@ -220,7 +220,7 @@ void Grafici::onCodeChanged(int page)
     try {
         boxes.id->setText(b->decodeCode(QStringLiteral("Codice"), boxes.code->text(), table, QStringLiteral("id"), true));
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
     // A single party is summed into one row: no split to choose.
     boxes.split->setEnabled(boxes.name->text().isEmpty());
@@ -241,7 +241,7 @@ void Grafici::onIdChanged(int page)
         boxes.name->setText(
             b->decodeCode(QStringLiteral("id"), boxes.id->text(), table, QStringLiteral("Denominazione"), false));
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
 }
 
@@ -263,7 +263,7 @@ void Grafici::openPartyLookup(int page)
         boxes.code->setText(b->decodeCode(QStringLiteral("id"), chosen, StatisticsPage::at(page).partyTable,
                                           QStringLiteral("Codice"), false));
     } catch (const DbError &error) {
-        showDbError(error.message());
+        showDbError(error.shown());
     }
     onIdChanged(page);
 }
@@ -310,8 +310,8 @@ bool Grafici::validatePanel(int page)
         input.partyName = boxes.name->text();
     }
     if (StatisticsPage::at(page).isBalance()) {
-        input.anyKindTicked = m_kindSales->isChecked() || m_kindPurchases->isChecked() || m_kindServices->isChecked() ||
-                              m_kindCreditNotes->isChecked() || m_kindDebitNotes->isChecked();
+        input.anyKindTicked = std::any_of(m_balanceKinds.cbegin(), m_balanceKinds.cend(),
+                                          [](const auto &entry) { return entry.first->isChecked(); });
     }
     const std::optional<PageFailure> failure = validatePage(StatisticsPage::at(page), input);
     if (!failure)
@@ -337,12 +337,7 @@ StatisticCriteria Grafici::criteria(int page) const
         criteria.subtractNotes = m_creditNotes->isChecked();
     else if (page == 1)
         criteria.subtractNotes = m_debitNotes->isChecked();
-    const std::pair<QCheckBox *, DocumentKind> kinds[] = {{m_kindSales, DocumentKind::SalesInvoices},
-                                                          {m_kindPurchases, DocumentKind::PurchaseInvoices},
-                                                          {m_kindServices, DocumentKind::ServiceInvoices},
-                                                          {m_kindCreditNotes, DocumentKind::CreditNotes},
-                                                          {m_kindDebitNotes, DocumentKind::DebitNotes}};
-    for (const auto &[box, kind] : kinds) {
+    for (const auto &[box, kind] : m_balanceKinds) {
         if (box->isChecked())
             criteria.balanceKinds.insert(kind);
     }
@@ -388,7 +383,7 @@ void Grafici::elabora()
     } catch (const DbError &error) {
         m_progress->hide();
         wait.release();
-        showDbError(error.message());
+        showDbError(error.shown());
         return;
     }
     m_progress->hide();

@@ -5,7 +5,9 @@
 #include "StatisticsPages.h"
 #include "StatsWindow.h"
 
+#include <QList>
 #include <array>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -88,11 +90,8 @@ private:
     std::array<PageBoxes, StatisticsPage::kCount> m_pages;
     QCheckBox *m_creditNotes = nullptr;
     QCheckBox *m_debitNotes = nullptr;
-    QCheckBox *m_kindSales = nullptr;
-    QCheckBox *m_kindPurchases = nullptr;
-    QCheckBox *m_kindServices = nullptr;
-    QCheckBox *m_kindCreditNotes = nullptr;
-    QCheckBox *m_kindDebitNotes = nullptr;
+    // The balance page's check box of each kind counted in the statistics.
+    QList<std::pair<QCheckBox *, const DocumentKind *>> m_balanceKinds;
     QProgressBar *m_progress = nullptr;
 };
 

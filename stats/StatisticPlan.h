@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentKinds.h"
+
 #include <QDate>
 #include <QHashFunctions>
 #include <QList>
@@ -10,19 +12,12 @@
 
 namespace amb::stats {
 
-// The kinds of stored document the statistics add up.
-enum class DocumentKind { SalesInvoices, CreditNotes, ServiceInvoices, PurchaseInvoices, DebitNotes };
-
-inline size_t qHash(DocumentKind kind, size_t seed = 0)
-{
-    return ::qHash(int(kind), seed);
-}
-
-// How the statistics read one kind of document of data.mdb: its header
-// table, the registry of its party and the six totals.
+// How the statistics read one kind of document of data.mdb (a kind of the
+// kinds table): its header table, the registry of its party and the six
+// totals.
 struct DocumentSource
 {
-    DocumentKind kind;
+    const DocumentKind *kind = nullptr;
     QString table;
     QString partyTable;
     QString partyColumn;
@@ -30,7 +25,7 @@ struct DocumentSource
     // VAT in euro, taxable amount, taxable in euro, total, total in euro.
     QStringList amountColumns;
 
-    static const DocumentSource &of(DocumentKind kind);
+    static DocumentSource of(const DocumentKind &kind);
 };
 
 enum class Statistic { Sales, Purchases, Services, Balance };
@@ -47,14 +42,14 @@ struct StatisticCriteria
     Split split = Split::Year;
     // Sales: subtract the credit notes; purchases: subtract the debit notes.
     bool subtractNotes = false;
-    // Balance: the kinds it adds up.
-    QSet<DocumentKind> balanceKinds;
+    // Balance: the kinds it adds up (entries of the kinds table).
+    QSet<const DocumentKind *> balanceKinds;
 };
 
 // One run over the documents of one kind, added or subtracted.
 struct Pass
 {
-    DocumentKind kind;
+    const DocumentKind *kind = nullptr;
     Sign sign;
 
     bool operator==(const Pass &) const = default;

@@ -11,12 +11,14 @@
 #include "StatsWidgets.h"
 
 #include <QAction>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -260,7 +262,7 @@ void VisGrafici::fillChart()
     try {
         m_rows = ChartTable::read(m_base.database());
     } catch (const DbError &error) {
-        ui::showMessage(error.message(), m_base.values().appTitle, ui::Icon::Critical, ui::Button::Ok,
+        ui::showMessage(error.shown(), m_base.values().appTitle, ui::Icon::Critical, ui::Button::Ok,
                         ui::Button::NoButton, this);
         m_rows.clear();
     }
@@ -406,10 +408,24 @@ void VisGrafici::printChart()
 void VisGrafici::paintChart(QPainter &painter, const QRectF &target)
 {
     if (Bars3DView *view = view3D()) {
-        // A picture of the graph, at most 1600 points wide, stretched over the page.
-        const QSize size = target.size().toSize().scaled(QSize(1600, 1600), Qt::KeepAspectRatio);
+        // The chart's title over the picture, as the flat chart prints it.
+        QRectF area = target;
+        const QString title = chartTitle();
+        if (!title.isEmpty()) {
+            const QChart *chart = m_chart->chart();
+            painter.save();
+            painter.setFont(chart->titleFont());
+            painter.setPen(chart->titleBrush().color());
+            const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+            const QRectF written = painter.boundingRect(target, flags, title);
+            painter.drawText(target, flags, title);
+            area.setTop(written.bottom() + QFontMetricsF(painter.font(), painter.device()).height() / 2);
+            painter.restore();
+        }
+        // A picture of the graph, at most 1600 points wide, stretched over the rest of the page.
+        const QSize size = area.size().toSize().scaled(QSize(1600, 1600), Qt::KeepAspectRatio);
         const QImage image = view->render(size);
-        painter.drawImage(target, image);
+        painter.drawImage(area, image);
         return;
     }
     m_chart->render(&painter, target);

@@ -37,7 +37,7 @@ CompositionResult ArchiveComposer::compose(const CompositionRequest &request)
         transaction.commit();
         return result;
     } catch (const DbError &error) {
-        return {CompositionResult::Status::Failed, error.message()};
+        return {CompositionResult::Status::Failed, error.shown()};
     }
 }
 

@@ -476,7 +476,7 @@ void AutoComp::checkSourcePage()
             input.fiscalYear = archive.fiscalYear(m_base.values().fiscalYearCode);
             input.causal = archive.causal(input.causalCode);
         } catch (const DbError &error) {
-            reportDatabase(error.message());
+            reportDatabase(error.shown());
             return;
         }
     }
@@ -619,7 +619,7 @@ void AutoComp::refreshSearch()
                                                 .query(*kind, Dates::fromDisplay(RicDT1->text()),
                                                        Dates::fromDisplay(RicDT2->text())));
     } catch (const DbError &error) {
-        reportDatabase(error.message());
+        reportDatabase(error.shown());
         return;
     }
     m_chosenRow = m_list->rowCount() > 0 ? 0 : -1;
@@ -660,7 +660,7 @@ void AutoComp::decodeSupplierCode()
     } catch (const DbError &error) {
         // Not a wrong code: the archive could not be read.
         tRicDescFor->clear();
-        reportDatabase(error.message());
+        reportDatabase(error.shown());
         return;
     }
     if (!supplier) {
@@ -677,7 +677,7 @@ void AutoComp::decodeSupplierId()
         tRicCodFor->setText(m_base.decodeCode(QStringLiteral("id"), tAppoRicFor->text(), QStringLiteral("Fornitori"),
                                               QStringLiteral("Codice"), false));
     } catch (const DbError &error) {
-        reportDatabase(error.message());
+        reportDatabase(error.shown());
     }
 }
 
@@ -699,7 +699,7 @@ void AutoComp::decodeCausal()
         tDescCauMag->setText(m_base.decodeCode(QStringLiteral("Codice"), tCauMag->text(), QStringLiteral("CauMag"),
                                                QStringLiteral("desc"), true));
     } catch (const DbError &error) {
-        reportDatabase(error.message());
+        reportDatabase(error.shown());
     }
 }
 

@@ -83,7 +83,7 @@ struct Written
 // its movement (of the sign the kind books), and the bare side's own causal.
 struct SavedKind
 {
-    DocKind kind;
+    const DocumentKind &kind;
     QString causal;
     QString bareCausal;
     double stockSign;
@@ -274,7 +274,7 @@ double searchRatio(base::BaseClass &base)
 {
     const QSqlDatabase database = base.database();
     const int year = Clock::today().year();
-    DocumentController controller(&base, KindProfile::of(DocKind::FATVE));
+    DocumentController controller(&base, KindProfile::of(DocumentKinds::of("FATVE")));
     controller.activate();
     setSearch(controller, QStringLiteral("01/05/%1").arg(year), QStringLiteral("31/05/%1").arg(year),
               QStringLiteral("B321"));
@@ -340,7 +340,7 @@ double searchYearMemory(base::BaseClass &base)
     const QSqlDatabase database = base.database();
     const int year = Clock::today().year();
     const QString from = QStringLiteral("%1-01-01").arg(year), to = QStringLiteral("%1-12-31").arg(year);
-    DocumentController controller(&base, KindProfile::of(DocKind::FATVE));
+    DocumentController controller(&base, KindProfile::of(DocumentKinds::of("FATVE")));
     controller.activate();
     setSearch(controller, QStringLiteral("01/01/%1").arg(year), QStringLiteral("31/12/%1").arg(year), QString());
     QTableView grid;
@@ -465,7 +465,7 @@ void chooseEuroAtOnce()
 double printRatio(base::BaseClass &base)
 {
     using report::ReportEngine;
-    const KindProfile &profile = KindProfile::of(DocKind::FATVE);
+    const KindProfile &profile = KindProfile::of(DocumentKinds::of("FATVE"));
     QTemporaryDir folder;
     const QString ours = folder.filePath(QStringLiteral("editor.pdf")), alone = folder.filePath(QStringLiteral("engine.pdf"));
     DocumentEditor editor(&base, profile);
@@ -524,8 +524,8 @@ int main(int argc, char **argv)
     fillArchive(*base);
     const double search = searchRatio(*base);
     const double yearMemory = searchYearMemory(*base);
-    const double sales = saveRatio(*base, {DocKind::FATVE, QStringLiteral("VEN"), QStringLiteral("SCA"), -1.0});
-    const double credit = saveRatio(*base, {DocKind::FATNC, QStringLiteral("RES"), QStringLiteral("CAR"), 1.0});
+    const double sales = saveRatio(*base, {DocumentKinds::of("FATVE"), QStringLiteral("VEN"), QStringLiteral("SCA"), -1.0});
+    const double credit = saveRatio(*base, {DocumentKinds::of("FATNC"), QStringLiteral("RES"), QStringLiteral("CAR"), 1.0});
     const double print = printRatio(*base);
     bool within = search > 0 && yearMemory >= 0 && sales > 0 && credit > 0 && print > 0;
     within = bench::result("search", search, 1.25) && within;

@@ -119,7 +119,7 @@ QStringList numbers(const QList<QSqlRecord> &records, qsizetype from = 0, qsizet
 // A whole-year search in the sales invoice editor's controller, on its first page.
 std::unique_ptr<DocumentController> yearSearch(base::BaseClass &base)
 {
-    auto controller = std::make_unique<DocumentController>(&base, KindProfile::of(DocKind::FATVE));
+    auto controller = std::make_unique<DocumentController>(&base, KindProfile::of(DocumentKinds::of("FATVE")));
     controller->activate();
     const int year = Clock::today().year();
     controller->model().setText(QStringLiteral("RicDT1"), QStringLiteral("01/01/%1").arg(year));

@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     double ratio = 0.0;
     {
-        DocumentEditor editor(base.get(), KindProfile::of(DocKind::FATVE));
+        DocumentEditor editor(base.get(), KindProfile::of(DocumentKinds::of("FATVE")));
         editor.show();
         // A weighted expense, two with their own VAT code, one unused.
         setText(editor, "DSSpesa1", QStringLiteral("Trasporto"));

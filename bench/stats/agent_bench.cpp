@@ -32,7 +32,7 @@ constexpr int kCustomers = 500;
 constexpr int kRounds = 7;
 
 // `count` documents of one kind over 2002, one in ten of agent 2, the rest of agent 1.
-void fillKind(const QSqlDatabase &db, DocumentKind kind, int count)
+void fillKind(const QSqlDatabase &db, const DocumentKind &kind, int count)
 {
     const DocumentSource &source = DocumentSource::of(kind);
     const QStringList &c = source.amountColumns;
@@ -58,9 +58,9 @@ void fillArchive(const QSqlDatabase &db)
                                  "INSERT INTO data.Clienti (id, Codice, Denominazione) "
                                  "SELECT 1000 + i, printf('B%04d', i), printf('Cliente %d', i) FROM n")
                       .arg(kCustomers));
-    fillKind(db, DocumentKind::SalesInvoices, kInvoices);
-    fillKind(db, DocumentKind::ServiceInvoices, kOtherDocuments);
-    fillKind(db, DocumentKind::CreditNotes, kOtherDocuments);
+    fillKind(db, DocumentKinds::of("FATVE"), kInvoices);
+    fillKind(db, DocumentKinds::of("FATSE"), kOtherDocuments);
+    fillKind(db, DocumentKinds::of("FATNC"), kOtherDocuments);
     transaction.commit();
 }
 
@@ -103,7 +103,7 @@ Outcome bare(const QSqlDatabase &db)
     Sql::exec(db, QStringLiteral("DELETE FROM main.RiepAgente"));
     for (int i = 0; i < kSummaryKinds; ++i) {
         const SummaryKindInfo &kind = SummaryKindInfo::at(i);
-        const DocumentSource &source = DocumentSource::of(kind.documents);
+        const DocumentSource &source = DocumentSource::of(*kind.documents);
         Sql::exec(db,
                   QStringLiteral("INSERT INTO main.RiepAgente (Tipo, DataReg, NumInt, Numero, idCausaleDoc, idCliente, "
                                  "DSCli, NoteDoc, idPagamento, idModPag, Imponibile, Imposta, Totale) "
@@ -138,7 +138,7 @@ Outcome bare(const QSqlDatabase &db)
 void sumsOnly(const QSqlDatabase &db)
 {
     for (int i = 0; i < kSummaryKinds; ++i) {
-        const DocumentSource &source = DocumentSource::of(SummaryKindInfo::at(i).documents);
+        const DocumentSource &source = DocumentSource::of(*SummaryKindInfo::at(i).documents);
         Sql::value(db, QStringLiteral("SELECT total(%1) + total(%2) + total(%3) FROM data.%4 "
                                       "WHERE DataReg >= '2002-01-01' AND DataReg <= '2002-12-31' AND idAgente = 1")
                            .arg(source.amountColumns[3], source.amountColumns[1], source.amountColumns[5],

@@ -7,6 +7,8 @@
 // Demo folder: user.mdb, data.mdb, locdata.mdb (the same plus the demo rows).
 
 #include "Database.h"
+#include "DocumentKinds.h"
+#include "DocumentSchema.h"
 #include "SqlScript.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 using namespace amb;
@@ -25,6 +28,7 @@ struct Target
 {
     QString name;              // user, data, locdata
     QStringList schemaFolders; // under schema/
+    bool documentTables = false; // the document kinds' tables, from their templates
 };
 
 QStringList sqlFiles(const QDir &folder)
@@ -55,20 +59,16 @@ QDate buildDate()
     return ok ? QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC).date() : QDate::currentDate();
 }
 
-void runFile(const QSqlDatabase &database, const QString &path)
+QString readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw DbError(QStringLiteral("cannot read %1").arg(path));
-    // {{YEAR}} stands for the current year, so that the demo starts with a
-    // fiscal year that includes today. The shipped files use no date: they
-    // are the same whatever the day of the build, and the first start of an
-    // installation adds the fiscal year of its own day.
-    QString text = QString::fromUtf8(file.readAll());
-    const int year = buildDate().year();
-    text.replace(QStringLiteral("{{YEAR}}"), QString::number(year));
-    text.replace(QStringLiteral("{{PREVIOUS_YEAR}}"), QString::number(year - 1));
-    const QStringList statements = splitSqlScript(text);
+    return QString::fromUtf8(file.readAll());
+}
+
+void runStatements(const QSqlDatabase &database, const QString &path, const QStringList &statements)
+{
     for (const QString &statement : statements) {
         try {
             Sql::exec(database, statement);
@@ -76,6 +76,33 @@ void runFile(const QSqlDatabase &database, const QString &path)
             throw DbError(QStringLiteral("%1: %2\n%3").arg(path, error.message(), statement));
         }
     }
+}
+
+// The tables of every document kind, each from the template its entry of
+// the kinds table names, in the templates' order.
+void createDocumentTables(const QSqlDatabase &database, const QDir &templates)
+{
+    for (const QString &path : sqlFiles(templates)) {
+        const QString name = QFileInfo(path).completeBaseName();
+        const QString text = readFile(path);
+        for (const DocumentKind *kind : DocumentKinds::all()) {
+            if (DocumentKind::text(kind->schema) == name)
+                runStatements(database, path, DocumentSchema::statements(text, *kind));
+        }
+    }
+}
+
+void runFile(const QSqlDatabase &database, const QString &path)
+{
+    // {{YEAR}} stands for the current year, so that the demo starts with a
+    // fiscal year that includes today. The shipped files use no date: they
+    // are the same whatever the day of the build, and the first start of an
+    // installation adds the fiscal year of its own day.
+    QString text = readFile(path);
+    const int year = buildDate().year();
+    text.replace(QStringLiteral("{{YEAR}}"), QString::number(year));
+    text.replace(QStringLiteral("{{PREVIOUS_YEAR}}"), QString::number(year - 1));
+    runStatements(database, path, splitSqlScript(text));
 }
 
 void build(const QDir &sql, const Target &target, const QString &path, const QStringList &rowFolders,
@@ -90,6 +117,8 @@ void build(const QDir &sql, const Target &target, const QString &path, const QSt
             for (const QString &file : sqlFiles(QDir(sql.filePath(QStringLiteral("schema/") + folder))))
                 runFile(database, file);
         }
+        if (target.documentTables)
+            createDocumentTables(database, QDir(sql.filePath(QStringLiteral("schema/documents"))));
         for (const QString &folder : rowFolders) {
             for (const QString &file : sqlFiles(QDir(sql.filePath(folder + QLatin1Char('/') + target.name))))
                 runFile(database, file);
@@ -119,8 +148,8 @@ int main(int argc, char **argv)
 
     const QList<Target> targets = {
         {QStringLiteral("user"), {QStringLiteral("user")}},
-        {QStringLiteral("data"), {QStringLiteral("data"), QStringLiteral("documents")}},
-        {QStringLiteral("locdata"), {QStringLiteral("locdata"), QStringLiteral("documents")}},
+        {QStringLiteral("data"), {QStringLiteral("data")}, true},
+        {QStringLiteral("locdata"), {QStringLiteral("locdata")}, true},
     };
     try {
         for (const Target &target : targets) {

@@ -5,7 +5,6 @@
 #include "Database.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,7 +13,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <memory>
 
 using namespace amb;
 
@@ -55,9 +57,17 @@ private:
         return paths;
     }
 
-    // Runs the second program on `folder` to its end (its input closed at
-    // once): its exit code and what it wrote to the error output.
-    static QPair<int, QString> runHolder(const QString &program, const QStringList &arguments)
+    // What the second program did, run to its end (its input closed at
+    // once): its exit code, what it wrote to the error output, and what it
+    // said on its standard output.
+    struct HolderRun
+    {
+        int code = -1;
+        QString refusal;
+        QByteArray said;
+    };
+
+    static HolderRun runHolder(const QString &program, const QStringList &arguments)
     {
         QProcess holder;
         holder.start(program, arguments);
@@ -65,9 +75,10 @@ private:
         if (!holder.waitForFinished(30000)) {
             holder.kill();
             holder.waitForFinished();
-            return {-1, QStringLiteral("(no answer)")};
+            return {-1, QStringLiteral("(no answer)"), {}};
         }
-        return {holder.exitCode(), QString::fromUtf8(holder.readAllStandardError()).trimmed()};
+        return {holder.exitCode(), QString::fromUtf8(holder.readAllStandardError()).trimmed(),
+                holder.readAllStandardOutput()};
     }
 
     void startHolder(QProcess &holder)
@@ -185,6 +196,65 @@ private Q_SLOTS:
             ::close(checker);
     }
 
+    // A maintenance that ended without letting go (killed) leaves its mark
+    // in the lock file. Once programs hold the file again, the mark is
+    // stale: when the last of them checks whether it may remove the file, it
+    // has the file exclusively for a moment, and a program opening the
+    // archive just then waits for that check, as for any other.
+    void aMarkLeftByAKilledMaintenanceTurnsNobodyAway()
+    {
+        const QString archive = path(QStringLiteral("data.mdb"));
+        const QByteArray file = QFile::encodeName(lockFile(QStringLiteral("data")));
+        const pid_t maintenance = ::fork();
+        if (maintenance == 0) {
+            ExclusiveArchiveHold hold({archive});
+            ::_exit(hold.held() ? 0 : 1); // without letting go
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(maintenance, &status, 0), maintenance);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        // Two programs open the archive (the second one here through its
+        // own descriptor), and the first lets go.
+        auto first = std::make_unique<ArchiveLock>(archive);
+        struct Descriptor
+        {
+            int fd;
+            QString lockFile;
+            ~Descriptor()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+                ArchiveLock::isHeld(lockFile); // removes what a failure left
+            }
+        } second{::open(file.constData(), O_RDWR), lockFile(QStringLiteral("data"))};
+        QVERIFY(second.fd >= 0);
+        QCOMPARE(::flock(second.fd, LOCK_SH | LOCK_NB), 0);
+        first.reset();
+        QVERIFY(QFile::exists(lockFile(QStringLiteral("data"))));
+
+        int calls = 0;
+        ArchiveLock::setBeforeHoldHook([&](const QString &) {
+            ++calls;
+            if (calls == 1) {
+                // The second one lets go: its check has the file...
+                QCOMPARE(::flock(second.fd, LOCK_EX | LOCK_NB), 0);
+            } else if (calls == 2) {
+                // ...and removes it.
+                ::unlink(file.constData());
+                ::close(second.fd);
+                second.fd = -1;
+            }
+        });
+        try {
+            ArchiveLock third(archive);
+            QCOMPARE(calls, 3);
+            QVERIFY(ArchiveLock::isHeld(lockFile(QStringLiteral("data"))));
+        } catch (const DbError &error) {
+            QFAIL(qPrintable(error.message()));
+        }
+    }
+
     void anExclusiveHoldTurnsOtherProgramsAwayAtOnceWhileThisOneWorks()
     {
         {
@@ -212,15 +282,13 @@ private Q_SLOTS:
             }
             QCOMPARE(heldNames(), QStringList({"data.ldb", "locdata.ldb", "user.ldb"}));
 
-            // Another program is refused without the wait meant for a check
-            // that has the file for a moment.
-            QElapsedTimer clock;
-            clock.start();
-            const auto [code, refusal] = runHolder(QStringLiteral(AMB_TEST_LOCKHOLDER), {m_dir.path(), kPassword});
+            // Another program is refused at its first try, without the wait
+            // meant for a check that has the file for a moment.
+            const auto [code, refusal, said] = runHolder(QStringLiteral(AMB_TEST_LOCKHOLDER), {m_dir.path(), kPassword});
             QCOMPARE(code, 1);
             QCOMPARE(refusal, QStringLiteral("L'archivio è in uso esclusivo da parte di un altro programma (%1)")
                                   .arg(QDir::toNativeSeparators(lockFile(QStringLiteral("locdata")))));
-            QVERIFY2(clock.elapsed() < ArchiveLock::kWaitMs, "refused only after the wait for a check");
+            QCOMPARE(said, QByteArray("tries 1\n"));
         }
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.ldb")}, QDir::Files), QStringList());
         QProcess holder;
@@ -277,7 +345,7 @@ private Q_SLOTS:
                       + arguments;
             program = setpriv;
         }
-        const auto [code, refusal] = runHolder(program, arguments);
+        const auto [code, refusal, said] = runHolder(program, arguments);
         QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOwner);
         QCOMPARE(code, 1);
         QCOMPARE(refusal, QStringLiteral("Impossibile creare il file di blocco %1: non è possibile scrivere nella "

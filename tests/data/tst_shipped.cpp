@@ -2,6 +2,7 @@
 // demo set: tables, keys and the rows an installation starts with.
 #include "Database.h"
 #include "Dates.h"
+#include "DocumentKinds.h"
 #include "ProgramFixture.h"
 #include "ProgramSettings.h"
 
@@ -39,8 +40,26 @@ bool hasPrimaryKey(const QSqlDatabase &database, const QString &alias, const QSt
     return false;
 }
 
-const QStringList kDocumentKinds = {QStringLiteral("FATVE"), QStringLiteral("FATNC"), QStringLiteral("FATND"),
-                                    QStringLiteral("FATAC"), QStringLiteral("FATPRO"), QStringLiteral("FATSE")};
+// Each table and index of the document kinds in one database, with the
+// statement that made it, as tests/data/document-tables.txt lists them.
+QString documentTables(const QSqlDatabase &database, const QString &alias)
+{
+    QStringList names;
+    for (const DocumentKind *kind : DocumentKinds::all())
+        names << kind->headerTable() << kind->rowsTable();
+    QString dump;
+    const auto rows = Sql::records(database, QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master "
+                                                            "WHERE sql IS NOT NULL ORDER BY tbl_name, type DESC, name")
+                                                 .arg(alias));
+    for (const QSqlRecord &row : rows) {
+        if (!names.contains(row.value(2).toString()))
+            continue;
+        dump += QStringLiteral("%1 %2 ON %3\n%4\n\n")
+                    .arg(row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                         row.value(3).toString());
+    }
+    return dump;
+}
 
 } // namespace
 
@@ -75,8 +94,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("alias");
         QTest::addColumn<QStringList>("tables");
         QStringList documents;
-        for (const QString &kind : kDocumentKinds)
-            documents << kind + QStringLiteral("Tes") << kind + QStringLiteral("Rig");
+        for (const DocumentKind *kind : DocumentKinds::all())
+            documents << kind->headerTable() << kind->rowsTable();
         QTest::newRow("user.mdb") << db::User
                                   << QStringList{"Password", "Accessi", "Azienda", "Versione"};
         QTest::newRow("data.mdb")
@@ -111,12 +130,22 @@ private Q_SLOTS:
 
     void workingCopiesMatchTheArchive()
     {
-        for (const QString &kind : kDocumentKinds) {
-            for (const QString &part : {QStringLiteral("Tes"), QStringLiteral("Rig")}) {
-                const QString table = kind + part;
+        for (const DocumentKind *kind : DocumentKinds::all()) {
+            for (const QString &table : {kind->headerTable(), kind->rowsTable()})
                 QCOMPARE(columns(m_db, db::Local, table), columns(m_db, db::Data, table));
-            }
         }
+    }
+
+    // The kinds' tables come from templates with the kind's key in place:
+    // they are, statement for statement, the tables the archives have had.
+    void documentTablesAreTheKnownOnes()
+    {
+        QFile file(QStringLiteral(AMB_TEST_DOCUMENT_TABLES));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString expected = QString::fromUtf8(file.readAll());
+        expected = expected.mid(expected.indexOf(QStringLiteral("\n\n")) + 2); // its heading
+        QCOMPARE(documentTables(m_db, db::Data), expected);
+        QCOMPARE(documentTables(m_db, db::Local), expected);
     }
 
     void deliveryNoteRowsStartWithTheInvoiceRowColumns()

@@ -19,7 +19,7 @@ using namespace amb;
 using namespace amb::invoicing;
 using namespace invtest;
 
-inline std::unique_ptr<DocumentController> makeController(IBase *base, DocKind kind)
+inline std::unique_ptr<DocumentController> makeController(IBase *base, const DocumentKind &kind)
 {
     auto controller = std::make_unique<DocumentController>(base, KindProfile::of(kind));
     controller->activate();
@@ -119,7 +119,7 @@ inline const PrintMenuEntry &menuEntry(const KindProfile &profile, const QString
     qFatal("no print menu entry %s", qPrintable(key));
 }
 
-inline int storedDocuments(IBase &base, DocKind kind)
+inline int storedDocuments(IBase &base, const DocumentKind &kind)
 {
     return count(base, QStringLiteral("SELECT count(*) FROM data.%1").arg(KindProfile::of(kind).headerTable));
 }

@@ -29,7 +29,7 @@ using SalesDemo = DemoWorkstation;
 
 inline std::unique_ptr<DocumentEditor> openSales(IBase *base)
 {
-    auto editor = std::make_unique<DocumentEditor>(base, KindProfile::of(DocKind::FATVE));
+    auto editor = std::make_unique<DocumentEditor>(base, KindProfile::of(DocumentKinds::of("FATVE")));
     editor->show();
     QApplication::setActiveWindow(editor.get());
     if (!QTest::qWaitForWindowActive(editor.get()))

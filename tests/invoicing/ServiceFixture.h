@@ -16,12 +16,12 @@ using namespace reducedtest;
 
 inline const KindProfile &serviceInvoice()
 {
-    return KindProfile::of(DocKind::FATSE);
+    return KindProfile::of(DocumentKinds::of("FATSE"));
 }
 
 inline std::unique_ptr<DocumentController> makeService(IBase *base)
 {
-    return makeController(base, DocKind::FATSE);
+    return makeController(base, DocumentKinds::of("FATSE"));
 }
 
 // A row as the user types it; a box left out keeps what the service gave it.
@@ -103,7 +103,7 @@ inline QVariant stored(IBase &base, const QString &column, const QString &numero
 
 inline int storedInvoices(IBase &base)
 {
-    return storedDocuments(base, DocKind::FATSE);
+    return storedDocuments(base, DocumentKinds::of("FATSE"));
 }
 
 // The invoice used by the totals, copy and print tests: C001's two hours

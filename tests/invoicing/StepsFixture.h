@@ -26,7 +26,7 @@ inline std::unique_ptr<DocumentEditor> openWithSteps(IBase *base, bool anyHeader
     DocumentController::BehaviourFactory factory;
     if (anyHeader) {
         factory = [](DocumentController &controller) {
-            auto behaviour = KindBehaviour::make(DocKind::FATVE, controller);
+            auto behaviour = KindBehaviour::make(KindProfile::of(DocumentKinds::of("FATVE")), controller);
             FieldLinks &links = behaviour->links();
             behaviour->replace<InvoiceHeaderPart>(std::make_unique<AnyHeaderPart>(controller, links));
             behaviour->replace<TransportPart>(std::make_unique<Unchecked<TransportPart>>(controller, links));
@@ -36,7 +36,7 @@ inline std::unique_ptr<DocumentEditor> openWithSteps(IBase *base, bool anyHeader
             return behaviour;
         };
     }
-    auto editor = std::make_unique<DocumentEditor>(base, KindProfile::of(DocKind::FATVE), factory);
+    auto editor = std::make_unique<DocumentEditor>(base, KindProfile::of(DocumentKinds::of("FATVE")), factory);
     editor->show();
     QApplication::setActiveWindow(editor.get());
     if (!QTest::qWaitForWindowActive(editor.get()))

@@ -128,7 +128,7 @@ private:
     std::unique_ptr<DocumentController> make(DocumentController::BehaviourFactory factory = {}, IBase *base = nullptr)
     {
         auto controller = std::make_unique<DocumentController>(base ? base : m_demo.base.get(),
-                                                               KindProfile::of(DocKind::FATVE), std::move(factory));
+                                                               KindProfile::of(DocumentKinds::of("FATVE")), std::move(factory));
         controller->activate();
         return controller;
     }
@@ -176,7 +176,7 @@ private:
     std::unique_ptr<DocumentController> makeNoted(Journal &journal)
     {
         return make([&journal](DocumentController &c) {
-            auto behaviour = KindBehaviour::make(DocKind::FATVE, c);
+            auto behaviour = KindBehaviour::make(KindProfile::of(DocumentKinds::of("FATVE")), c);
             FieldLinks &links = behaviour->links();
             behaviour->replace<InvoiceHeaderPart>(std::make_unique<NotedHeader>(c, links, journal));
             behaviour->replace<TransportPart>(std::make_unique<NotedTransport>(c, links, journal));
@@ -260,7 +260,7 @@ private Q_SLOTS:
     void aKindWithoutABehaviourHasNoEditor()
     {
         // A kind whose behaviour cannot be made.
-        DocumentController controller(m_demo.base.get(), KindProfile::of(DocKind::FATPRO),
+        DocumentController controller(m_demo.base.get(), KindProfile::of(DocumentKinds::of("FATPRO")),
                                       [](DocumentController &) { return std::unique_ptr<KindBehaviour>(); });
         QVERIFY(!controller.isUsable());
         controller.activate();

@@ -20,7 +20,7 @@ namespace {
 
 const KindProfile &creditNote()
 {
-    return KindProfile::of(DocKind::FATNC);
+    return KindProfile::of(DocumentKinds::of("FATNC"));
 }
 
 // A header of a credit note that passes every check: customer C001 with its
@@ -46,7 +46,7 @@ private:
 
     std::unique_ptr<DocumentController> make(IBase *base = nullptr)
     {
-        return makeController(base ? base : m_demo.base.get(), DocKind::FATNC);
+        return makeController(base ? base : m_demo.base.get(), DocumentKinds::of("FATNC"));
     }
 
     double stock(int item, const QString &type = QStringLiteral("A")) { return reducedtest::stock(*m_demo.base, item, type); }
@@ -58,7 +58,7 @@ private:
         newDocument(c, number, customer, causal);
     }
 
-    int notes() { return storedDocuments(*m_demo.base, DocKind::FATNC); }
+    int notes() { return storedDocuments(*m_demo.base, DocumentKinds::of("FATNC")); }
 
 private Q_SLOTS:
     void init()

@@ -1,6 +1,7 @@
 // The document editor driven as a user would, offscreen, on the demo data:
 // its pages, states and buttons, the search page, and load, new, save, copy
 // and delete with their messages.
+#include "ModelChecks.h"
 #include "InvoicingFixture.h"
 #include "KindBehaviour.h"
 #include "KindProfile.h"
@@ -75,12 +76,13 @@ private:
     DemoWorkstation m_demo;
     ScriptedDialogs *m_dialogs = nullptr;
 
-    const KindProfile &sales() const { return KindProfile::of(DocKind::FATVE); }
+    const KindProfile &sales() const { return KindProfile::of(DocumentKinds::of("FATVE")); }
 
-    std::unique_ptr<DocumentEditor> open(IBase *base = nullptr, DocKind kind = DocKind::FATVE)
+    std::unique_ptr<DocumentEditor> open(IBase *base = nullptr, const DocumentKind &kind = DocumentKinds::of("FATVE"))
     {
         auto editor = std::make_unique<DocumentEditor>(base ? base : m_demo.base.get(), KindProfile::of(kind));
         editor->show();
+        modelchecks::watchGridModels(editor.get());
         return editor;
     }
 
@@ -547,8 +549,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         for (const KindProfile &profile : KindProfile::all()) {
-            if (KindBehaviour::exists(profile.kind))
-                QTest::newRow(qPrintable(profile.stem)) << int(profile.kind);
+            if (KindBehaviour::exists(profile))
+                QTest::newRow(qPrintable(profile.stem)) << DocumentKinds::indexOf(profile.entry->key);
         }
     }
 
@@ -559,7 +561,7 @@ private Q_SLOTS:
     void everyEditorFitsA900PixelHighScreen()
     {
         QFETCH(int, kind);
-        auto editor = open(nullptr, DocKind(kind));
+        auto editor = open(nullptr, DocumentKinds::at(kind));
         constexpr int kFrameAndTitle = 48;
         QVERIFY2(fittedSize(editor.get()).height() <= 900 - kFrameAndTitle,
                  qPrintable(QString::number(fittedSize(editor.get()).height())));
@@ -568,7 +570,7 @@ private Q_SLOTS:
     void everyPageShowsAllItHolds()
     {
         QFETCH(int, kind);
-        auto editor = open(nullptr, DocKind(kind));
+        auto editor = open(nullptr, DocumentKinds::at(kind));
         editor->resize(fittedSize(editor.get()));
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         QVERIFY(click(*editor, "BNuovo"));
@@ -603,10 +605,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("party");
         for (const KindProfile &profile : KindProfile::all()) {
-            if (!KindBehaviour::exists(profile.kind))
+            if (!KindBehaviour::exists(profile))
                 continue;
             QTest::newRow(qPrintable(profile.stem))
-                << int(profile.kind) << (profile.partyLookup == PartyLookup::Customer ? "1" : "2");
+                << DocumentKinds::indexOf(profile.entry->key) << (profile.partyLookup == PartyLookup::Customer ? "1" : "2");
         }
     }
 
@@ -614,8 +616,8 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(QString, party);
-        const KindProfile &profile = KindProfile::of(DocKind(kind));
-        auto editor = open(nullptr, DocKind(kind));
+        const KindProfile &profile = KindProfile::of(DocumentKinds::at(kind));
+        auto editor = open(nullptr, DocumentKinds::at(kind));
         QCOMPARE(editor->objectName(), profile.window);
         QCOMPARE(editor->windowTitle(), QStringLiteral("Ambrivo V") + profile.captionSuffix);
         auto *tabs = editor->findChild<QTabWidget *>(QStringLiteral("TabDoc"));
@@ -629,7 +631,7 @@ private Q_SLOTS:
 
         // A document of the kind goes into its own tables with its own numbering.
         // The demo data hold two sales invoices and no other document of these kinds.
-        const int number = kind == int(DocKind::FATVE) ? 3 : 1;
+        const int number = kind == DocumentKinds::indexOf("FATVE") ? 3 : 1;
         QVERIFY(click(*editor, "BNuovo"));
         QCOMPARE(text(*editor, "tNumInt"), QString::number(number));
         type(*editor, QStringLiteral("TNumReg"), QStringLiteral("K1"));

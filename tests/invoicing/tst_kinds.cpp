@@ -22,10 +22,11 @@ class TestKinds : public QObject
 private Q_SLOTS:
     void namesAreUnique()
     {
-        QSet<QString> keys, tables, tools, dueDates, members;
+        QSet<QString> keys, tables, tools, dueDates, members, balanceBoxes;
         QSet<int> registers;
-        QSet<StatisticsRole> roles;
-        for (const DocumentKind &kind : kDocumentKinds) {
+        QSet<StatisticsGroup> invoiceGroups;
+        for (const DocumentKind *entry : DocumentKinds::all()) {
+            const DocumentKind &kind = *entry;
             const QString key = kind.keyText();
             QVERIFY2(!key.isEmpty() && !keys.contains(key), qPrintable(key));
             keys << key;
@@ -45,14 +46,18 @@ private Q_SLOTS:
                 QVERIFY2(!dueDates.contains(dueDate), qPrintable(key));
                 dueDates << dueDate;
             }
-            if (kind.statistics != StatisticsRole::None) {
-                QVERIFY2(!roles.contains(kind.statistics), qPrintable(key));
-                roles << kind.statistics;
+            if (kind.statistics.group != StatisticsGroup::None) {
+                const QString box = DocumentKind::text(kind.statistics.balanceBox);
+                QVERIFY2(!box.isEmpty() && !balanceBoxes.contains(box), qPrintable(key));
+                balanceBoxes << box;
+                if (!kind.statistics.note)
+                    invoiceGroups << kind.statistics.group;
             }
             QVERIFY2(kind.movementSign == 0 || kind.movementSign == '+' || kind.movementSign == '-', qPrintable(key));
         }
-        // Every statistics role has its kind.
-        QCOMPARE(roles.size(), int(StatisticsRole::None));
+        // Each statistic starts from invoices of its own.
+        QCOMPARE(invoiceGroups,
+                 (QSet<StatisticsGroup>{StatisticsGroup::Sales, StatisticsGroup::Purchases, StatisticsGroup::Services}));
     }
 
     void eachModuleFindsEachKind_data()
@@ -75,15 +80,14 @@ private Q_SLOTS:
         QCOMPARE(DocumentKinds::byMenuTool(DocumentKind::text(kind.menuTool)), &kind);
         if (!kind.dueDateCode.empty())
             QCOMPARE(DocumentKinds::byDueDateCode(DocumentKind::text(kind.dueDateCode).toLower()), &kind);
-        QCOMPARE(DocumentKinds::byStatistics(kind.statistics),
-                 kind.statistics == StatisticsRole::None ? nullptr : &kind);
 
         // The invoicing module's profile, by key, window and member.
         const KindProfile *profile = KindProfile::find(key);
         QVERIFY(profile);
         QCOMPARE(KindProfile::find(kind.window()), profile);
         QCOMPARE(KindProfile::find(kind.member()), profile);
-        QCOMPARE(&KindProfile::of(profile->kind), profile);
+        QCOMPARE(&KindProfile::of(kind), profile);
+        QCOMPARE(profile->entry, &kind);
         QCOMPARE(profile->menuKey, key);
         QCOMPARE(profile->headerTable, kind.headerTable());
         QCOMPARE(profile->rowsTable, kind.rowsTable());
@@ -122,12 +126,12 @@ private Q_SLOTS:
             QCOMPARE(target.acceptsSign(QString(QLatin1Char(kind.movementSign))), kind.movementSign != 0);
         }
 
-        // The statistics read the kind of its role.
-        if (kind.statistics != StatisticsRole::None) {
-            const stats::DocumentSource &source = stats::DocumentSource::of(stats::DocumentKind(int(kind.statistics)));
-            QCOMPARE(source.table, kind.headerTable());
-            QCOMPARE(source.amountColumns.value(5), kind.euroColumn(QStringLiteral("Tot")));
-        }
+        // The statistics read the kind's own table and totals, in the
+        // statistic of its group.
+        const stats::DocumentSource source = stats::DocumentSource::of(kind);
+        QCOMPARE(source.table, kind.headerTable());
+        QCOMPARE(source.amountColumns.value(5), kind.euroColumn(QStringLiteral("Tot")));
+        QCOMPARE(DocumentKinds::inStatistics().contains(&kind), kind.statistics.group != StatisticsGroup::None);
     }
 
     // Every member property of the module is the window object of the same

@@ -117,7 +117,7 @@ private Q_SLOTS:
             auto *kindHandle = qobject_cast<FormHandle *>(member(&module, profile.member));
             if (kindHandle == handle)
                 continue;
-            QCOMPARE(show(kindHandle), KindBehaviour::exists(profile.kind));
+            QCOMPARE(show(kindHandle), KindBehaviour::exists(profile));
             if (kindHandle->isLoaded()) {
                 QCOMPARE(kindHandle->window()->objectName(), profile.window);
                 ++opened;

@@ -28,14 +28,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         for (const KindProfile &profile : KindProfile::all())
-            QTest::newRow(qPrintable(profile.stem)) << int(profile.kind);
+            QTest::newRow(qPrintable(profile.stem)) << DocumentKinds::indexOf(profile.entry->key);
     }
 
     void namedColumnsExistInBothDatabases()
     {
         QFETCH(int, kind);
-        const KindProfile &profile = KindProfile::of(DocKind(kind));
-        QCOMPARE(int(profile.kind), kind);
+        const KindProfile &profile = KindProfile::of(DocumentKinds::at(kind));
+        QCOMPARE(profile.entry, &DocumentKinds::at(kind));
         QStringList header = {profile.partyKeyField, profile.partyNameColumn, profile.searchLireTotal,
                               profile.searchEuroTotal, QStringLiteral("DataReg"), QStringLiteral("NumInt"),
                               QStringLiteral("Numero"), QStringLiteral("idEsercizio")};
@@ -85,8 +85,8 @@ private Q_SLOTS:
         }
         QCOMPARE(KindProfile::find(QStringLiteral("objGRAF")), nullptr);
         // The sales invoice's expenses are page 4, the service invoice's page 3.
-        QCOMPARE(KindProfile::of(DocKind::FATVE).pageOf(QStringLiteral("PanSpesa")), 4);
-        QCOMPARE(KindProfile::of(DocKind::FATSE).pageOf(QStringLiteral("PanSpesa")), 3);
+        QCOMPARE(KindProfile::of(DocumentKinds::of("FATVE")).pageOf(QStringLiteral("PanSpesa")), 4);
+        QCOMPARE(KindProfile::of(DocumentKinds::of("FATSE")).pageOf(QStringLiteral("PanSpesa")), 3);
     }
 
     // Every name by which a part of a kind reads or writes a field of the
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void everyKindsPartsFindEveryFieldTheyName()
     {
         for (const KindProfile &profile : KindProfile::all()) {
-            if (!KindBehaviour::exists(profile.kind))
+            if (!KindBehaviour::exists(profile))
                 continue;
             DocumentController controller(m_demo.base.get(), profile);
             QVERIFY(controller.isUsable());

@@ -22,7 +22,7 @@ namespace {
 
 const KindProfile &proforma()
 {
-    return KindProfile::of(DocKind::FATPRO);
+    return KindProfile::of(DocumentKinds::of("FATPRO"));
 }
 
 // A header that passes every check: customer C001 with its agent, price
@@ -48,10 +48,10 @@ private:
 
     std::unique_ptr<DocumentController> make(IBase *base = nullptr)
     {
-        return makeController(base ? base : m_demo.base.get(), DocKind::FATPRO);
+        return makeController(base ? base : m_demo.base.get(), DocumentKinds::of("FATPRO"));
     }
 
-    int stored() { return storedDocuments(*m_demo.base, DocKind::FATPRO); }
+    int stored() { return storedDocuments(*m_demo.base, DocumentKinds::of("FATPRO")); }
 
     // A stored pro-forma P1 of customer C001 with an article, a material and
     // a text row, shown in browse.

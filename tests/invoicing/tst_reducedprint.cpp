@@ -21,9 +21,9 @@ using namespace reducedtest;
 
 namespace {
 
-QString partyOf(DocKind kind)
+QString partyOf(const DocumentKind &kind)
 {
-    return kind == DocKind::FATNC ? QStringLiteral("C001") : QStringLiteral("F001");
+    return kind == DocumentKinds::of("FATNC") ? QStringLiteral("C001") : QStringLiteral("F001");
 }
 
 } // namespace
@@ -39,7 +39,7 @@ private:
 
     // A stored document of the kind with rows at 22%, 10% and 4% and a row
     // without a VAT code, shown in browse.
-    std::unique_ptr<DocumentController> threeRates(DocKind kind)
+    std::unique_ptr<DocumentController> threeRates(const DocumentKind &kind)
     {
         auto c = makeController(m_demo.base.get(), kind);
         newDocument(*c, QStringLiteral("R1"), partyOf(kind));
@@ -89,8 +89,8 @@ private Q_SLOTS:
         // without a code (50 euro, 96814 lire): 193627 + 4780651 + 7164 + 96814.
         const QStringList lireHeader{"LIT", "5078256", "1071393", "6149649"};
         const QStringList lireSummary{"10", "193.627", "19.363", "22", "4.780.651", "1.051.743", "4", "7.164", "287"};
-        for (const DocKind kind : {DocKind::FATNC, DocKind::FATND, DocKind::FATAC}) {
-            const QString stem = KindProfile::of(kind).stem;
+        for (const int kind : {DocumentKinds::indexOf("FATNC"), DocumentKinds::indexOf("FATND"), DocumentKinds::indexOf("FATAC")}) {
+            const QString stem = KindProfile::of(DocumentKinds::at(kind)).stem;
             QTest::addRow("%s EURO", qPrintable(stem))
                 << int(kind) << 0 << euroHeader << QStringList{"2469", "1,2345"} << euroSummary;
             QTest::addRow("%s LIT", qPrintable(stem))
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(QStringList, header);
         QFETCH(QStringList, unitPrices);
         QFETCH(QStringList, summary);
-        auto c = threeRates(DocKind(kind));
+        auto c = threeRates(DocumentKinds::at(kind));
         const KindProfile &profile = c->profile();
         const QString prefix = profile.reportPrefix + QLatin1Char('.');
 
@@ -147,10 +147,10 @@ private Q_SLOTS:
         // The header joined with its tables, the counterparty and due dates.
         QCOMPARE(variable(profile.headerTable + QStringLiteral(".Numero")), QStringLiteral("R1"));
         QCOMPARE(variable("CausaliDoc.Desc"), QStringLiteral("Vendita"));
-        QCOMPARE(variable("Anagrafica.Codice"), partyOf(DocKind(kind)));
+        QCOMPARE(variable("Anagrafica.Codice"), partyOf(DocumentKinds::at(kind)));
         QCOMPARE(variable("Scadenze.Rate"), QStringLiteral("1"));
         QCOMPARE(variable("Azienda.Denominazione"), QStringLiteral("Ferramenta Elettrica Brianza S.r.l."));
-        if (DocKind(kind) == DocKind::FATNC) {
+        if (DocumentKinds::at(kind) == DocumentKinds::of("FATNC")) {
             QCOMPARE(variable("Agenti.Denominazione"), QStringLiteral("Rossi Giovanni"));
         } else {
             QCOMPARE(variable("Fornitori.Denominazione"), QStringLiteral("Distribuzione Materiale Elettrico Nord S.p.A."));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         const QStringList clear{"clearVariables", "clearFields"};
         const QString preview = QStringLiteral("Sicuro di voler visualizzare l'anteprima della Stampa?");
         const QString design = QStringLiteral("Sicuro di voler modificare la Stampa?");
-        const int nc = int(DocKind::FATNC), nd = int(DocKind::FATND), ac = int(DocKind::FATAC);
+        const int nc = DocumentKinds::indexOf("FATNC"), nd = DocumentKinds::indexOf("FATND"), ac = DocumentKinds::indexOf("FATAC");
         QTest::newRow("No leaves the rows where they are")
             << nc << "BStampa" << false << -2 << "-" << QList<bool>{} << -1
             << "Sicuro di voler stampare la Nota Credito ?" << QStringList() << 0 << 0 << false;
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QFETCH(int, designers);
         QFETCH(bool, toFirstRow);
 
-        auto c = threeRates(DocKind(kind));
+        auto c = threeRates(DocumentKinds::at(kind));
         c->workingCopy().setCurrentRow(2);
         m_watch.ui->abortAtLine = abortAtLine;
         m_dialogs->answer(confirm ? ui::Button::Yes : ui::Button::No);
@@ -260,7 +260,7 @@ private Q_SLOTS:
     // Nothing while a document is edited, nor without a document.
     void menuDoesNothingWithoutAStoredDocument()
     {
-        auto c = threeRates(DocKind::FATAC);
+        auto c = threeRates(DocumentKinds::of("FATAC"));
         QVERIFY(c->runCommand(QStringLiteral("BModifica")).done);
         c->printMenu(menuEntry(c->profile(), QStringLiteral("BAnteprima")));
         QVERIFY(c->runCommand(QStringLiteral("BAnnulla")).done);
@@ -273,7 +273,7 @@ private Q_SLOTS:
     // print currency.
     void designerGetsTheStoredEuroValues()
     {
-        auto c = threeRates(DocKind::FATND);
+        auto c = threeRates(DocumentKinds::of("FATND"));
         c->workingCopy().setCurrentRow(2);
         m_demo.base->setLookupResult(1, QStringLiteral("LIT"));
         m_dialogs->answer(ui::Button::Yes);
@@ -298,7 +298,7 @@ private Q_SLOTS:
     // may be) prints 0 for them; one without rows prints its header and totals.
     void emptyAmountsPrintAsZero()
     {
-        auto c = threeRates(DocKind::FATNC);
+        auto c = threeRates(DocumentKinds::of("FATNC"));
         Sql::exec(m_demo.base->database(), QStringLiteral("UPDATE data.FATNCTes SET ImponFATNClEURO = NULL, "
                                                           "ImpostaFATNClEURO = NULL, TotFATNClEURO = NULL"));
         Sql::exec(m_demo.base->database(),
@@ -338,15 +338,15 @@ private Q_SLOTS:
     void headerTotalsShownWholeAndFormatted_data()
     {
         QTest::addColumn<int>("kind");
-        for (const DocKind kind : {DocKind::FATNC, DocKind::FATND, DocKind::FATAC})
-            QTest::newRow(qPrintable(KindProfile::of(kind).stem)) << int(kind);
+        for (const int kind : {DocumentKinds::indexOf("FATNC"), DocumentKinds::indexOf("FATND"), DocumentKinds::indexOf("FATAC")})
+            QTest::newRow(qPrintable(KindProfile::of(DocumentKinds::at(kind)).stem)) << kind;
     }
 
     void headerTotalsShownWholeAndFormatted()
     {
         QFETCH(int, kind);
-        threeRates(DocKind(kind)).reset();
-        DocumentEditor editor(m_demo.base.get(), KindProfile::of(DocKind(kind)));
+        threeRates(DocumentKinds::at(kind)).reset();
+        DocumentEditor editor(m_demo.base.get(), KindProfile::of(DocumentKinds::at(kind)));
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QVERIFY(show(editor.controller(), QStringLiteral("R1")));
@@ -377,7 +377,7 @@ private Q_SLOTS:
     void lirePrintAgreesWithItsSummary()
     {
         QFETCH(int, kind);
-        auto c = threeRates(DocKind(kind));
+        auto c = threeRates(DocumentKinds::at(kind));
         choosePrintCurrency(1);
         m_dialogs->answer(ui::Button::Yes);
         m_dialogs->answerPrint(true);
@@ -399,7 +399,7 @@ private Q_SLOTS:
     // More than ten VAT codes: every group is printed.
     void everyVatGroupIsPrinted()
     {
-        auto c = makeController(m_demo.base.get(), DocKind::FATAC);
+        auto c = makeController(m_demo.base.get(), DocumentKinds::of("FATAC"));
         newDocument(*c, QStringLiteral("V11"), QStringLiteral("F001"));
         const QStringList codes{"22", "20", "10", "5", "4", "E10", "E15", "NI8", "NI41", "FC"};
         for (const QString &code : codes)
@@ -434,14 +434,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("shows");
-        QTest::newRow("credit note") << int(DocKind::FATNC) << "NotaCr-demo.pdf"
+        QTest::newRow("credit note") << DocumentKinds::indexOf("FATNC") << "NotaCr-demo.pdf"
                                      << QStringList{"NOTA DI CREDITO", "Elettroimpianti Brambilla S.n.c.", "Rossi Giovanni",
                                                     "TOTALE NOTA DI CREDITO", "3.176,03", "Aliquota Minima 4%"};
-        QTest::newRow("debit note") << int(DocKind::FATND) << "NotaDe-demo.pdf"
+        QTest::newRow("debit note") << DocumentKinds::indexOf("FATND") << "NotaDe-demo.pdf"
                                     << QStringList{"NOTA DI DEBITO", "Distribuzione Materiale Elettrico Nord S.p.A.",
                                                    "Cod. Fornitore: F001", "TOTALE NOTA DI DEBITO", "3.176,03",
                                                    "Copia per il registro degli acquisti."};
-        QTest::newRow("purchase invoice") << int(DocKind::FATAC) << "FatAcq-demo.pdf"
+        QTest::newRow("purchase invoice") << DocumentKinds::indexOf("FATAC") << "FatAcq-demo.pdf"
                                           << QStringList{"FATTURA DI ACQUISTO",
                                                          "Distribuzione Materiale Elettrico Nord S.p.A.",
                                                          "Pubblicazioni tecniche", "TOTALE FATTURA", "3.176,03",
@@ -455,7 +455,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shows);
         const QString path = QDir(outputFolder()).filePath(file);
         QFile::remove(path);
-        auto c = threeRates(DocKind(kind));
+        auto c = threeRates(DocumentKinds::at(kind));
         c->setReportProject(c->profile().reportProjects.value(0));
         choosePrintCurrency(0);
         m_dialogs->answerFile(path);

@@ -2,6 +2,7 @@
 // list read page by page, and the search page's grid following what a save
 // or a delete changed.
 #include "DocumentSearch.h"
+#include "ModelChecks.h"
 #include "PagedRecordModel.h"
 #include "SecondWorkstation.h"
 #include "StepsFixture.h"
@@ -98,12 +99,12 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, field);
         QFETCH(QString, message);
-        const SearchCheck check = DocumentSearch::validate({from, to, code, name}, KindProfile::of(DocKind::FATVE));
+        const SearchCheck check = DocumentSearch::validate({from, to, code, name}, KindProfile::of(DocumentKinds::of("FATVE")));
         QCOMPARE(int(check.field), field);
         QCOMPARE(check.message, message);
         // The supplier kinds name the supplier.
         if (check.field == SearchCheck::Field::PartyCode)
-            QCOMPARE(DocumentSearch::validate({from, to, code, name}, KindProfile::of(DocKind::FATAC)).message,
+            QCOMPARE(DocumentSearch::validate({from, to, code, name}, KindProfile::of(DocumentKinds::of("FATAC"))).message,
                      QStringLiteral("Errore : Codice Fornitore Errato"));
     }
 
@@ -129,7 +130,7 @@ private Q_SLOTS:
 
     void periodAndCounterpartySelectDocuments()
     {
-        const KindProfile &sales = KindProfile::of(DocKind::FATVE);
+        const KindProfile &sales = KindProfile::of(DocumentKinds::of("FATVE"));
         // Two more invoices: one the day before invoice 2, one the same day
         // with a higher number, and one whose customer is gone.
         for (const auto &[dataReg, number, customer] :
@@ -162,7 +163,7 @@ private Q_SLOTS:
 
     void supplierKindsSearchTheirSuppliers()
     {
-        const KindProfile &debit = KindProfile::of(DocKind::FATND);
+        const KindProfile &debit = KindProfile::of(DocumentKinds::of("FATND"));
         Sql::exec(m_demo.base->database(),
                   QStringLiteral("INSERT INTO data.FATNDTes (DataReg, NumInt, Numero, idFornitore, TotFATNDEURO) "
                                  "VALUES (?, 1, 'ND1', 1, 12.5)"),
@@ -186,13 +187,14 @@ private Q_SLOTS:
         for (int i = 0; i < 23; ++i)
             invoices.append({3, 100 + (i * 7) % 23});
         storeInvoices(*m_demo.base, invoices);
-        const KindProfile &sales = KindProfile::of(DocKind::FATVE);
+        const KindProfile &sales = KindProfile::of(DocumentKinds::of("FATVE"));
         const DocumentSearch search(m_demo.base->database(), sales);
         const SearchCriteria year{shown(1, 1), shown(12, 31), QString(), QString()};
         const QStringList all = numbers(search.run(year));
         QCOMPARE(all.size(), 2 + 2 + 23);
 
         PagedRecordModel model;
+        modelchecks::watchModel(&model);
         model.setPageSize(5);
         model.setQuery(m_demo.base->database(), search.query(year));
         QCOMPARE(model.rowCount(), 5);
@@ -214,8 +216,9 @@ private Q_SLOTS:
         for (int number = 100; number < 112; ++number)
             invoices.append({3, number});
         storeInvoices(*m_demo.base, invoices);
-        const DocumentSearch search(m_demo.base->database(), KindProfile::of(DocKind::FATVE));
+        const DocumentSearch search(m_demo.base->database(), KindProfile::of(DocumentKinds::of("FATVE")));
         PagedRecordModel model;
+        modelchecks::watchModel(&model);
         model.setPageSize(4);
         model.setQuery(m_demo.base->database(), search.query({shown(1, 1), shown(12, 31), QString(), QString()}));
         const ProgramFixture &folder = *m_demo.folder;
@@ -263,8 +266,9 @@ private Q_SLOTS:
             invoices.append({3, number});
         storeInvoices(*m_demo.base, invoices);
         IBase &base = *m_demo.base;
-        const DocumentSearch search(base.database(), KindProfile::of(DocKind::FATVE));
+        const DocumentSearch search(base.database(), KindProfile::of(DocumentKinds::of("FATVE")));
         PagedRecordModel model;
+        modelchecks::watchModel(&model);
         model.setPageSize(4);
         model.setQuery(base.database(), search.query({shown(3, 1), shown(3, 31), QString(), QString()}));
         QCOMPARE(numbers(model.records()), QStringList({"100", "101", "102", "103"}));
@@ -383,7 +387,7 @@ private Q_SLOTS:
         type(*editor, QStringLiteral("RicDT2"), shown(12, 31));
         QVERIFY(click(*editor, "BRicerca"));
         const QStringList all = numbers(
-            DocumentSearch(m_demo.base->database(), KindProfile::of(DocKind::FATVE))
+            DocumentSearch(m_demo.base->database(), KindProfile::of(DocumentKinds::of("FATVE")))
                 .run({shown(1, 1), shown(12, 31), QString(), QString()}));
         QVERIFY(all.size() >= 4 + 17);
         auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridRic"));
@@ -452,7 +456,7 @@ private Q_SLOTS:
         storeInvoices(*m_demo.base, invoices);
         const QSqlDatabase database = m_demo.base->database();
         Sql::exec(database, QStringLiteral("ANALYZE data"));
-        const PagedQuery query = DocumentSearch(database, KindProfile::of(DocKind::FATVE))
+        const PagedQuery query = DocumentSearch(database, KindProfile::of(DocumentKinds::of("FATVE")))
                                      .query({shown(1, 1), shown(12, 31), QString(), QString()});
         const PagedQuery::Statement statement = query.page(PagedQuery::Page(page), {iso(3, 10), 250}, 101);
         QStringList plan;
@@ -471,7 +475,7 @@ private Q_SLOTS:
     // day: the period's last day counts whole, as in the wizard's search.
     void theLastDayCountsWhole()
     {
-        const KindProfile &debit = KindProfile::of(DocKind::FATND);
+        const KindProfile &debit = KindProfile::of(DocumentKinds::of("FATND"));
         Sql::exec(m_demo.base->database(),
                   QStringLiteral("INSERT INTO data.FATNDTes (DataReg, NumInt, Numero, idFornitore, TotFATNDEURO) "
                                  "VALUES (?, 2, 'ND2', 1, 3)"),

@@ -17,7 +17,7 @@ private:
     std::unique_ptr<WorkingCopy> m_copy;
     std::unique_ptr<DocumentStore> m_store;
 
-    const KindProfile &sales() const { return KindProfile::of(DocKind::FATVE); }
+    const KindProfile &sales() const { return KindProfile::of(DocumentKinds::of("FATVE")); }
 
     QSqlRecord header(const QString &dataReg, const QString &numero)
     {

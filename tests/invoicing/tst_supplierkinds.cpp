@@ -62,7 +62,7 @@ private:
     DemoWorkstation m_demo;
     ScriptedDialogs *m_dialogs = nullptr;
 
-    std::unique_ptr<DocumentController> make(DocKind kind) { return makeController(m_demo.base.get(), kind); }
+    std::unique_ptr<DocumentController> make(const DocumentKind &kind) { return makeController(m_demo.base.get(), kind); }
 
 private Q_SLOTS:
     void init()
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         const QString y = yearText();
         const QString wrongSign = QStringLiteral("Errore : Causale con Segno Operazione Errata per Fattura");
-        const int nd = int(DocKind::FATND), ac = int(DocKind::FATAC);
+        const int nd = DocumentKinds::indexOf("FATND"), ac = DocumentKinds::indexOf("FATAC");
         for (const int kind : {nd, ac}) {
             const char *k = kind == nd ? "debit note: " : "purchase invoice: ";
             const auto row = [k](const char *name) -> QTestData & { return QTest::addRow("%s%s", k, name); };
@@ -161,13 +161,13 @@ private Q_SLOTS:
         applyChanges(f, context, changes);
         if (!f.movementCausal.isEmpty() && f.movementCausal != QLatin1String("ZZZ"))
             f.movementCausalDescription = causalDescription(f.movementCausal);
-        const DocumentController controller(m_demo.base.get(), KindProfile::of(DocKind(kind)));
+        const DocumentController controller(m_demo.base.get(), KindProfile::of(DocumentKinds::at(kind)));
         const HeaderCheck check = controller.behaviour().checkHeader(f, context, mode);
         QCOMPARE(check.error.message, message);
         QCOMPARE(check.error.box, field);
         QCOMPARE(check.passed(), message.isEmpty());
         if (check.passed() && !f.movementCausal.isEmpty())
-            QCOMPARE(check.causalSign, kind == int(DocKind::FATND) ? QStringLiteral("-") : QStringLiteral("+"));
+            QCOMPARE(check.causalSign, kind == DocumentKinds::indexOf("FATND") ? QStringLiteral("-") : QStringLiteral("+"));
     }
 
     // What the controller makes of a failed header check: the movement
@@ -182,12 +182,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("errorLine");
         QTest::addColumn<QString>("message");
         QTest::newRow("debit note, loading causal")
-            << int(DocKind::FATND) << "CAR" << "F001" << 3 << "ErrBarTras"
+            << DocumentKinds::indexOf("FATND") << "CAR" << "F001" << 3 << "ErrBarTras"
             << "Errore : Causale con Segno Operazione Errata per Fattura";
         QTest::newRow("purchase invoice, unloading causal")
-            << int(DocKind::FATAC) << "VEN" << "F001" << 3 << "ErrBarTras"
+            << DocumentKinds::indexOf("FATAC") << "VEN" << "F001" << 3 << "ErrBarTras"
             << "Errore : Causale con Segno Operazione Errata per Fattura";
-        QTest::newRow("unknown supplier") << int(DocKind::FATAC) << "CAR" << "F999" << 1 << "ErrBarTes"
+        QTest::newRow("unknown supplier") << DocumentKinds::indexOf("FATAC") << "CAR" << "F999" << 1 << "ErrBarTes"
                                           << "Errore : Codice Fornitore Errato";
     }
 
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QFETCH(int, page);
         QFETCH(QString, errorLine);
         QFETCH(QString, message);
-        auto c = make(DocKind(kind));
+        auto c = make(DocumentKinds::at(kind));
         newDocument(*c, QStringLiteral("X1"), QStringLiteral("F001"));
         enterRow(*c, QStringLiteral("N"), QString(), QStringLiteral("1"), QStringLiteral("10"), QString(),
                  QStringLiteral("Riga"));
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(c->view().page(), page);
         QCOMPARE(c->view().errorText(errorLine), message);
         QCOMPARE(c->state(), DocumentController::New);
-        QCOMPARE(storedDocuments(*m_demo.base, DocKind(kind)), 0);
+        QCOMPARE(storedDocuments(*m_demo.base, DocumentKinds::at(kind)), 0);
         c->runCommand(QStringLiteral("BAnnulla"));
     }
 
@@ -264,8 +264,8 @@ private Q_SLOTS:
         f.depot = QStringLiteral("DEP");
         f.depotDescription = QStringLiteral("Deposito Principale");
         applyRowChanges(f, changes);
-        for (const DocKind kind : {DocKind::FATND, DocKind::FATAC}) {
-            const RowCheck check = checkRow(f, rowContext(KindProfile::of(kind)));
+        for (const DocumentKind *kind : {&DocumentKinds::of("FATND"), &DocumentKinds::of("FATAC")}) {
+            const RowCheck check = checkRow(f, rowContext(KindProfile::of(*kind)));
             QCOMPARE(check.error ? check.error->message : QString(), message);
             QCOMPARE(check.error ? check.error->box : QString(), field);
             QVERIFY(!check.checkStock);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         Sql::exec(m_demo.base->database(),
                   QStringLiteral("UPDATE data.Fornitori SET Indirizzo2 = 'Via Magazzini 3', Localita2 = NULL, "
                                  "idStato2 = 'IT', idPv2 = 'BS', idCAP2 = '25121' WHERE Codice = 'F002'"));
-        auto c = make(DocKind::FATAC);
+        auto c = make(DocumentKinds::of("FATAC"));
         QVERIFY(c->runCommand(QStringLiteral("BNuovo")).done);
         DocumentModel &model = c->model();
         model.setText(QStringLiteral("tCodFor"), QStringLiteral("F001"));
@@ -317,8 +317,8 @@ private Q_SLOTS:
     void purchaseRows_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("debit note") << int(DocKind::FATND);
-        QTest::newRow("purchase invoice") << int(DocKind::FATAC);
+        QTest::newRow("debit note") << DocumentKinds::indexOf("FATND");
+        QTest::newRow("purchase invoice") << DocumentKinds::indexOf("FATAC");
     }
 
     void purchaseRows()
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         Sql::exec(m_demo.base->database(),
                   QStringLiteral("UPDATE data.Materiali SET idIvaAcq = '10', idUMAcq = 'CF' WHERE Codice = 'SCA100'"));
-        auto c = make(DocKind(kind));
+        auto c = make(DocumentKinds::at(kind));
         newDocument(*c, QStringLiteral("P1"), QStringLiteral("F001"));
         DocumentModel &model = c->model();
         QVERIFY(c->runRowCommand(QStringLiteral("BNuovo")).done);
@@ -384,9 +384,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("causal");
         QTest::addColumn<double>("sign");
         QTest::addColumn<QString>("note");
-        QTest::newRow("debit note") << int(DocKind::FATND) << "VEN" << -1.0
+        QTest::newRow("debit note") << DocumentKinds::indexOf("FATND") << "VEN" << -1.0
                                     << "Movimento creato in Automatico da Nota di Debito Del %1 N. D7";
-        QTest::newRow("purchase invoice") << int(DocKind::FATAC) << "CAR" << 1.0
+        QTest::newRow("purchase invoice") << DocumentKinds::indexOf("FATAC") << "CAR" << 1.0
                                           << "Movimento creato in Automatico dalla Fattura di Acquisto Del %1 N. D7";
     }
 
@@ -396,13 +396,13 @@ private Q_SLOTS:
         QFETCH(QString, causal);
         QFETCH(double, sign);
         QFETCH(QString, note);
-        const KindProfile &profile = KindProfile::of(DocKind(kind));
+        const KindProfile &profile = KindProfile::of(DocumentKinds::at(kind));
         IBase &base = *m_demo.base;
         const double before = stock(base, 4);
         const double materialBefore = stock(base, 1, QStringLiteral("M"));
         const auto movementRows = [&base] { return count(base, QStringLiteral("SELECT count(*) FROM data.MovMagaRig")); };
         const int movementRowsBefore = movementRows();
-        auto c = make(DocKind(kind));
+        auto c = make(DocumentKinds::at(kind));
         newDocument(*c, QStringLiteral("D7"), QStringLiteral("F001"), causal);
         c->model().setText(QStringLiteral("tDtCons"), shown(2, 6));
         enterRow(*c, QStringLiteral("A"), QStringLiteral("MAGT2P16"), QStringLiteral("4"), QString(), QString());
@@ -411,7 +411,7 @@ private Q_SLOTS:
                  QStringLiteral("Spese di trasporto"));
         save(*c);
         QCOMPARE(c->state(), DocumentController::Browse);
-        QCOMPARE(storedDocuments(base, DocKind(kind)), 1);
+        QCOMPARE(storedDocuments(base, DocumentKinds::at(kind)), 1);
         QCOMPARE(stock(base, 4), before + sign * 4);
         QCOMPARE(stock(base, 1, QStringLiteral("M")), materialBefore + sign * 100);
         const QSqlRecord stored =
@@ -451,7 +451,7 @@ private Q_SLOTS:
         QVERIFY(c->movementWanted());
         model.setText(QStringLiteral("TNumReg"), QStringLiteral("D8"));
         save(*c);
-        QCOMPARE(storedDocuments(base, DocKind(kind)), 2);
+        QCOMPARE(storedDocuments(base, DocumentKinds::at(kind)), 2);
         QCOMPARE(stock(base, 4), before + sign * 4);
 
         // Deleted with its movement.
@@ -462,7 +462,7 @@ private Q_SLOTS:
         QVERIFY(c->runCommand(QStringLiteral("BElimina")).done);
         QCOMPARE(m_dialogs->texts(),
                  QStringList({"Si Desidera Eliminare il Documento ?", "Eliminare i Movimenti di Magazzino Collegati ?"}));
-        QCOMPARE(storedDocuments(base, DocKind(kind)), 1);
+        QCOMPARE(storedDocuments(base, DocumentKinds::at(kind)), 1);
         QCOMPARE(stock(base, 4), before);
         QCOMPARE(stock(base, 1, QStringLiteral("M")), materialBefore);
         QCOMPARE(count(base, QStringLiteral("SELECT count(*) FROM data.MovMagaTes WHERE NoteDoc = ?"), {movementNote}), 0);
@@ -478,15 +478,15 @@ private Q_SLOTS:
     void searchBySupplierAndPeriod_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("debit note") << int(DocKind::FATND);
-        QTest::newRow("purchase invoice") << int(DocKind::FATAC);
+        QTest::newRow("debit note") << DocumentKinds::indexOf("FATND");
+        QTest::newRow("purchase invoice") << DocumentKinds::indexOf("FATAC");
     }
 
     void searchBySupplierAndPeriod()
     {
         QFETCH(int, kind);
-        const KindProfile &profile = KindProfile::of(DocKind(kind));
-        auto c = make(DocKind(kind));
+        const KindProfile &profile = KindProfile::of(DocumentKinds::at(kind));
+        auto c = make(DocumentKinds::at(kind));
         const QList<QPair<QString, QString>> documents = {{QStringLiteral("S1"), QStringLiteral("F002")},
                                                           {QStringLiteral("S2"), QStringLiteral("F001")},
                                                           {QStringLiteral("S3"), QStringLiteral("F002")}};

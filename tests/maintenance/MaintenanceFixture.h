@@ -11,7 +11,6 @@
 #include "ProgramSettings.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -108,14 +107,17 @@ public:
         return with(name, [&](const QSqlDatabase &database) { return amb::Sql::value(database, sql); });
     }
 
-    // Whether the archive opens with the password and passes the integrity check.
-    bool usable(const QString &name) const
+    // Why the archive does not open with the password or does not pass the
+    // integrity check, with the engine's own text; empty when it is usable.
+    QString whyUnusable(const QString &name) const
     {
         try {
             amb::maint::IntegrityCheck::require(path(name), password());
-            return true;
-        } catch (const std::exception &) {
-            return false;
+            return {};
+        } catch (const amb::DbError &error) {
+            return name + QStringLiteral(": ") + error.withEngineText();
+        } catch (const std::exception &error) {
+            return name + QStringLiteral(": ") + QString::fromLocal8Bit(error.what());
         }
     }
 
@@ -184,14 +186,12 @@ struct WorkstationSave
 {
     bool saved = false;
     QString refusal; // what it was told, when it could not open or save
-    qint64 milliseconds = 0;
+    int tries = 0;   // of the lock file it was refused on: 1 when at once
 };
 
 inline WorkstationSave saveFromAnotherWorkstation(const MaintenanceFolder &folder, const QString &statement)
 {
     QProcess workstation;
-    QElapsedTimer clock;
-    clock.start();
     workstation.start(QStringLiteral(AMB_TEST_LOCKHOLDER), {folder.folder(), folder.password(), statement});
     workstation.closeWriteChannel(); // it lets go as soon as it has saved
     WorkstationSave result;
@@ -201,8 +201,10 @@ inline WorkstationSave saveFromAnotherWorkstation(const MaintenanceFolder &folde
         result.refusal = QStringLiteral("(no answer)");
         return result;
     }
-    result.milliseconds = clock.elapsed();
-    result.saved = workstation.exitCode() == 0 && workstation.readAllStandardOutput().startsWith("saved\n");
+    const QByteArray said = workstation.readAllStandardOutput();
+    result.saved = workstation.exitCode() == 0 && said.startsWith("saved\n");
+    if (said.startsWith("tries "))
+        result.tries = said.mid(6).trimmed().toInt();
     result.refusal = QString::fromUtf8(workstation.readAllStandardError()).trimmed();
     return result;
 }

@@ -132,7 +132,7 @@ private Q_SLOTS:
         controller.create();
 
         QCOMPARE(m_dialogs->texts(), QStringList({kCreate}));
-        QCOMPARE(m_dialogs->boxes().at(0).title, QString());
+        QCOMPARE(m_dialogs->boxes().at(0).title, Maintenance::programTitle());
         QCOMPARE(window.directory, m_target.path() + QLatin1Char('/'));
         QCOMPARE(window.fileName, QStringLiteral("Copia.ZIP"));
         QCOMPARE(window.busy, QList<bool>({true, false}));
@@ -155,6 +155,7 @@ private Q_SLOTS:
         m_dialogs->answer(ui::Button::Yes);
         controller.restore();
         QCOMPARE(m_dialogs->texts(), QStringList({kRestore}));
+        QCOMPARE(m_dialogs->boxes().at(0).title, Maintenance::programTitle());
         QCOMPARE(archiveDigests(folder), saved);
         QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
     }
@@ -237,6 +238,9 @@ private Q_SLOTS:
                 text = text.arg(m_target.path());
         }
         QCOMPARE(m_dialogs->texts(), texts);
+        // The program's boxes share its title.
+        for (const auto &box : m_dialogs->boxes())
+            QCOMPARE(box.title, Maintenance::programTitle());
         QCOMPARE(QDir(m_target.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
     }

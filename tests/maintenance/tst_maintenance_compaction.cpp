@@ -72,7 +72,7 @@ private Q_SLOTS:
 
         QVERIFY(QFileInfo(folder.path(QStringLiteral("data.mdb"))).size() < before - 1000000);
         for (const QString &archive : kArchives)
-            QVERIFY2(folder.usable(archive), qPrintable(archive));
+            QCOMPARE(folder.whyUnusable(archive), QString());
         QCOMPARE(folder.count(QStringLiteral("data.mdb"), QStringLiteral("Clienti")), customers);
         QCOMPARE(folder.value(QStringLiteral("user.mdb"), QStringLiteral("SELECT Denominazione FROM Azienda")), company);
         // Nothing left behind: no compaction copy, no lock file.
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(during.has_value());
         QVERIFY2(!during->saved, "the workstation saved into the archive being compacted");
         QVERIFY2(during->refusal.startsWith(kHeldByMaintenance), qPrintable(during->refusal));
-        QVERIFY2(during->milliseconds < ArchiveLock::kWaitMs, "refused only after the wait for a check");
+        QCOMPARE(during->tries, 1); // not after the wait meant for a check
         QCOMPARE(folder.count(QStringLiteral("data.mdb"), QStringLiteral("Prova")), 0);
         QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
         maintenance.compactArchives();
         QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
         QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
-        QVERIFY(folder.usable(QStringLiteral("data.mdb")));
+        QCOMPARE(folder.whyUnusable(QStringLiteral("data.mdb")), QString());
     }
 
     void aDamagedArchiveStopsTheRunAndStaysAsItWas()
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(view.status, QString());
         QCOMPARE(view.value, 0);
         // data.mdb was compacted; the damaged archive and the one after it are untouched.
-        QVERIFY(folder.usable(QStringLiteral("data.mdb")));
+        QCOMPARE(folder.whyUnusable(QStringLiteral("data.mdb")), QString());
         QCOMPARE(folder.digest(QStringLiteral("locdata.mdb")), before.value(QStringLiteral("locdata.mdb")));
         QCOMPARE(folder.digest(QStringLiteral("user.mdb")), before.value(QStringLiteral("user.mdb")));
         QVERIFY(!QFile::exists(folder.path(QStringLiteral("locdata3.mdb"))));
@@ -289,7 +289,7 @@ private Q_SLOTS:
         const int customers = folder.count(QStringLiteral("data.mdb"), QStringLiteral("Clienti"));
         QVERIFY(killWorkerAt(QStringLiteral("compact"), folder.folder(), stage));
         for (const QString &archive : kArchives)
-            QVERIFY2(folder.usable(archive), qPrintable(archive));
+            QCOMPARE(folder.whyUnusable(archive), QString());
         QCOMPARE(folder.count(QStringLiteral("data.mdb"), QStringLiteral("Clienti")), customers);
 
         // The next compaction is not stopped by what the killed one left.

@@ -104,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(view.values.mid(view.values.size() - 4), QList<int>({tables, tables + 1, tables + 2, 0}));
 
         QCOMPARE(folder.files(), QStringList({"ambrivo.ini", "data.mdb", "locdata.mdb", "user.mdb"}));
-        QVERIFY(folder.usable(kData));
+        QCOMPARE(folder.whyUnusable(kData), QString());
         const auto after = rowCounts(folder, kData);
         for (auto table = before.cbegin(); table != before.cend(); ++table)
             QCOMPARE(after.value(table.key()), table.value());
@@ -322,7 +322,7 @@ private Q_SLOTS:
         folder.addUpdateCopy(QStringLiteral("data"));
         const auto counts = rowCounts(folder, kData);
         QVERIFY(killWorkerAt(QStringLiteral("update"), folder.folder(), stage));
-        QVERIFY(folder.usable(kData));
+        QCOMPARE(folder.whyUnusable(kData), QString());
         QVERIFY(QFile::exists(folder.path(QStringLiteral("data2.mdb"))));
         QCOMPARE(rowCounts(folder, kData), counts);
 

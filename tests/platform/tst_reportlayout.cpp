@@ -6,9 +6,19 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <ctime>
+
 using namespace amb::report;
 
 namespace {
+
+// The processor time this thread has used, in milliseconds.
+qint64 threadCpuMs()
+{
+    timespec used{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
+}
 
 Definitions invoiceVariables()
 {
@@ -329,10 +339,11 @@ private Q_SLOTS:
         Definitions variables;
         variables.define(QStringLiteral("Doc.Lungo"), QString(5000, QLatin1Char('x')));
 
-        QElapsedTimer timer;
-        timer.start();
+        // The work it takes, in processor time: the time on the wall grows
+        // with whatever else the machine runs.
+        const qint64 before = threadCpuMs();
         const ReportDocument document = ReportLayoutEngine::layout(project, variables, QList<Definitions>(20));
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(threadCpuMs() - before < 5000, qPrintable(QString::number(threadCpuMs() - before)));
         int placed = 0;
         for (const ReportPage &page : document.pages)
             placed += int(page.texts.size());

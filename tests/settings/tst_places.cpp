@@ -2,6 +2,7 @@
 // in capitals, new rows tied to their parents, the database's refusals as
 // the window's messages, edits abandoned when the user turns to another
 // grid, and the questions when the window closes with unsaved changes.
+#include "ModelChecks.h"
 #include "Localita.h"
 #include "SettingsFixture.h"
 
@@ -83,6 +84,7 @@ private Q_SLOTS:
     {
         const int open = m_station.base->openFormsCount();
         auto window = std::make_unique<Localita>(m_station.base.get(), QStringLiteral("Ambrivo V"));
+        modelchecks::watchGridModels(window.get());
         window->show();
         QCOMPARE(m_station.base->openFormsCount(), open + 1);
         QCOMPARE(window->windowTitle(), QStringLiteral("Ambrivo V: Località geografiche"));
@@ -116,6 +118,7 @@ private Q_SLOTS:
     void newRowsInCapitalsUnderTheirParents()
     {
         Localita window(m_station.base.get(), QStringLiteral("Ambrivo V"));
+        modelchecks::watchGridModels(&window);
         window.show();
 
         // A state typed in lower case is stored in capitals, code and name.
@@ -146,6 +149,7 @@ private Q_SLOTS:
     void refusedRowsKeepTheUserOnThem()
     {
         Localita window(m_station.base.get(), QStringLiteral("Ambrivo V"));
+        modelchecks::watchGridModels(&window);
         window.show();
         const int state = newRow(window, PlaceLevel::State);
         typeRow(window, PlaceLevel::State, state, QStringLiteral("it"), QStringLiteral("altra italia"));
@@ -186,6 +190,7 @@ private Q_SLOTS:
     void typingNeedsTheParentRows()
     {
         Localita window(m_station.base.get(), QStringLiteral("Ambrivo V"));
+        modelchecks::watchGridModels(&window);
         showActive(window);
         moveTo(window, PlaceLevel::State, newRow(window, PlaceLevel::State));
         QTableView *provinces = window.grid(PlaceLevel::Province);
@@ -211,6 +216,7 @@ private Q_SLOTS:
     void turningToAnotherGridDropsItsEdits()
     {
         Localita window(m_station.base.get(), QStringLiteral("Ambrivo V"));
+        modelchecks::watchGridModels(&window);
         window.show();
         typeRow(window, PlaceLevel::State, 0, QStringLiteral("IT"), QStringLiteral("Italia Unita"));
         typeRow(window, PlaceLevel::PostalCode, 0, QStringLiteral("24047"), QStringLiteral("Treviglio Centro"));
@@ -229,6 +235,7 @@ private Q_SLOTS:
     void deletingARowLeavesItsChildren()
     {
         Localita window(m_station.base.get(), QStringLiteral("Ambrivo V"));
+        modelchecks::watchGridModels(&window);
         window.show();
         moveTo(window, PlaceLevel::Province, rowOf(window, PlaceLevel::Province, QStringLiteral("CO")));
         m_station.dialogs->answer(ui::Button::No);
@@ -251,6 +258,7 @@ private Q_SLOTS:
     void closingWithUnsavedChanges()
     {
         auto window = std::make_unique<Localita>(m_station.base.get(), QStringLiteral("Ambrivo V"));
+        modelchecks::watchGridModels(window.get());
         window->show();
         typeRow(*window, PlaceLevel::PostalCode, 0, QStringLiteral("24047"), QStringLiteral("Treviglio Centro"));
 

@@ -23,7 +23,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
+#include <QWindow>
 #include <QtTest>
 
 using namespace amb;
@@ -306,6 +308,35 @@ private Q_SLOTS:
         file.close();
         MainWindow fresh(m_shell->state());
         QVERIFY(!fresh.menuLocked());
+    }
+
+    // A band left floating comes back after a restart shown, on the screen,
+    // and kept above the main window (transient for it).
+    void floatingBandComesBackInSight()
+    {
+        startShell();
+        {
+            MainWindow window(m_shell->state());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QToolBar *band = window.band(QStringLiteral("BStandard"));
+            // Dragged loose, and left where a larger screen reached.
+            band->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            band->adjustSize();
+            band->move(5000, 4000);
+            band->show();
+            QVERIFY(band->isFloating());
+            QVERIFY(window.saveLayout());
+        }
+        MainWindow again(m_shell->state());
+        again.showAsLastLeft();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QToolBar *band = again.band(QStringLiteral("BStandard"));
+        QVERIFY(band->isFloating());
+        QVERIFY(band->isVisible());
+        QVERIFY(again.screen()->availableGeometry().contains(band->frameGeometry()));
+        QVERIFY(band->windowHandle());
+        QCOMPARE(band->windowHandle()->transientParent(), again.windowHandle());
     }
 
     void backgroundChoice()

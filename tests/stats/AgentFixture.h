@@ -9,12 +9,13 @@
 
 namespace agenttest {
 
-using amb::stats::DocumentKind;
+using amb::DocumentKind;
+using amb::DocumentKinds;
 using amb::stats::DocumentSource;
 
 // A stored document of an agent with its euro totals (taxable, tax, total;
 // a missing value is stored as Null), its lire totals 1936,27 times as large.
-inline void addAgentDocument(const QSqlDatabase &database, DocumentKind kind, const QString &dataReg, qint64 agentId,
+inline void addAgentDocument(const QSqlDatabase &database, const DocumentKind &kind, const QString &dataReg, qint64 agentId,
                              qint64 customerId, const QVariant &taxable, const QVariant &tax, const QVariant &total)
 {
     const DocumentSource &source = DocumentSource::of(kind);
@@ -43,15 +44,15 @@ inline void addAgentDocument(const QSqlDatabase &database, DocumentKind kind, co
 inline void addAgentDocuments(const QSqlDatabase &db)
 {
     statstest::clearDocuments(db);
-    addAgentDocument(db, DocumentKind::SalesInvoices, "2002-01-15", 1, 2, 1000, 220, 1220);
-    addAgentDocument(db, DocumentKind::SalesInvoices, "2002-01-15", 1, 1, 100, 22, 122);
-    addAgentDocument(db, DocumentKind::SalesInvoices, "2002-03-01", 1, 1, 50, 11, 61);
-    addAgentDocument(db, DocumentKind::SalesInvoices, "2002-05-05", 1, 3, QVariant(), 5, QVariant());
-    addAgentDocument(db, DocumentKind::SalesInvoices, "2003-01-10", 1, 1, 1, 1, 2);
-    addAgentDocument(db, DocumentKind::ServiceInvoices, "2002-02-14", 1, 1, 200, 44, 244);
-    addAgentDocument(db, DocumentKind::CreditNotes, "2002-04-05", 1, 2, 100, 22, 122);
-    addAgentDocument(db, DocumentKind::SalesInvoices, "2002-01-20", 2, 3, 10, 2.2, 12.2);
-    addAgentDocument(db, DocumentKind::CreditNotes, "2002-02-01", 2, 3, 30, 6.6, 36.6);
+    addAgentDocument(db, DocumentKinds::of("FATVE"), "2002-01-15", 1, 2, 1000, 220, 1220);
+    addAgentDocument(db, DocumentKinds::of("FATVE"), "2002-01-15", 1, 1, 100, 22, 122);
+    addAgentDocument(db, DocumentKinds::of("FATVE"), "2002-03-01", 1, 1, 50, 11, 61);
+    addAgentDocument(db, DocumentKinds::of("FATVE"), "2002-05-05", 1, 3, QVariant(), 5, QVariant());
+    addAgentDocument(db, DocumentKinds::of("FATVE"), "2003-01-10", 1, 1, 1, 1, 2);
+    addAgentDocument(db, DocumentKinds::of("FATSE"), "2002-02-14", 1, 1, 200, 44, 244);
+    addAgentDocument(db, DocumentKinds::of("FATNC"), "2002-04-05", 1, 2, 100, 22, 122);
+    addAgentDocument(db, DocumentKinds::of("FATVE"), "2002-01-20", 2, 3, 10, 2.2, 12.2);
+    addAgentDocument(db, DocumentKinds::of("FATNC"), "2002-02-01", 2, 3, 30, 6.6, 36.6);
 }
 
 // The work table as "Tipo DataReg NumInt: taxable tax total" (plain numbers,

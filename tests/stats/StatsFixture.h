@@ -21,7 +21,8 @@
 
 namespace statstest {
 
-using amb::stats::DocumentKind;
+using amb::DocumentKind;
+using amb::DocumentKinds;
 using amb::stats::DocumentSource;
 
 // A workstation on the demo folder, with its connection.
@@ -33,14 +34,13 @@ struct Workstation : DemoBaseWorkstation
 // Empties the five document tables the statistics read.
 inline void clearDocuments(const QSqlDatabase &database)
 {
-    for (DocumentKind kind : {DocumentKind::SalesInvoices, DocumentKind::CreditNotes, DocumentKind::ServiceInvoices,
-                              DocumentKind::PurchaseInvoices, DocumentKind::DebitNotes})
-        amb::Sql::exec(database, QStringLiteral("DELETE FROM data.%1").arg(DocumentSource::of(kind).table));
+    for (const DocumentKind *kind : DocumentKinds::inStatistics())
+        amb::Sql::exec(database, QStringLiteral("DELETE FROM data.%1").arg(DocumentSource::of(*kind).table));
 }
 
 // A stored document with its euro totals (VAT, taxable, total; a missing
 // value is stored as Null) and lire totals 1000 times as large.
-inline void addDocument(const QSqlDatabase &database, DocumentKind kind, const QString &dataReg, qint64 partyId,
+inline void addDocument(const QSqlDatabase &database, const DocumentKind &kind, const QString &dataReg, qint64 partyId,
                         const QVariant &tax, const QVariant &taxable, const QVariant &total)
 {
     const DocumentSource &source = DocumentSource::of(kind);
@@ -62,21 +62,21 @@ inline void addDocument(const QSqlDatabase &database, DocumentKind kind, const Q
 inline void addFixtureDocuments(const QSqlDatabase &db)
 {
     clearDocuments(db);
-    addDocument(db, DocumentKind::SalesInvoices, "2002-01-15", 1, 22, 100, 122);
-    addDocument(db, DocumentKind::SalesInvoices, "2002-01-31", 2, 11, 50, 61);
-    addDocument(db, DocumentKind::SalesInvoices, "2002-02-01", 1, 2.2, 10, 12.2);
-    addDocument(db, DocumentKind::SalesInvoices, "2002-03-01", 1, 4.4, 20, 24.4);
-    addDocument(db, DocumentKind::SalesInvoices, "2002-03-10", 3, QVariant(), 10, 10);
-    addDocument(db, DocumentKind::SalesInvoices, "2002-03-31", 99, 1, 5, 6);
-    addDocument(db, DocumentKind::SalesInvoices, "2003-01-10", 1, 1, 1, 2);
-    addDocument(db, DocumentKind::CreditNotes, "2002-01-20", 1, 2, 10, 12);
-    addDocument(db, DocumentKind::CreditNotes, "2002-04-05", 2, 1, 5, 6);
-    addDocument(db, DocumentKind::ServiceInvoices, "2002-02-14", 1, 3, 15, 18);
-    addDocument(db, DocumentKind::PurchaseInvoices, "2002-01-05", 1, 5, 25, 30);
-    addDocument(db, DocumentKind::PurchaseInvoices, "2002-02-05", 2, 1, 5, 6);
-    addDocument(db, DocumentKind::PurchaseInvoices, "2002-02-06", 77, 2, 2, 4);
-    addDocument(db, DocumentKind::DebitNotes, "2002-02-20", 1, 1, 1, 2);
-    addDocument(db, DocumentKind::DebitNotes, "2002-05-01", 3, 1, 2, 3);
+    addDocument(db, DocumentKinds::of("FATVE"), "2002-01-15", 1, 22, 100, 122);
+    addDocument(db, DocumentKinds::of("FATVE"), "2002-01-31", 2, 11, 50, 61);
+    addDocument(db, DocumentKinds::of("FATVE"), "2002-02-01", 1, 2.2, 10, 12.2);
+    addDocument(db, DocumentKinds::of("FATVE"), "2002-03-01", 1, 4.4, 20, 24.4);
+    addDocument(db, DocumentKinds::of("FATVE"), "2002-03-10", 3, QVariant(), 10, 10);
+    addDocument(db, DocumentKinds::of("FATVE"), "2002-03-31", 99, 1, 5, 6);
+    addDocument(db, DocumentKinds::of("FATVE"), "2003-01-10", 1, 1, 1, 2);
+    addDocument(db, DocumentKinds::of("FATNC"), "2002-01-20", 1, 2, 10, 12);
+    addDocument(db, DocumentKinds::of("FATNC"), "2002-04-05", 2, 1, 5, 6);
+    addDocument(db, DocumentKinds::of("FATSE"), "2002-02-14", 1, 3, 15, 18);
+    addDocument(db, DocumentKinds::of("FATAC"), "2002-01-05", 1, 5, 25, 30);
+    addDocument(db, DocumentKinds::of("FATAC"), "2002-02-05", 2, 1, 5, 6);
+    addDocument(db, DocumentKinds::of("FATAC"), "2002-02-06", 77, 2, 2, 4);
+    addDocument(db, DocumentKinds::of("FATND"), "2002-02-20", 1, 1, 1, 2);
+    addDocument(db, DocumentKinds::of("FATND"), "2002-05-01", 3, 1, 2, 3);
 }
 
 // The work table as "key anno mese: VAT taxable total" in euro, lire checked

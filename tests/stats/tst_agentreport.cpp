@@ -288,7 +288,7 @@ private Q_SLOTS:
     void manyDocumentsBreakOverPagesWithTheTurnoverOnTheLast()
     {
         for (int i = 0; i < 70; ++i)
-            addAgentDocument(m_station.database(), DocumentKind::SalesInvoices,
+            addAgentDocument(m_station.database(), DocumentKinds::of("FATVE"),
                              QStringLiteral("2002-06-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), 1, i % 3 + 1, 10,
                              2.2, 12.2);
         auto window = windowAfterRun();
@@ -340,10 +340,10 @@ private Q_SLOTS:
         m_dialogs = m_station.open();
         const QSqlDatabase db = m_station.database();
         const QString year = QString::number(QDate::currentDate().year());
-        addAgentDocument(db, DocumentKind::SalesInvoices, year + "-03-04", 1, 3, 1250.4, 275.09, 1525.49);
-        addAgentDocument(db, DocumentKind::SalesInvoices, year + "-03-18", 1, 1, 86.2, 18.96, 105.16);
-        addAgentDocument(db, DocumentKind::ServiceInvoices, year + "-02-25", 1, 2, 320, 70.4, 390.4);
-        addAgentDocument(db, DocumentKind::CreditNotes, year + "-03-20", 1, 1, 40, 8.8, 48.8);
+        addAgentDocument(db, DocumentKinds::of("FATVE"), year + "-03-04", 1, 3, 1250.4, 275.09, 1525.49);
+        addAgentDocument(db, DocumentKinds::of("FATVE"), year + "-03-18", 1, 1, 86.2, 18.96, 105.16);
+        addAgentDocument(db, DocumentKinds::of("FATSE"), year + "-02-25", 1, 2, 320, 70.4, 390.4);
+        addAgentDocument(db, DocumentKinds::of("FATNC"), year + "-03-20", 1, 1, 40, 8.8, 48.8);
         auto window = std::make_unique<AgentSummaryWindow>(m_station.base.get());
         window->show();
         window->findChild<QLineEdit *>("tAgente")->setText(QStringLiteral("AG01"));

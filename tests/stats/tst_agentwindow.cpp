@@ -3,6 +3,7 @@
 // and agent boxes with their decoding, look-ups and key filters, "Elabora"
 // with its check, its totals, lists and commission, what a later change of
 // the criteria does, and a database failure.
+#include "ModelChecks.h"
 #include "AgentFixture.h"
 #include "AgentSummaryWindow.h"
 #include "Clock.h"
@@ -35,6 +36,7 @@ private:
     {
         auto window = std::make_unique<AgentSummaryWindow>(m_station.base.get());
         window->show();
+        modelchecks::watchGridModels(window.get());
         return window;
     }
 
@@ -238,6 +240,20 @@ private Q_SLOTS:
         const qint64 expected[] = {cents.at(1), cents.at(0), cents.at(2)};
         for (int i = 0; i < 3; ++i)
             QVERIFY2(showsCents(texts.at(i), expected[i]), qPrintable(texts.at(i)));
+    }
+
+    // Each field is read out by the label beside it (with its frame where
+    // the same label stands in several), never by the frame's title alone.
+    void fieldsTakeTheirLabelsAsNames()
+    {
+        auto window = openWindow();
+        const QStringList unnamed = unnamedFieldsOfEveryPage(window->findChild<QTabWidget *>("TabDoc"));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+        const auto name = [&window](const char *box) { return accessibleName(window.get(), box); };
+        QCOMPARE(name("RicDT1"), QStringLiteral("Documenti dal"));
+        QCOMPARE(name("tAgente"), QStringLiteral("Agente"));
+        QCOMPARE(name("tperc"), QStringLiteral("% Agente"));
+        QVERIFY(name("TotVE1").startsWith(QStringLiteral("Imponibile - ")));
     }
 
     // The boxes of the sums and commissions show the largest amount whole,

@@ -23,9 +23,7 @@ StatisticCriteria period(const char *from, const char *to, Split split = Split::
     return criteria;
 }
 
-const QSet<DocumentKind> kAllKinds = {DocumentKind::SalesInvoices, DocumentKind::PurchaseInvoices,
-                                      DocumentKind::ServiceInvoices, DocumentKind::CreditNotes,
-                                      DocumentKind::DebitNotes};
+const QList<const DocumentKind *> kAllKinds = DocumentKinds::inStatistics();
 
 } // namespace
 
@@ -117,26 +115,26 @@ private Q_SLOTS:
             << Statistic::Purchases << oneSupplier << true << QStringList{"F001 0 0: 4.00 24.00 28.00"};
 
         StatisticCriteria balance = period("2002-01-01", "2002-12-31");
-        balance.balanceKinds = kAllKinds;
+        balance.balanceKinds = QSet<const DocumentKind *>(kAllKinds.cbegin(), kAllKinds.cend());
         QTest::newRow("balance of all kinds by year: purchases add, notes subtract")
             << Statistic::Balance << balance << true << QStringList{"Bilancio 2002 0: 46.60 224.00 270.60"};
         balance.split = Split::Month;
-        balance.balanceKinds = {DocumentKind::SalesInvoices, DocumentKind::PurchaseInvoices};
+        balance.balanceKinds = {&DocumentKinds::of("FATVE"), &DocumentKinds::of("FATAC")};
         QTest::newRow("balance of sales and purchases by month")
             << Statistic::Balance << balance << true
             << QStringList{"Bilancio 2002 1: 38.00 175.00 213.00", "Bilancio 2002 2: 5.20 17.00 22.20",
                            "Bilancio 2002 3: 5.40 35.00 40.40"};
-        balance.balanceKinds = {DocumentKind::DebitNotes};
+        balance.balanceKinds = {&DocumentKinds::of("FATND")};
         QTest::newRow("balance of debit notes only: every row negative")
             << Statistic::Balance << balance << true
             << QStringList{"Bilancio 2002 2: -1.00 -1.00 -2.00", "Bilancio 2002 5: -1.00 -2.00 -3.00"};
-        balance.balanceKinds = {DocumentKind::ServiceInvoices, DocumentKind::CreditNotes};
+        balance.balanceKinds = {&DocumentKinds::of("FATSE"), &DocumentKinds::of("FATNC")};
         QTest::newRow("balance of services and credit notes by month")
             << Statistic::Balance << balance << true
             << QStringList{"Bilancio 2002 2: 3.00 15.00 18.00", "Bilancio 2002 1: -2.00 -10.00 -12.00",
                            "Bilancio 2002 4: -1.00 -5.00 -6.00"};
         StatisticCriteria nothing = period("2003-01-01", "2003-12-31");
-        nothing.balanceKinds = {DocumentKind::CreditNotes, DocumentKind::PurchaseInvoices};
+        nothing.balanceKinds = {&DocumentKinds::of("FATNC"), &DocumentKinds::of("FATAC")};
         QTest::newRow("balance of kinds without documents: nothing, and the table emptied")
             << Statistic::Balance << nothing << false << QStringList{};
     }

@@ -45,8 +45,8 @@ private:
         criteria.to = day("2002-12-31");
         criteria.split = split;
         criteria.subtractNotes = notes;
-        criteria.balanceKinds = {DocumentKind::SalesInvoices, DocumentKind::PurchaseInvoices,
-                                 DocumentKind::ServiceInvoices, DocumentKind::CreditNotes, DocumentKind::DebitNotes};
+        const QList<const DocumentKind *> kinds = DocumentKinds::inStatistics();
+        criteria.balanceKinds = QSet<const DocumentKind *>(kinds.cbegin(), kinds.cend());
         ChartAggregator aggregator(m_station.database());
         QVERIFY(aggregator.run(statistic, criteria));
     }

@@ -4,6 +4,7 @@
 // print preview, and the 3D view: under a display with OpenGL (the test runs
 // again under Xvfb when it is installed) the bars turn the camera; without
 // one the viewer says so and keeps the flat chart.
+#include "ModelChecks.h"
 #include "BarChartView.h"
 #include "Bars3DView.h"
 #include "ChartAggregator.h"
@@ -63,6 +64,7 @@ private:
         viewer->setChartTitle(QStringLiteral("Grafico del Venduto"));
         viewer->setAxisField(axis);
         viewer->show();
+        modelchecks::watchGridModels(viewer.get());
         return viewer;
     }
 
@@ -385,6 +387,26 @@ private Q_SLOTS:
         for (const ChartBar &bar : viewer->bars())
             values << QLocale().toString(bar.value, 'f', 2);
         QCOMPARE(view->shownValues(), values);
+        // The values stand over the bars large enough to be read: the
+        // picture with them differs from the one without in many points.
+        const QImage withValues = view->render(QSize(640, 480));
+        child<QCheckBox>(*viewer, "ChkEtichette")->click();
+        const QImage withoutValues = view->render(QSize(640, 480));
+        int valuePoints = 0;
+        for (int y = 0; y < withValues.height(); ++y) {
+            for (int x = 0; x < withValues.width(); ++x)
+                valuePoints += withValues.pixel(x, y) != withoutValues.pixel(x, y) ? 1 : 0;
+        }
+        QVERIFY2(valuePoints > 1500, qPrintable(QStringLiteral("the values cover %1 points").arg(valuePoints)));
+        child<QCheckBox>(*viewer, "ChkEtichette")->click();
+        // Looking along the rows from low down, their names would fall one
+        // on the other: they are left out, and come back as the camera turns.
+        child<QScrollBar>(*viewer, "HScroll1")->setValue(0);
+        child<QScrollBar>(*viewer, "HScroll2")->setValue(0);
+        QCOMPARE(view->rowLabels(), (QStringList{"", "", ""}));
+        child<QScrollBar>(*viewer, "HScroll1")->setValue(40);
+        QCOMPARE(view->rowLabels(), (QStringList{"Imposta", "Imponibile", "Totale"}));
+        child<QScrollBar>(*viewer, "HScroll2")->setValue(120);
         QCOMPARE(values.mid(0, 3), (QStringList{"22,00", "100,00", "122,00"}));
         // Another amount redraws the 3D bars too.
         choose(child<QComboBox>(*viewer, "ComboImporto"), 0);
@@ -397,8 +419,52 @@ private Q_SLOTS:
         }
         QVERIFY(picture.pixelColor(200, 150) != QColor(Qt::white) || picture.pixelColor(100, 200) != QColor(Qt::white));
         QVERIFY2(wholeInView(picture), "the printed 3D picture is cut at the left or at the top");
+        // The print carries the chart's title above the picture, as the flat chart's does.
+        const auto printed = [&viewer] {
+            QImage page(400, 300, QImage::Format_ARGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            viewer->paintChart(painter, QRectF(0, 0, 400, 300));
+            return page;
+        };
+        viewer->setChartTitle(QStringLiteral("Grafico del Venduto"));
+        const QImage titled = printed();
+        const int band = QFontMetrics(viewer->chartView()->chart()->titleFont()).height();
+        bool written = false;
+        for (int x = 100; x < 300 && !written; ++x) {
+            for (int y = 0; y < band && !written; ++y)
+                written = titled.pixelColor(x, y).lightness() < 128;
+        }
+        QVERIFY2(written, "no title over the printed 3D picture");
+        viewer->setChartTitle(QString());
+        QVERIFY(printed().copy(0, 0, 400, band) != titled.copy(0, 0, 400, band));
         child<QCheckBox>(*viewer, "ChKRotaz")->click();
         QVERIFY(viewer->chartView()->isVisible());
+    }
+
+    void rowNamesReadableFromTheCamera_data()
+    {
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<int>("inclination");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("front, level") << 0 << 0 << false;
+        QTest::newRow("back, level") << 180 << 0 << false;
+        QTest::newRow("front, turned over") << 0 << 180 << false;
+        QTest::newRow("front, barely turned and raised") << 10 << 5 << false;
+        QTest::newRow("full turn") << 360 << 360 << false;
+        QTest::newRow("turned") << 40 << 0 << true;
+        QTest::newRow("side") << 90 << 0 << true;
+        QTest::newRow("raised") << 0 << 30 << true;
+        QTest::newRow("from below") << 0 << 330 << true;
+        QTest::newRow("turned back, raised") << 300 << 20 << true;
+    }
+
+    void rowNamesReadableFromTheCamera()
+    {
+        QFETCH(int, rotation);
+        QFETCH(int, inclination);
+        QFETCH(bool, readable);
+        QCOMPARE(Bars3DView::rowNamesReadable(rotation, inclination), readable);
     }
 
     void printChartAsksThenPreviews()

@@ -9,6 +9,7 @@
 #include "StatsFixture.h"
 #include "VeltoClass.h"
 #include "VisGrafici.h"
+#include "WindowChecks.h"
 
 #include "Dates.h"
 
@@ -151,6 +152,18 @@ private Q_SLOTS:
         QVERIFY(!window->findChild<QProgressBar *>("Progress")->isVisible());
         window.reset();
         QCOMPARE(m_station.base->openFormsCount(), before);
+    }
+
+    // Each field is read out by the label beside it, not by its frame's title.
+    void fieldsTakeTheirLabelsAsNames()
+    {
+        auto window = openWindow();
+        const QStringList unnamed = unnamedFieldsOfEveryPage(window->findChild<QTabWidget *>());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+        const auto name = [&window](const char *box) { return accessibleName(window.get(), box); };
+        QCOMPARE(name("tDataDal1"), QStringLiteral("Periodo dal"));
+        QCOMPARE(name("tDataAl3"), QStringLiteral("Periodo al"));
+        QCOMPARE(name("tCodAna(0)"), QStringLiteral("Cliente"));
     }
 
     void withoutTheFiscalYearTheCalendarYear()

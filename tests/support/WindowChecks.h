@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTabWidget>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QStringList>
@@ -107,4 +109,45 @@ inline QStringList clippedColumns(QTableView *grid)
             clipped << title;
     }
     return clipped;
+}
+
+// The fields of `window` (boxes, lists, grids) that assistive technology
+// cannot tell apart: those it reads out with no name, and those that share
+// their name with another field (as fields take the title of their frame).
+inline QStringList unnamedFields(QWidget *window)
+{
+    QMap<QString, QStringList> byName;
+    const auto children = window->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        const bool field = qobject_cast<QLineEdit *>(child) || qobject_cast<QComboBox *>(child)
+                           || (qobject_cast<QAbstractItemView *>(child) && !qobject_cast<QHeaderView *>(child));
+        if (!field || !child->isVisibleTo(window) || qobject_cast<QComboBox *>(child->parentWidget()))
+            continue;
+        QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(child);
+        byName[shown ? shown->text(QAccessible::Name) : QString()] << child->objectName();
+    }
+    QStringList faults;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+        if (it.key().isEmpty() || it.value().size() > 1)
+            faults << QStringLiteral("\"%1\": %2").arg(it.key(), it.value().join(QLatin1Char(',')));
+    }
+    return faults;
+}
+
+// unnamedFields of each page of `pages`, each page brought to the front.
+inline QStringList unnamedFieldsOfEveryPage(QTabWidget *pages)
+{
+    QStringList faults;
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        faults << unnamedFields(pages->widget(page));
+    }
+    return faults;
+}
+
+// The name assistive technology reads out for the child `name` of `window`.
+inline QString accessibleName(QWidget *window, const char *name)
+{
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(window->findChild<QWidget *>(name));
+    return shown ? shown->text(QAccessible::Name) : QString();
 }

@@ -1,4 +1,6 @@
--- Sales and accompanying invoices: header FATVETes, rows FATVERig.
+-- A template of one pair of document tables: {{KIND}} stands for the key of
+-- each kind of the kinds table that names this file as its schema.
+-- Sales and accompanying invoices: header {{KIND}}Tes, rows {{KIND}}Rig.
 -- The same two tables exist in data.mdb (the stored invoices) and in locdata.mdb
 -- (the working copy: at most the one invoice shown or edited on the workstation).
 -- Load, copy and save move whole tables with "INSERT ... SELECT *", so both copies
@@ -14,7 +16,7 @@
 -- Expenses 1..4: description, lire and euro amount, VAT code (Iva.Codice) and the
 -- weighted-VAT flag CalcPondN (1 = spread over the rows' VAT codes); SpeseLire and
 -- SpeseEuro are their total with VAT.
-CREATE TABLE FATVETes (
+CREATE TABLE {{KIND}}Tes (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
     Numero TEXT COLLATE UNOCASE,
@@ -45,12 +47,12 @@ CREATE TABLE FATVETes (
     Zona TEXT COLLATE UNOCASE,
     idAgente INTEGER,
     PercSconto REAL,
-    ImponFATVELire REAL,
-    ImponFATVElEURO REAL,
-    ImpostaFATVELire REAL,
-    ImpostaFATVElEURO REAL,
-    TotFATVELire REAL,
-    TotFATVElEURO REAL,
+    Impon{{KIND}}Lire REAL,
+    Impon{{KIND}}lEURO REAL,
+    Imposta{{KIND}}Lire REAL,
+    Imposta{{KIND}}lEURO REAL,
+    Tot{{KIND}}Lire REAL,
+    Tot{{KIND}}lEURO REAL,
     MMDataReg TEXT,
     MMidCausaleDoc TEXT COLLATE UNOCASE,
     MMNumInt INTEGER,
@@ -78,15 +80,15 @@ CREATE TABLE FATVETes (
     SpeseEuro REAL,
     PRIMARY KEY (DataReg, NumInt)
 );
-CREATE INDEX ix_FATVETes_idCliente ON FATVETes (idCliente);
-CREATE INDEX ix_FATVETes_Numero ON FATVETes (Numero);
+CREATE INDEX ix_{{KIND}}Tes_idCliente ON {{KIND}}Tes (idCliente);
+CREATE INDEX ix_{{KIND}}Tes_Numero ON {{KIND}}Tes (Numero);
 -- A new number is one past the highest of the fiscal year: this index finds it
 -- without reading the year's documents.
-CREATE INDEX ix_FATVETes_Numerazione ON FATVETes (idEsercizio, NumInt);
+CREATE INDEX ix_{{KIND}}Tes_Numerazione ON {{KIND}}Tes (idEsercizio, NumInt);
 -- The statistics read the period's documents in date order with their party
 -- and six totals from this index alone, never from the wide header rows.
-CREATE INDEX ix_FATVETes_Statistica ON FATVETes (DataReg, idCliente, ImpostaFATVELire, ImpostaFATVElEURO, ImponFATVELire, ImponFATVElEURO, TotFATVELire, TotFATVElEURO);
-CREATE INDEX ix_FATVETes_idAgente ON FATVETes (idAgente);
+CREATE INDEX ix_{{KIND}}Tes_Statistica ON {{KIND}}Tes (DataReg, idCliente, Imposta{{KIND}}Lire, Imposta{{KIND}}lEURO, Impon{{KIND}}Lire, Impon{{KIND}}lEURO, Tot{{KIND}}Lire, Tot{{KIND}}lEURO);
+CREATE INDEX ix_{{KIND}}Tes_idAgente ON {{KIND}}Tes (idAgente);
 
 -- Rows. Key DataReg + NumInt + Riga; Riga is 1..n in data.mdb (renumbered at save).
 -- TipoRiga: "N" text row, "A" article, "D" bill of materials (an article id),
@@ -95,7 +97,7 @@ CREATE INDEX ix_FATVETes_idAgente ON FATVETes (idAgente);
 -- and document discount given on the row (no lire twin is computed for it).
 -- DDTRig starts with these 21 columns in this order: delivery-note rows are copied
 -- into invoice rows by position. Keep the two tables in step.
-CREATE TABLE FATVERig (
+CREATE TABLE {{KIND}}Rig (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
     Riga INTEGER NOT NULL,

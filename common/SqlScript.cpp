@@ -1,5 +1,7 @@
 #include "SqlScript.h"
 
+namespace amb {
+
 QStringList splitSqlScript(const QString &text)
 {
     QStringList statements;
@@ -20,3 +22,5 @@ QStringList splitSqlScript(const QString &text)
         statements << current.trimmed();
     return statements;
 }
+
+} // namespace amb

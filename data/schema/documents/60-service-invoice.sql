@@ -1,11 +1,13 @@
--- Service invoices: header FATSETes, rows FATSERig, in data.mdb and, as the working
+-- A template of one pair of document tables: {{KIND}} stands for the key of
+-- each kind of the kinds table that names this file as its schema.
+-- Service invoices: header {{KIND}}Tes, rows {{KIND}}Rig, in data.mdb and, as the working
 -- copy, in locdata.mdb (same columns, same order).
 -- Document and row discounts and four expenses as on the sales invoice; no
 -- warehouse movement, transport or delivery date.
 
 -- Expenses 1..4: description, lire and euro amount, VAT code (Iva.Codice) and the
 -- weighted-VAT flag CalcPondN (1 = spread over the rows' VAT codes).
-CREATE TABLE FATSETes (
+CREATE TABLE {{KIND}}Tes (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
     Numero TEXT COLLATE UNOCASE,
@@ -46,27 +48,27 @@ CREATE TABLE FATSETes (
     CalcPond4 INTEGER,
     SpeseLire REAL,
     SpeseEuro REAL,
-    ImponFATSELire REAL,
-    ImpostaFATSELire REAL,
-    TotFATSELire REAL,
-    ImponFATSElEURO REAL,
-    ImpostaFATSElEURO REAL,
-    TotFATSElEURO REAL,
+    Impon{{KIND}}Lire REAL,
+    Imposta{{KIND}}Lire REAL,
+    Tot{{KIND}}Lire REAL,
+    Impon{{KIND}}lEURO REAL,
+    Imposta{{KIND}}lEURO REAL,
+    Tot{{KIND}}lEURO REAL,
     PRIMARY KEY (DataReg, NumInt)
 );
-CREATE INDEX ix_FATSETes_idCliente ON FATSETes (idCliente);
-CREATE INDEX ix_FATSETes_Numero ON FATSETes (Numero);
+CREATE INDEX ix_{{KIND}}Tes_idCliente ON {{KIND}}Tes (idCliente);
+CREATE INDEX ix_{{KIND}}Tes_Numero ON {{KIND}}Tes (Numero);
 -- A new number is one past the highest of the fiscal year: this index finds it
 -- without reading the year's documents.
-CREATE INDEX ix_FATSETes_Numerazione ON FATSETes (idEsercizio, NumInt);
+CREATE INDEX ix_{{KIND}}Tes_Numerazione ON {{KIND}}Tes (idEsercizio, NumInt);
 -- The statistics read the period's documents in date order with their party
 -- and six totals from this index alone, never from the wide header rows.
-CREATE INDEX ix_FATSETes_Statistica ON FATSETes (DataReg, idCliente, ImpostaFATSELire, ImpostaFATSElEURO, ImponFATSELire, ImponFATSElEURO, TotFATSELire, TotFATSElEURO);
-CREATE INDEX ix_FATSETes_idAgente ON FATSETes (idAgente);
+CREATE INDEX ix_{{KIND}}Tes_Statistica ON {{KIND}}Tes (DataReg, idCliente, Imposta{{KIND}}Lire, Imposta{{KIND}}lEURO, Impon{{KIND}}Lire, Impon{{KIND}}lEURO, Tot{{KIND}}Lire, Tot{{KIND}}lEURO);
+CREATE INDEX ix_{{KIND}}Tes_idAgente ON {{KIND}}Tes (idAgente);
 
 -- Rows: TipoRiga "N" (free text) or "S" (idArticolo = Servizi.id). TotScontiEuro is
 -- the row discount plus the document-discount share. Deposito is shown only.
-CREATE TABLE FATSERig (
+CREATE TABLE {{KIND}}Rig (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
     Riga INTEGER NOT NULL,

@@ -1,9 +1,10 @@
--- Debit notes (supplier side): header FATNDTes, rows FATNDRig, in data.mdb and, as
--- the working copy, in locdata.mdb (same columns, same order).
--- Built like the credit notes with a supplier in place of the customer, a price
--- list and a goods delivery date, and no agent. The euro totals carry no "l".
+-- A template of one pair of document tables: {{KIND}} stands for the key of
+-- each kind of the kinds table that names this file as its schema.
+-- Purchase invoices: header {{KIND}}Tes, rows {{KIND}}Rig, in data.mdb and, as the
+-- working copy, in locdata.mdb (same columns, same order).
+-- Same layout as the debit notes; the euro totals carry no "l".
 
-CREATE TABLE FATNDTes (
+CREATE TABLE {{KIND}}Tes (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
     Numero TEXT COLLATE UNOCASE,
@@ -21,28 +22,27 @@ CREATE TABLE FATNDTes (
     idModPag TEXT COLLATE UNOCASE,
     idListino INTEGER,
     DtCons TEXT,
-    ImponFATNDLire REAL,
-    ImpostaFATNDLire REAL,
-    TotFATNDLire REAL,
-    ImponFATNDEURO REAL,
-    ImpostaFATNDEURO REAL,
-    TotFATNDEURO REAL,
+    Impon{{KIND}}Lire REAL,
+    Imposta{{KIND}}Lire REAL,
+    Tot{{KIND}}Lire REAL,
+    Impon{{KIND}}EURO REAL,
+    Imposta{{KIND}}EURO REAL,
+    Tot{{KIND}}EURO REAL,
     MMDataReg TEXT,
     MMidCausaleDoc TEXT COLLATE UNOCASE,
     MMNumInt INTEGER,
     PRIMARY KEY (DataReg, NumInt)
 );
-CREATE INDEX ix_FATNDTes_idFornitore ON FATNDTes (idFornitore);
-CREATE INDEX ix_FATNDTes_Numero ON FATNDTes (Numero);
+CREATE INDEX ix_{{KIND}}Tes_idFornitore ON {{KIND}}Tes (idFornitore);
+CREATE INDEX ix_{{KIND}}Tes_Numero ON {{KIND}}Tes (Numero);
 -- A new number is one past the highest of the fiscal year: this index finds it
 -- without reading the year's documents.
-CREATE INDEX ix_FATNDTes_Numerazione ON FATNDTes (idEsercizio, NumInt);
+CREATE INDEX ix_{{KIND}}Tes_Numerazione ON {{KIND}}Tes (idEsercizio, NumInt);
 -- The statistics read the period's documents in date order with their party
 -- and six totals from this index alone, never from the wide header rows.
-CREATE INDEX ix_FATNDTes_Statistica ON FATNDTes (DataReg, idFornitore, ImpostaFATNDLire, ImpostaFATNDEURO, ImponFATNDLire, ImponFATNDEURO, TotFATNDLire, TotFATNDEURO);
+CREATE INDEX ix_{{KIND}}Tes_Statistica ON {{KIND}}Tes (DataReg, idFornitore, Imposta{{KIND}}Lire, Imposta{{KIND}}EURO, Impon{{KIND}}Lire, Impon{{KIND}}EURO, Tot{{KIND}}Lire, Tot{{KIND}}EURO);
 
--- Rows: the columns of the credit-note rows.
-CREATE TABLE FATNDRig (
+CREATE TABLE {{KIND}}Rig (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
     Riga INTEGER NOT NULL,

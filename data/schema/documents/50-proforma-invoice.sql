@@ -1,8 +1,10 @@
--- Pro-forma invoices: header FATPROTes, rows FATPRORig, in data.mdb and, as the
+-- A template of one pair of document tables: {{KIND}} stands for the key of
+-- each kind of the kinds table that names this file as its schema.
+-- Pro-forma invoices: header {{KIND}}Tes, rows {{KIND}}Rig, in data.mdb and, as the
 -- working copy, in locdata.mdb (same columns, same order).
 -- No warehouse movement, transport, expenses, discounts or delivery date.
 
-CREATE TABLE FATPROTes (
+CREATE TABLE {{KIND}}Tes (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
     Numero TEXT COLLATE UNOCASE,
@@ -20,22 +22,22 @@ CREATE TABLE FATPROTes (
     idPagamento TEXT COLLATE UNOCASE,
     idModPag TEXT COLLATE UNOCASE,
     NoteDoc TEXT,
-    ImponFATPROLire REAL,
-    ImpostaFATPROLire REAL,
-    TotFATPROLire REAL,
-    ImponFATPROlEURO REAL,
-    ImpostaFATPROlEURO REAL,
-    TotFATPROlEURO REAL,
+    Impon{{KIND}}Lire REAL,
+    Imposta{{KIND}}Lire REAL,
+    Tot{{KIND}}Lire REAL,
+    Impon{{KIND}}lEURO REAL,
+    Imposta{{KIND}}lEURO REAL,
+    Tot{{KIND}}lEURO REAL,
     PRIMARY KEY (DataReg, NumInt)
 );
-CREATE INDEX ix_FATPROTes_idCliente ON FATPROTes (idCliente);
-CREATE INDEX ix_FATPROTes_Numero ON FATPROTes (Numero);
+CREATE INDEX ix_{{KIND}}Tes_idCliente ON {{KIND}}Tes (idCliente);
+CREATE INDEX ix_{{KIND}}Tes_Numero ON {{KIND}}Tes (Numero);
 -- A new number is one past the highest of the fiscal year: this index finds it
 -- without reading the year's documents.
-CREATE INDEX ix_FATPROTes_Numerazione ON FATPROTes (idEsercizio, NumInt);
+CREATE INDEX ix_{{KIND}}Tes_Numerazione ON {{KIND}}Tes (idEsercizio, NumInt);
 
 -- Rows: TipoRiga "N", "A" or "M".
-CREATE TABLE FATPRORig (
+CREATE TABLE {{KIND}}Rig (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
     Riga INTEGER NOT NULL,

@@ -1,8 +1,11 @@
--- Purchase invoices: header FATACTes, rows FATACRig, in data.mdb and, as the
--- working copy, in locdata.mdb (same columns, same order).
--- Same layout as the debit notes; the euro totals carry no "l".
+-- A template of one pair of document tables: {{KIND}} stands for the key of
+-- each kind of the kinds table that names this file as its schema.
+-- Debit notes (supplier side): header {{KIND}}Tes, rows {{KIND}}Rig, in data.mdb and, as
+-- the working copy, in locdata.mdb (same columns, same order).
+-- Built like the credit notes with a supplier in place of the customer, a price
+-- list and a goods delivery date, and no agent. The euro totals carry no "l".
 
-CREATE TABLE FATACTes (
+CREATE TABLE {{KIND}}Tes (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
     Numero TEXT COLLATE UNOCASE,
@@ -20,27 +23,28 @@ CREATE TABLE FATACTes (
     idModPag TEXT COLLATE UNOCASE,
     idListino INTEGER,
     DtCons TEXT,
-    ImponFATACLire REAL,
-    ImpostaFATACLire REAL,
-    TotFATACLire REAL,
-    ImponFATACEURO REAL,
-    ImpostaFATACEURO REAL,
-    TotFATACEURO REAL,
+    Impon{{KIND}}Lire REAL,
+    Imposta{{KIND}}Lire REAL,
+    Tot{{KIND}}Lire REAL,
+    Impon{{KIND}}EURO REAL,
+    Imposta{{KIND}}EURO REAL,
+    Tot{{KIND}}EURO REAL,
     MMDataReg TEXT,
     MMidCausaleDoc TEXT COLLATE UNOCASE,
     MMNumInt INTEGER,
     PRIMARY KEY (DataReg, NumInt)
 );
-CREATE INDEX ix_FATACTes_idFornitore ON FATACTes (idFornitore);
-CREATE INDEX ix_FATACTes_Numero ON FATACTes (Numero);
+CREATE INDEX ix_{{KIND}}Tes_idFornitore ON {{KIND}}Tes (idFornitore);
+CREATE INDEX ix_{{KIND}}Tes_Numero ON {{KIND}}Tes (Numero);
 -- A new number is one past the highest of the fiscal year: this index finds it
 -- without reading the year's documents.
-CREATE INDEX ix_FATACTes_Numerazione ON FATACTes (idEsercizio, NumInt);
+CREATE INDEX ix_{{KIND}}Tes_Numerazione ON {{KIND}}Tes (idEsercizio, NumInt);
 -- The statistics read the period's documents in date order with their party
 -- and six totals from this index alone, never from the wide header rows.
-CREATE INDEX ix_FATACTes_Statistica ON FATACTes (DataReg, idFornitore, ImpostaFATACLire, ImpostaFATACEURO, ImponFATACLire, ImponFATACEURO, TotFATACLire, TotFATACEURO);
+CREATE INDEX ix_{{KIND}}Tes_Statistica ON {{KIND}}Tes (DataReg, idFornitore, Imposta{{KIND}}Lire, Imposta{{KIND}}EURO, Impon{{KIND}}Lire, Impon{{KIND}}EURO, Tot{{KIND}}Lire, Tot{{KIND}}EURO);
 
-CREATE TABLE FATACRig (
+-- Rows: the columns of the credit-note rows.
+CREATE TABLE {{KIND}}Rig (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
     Riga INTEGER NOT NULL,

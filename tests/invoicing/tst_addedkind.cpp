@@ -1,0 +1,185 @@
+// A kind of document the program does not have, added from one entry of the
+// kinds table: its tables made from the plain note's schema with its own
+// stem, its report project, a numbering register past the program's own.
+// The editor saves and numbers it, prints it, and the statistics of its
+// group count it, as they do for the program's kinds.
+#include "ChartAggregator.h"
+#include "ModalDriver.h"
+#include "DocumentRegisters.h"
+#include "DocumentSchema.h"
+#include "Numbering.h"
+#include "ReducedFixture.h"
+#include "ReportEngine.h"
+#include "ReportSink.h"
+#include "ReportTestSupport.h"
+
+#include <QFile>
+
+using namespace amb;
+using namespace amb::invoicing;
+using namespace invtest;
+using namespace reducedtest;
+
+namespace {
+
+// A customer's invoice on register 12, the first number past the program's
+// registers, counted with the sales.
+constexpr DocumentKind kTrialKind{"FATPR", KindParty::Customer, 12, "Fatture di Prova", "Fatture di Prova",
+                                  "BFATPR", "Fattura P&rova", "Fatture di Prova", "FatPr.lst", "",
+                                  "FATTURE_PR", "PR", 0, {StatisticsGroup::Sales, false, "chkProva", "Fatture di Prova"},
+                                  "20-credit-note"};
+
+const DocumentKind &trialKind()
+{
+    static const DocumentKind &added = DocumentKinds::add(kTrialKind);
+    return added;
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+class TestAddedKind : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoWorkstation m_demo;
+    ScriptedDialogs *m_dialogs = nullptr;
+    ReportWatch m_watch;
+
+    std::unique_ptr<DocumentController> make() { return makeController(m_demo.base.get(), trialKind()); }
+
+    // One document to C001 with two rows, saved; its number as stored.
+    qint64 saveOne(DocumentController &c, const QString &number)
+    {
+        newDocument(c, number, QStringLiteral("C001"));
+        enterRow(c, QStringLiteral("N"), QString(), QStringLiteral("2"), QStringLiteral("100"), QStringLiteral("22"),
+                 QStringLiteral("Collaudo impianto"));
+        enterRow(c, QStringLiteral("N"), QString(), QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("10"),
+                 QStringLiteral("Sopralluogo"));
+        save(c);
+        return value(*m_demo.base, QStringLiteral("SELECT NumInt FROM data.FATPRTes WHERE Numero = ?"), {number})
+            .toLongLong();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const DocumentKind &added = trialKind();
+        QCOMPARE(DocumentKinds::byKey(QStringLiteral("FATPR")), &added);
+    }
+
+    void init()
+    {
+        m_dialogs = m_demo.start();
+        m_watch.start();
+        // The kind's tables, in the archive and in the working copy, from
+        // the schema it names; its report project from the credit note's.
+        const QString schema = readText(QStringLiteral(AMB_TEST_DATA_SOURCE_DIR) + QStringLiteral("/schema/documents/")
+                                        + DocumentKind::text(trialKind().schema) + QStringLiteral(".sql"));
+        for (const QString &database : {db::Data, db::Local})
+            DocumentSchema::create(m_demo.base->database(), database, schema, trialKind());
+        QString project = readText(m_demo.folder->path(QStringLiteral("report/NotaCr.lst")));
+        project.replace(QStringLiteral("FATNC"), QStringLiteral("FATPR"));
+        project.replace(QStringLiteral("FATTURE_NC"), QStringLiteral("FATTURE_PR"));
+        QFile out(m_demo.folder->path(QStringLiteral("report/FatPr.lst")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(project.toUtf8());
+    }
+
+    void cleanup()
+    {
+        m_watch.stop();
+        m_demo.stop();
+    }
+
+    void itsRegisterIsPastTheProgramsOwn()
+    {
+        const auto found = DocumentRegisters::ofType(12);
+        QVERIFY(found);
+        QCOMPARE(found->table, QStringLiteral("FATPRTes"));
+        QCOMPARE(base::Numbering::registerDescription(12), QStringLiteral("Fatture di Prova"));
+        QCOMPARE(KindProfile::of(trialKind()).docKindCode, 12);
+        QCOMPARE(KindProfile::find(QStringLiteral("FRMFATPR")), &KindProfile::of(trialKind()));
+    }
+
+    void savesAndNumbersItsDocuments()
+    {
+        auto c = make();
+        const qint64 first = saveOne(*c, QStringLiteral("P1"));
+        const qint64 second = saveOne(*c, QStringLiteral("P2"));
+        QCOMPARE(storedDocuments(*m_demo.base, trialKind()), 2);
+        QVERIFY(first >= 1);
+        QCOMPARE(second, first + 1);
+        QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATPRRig")), 4);
+        // The totals of the rows: 200 at 22% and 50 at 10%.
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT TotFATPRlEURO FROM data.FATPRTes WHERE Numero = 'P1'"))
+                     .toDouble(),
+                 299.0);
+        QVERIFY(show(*c, QStringLiteral("P2")));
+    }
+
+    void printsWithItsOwnProject()
+    {
+        auto c = make();
+        saveOne(*c, QStringLiteral("P1"));
+        QVERIFY(show(*c, QStringLiteral("P1")));
+        m_watch.recorder.clear();
+        c->setReportProject(c->profile().reportProjects.value(0));
+        const QString path = m_demo.folder->path(QStringLiteral("prova.pdf"));
+        m_dialogs->answerFile(path);
+        choosePrintCurrency(0); // euro
+        c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        QCOMPARE(m_watch.recorder.outcomes, QList<report::ReportSink::Outcome>{report::ReportSink::Outcome::Delivered});
+        QString printed;
+        for (const report::ReportPage &page : m_watch.recorder.pages)
+            printed += page.plainText();
+        for (const QString &text : {QStringLiteral("Collaudo impianto"), QStringLiteral("Sopralluogo"),
+                                    QStringLiteral("299,00")})
+            QVERIFY2(printed.contains(text), qPrintable(text + QStringLiteral(" in ") + printed));
+        QCOMPARE(m_watch.recorder.lastValue(QStringLiteral("FATTURE_PR.Testata.Totale")), QStringLiteral("299"));
+    }
+
+    void countedInTheStatisticsOfItsGroup()
+    {
+        auto c = make();
+        saveOne(*c, QStringLiteral("P1"));
+        stats::StatisticCriteria criteria;
+        criteria.from = QDate(year(), 1, 1);
+        criteria.to = QDate(year(), 12, 31);
+        const stats::StatisticPlan plan = stats::StatisticPlan::of(stats::Statistic::Sales, criteria);
+        QVERIFY(plan.passes.contains(stats::Pass{&trialKind(), stats::Sign::Add}));
+
+        // The sales of the year with and without the kind's document.
+        const auto salesOfC001 = [this, &criteria] {
+            stats::ChartAggregator aggregator(m_demo.base->database());
+            aggregator.run(stats::Statistic::Sales, criteria);
+            double total = 0.0;
+            for (const stats::ChartRow &row : stats::ChartTable::read(m_demo.base->database())) {
+                if (row.idAnag == QLatin1String("C001"))
+                    total += row.totaleEuro;
+            }
+            return total;
+        };
+        const double withIt = salesOfC001();
+        Sql::exec(m_demo.base->database(), QStringLiteral("DELETE FROM data.FATPRTes"));
+        const double without = salesOfC001();
+        QCOMPARE(withIt - without, 299.0);
+
+        // The balance's check box of the kind, and its pass.
+        criteria.balanceKinds = {&trialKind()};
+        const stats::StatisticPlan balance = stats::StatisticPlan::of(stats::Statistic::Balance, criteria);
+        QCOMPARE(balance.passes, (QList<stats::Pass>{{&trialKind(), stats::Sign::Add}}));
+    }
+};
+
+QTEST_MAIN(TestAddedKind)
+#include "tst_addedkind.moc"
