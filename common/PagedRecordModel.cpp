@@ -155,9 +155,10 @@ QList<QSqlRecord> PagedRecordModel::readRows(PagedQuery::Page page, const QVaria
 
 void PagedRecordModel::showPage(PagedQuery::Page page)
 {
+    // Nothing more to fetch while the list is set again: a grid asks as it hears of the reset.
+    m_atStart = m_atEnd = true;
     beginResetModel();
     m_records.clear();
-    m_atStart = m_atEnd = true;
     try {
         bool more = false;
         m_records = readRows(page, {}, more);
