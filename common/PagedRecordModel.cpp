@@ -39,46 +39,80 @@ bool keyBefore(const QVariantList &a, const QVariantList &b)
 
 // --- the query ------------------------------------------------------------------------------------
 
-QString PagedQuery::pageSql(bool after) const
+namespace {
+
+QString joined(const QStringList &parts)
 {
-    return select(after, true);
+    return parts.join(QStringLiteral(", "));
 }
 
-QString PagedQuery::allSql() const
-{
-    return select(false, false);
-}
+} // namespace
 
-QString PagedQuery::select(bool after, bool limited) const
+PagedQuery::Statement PagedQuery::select(Page page, const QVariantList &edge, const QVariantList &equalKey) const
 {
     QStringList expressions, marks;
     for (const Key &part : key) {
         expressions << part.expression;
         marks << QStringLiteral("?");
     }
+    const QString first = key.value(0).expression;
+    const QString keyValues = QStringLiteral("(%1)").arg(joined(expressions));
+    Statement statement;
     QStringList conditions;
-    if (!filter.isEmpty())
+    if (!filter.isEmpty()) {
         conditions << QLatin1Char('(') + filter + QLatin1Char(')');
-    if (after) {
-        conditions << QStringLiteral("(%1) > (%2)")
-                          .arg(expressions.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        statement.values += values;
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
+    // The lower end: the key read last when paging on, which lies within the
+    // range, else the range's start.
+    if (page == Page::After) {
+        conditions << QStringLiteral("%1 > (%2)").arg(keyValues, joined(marks));
+        statement.values += edge;
+    } else if (!range.lowest.isNull()) {
+        conditions << first + QStringLiteral(" >= ?");
+        statement.values << range.lowest;
+    }
+    // The upper end: the key read first when paging back, else the range's end.
+    if (page == Page::Before) {
+        conditions << QStringLiteral("%1 < (%2)").arg(keyValues, joined(marks));
+        statement.values += edge;
+    } else if (!range.beyond.isNull()) {
+        conditions << first + QStringLiteral(" < ?");
+        statement.values << range.beyond;
+    }
+    if (!equalKey.isEmpty()) {
+        conditions << QStringLiteral("%1 = (%2)").arg(keyValues, joined(marks));
+        statement.values += equalKey;
+    }
+    statement.sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
     if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + expressions.join(QStringLiteral(", "));
-    return limited ? sql + QStringLiteral(" LIMIT ?") : sql;
+        statement.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (page == Page::Last || page == Page::Before) {
+        for (QString &expression : expressions)
+            expression += QStringLiteral(" DESC");
+    }
+    statement.sql += QStringLiteral(" ORDER BY ") + joined(expressions);
+    return statement;
 }
 
-QString PagedQuery::rowSql() const
+PagedQuery::Statement PagedQuery::page(Page page, const QVariantList &edge, int limit) const
 {
-    QStringList conditions;
-    if (!filter.isEmpty())
-        conditions << QLatin1Char('(') + filter + QLatin1Char(')');
-    for (const Key &part : key)
-        conditions << part.expression + QStringLiteral(" = ?");
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-        .arg(columns, from, conditions.join(QStringLiteral(" AND ")));
+    Statement statement = select(page, edge, {});
+    statement.sql += QStringLiteral(" LIMIT ?");
+    statement.values << limit;
+    return statement;
+}
+
+PagedQuery::Statement PagedQuery::all() const
+{
+    return select(Page::First, {}, {});
+}
+
+PagedQuery::Statement PagedQuery::row(const QVariantList &keyValues) const
+{
+    Statement statement = select(Page::First, {}, keyValues);
+    statement.sql += QStringLiteral(" LIMIT 1");
+    return statement;
 }
 
 // --- the model ------------------------------------------------------------------------------------
@@ -90,51 +124,67 @@ PagedRecordModel::PagedRecordModel(QObject *parent)
 
 void PagedRecordModel::setQuery(const QSqlDatabase &database, PagedQuery query)
 {
-    beginResetModel();
     m_database = database;
     m_query = std::move(query);
     m_hasQuery = true;
-    m_atEnd = false;
-    m_records.clear();
-    try {
-        m_records = nextPage();
-    } catch (const DbError &) {
-        m_atEnd = true;
-        endResetModel();
-        throw;
-    }
-    endResetModel();
+    showPage(PagedQuery::Page::First);
 }
 
 void PagedRecordModel::clear()
 {
     beginResetModel();
     m_hasQuery = false;
+    m_atStart = true;
     m_atEnd = true;
     m_records.clear();
     endResetModel();
 }
 
-QList<QSqlRecord> PagedRecordModel::nextPage()
+QList<QSqlRecord> PagedRecordModel::readRows(PagedQuery::Page page, const QVariantList &edge, bool &more)
 {
-    QVariantList values = m_query.values;
-    const bool after = !m_records.isEmpty();
-    if (after)
-        values += keyOf(m_records.last());
     // One row more than a page says whether another page follows.
-    values << m_pageSize + 1;
-    QList<QSqlRecord> page = Sql::records(m_database, m_query.pageSql(after), values);
-    m_atEnd = page.size() <= m_pageSize;
-    if (!m_atEnd)
-        page.removeLast();
-    return page;
+    const PagedQuery::Statement statement = m_query.page(page, edge, m_pageSize + 1);
+    QList<QSqlRecord> rows = Sql::records(m_database, statement.sql, statement.values);
+    more = rows.size() > m_pageSize;
+    if (more)
+        rows.removeLast();
+    if (page == PagedQuery::Page::Last || page == PagedQuery::Page::Before)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+void PagedRecordModel::showPage(PagedQuery::Page page)
+{
+    // Nothing more to fetch while the list is set again: a grid asks as it hears of the reset.
+    m_atStart = m_atEnd = true;
+    beginResetModel();
+    m_records.clear();
+    try {
+        bool more = false;
+        m_records = readRows(page, {}, more);
+        if (page == PagedQuery::Page::Last)
+            m_atStart = !more;
+        else
+            m_atEnd = !more;
+    } catch (const DbError &) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
 }
 
 bool PagedRecordModel::readPage()
 {
     if (!m_hasQuery || m_atEnd)
         return false;
-    const QList<QSqlRecord> page = nextPage();
+    if (m_records.isEmpty()) {
+        // Every row held has left the list: it starts again from its first page.
+        showPage(PagedQuery::Page::First);
+        return !m_records.isEmpty();
+    }
+    bool more = false;
+    const QList<QSqlRecord> page = readRows(PagedQuery::Page::After, keyOf(m_records.last()), more);
+    m_atEnd = !more;
     if (page.isEmpty())
         return false;
     const int first = int(m_records.size());
@@ -142,6 +192,42 @@ bool PagedRecordModel::readPage()
     m_records += page;
     endInsertRows();
     return true;
+}
+
+int PagedRecordModel::readPageBefore()
+{
+    if (!canFetchBefore())
+        return 0;
+    if (m_records.isEmpty()) {
+        showPage(PagedQuery::Page::First);
+        return 0;
+    }
+    bool more = false;
+    const QList<QSqlRecord> page = readRows(PagedQuery::Page::Before, keyOf(m_records.first()), more);
+    m_atStart = !more;
+    if (page.isEmpty())
+        return 0;
+    const int count = int(page.size());
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    // Prepended in place: the rows held are moved, never copied one by one,
+    // so that a page costs the same however many rows are held.
+    for (auto row = page.crbegin(); row != page.crend(); ++row)
+        m_records.prepend(*row);
+    endInsertRows();
+    Q_EMIT rowsReadBefore(count);
+    return count;
+}
+
+void PagedRecordModel::readFirst()
+{
+    if (m_hasQuery && !m_atStart)
+        showPage(PagedQuery::Page::First);
+}
+
+void PagedRecordModel::readLast()
+{
+    if (m_hasQuery && !m_atEnd)
+        showPage(PagedQuery::Page::Last);
 }
 
 void PagedRecordModel::readThrough(int row)
@@ -152,8 +238,22 @@ void PagedRecordModel::readThrough(int row)
 
 int PagedRecordModel::readTo(int row)
 {
+    while (row < 0) {
+        const int added = readPageBefore();
+        if (added == 0)
+            break;
+        row += added;
+    }
     readThrough(row);
     return m_records.isEmpty() ? -1 : qBound(0, row, int(m_records.size()) - 1);
+}
+
+void PagedRecordModel::readAll()
+{
+    while (readPageBefore() > 0) {
+    }
+    while (readPage()) {
+    }
 }
 
 bool PagedRecordModel::canFetchMore(const QModelIndex &parent) const
@@ -172,6 +272,17 @@ void PagedRecordModel::fetchMore(const QModelIndex &parent)
         // failure is told to whoever shows it.
         m_atEnd = true;
         Q_EMIT readFailed(error.shown());
+    }
+}
+
+int PagedRecordModel::fetchBefore()
+{
+    try {
+        return readPageBefore();
+    } catch (const DbError &error) {
+        m_atStart = true;
+        Q_EMIT readFailed(error.message());
+        return 0;
     }
 }
 
@@ -204,7 +315,8 @@ int PagedRecordModel::refreshRow(const QVariantList &key)
 {
     if (!m_hasQuery || key.size() != m_query.key.size())
         return -1;
-    const QList<QSqlRecord> found = Sql::records(m_database, m_query.rowSql(), m_query.values + key);
+    const PagedQuery::Statement statement = m_query.row(key);
+    const QList<QSqlRecord> found = Sql::records(m_database, statement.sql, statement.values);
     const int shown = rowOf(key);
     if (found.isEmpty()) {
         if (shown >= 0) {
@@ -219,9 +331,9 @@ int PagedRecordModel::refreshRow(const QVariantList &key)
         Q_EMIT dataChanged(index(shown, 0), index(shown, qMax(0, columnCount() - 1)));
         return shown;
     }
-    // A row after the last one read comes with its page.
+    // A row beyond either end of the rows held comes with its page.
     const int place = placeOf(key);
-    if (place == m_records.size() && !m_atEnd)
+    if ((place == m_records.size() && !m_atEnd) || (place == 0 && !m_atStart))
         return -1;
     beginInsertRows(QModelIndex(), place, place);
     m_records.insert(place, found.first());

@@ -24,6 +24,12 @@ QVariantList SearchPeriod::sqlBounds(const QDate &from, const QDate &to)
     return {Dates::toIso(from), Dates::toIso(to.addDays(1))};
 }
 
+PagedQuery::Range SearchPeriod::keyRange(const QDate &from, const QDate &to)
+{
+    const QVariantList bounds = sqlBounds(from, to);
+    return {bounds.at(0), bounds.at(1)};
+}
+
 SearchPeriod::Check SearchPeriod::check(const QString &from, const QString &to)
 {
     const QString wrongDate = QStringLiteral("Errore : Data Richiesta Errata");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmbrivoCommon.h"
+#include "PagedRecordModel.h"
 
 #include <QDate>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     static QString sqlCondition(const QString &column);
     // The two values sqlCondition binds, in order.
     static QVariantList sqlBounds(const QDate &from, const QDate &to);
+    // The same period as the range of a paged list's key, whose first
+    // expression is the date.
+    static PagedQuery::Range keyRange(const QDate &from, const QDate &to);
 };
 
 } // namespace amb

@@ -312,7 +312,7 @@ Outcome DocumentController::runCommand(const QString &key)
         if (key == QLatin1String("BCopia"))
             return copy();
         if (key == QLatin1String("BPrimo"))
-            m_searchList->moveTo(0);
+            m_searchList->moveToFirst();
         else if (key == QLatin1String("BPrec"))
             m_searchList->moveTo(m_searchList->currentRow() - 1);
         else if (key == QLatin1String("BSucc"))

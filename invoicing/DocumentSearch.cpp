@@ -42,23 +42,23 @@ PagedQuery DocumentSearch::query(const SearchCriteria &criteria) const
     query.from = QStringLiteral("%1 AS T LEFT JOIN %2 AS P ON T.%3 = P.id")
                      .arg(Sql::table(db::Data, p.headerTable), Sql::table(db::Data, p.partyRegistry),
                           Sql::identifier(p.partyKeyField));
-    query.filter = SearchPeriod::sqlCondition(QStringLiteral("T.DataReg"));
-    query.values = SearchPeriod::sqlBounds(Dates::fromDisplay(criteria.from.trimmed()),
-                                           Dates::fromDisplay(criteria.to.trimmed()));
     if (!criteria.partyCode.isEmpty()) {
-        query.filter += QStringLiteral(" AND P.Codice = ?");
+        query.filter = QStringLiteral("P.Codice = ?");
         query.values << criteria.partyCode;
     }
-    // The header's key: one document a row, in date and number order.
+    // The header's key: one document a row, in date and number order; the
+    // period is the range of its date.
     query.key = {{QStringLiteral("T.DataReg"), QStringLiteral("DataReg")},
                  {QStringLiteral("T.NumInt"), QStringLiteral("NumInt")}};
+    query.range = SearchPeriod::keyRange(Dates::fromDisplay(criteria.from.trimmed()),
+                                         Dates::fromDisplay(criteria.to.trimmed()));
     return query;
 }
 
 QList<QSqlRecord> DocumentSearch::run(const SearchCriteria &criteria) const
 {
-    const PagedQuery all = query(criteria);
-    return Sql::records(m_database, all.allSql(), all.values);
+    const PagedQuery::Statement all = query(criteria).all();
+    return Sql::records(m_database, all.sql, all.values);
 }
 
 std::optional<DocumentSearch::Party> DocumentSearch::partyByCode(const QString &code) const

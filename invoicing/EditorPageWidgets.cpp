@@ -2,6 +2,7 @@
 
 #include "DocumentController.h"
 #include "DocumentEditor.h"
+#include "PagedGrid.h"
 #include "RecordModel.h"
 #include "WindowFitting.h"
 
@@ -137,6 +138,7 @@ SearchPage::SearchPage(DocumentEditor &editor, DocumentController &controller, c
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setModel(&controller.searchList().result());
+    scrollPagesBefore(*m_grid, controller.searchList().result());
     keepTitlesVisible(m_grid);
     outer->addWidget(m_grid, 1);
     outer->addWidget(PageBuilder::errorLine(page.errorLine));

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Dialogs.h"
+#include "PagedGrid.h"
 #include "RecordModel.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <functional>
-#include <limits>
 
 namespace amb::invoicing {
 
@@ -39,6 +39,86 @@ public:
 };
 
 } // namespace
+
+// The notes selected in the grid, kept by their key in the order they were
+// selected: the selection outlives the rows the list holds ("Primo" and
+// "Ultimo" read other rows in their place), and a selected note the list
+// reads again shows selected.
+class NoteSelection : public QItemSelectionModel
+{
+public:
+    explicit NoteSelection(PagedRecordModel *model)
+        : QItemSelectionModel(model, model)
+        , m_model(model)
+    {
+        connect(this, &QItemSelectionModel::selectionChanged, this, &NoteSelection::follow);
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { restore(first, last); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { restore(0, m_model->rowCount() - 1); });
+    }
+
+    const QList<QSqlRecord> &notes() const { return m_notes; }
+    // A new search: nothing is selected.
+    void forget() { m_notes.clear(); }
+
+    // Every way to empty the selection comes here (a plain click, clearSelection).
+    using QItemSelectionModel::select;
+    void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (command.testFlag(QItemSelectionModel::Clear) && !m_listChanging)
+            m_notes.clear();
+        QItemSelectionModel::select(selection, command);
+    }
+    // The list reads other rows: the notes stay selected (restore).
+    void reset() override
+    {
+        m_listChanging = true;
+        QItemSelectionModel::reset();
+        m_listChanging = false;
+    }
+
+private:
+    int indexOf(const QVariantList &key) const
+    {
+        for (int i = 0; i < m_notes.size(); ++i) {
+            if (m_model->keyOf(m_notes.at(i)) == key)
+                return i;
+        }
+        return -1;
+    }
+
+    void follow(const QItemSelection &selected, const QItemSelection &deselected)
+    {
+        for (const QItemSelectionRange &range : deselected) {
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                if (const int place = indexOf(m_model->keyOf(m_model->record(row))); place >= 0)
+                    m_notes.removeAt(place);
+            }
+        }
+        for (const QItemSelectionRange &range : selected) {
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                const QSqlRecord note = m_model->record(row);
+                if (indexOf(m_model->keyOf(note)) < 0)
+                    m_notes.append(note);
+            }
+        }
+    }
+
+    void restore(int first, int last)
+    {
+        QItemSelection rows;
+        for (int row = first; row <= last; ++row) {
+            if (indexOf(m_model->keyOf(m_model->record(row))) >= 0)
+                rows.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+        }
+        if (!rows.isEmpty())
+            QItemSelectionModel::select(rows, QItemSelectionModel::Select);
+    }
+
+    PagedRecordModel *m_model;
+    QList<QSqlRecord> m_notes;
+    bool m_listChanging = false;
+};
 
 namespace {
 
@@ -110,7 +190,7 @@ RicDDT::RicDDT(IBase &base, QWidget *parent)
     // "Select all" takes every note of the search, not only the pages read.
     grid->beforeSelectAll = [this] {
         try {
-            m_model->readThrough(std::numeric_limits<int>::max());
+            m_model->readAll();
         } catch (const DbError &error) {
             failed(error);
         }
@@ -130,6 +210,11 @@ RicDDT::RicDDT(IBase &base, QWidget *parent)
                          {QStringLiteral("Causale"), QStringLiteral("idCausaleDoc")},
                          {QStringLiteral("Tot. D.D.T."), QStringLiteral("TotDDTlEURO"), amount, true}});
     m_grid->setModel(m_model);
+    QItemSelectionModel *former = m_grid->selectionModel();
+    m_selection = new NoteSelection(m_model);
+    m_grid->setSelectionModel(m_selection);
+    delete former;
+    scrollPagesBefore(*m_grid, *m_model);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid, 1);
 
@@ -231,6 +316,7 @@ void RicDDT::runSearch()
 {
     if (!m_notes)
         return;
+    m_selection->forget();
     m_model->setQuery(m_base.database(), m_notes->search().query(criteria()));
     moveTo(0);
 }
@@ -244,14 +330,15 @@ void RicDDT::runCommand(const QString &key)
             if (validateSearch())
                 runSearch();
         } else if (key == QLatin1String("BPrimo")) {
+            m_model->readFirst();
             moveTo(0);
         } else if (key == QLatin1String("BPrec")) {
             moveTo(current - 1);
         } else if (key == QLatin1String("BSucc")) {
             moveTo(current + 1);
         } else if (key == QLatin1String("BUltimo")) {
-            // The last note of the search: the pages not read yet first.
-            m_model->readThrough(std::numeric_limits<int>::max());
+            // The last note of the search, read from the list's end.
+            m_model->readLast();
             moveTo(m_model->rowCount() - 1);
         } else if (key == QLatin1String("BOk")) {
             returnSelected();
@@ -283,10 +370,9 @@ void RicDDT::reposition()
 void RicDDT::returnSelected()
 {
     m_chosen.clear();
-    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
-    for (const QModelIndex &row : rows) {
-        m_chosen.append({m_model->data(m_model->index(row.row(), 1)).toString(),
-                         m_model->data(m_model->index(row.row(), 0)).toString().toInt()});
+    for (const QSqlRecord &note : m_selection->notes()) {
+        m_chosen.append({RecordModel::dateText(note.value(QStringLiteral("DataReg"))),
+                         note.value(QStringLiteral("NumInt")).toInt()});
     }
 }
 

@@ -16,6 +16,8 @@ class QTableView;
 
 namespace amb::invoicing {
 
+class NoteSelection;
+
 
 // The delivery-note picker: searches the delivery notes of a period and of
 // one customer, lets the user select any number of them and hands them back
@@ -72,6 +74,7 @@ private:
     QLineEdit *m_id = nullptr;
     QTableView *m_grid = nullptr;
     PagedRecordModel *m_model = nullptr;
+    NoteSelection *m_selection = nullptr;
     QStatusBar *m_errors = nullptr;
     QMap<QString, QAction *> m_actions;
 };

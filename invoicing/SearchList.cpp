@@ -5,8 +5,6 @@
 #include "EditorLayout.h"
 #include "RecordModel.h"
 
-#include <limits>
-
 namespace amb::invoicing {
 
 SearchList::SearchList(DocumentController &controller)
@@ -19,6 +17,11 @@ SearchList::SearchList(DocumentController &controller)
         m_result, &PagedRecordModel::readFailed, this,
         [this](const QString &text) { m_controller.report(Outcome::box(text, ui::Icon::Critical)); },
         Qt::QueuedConnection);
+    // Rows read before the ones held (the grid scrolled to their top) move the current one down.
+    connect(m_result, &PagedRecordModel::rowsReadBefore, this, [this](int count) {
+        if (m_row >= 0)
+            m_row += count;
+    });
     const auto date = [](const QVariant &value) { return RecordModel::dateText(value); };
     const auto amount = [](const QVariant &value) { return RecordModel::amountText(value); };
     m_result->setColumns({{m_profile.searchDateCaption, QStringLiteral("DataReg"), date},
@@ -160,9 +163,16 @@ void SearchList::moveTo(int row)
     reposition();
 }
 
+void SearchList::moveToFirst()
+{
+    m_result->readFirst();
+    moveTo(0);
+}
+
 void SearchList::moveToLast()
 {
-    m_result->readThrough(std::numeric_limits<int>::max());
+    // The list's last page, read from its end: the pages between are not read.
+    m_result->readLast();
     moveTo(m_result->rowCount() - 1);
 }
 

@@ -54,9 +54,14 @@ public:
     bool run();
     // The user chose a row of the grid.
     void choose(int row);
-    // Moves to a row (bounded), reading the pages up to it first.
+    // Moves to a row (bounded), reading the pages up to it first; a row
+    // below 0 lies before the rows the list holds.
     void moveTo(int row);
-    // Moves to the last document found, reading the pages not read yet.
+    // Moves to the first document found, reading the list's first page when
+    // the rows held do not start the list.
+    void moveToFirst();
+    // Moves to the last document found, reading the list's last page when
+    // the rows held do not end the list.
     void moveToLast();
     // Reads again the rows of the documents with these keys only (keyOf): a
     // save or a delete changed them. With toFirstRow the first row becomes

@@ -23,17 +23,16 @@ PagedQuery SourceSearch::query(const SourceKind &kind, const QDate &from, const 
     query.columns = select.join(QStringLiteral(", "));
     query.from = QStringLiteral("%1 AS H LEFT JOIN %2 AS C ON H.idCliente = C.id")
                      .arg(Sql::table(db::Data, kind.headerTable), Sql::table(db::Data, QStringLiteral("Clienti")));
-    query.filter = SearchPeriod::sqlCondition(QStringLiteral("H.DataReg"));
-    query.values = SearchPeriod::sqlBounds(from, to);
     query.key = {{QStringLiteral("H.DataReg"), QStringLiteral("DataReg")},
                  {QStringLiteral("H.NumInt"), QStringLiteral("NumInt")}};
+    query.range = SearchPeriod::keyRange(from, to);
     return query;
 }
 
 QList<QSqlRecord> SourceSearch::run(const SourceKind &kind, const QDate &from, const QDate &to) const
 {
-    const PagedQuery all = query(kind, from, to);
-    return Sql::records(m_database, all.allSql(), all.values);
+    const PagedQuery::Statement all = query(kind, from, to).all();
+    return Sql::records(m_database, all.sql, all.values);
 }
 
 } // namespace amb::wizard

@@ -4,10 +4,10 @@
 //  - search: one customer's invoices of one month, through the editor's
 //    search, against the bare query with the same join and columns
 //    (limit 1.25);
-//  - search-year: the whole year (100,000 hits): the time until the first
-//    rows are in the search grid against stepping the same query to its end
-//    (limit 0.25), and the peak memory of each (search-year-memory, limit
-//    1.5; a bare side under 1 MB counts as 1 MB);
+//  - search-year-memory: the whole year (100,000 hits) in the search grid:
+//    the peak memory until its first rows are in the grid against stepping
+//    the same query to its end (limit 1.5; a bare side under 1 MB counts as
+//    1 MB); the search's times far down a long list are in search_bench;
 //  - save: a new 1,000-row invoice with its warehouse movement saved as the
 //    editor does it (checks, totals, number, movement and stock, header,
 //    rows) with a whole-year search open, against the same writes in bare
@@ -333,15 +333,9 @@ qint64 peakGrowthKb(const std::function<void()> &work)
     return qMax<qint64>(0, memoryKb("VmHWM:") - before);
 }
 
-struct YearRatios
-{
-    double time = -1.0;
-    double memory = -1.0;
-};
-
-// The whole year in the search grid: the time until its first rows are in
-// the grid, and the peak memory, against stepping the same query to its end.
-YearRatios searchYear(base::BaseClass &base)
+// The whole year in the search grid: the peak memory until its first rows
+// are in the grid, against stepping the same query to its end.
+double searchYearMemory(base::BaseClass &base)
 {
     const QSqlDatabase database = base.database();
     const int year = Clock::today().year();
@@ -377,24 +371,20 @@ YearRatios searchYear(base::BaseClass &base)
     };
     bare();
     run();
-    QList<double> bareTimes, yearTimes;
-    for (int round = 0; round < kRounds; ++round)
-        bench::inTurn(round, [&] { bareTimes << millis(bare); }, [&] { yearTimes << millis(run); });
     const qint64 bareKb = peakGrowthKb(bare), yearKb = peakGrowthKb(run);
     // The whole year held in memory, as a list of every hit holds it.
     QList<QSqlRecord> everything;
     const qint64 wholeKb = peakGrowthKb([&] {
         everything = Sql::records(database, kBareSearch + QStringLiteral(" ORDER BY T.DataReg, T.NumInt"), {from, to});
     });
-    const double bareMs = median(bareTimes), yearMs = median(yearTimes);
-    std::printf("ricerca dell'anno (%d trovate): prime %lld righe nella griglia in %.3f ms, %lld KB; "
-                "scorrere la query %.3f ms, %lld KB; tutte le righe in memoria %lld KB\n",
-                stepped, qsizetype(firstRows.size()), yearMs, yearKb, bareMs, bareKb, wholeKb);
+    std::printf("ricerca dell'anno (%d trovate): prime %lld righe nella griglia con %lld KB; "
+                "scorrere la query %lld KB; tutte le righe in memoria %lld KB\n",
+                stepped, qsizetype(firstRows.size()), yearKb, bareKb, wholeKb);
     if (firstRows != bareFirstRows || stepped != everything.size() || stepped < kInvoices) {
         std::fprintf(stderr, "la ricerca dell'anno non mostra le prime righe della query\n");
-        return {};
+        return -1.0;
     }
-    return {yearMs / bareMs, double(yearKb) / double(qMax<qint64>(bareKb, 1024))};
+    return double(yearKb) / double(qMax<qint64>(bareKb, 1024));
 }
 
 // What an engine was told, in order: definitions and operations.
@@ -533,14 +523,13 @@ int main(int argc, char **argv)
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     fillArchive(*base);
     const double search = searchRatio(*base);
-    const YearRatios year = searchYear(*base);
+    const double yearMemory = searchYearMemory(*base);
     const double sales = saveRatio(*base, {DocumentKinds::of("FATVE"), QStringLiteral("VEN"), QStringLiteral("SCA"), -1.0});
     const double credit = saveRatio(*base, {DocumentKinds::of("FATNC"), QStringLiteral("RES"), QStringLiteral("CAR"), 1.0});
     const double print = printRatio(*base);
-    bool within = search > 0 && year.time > 0 && year.memory >= 0 && sales > 0 && credit > 0 && print > 0;
+    bool within = search > 0 && yearMemory >= 0 && sales > 0 && credit > 0 && print > 0;
     within = bench::result("search", search, 1.25) && within;
-    within = bench::result("search-year", year.time, 0.25) && within;
-    within = bench::result("search-year-memory", year.memory, 1.5) && within;
+    within = bench::result("search-year-memory", yearMemory, 1.5) && within;
     within = bench::result("save", sales, 2.0) && within;
     within = bench::result("save-credit-note", credit, 2.0) && within;
     within = bench::result("print", print, 1.5) && within;

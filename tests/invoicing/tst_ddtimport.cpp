@@ -56,6 +56,14 @@ void selectRows(RicDDT &picker, const QList<int> &rows)
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+// Delivery notes of 18 February for customer 3, numbered from `first` to before `end`.
+void storeNotes(const QSqlDatabase &database, int first, int end)
+{
+    for (int n = first; n < end; ++n)
+        Sql::exec(database, QStringLiteral("INSERT INTO data.DDTTes (DataReg, NumInt, Numero, idCliente) VALUES (?, ?, ?, 3)"),
+                  {iso(2, 18), n, n});
+}
+
 // The working copy's rows as "Riga:TipoRiga:Descrizione".
 QStringList localRows(DocumentEditor &editor)
 {
@@ -319,24 +327,75 @@ private Q_SLOTS:
     }
 
     // Ctrl+A chooses every note of the search, also those on pages the
-    // list has not read yet.
+    // list has not read yet, before or after the rows it holds.
+    void selectAllChoosesEveryNote_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::newRow("on the first page") << QString();
+        QTest::newRow("after Ultimo") << QStringLiteral("BUltimo");
+    }
+
     void selectAllChoosesEveryNote()
     {
+        QFETCH(QString, move);
         fixToday(2, 20);
         const QSqlDatabase database = m_demo.base->database();
-        for (int n = 100; n < 205; ++n)
-            Sql::exec(database, QStringLiteral("INSERT INTO data.DDTTes (DataReg, NumInt, Numero, idCliente) VALUES (?, ?, ?, 3)"),
-                      {iso(2, 18), n, n});
+        storeNotes(database, 100, 205);
         const int notes = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.DDTTes WHERE idCliente = 3 "
                                                               "AND DataReg >= ?"), {iso(2, 1)}).toInt();
         QVERIFY(notes > PagedRecordModel::kDefaultPageSize);
         RicDDT picker(*m_demo.base);
         picker.setCustomerId(QStringLiteral("3"));
         auto *grid = picker.findChild<QTableView *>(QStringLiteral("GridRic"));
-        QVERIFY(picker.result().rowCount() < notes); // the first page only
+        if (!move.isEmpty())
+            picker.runCommand(move);
+        QVERIFY(picker.result().rowCount() < notes); // one page only
         QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
         picker.runCommand(QStringLiteral("BOk"));
         QCOMPARE(picker.chosen().size(), notes);
+    }
+
+    // The notes chosen are the notes selected, whichever rows the list holds
+    // when "OK" closes it: "Ultimo" and "Primo" read other pages in place of
+    // the rows held, "Prec." the page before the last, and a plain click
+    // chooses its note alone.
+    void selectionFollowsTheNotesAcrossPages()
+    {
+        fixToday(2, 20);
+        storeNotes(m_demo.base->database(), 100, 112);
+        RicDDT picker(*m_demo.base);
+        picker.result().setPageSize(3);
+        picker.setCustomerId(QStringLiteral("3"));
+        auto *grid = picker.findChild<QTableView *>(QStringLiteral("GridRic"));
+        const QString firstNote = listed(picker).value(1);
+        selectRows(picker, {1});
+        picker.runCommand(QStringLiteral("BUltimo"));
+        QCOMPARE(listed(picker).size(), 3);
+        QCOMPARE(listed(picker).last(), QStringLiteral("111"));
+        selectRows(picker, {2});
+        picker.runCommand(QStringLiteral("BPrec"));
+        picker.runCommand(QStringLiteral("BPrec"));
+        picker.runCommand(QStringLiteral("BPrec"));
+        QCOMPARE(listed(picker).mid(0, 3), QStringList({"106", "107", "108"}));
+        QCOMPARE(grid->currentIndex().row(), 2);
+        picker.runCommand(QStringLiteral("BPrimo"));
+        // The note chosen first shows selected again.
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(grid->selectionModel()->selectedRows().first().row(), 1);
+        picker.runCommand(QStringLiteral("BOk"));
+        QCOMPARE(picker.chosen().size(), 2);
+        QCOMPARE(QString::number(picker.chosen().at(0).numInt), firstNote);
+        QCOMPARE(picker.chosen().at(1).numInt, 111);
+        QCOMPARE(picker.chosen().at(1).dateText, shown(2, 18));
+
+        // A plain click on a row: that note alone, also after "Ultimo".
+        picker.runCommand(QStringLiteral("BUltimo"));
+        grid->show();
+        const QRect row = grid->visualRect(picker.result().index(0, 2));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+        picker.runCommand(QStringLiteral("BOk"));
+        QCOMPARE(picker.chosen().size(), 1);
+        QCOMPARE(picker.chosen().first().numInt, 109);
     }
 
     void pickerSearchAndItsChecks()

@@ -7,6 +7,9 @@
 #include "SecondWorkstation.h"
 #include "StepsFixture.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
 #include <limits>
 
 using namespace amb;
@@ -343,25 +346,129 @@ private Q_SLOTS:
         }
     }
 
-    // The grid holds the first page at once; "Ultimo" reaches the last
-    // document of the search, past the pages not read yet.
-    void theGridStartsWithOnePageAndUltimoReachesTheEnd()
+    // The grid holds the first page at once; "Ultimo" reads the search's
+    // last page directly, not the pages between.
+    void theGridStartsWithOnePageAndUltimoReadsTheLastPage()
     {
         QList<QPair<int, int>> invoices;
-        for (int number = 100; number < 100 + 2 * PagedRecordModel::kDefaultPageSize; ++number)
+        for (int number = 100; number < 100 + 3 * PagedRecordModel::kDefaultPageSize; ++number)
             invoices.append({3, number});
         storeInvoices(*m_demo.base, invoices);
         auto editor = salestest::openWithSteps(m_demo.base.get());
-        type(*editor, QStringLiteral("RicDT1"), shown(1, 1));
-        type(*editor, QStringLiteral("RicDT2"), shown(12, 31));
+        type(*editor, QStringLiteral("RicDT1"), shown(3, 1));
+        type(*editor, QStringLiteral("RicDT2"), shown(3, 31));
         QVERIFY(click(*editor, "BRicerca"));
         auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridRic"));
         QCOMPARE(grid->model()->rowCount(), PagedRecordModel::kDefaultPageSize);
         QVERIFY(click(*editor, "BUltimo"));
         const QStringList shownNumbers = shownColumn(*grid, QStringLiteral("NumInt"));
-        QCOMPARE(shownNumbers.size(), 2 + 2 * PagedRecordModel::kDefaultPageSize);
+        QCOMPARE(shownNumbers.size(), PagedRecordModel::kDefaultPageSize);
         QCOMPARE(grid->currentIndex().row(), shownNumbers.size() - 1);
-        QCOMPARE(shownNumbers.last(), QString::number(99 + 2 * PagedRecordModel::kDefaultPageSize));
+        QCOMPARE(shownNumbers.first(), QString::number(100 + 2 * PagedRecordModel::kDefaultPageSize));
+        QCOMPARE(shownNumbers.last(), QString::number(99 + 3 * PagedRecordModel::kDefaultPageSize));
+    }
+
+    // "Primo", "Precedente", "Successivo", "Ultimo" and the grid's scroll bar
+    // go through the search's whole list in its order, each document once,
+    // with pages that split a run of documents of the same day.
+    void movesFollowTheWholeListAcrossTies()
+    {
+        // 17 invoices of 3 March, stored out of order, between others.
+        QList<QPair<int, int>> invoices{{2, 500}, {2, 7}, {4, 40}, {5, 3}};
+        for (int i = 0; i < 17; ++i)
+            invoices.append({3, 100 + (i * 7) % 17});
+        storeInvoices(*m_demo.base, invoices);
+        auto editor = salestest::openWithSteps(m_demo.base.get());
+        editor->resize(900, 700);
+        editor->show();
+        PagedRecordModel &list = editor->searchResult();
+        list.setPageSize(4);
+        type(*editor, QStringLiteral("RicDT1"), shown(1, 1));
+        type(*editor, QStringLiteral("RicDT2"), shown(12, 31));
+        QVERIFY(click(*editor, "BRicerca"));
+        const QStringList all = numbers(
+            DocumentSearch(m_demo.base->database(), KindProfile::of(DocumentKinds::of("FATVE")))
+                .run({shown(1, 1), shown(12, 31), QString(), QString()}));
+        QVERIFY(all.size() >= 4 + 17);
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridRic"));
+        // The internal number the grid shows on its current row.
+        const auto current = [&] { return shownColumn(*grid, QStringLiteral("NumInt")).value(grid->currentIndex().row()); };
+        const auto walk = [&](const char *button) {
+            QStringList seen{current()};
+            while (click(*editor, button) && current() != seen.last())
+                seen << current();
+            return seen;
+        };
+
+        QCOMPARE(walk("BSucc"), all);
+        // From a new search, "Ultimo" and "Primo" read the list's last and
+        // first pages directly.
+        QVERIFY(click(*editor, "BRicerca"));
+        QVERIFY(click(*editor, "BUltimo"));
+        QCOMPARE(list.rowCount(), 4);
+        QCOMPARE(current(), all.last());
+        QVERIFY(click(*editor, "BPrimo"));
+        QCOMPARE(list.rowCount(), 4);
+        QCOMPARE(current(), all.first());
+        QVERIFY(click(*editor, "BUltimo"));
+        QStringList backwards = all;
+        std::reverse(backwards.begin(), backwards.end());
+        QCOMPARE(walk("BPrec"), backwards);
+        QCOMPARE(shownColumn(*grid, QStringLiteral("NumInt")), all);
+
+        // From the end, the scroll bar reads the pages before as it reaches
+        // the top, and the row at the top stays in sight.
+        QVERIFY(click(*editor, "BRicerca"));
+        QVERIFY(click(*editor, "BUltimo"));
+        QCOMPARE(list.rowCount(), 4);
+        grid->setFixedHeight(grid->horizontalHeader()->height() + 3 * grid->rowHeight(0));
+        QCoreApplication::processEvents();
+        QScrollBar *bar = grid->verticalScrollBar();
+        while (list.canFetchBefore()) {
+            const int held = list.rowCount();
+            bar->triggerAction(QAbstractSlider::SliderToMinimum);
+            const QString top = grid->indexAt(QPoint(1, 1)).siblingAtColumn(2).data().toString();
+            QTRY_VERIFY(list.rowCount() > held);
+            QCOMPARE(grid->indexAt(QPoint(1, 1)).siblingAtColumn(2).data().toString(), top);
+        }
+        QCOMPARE(shownColumn(*grid, QStringLiteral("NumInt")), all);
+        QCOMPARE(current(), all.last());
+    }
+
+    // Each page of a long list is one seek on the search's key from the
+    // edge of the rows read, not a read of the list from its start.
+    void pagesSeekOnTheKey_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("seek");
+        QTest::newRow("after") << int(PagedQuery::Page::After) << QStringLiteral("(DataReg,NumInt)>(?,?)");
+        QTest::newRow("before") << int(PagedQuery::Page::Before) << QStringLiteral("(DataReg,NumInt)<(?,?)");
+        QTest::newRow("last") << int(PagedQuery::Page::Last) << QStringLiteral("DataReg>? AND DataReg<?");
+    }
+
+    void pagesSeekOnTheKey()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, seek);
+        QList<QPair<int, int>> invoices;
+        for (int number = 100; number < 400; ++number)
+            invoices.append({1 + number % 28, number});
+        storeInvoices(*m_demo.base, invoices);
+        const QSqlDatabase database = m_demo.base->database();
+        Sql::exec(database, QStringLiteral("ANALYZE data"));
+        const PagedQuery query = DocumentSearch(database, KindProfile::of(DocumentKinds::of("FATVE")))
+                                     .query({shown(1, 1), shown(12, 31), QString(), QString()});
+        const PagedQuery::Statement statement = query.page(PagedQuery::Page(page), {iso(3, 10), 250}, 101);
+        QStringList plan;
+        for (const QSqlRecord &step : Sql::records(database, QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql,
+                                                   statement.values))
+            plan << step.value(QStringLiteral("detail")).toString();
+        const QString text = plan.join(QLatin1Char('\n'));
+        const QString onTheKey = plan.value(0);
+        QVERIFY2(onTheKey.startsWith(QStringLiteral("SEARCH T USING INDEX sqlite_autoindex_FATVETes_1 (")) &&
+                     onTheKey.contains(seek),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
     }
 
     // A registration date that carries a time of day still belongs to its

@@ -3,6 +3,7 @@
 // longer exists).
 #include "BaseFixture.h"
 #include "Database.h"
+#include "PagedRecordModel.h"
 #include "SearchPeriod.h"
 #include "SourceSearch.h"
 #include "WizardKinds.h"
@@ -131,6 +132,20 @@ private Q_SLOTS:
         QCOMPARE(orphan.value(QStringLiteral("NumInt")).toInt(), 9);
         QVERIFY(orphan.value(QStringLiteral("Codice")).isNull());
         QVERIFY(orphan.value(QStringLiteral("Denominazione")).isNull());
+
+        // Page by page, each page after the last key read, with a seek on the header's key.
+        const PagedQuery query = search.query(source, QDate(2003, 3, 1), QDate(2003, 3, 31));
+        PagedRecordModel pages;
+        pages.setPageSize(1);
+        pages.setQuery(database(), query);
+        pages.readAll();
+        QCOMPARE(pages.records().size(), rows.size());
+        QCOMPARE(pages.record(2).value(QStringLiteral("NumInt")).toInt(), 9);
+        const PagedQuery::Statement after = query.page(PagedQuery::Page::After, {QStringLiteral("2003-03-15"), 3}, 2);
+        const QString plan = Sql::records(database(), QStringLiteral("EXPLAIN QUERY PLAN ") + after.sql, after.values)
+                                 .value(0).value(QStringLiteral("detail")).toString();
+        QVERIFY2(plan.startsWith(QStringLiteral("SEARCH H USING INDEX")) && plan.contains(QStringLiteral("(DataReg,NumInt)>(?,?)")),
+                 qPrintable(plan));
 
         // One day; a period with nothing in it.
         QCOMPARE(search.run(source, QDate(2003, 3, 15), QDate(2003, 3, 15)).size(), 2);

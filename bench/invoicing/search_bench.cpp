@@ -1,0 +1,270 @@
+// Benchmarks of the editor's search list far down a long list, on an archive
+// of 1,000,000 sales invoices of this year, all in one whole-year search:
+//  - search-last: "Ultimo" from the list's first page, through the editor's
+//    controller, against the bare statement of the last page (limit 2);
+//  - search-deep: the page before the rows held when they start at 90% of
+//    the list (the list paged back from its end), against the same page read
+//    alone with a seek on the key (limit 2);
+//  - search-year: the list's first page read by the list's model, against
+//    the same first-page statement read alone into plain rows (limit 1.5);
+//    the time until the first rows are painted in a grid is printed beside.
+// Both sides of each measure are checked to read the same documents, and
+// take turns. Prints one RESULT line per measure; exits with 1 when a ratio
+// is over its limit.
+#include "BaseFixture.h"
+#include "BenchSupport.h"
+#include "Clock.h"
+#include "Database.h"
+#include "DocumentController.h"
+#include "DocumentModel.h"
+#include "DocumentSearch.h"
+#include "KindProfile.h"
+#include "PagedRecordModel.h"
+#include "SearchList.h"
+#include "WindowFitting.h"
+
+#include <QElapsedTimer>
+#include <QTableView>
+#include <algorithm>
+#include <cstdio>
+
+using namespace amb;
+using namespace amb::invoicing;
+using bench::median;
+using bench::millis;
+
+namespace {
+
+constexpr int kInvoices = 1000000;
+constexpr int kCustomers = 500;
+constexpr int kRounds = 31;
+constexpr int kPage = PagedRecordModel::kDefaultPageSize;
+
+// 1,000,000 sales invoices of this year over 500 customers, a few thousand
+// a day, written by the database itself in one statement.
+void fillArchive(const QSqlDatabase &database)
+{
+    const int year = Clock::today().year();
+    Transaction transaction(database);
+    Sql::exec(database, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+                                       "INSERT INTO data.Clienti (id, Codice, Denominazione) "
+                                       "SELECT 100 + i, 'B' || (100 + i), 'Cliente ' || (100 + i) FROM n"),
+              {kCustomers});
+    // In the key's order, which is the order the archive grows in, the
+    // customers in turn; the page cache holds the indexes while they grow.
+    Sql::exec(database, QStringLiteral("PRAGMA data.cache_size = -262144"));
+    Sql::exec(database,
+              QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+                             "INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idCliente, "
+                             "TotFATVELire, TotFATVElEURO) "
+                             "SELECT date(?, '+' || (i * 365 / ?) || ' days'), 1000 + i, 1000 + i, 'VEN', ?, "
+                             "100 + i % ?, 193627, 100 FROM n"),
+              {kInvoices, QStringLiteral("%1-01-01").arg(year), kInvoices, QString::number(year), kCustomers});
+    transaction.commit();
+    Sql::exec(database, QStringLiteral("PRAGMA data.cache_size = -2000"));
+    Sql::exec(database, QStringLiteral("ANALYZE data"));
+}
+
+// The search's select with its join and columns, on the whole year.
+const QString kBareSelect = QStringLiteral(
+    "SELECT T.DataReg, T.NumInt, T.Numero, T.idCausaleDoc, P.Codice, P.Denominazione, T.TotFATVELire, "
+    "T.TotFATVElEURO FROM data.FATVETes AS T LEFT JOIN data.Clienti AS P ON T.idCliente = P.id "
+    "WHERE T.DataReg >= ? AND T.DataReg < ?");
+
+// The page before a key, read with a seek on the key from that key down.
+const QString kBareDeep = QStringLiteral(
+    "SELECT T.DataReg, T.NumInt, T.Numero, T.idCausaleDoc, P.Codice, P.Denominazione, T.TotFATVELire, "
+    "T.TotFATVElEURO FROM data.FATVETes AS T LEFT JOIN data.Clienti AS P ON T.idCliente = P.id "
+    "WHERE T.DataReg >= ? AND (T.DataReg, T.NumInt) < (?, ?) ORDER BY T.DataReg DESC, T.NumInt DESC LIMIT ?");
+
+QVariantList yearBounds()
+{
+    const int year = Clock::today().year();
+    return {QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-01-01").arg(year + 1)};
+}
+
+// A statement read alone into plain rows: every column of every row.
+QList<QVariantList> plainRows(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = Sql::exec(database, sql, values);
+    QList<QVariantList> rows;
+    const int columns = query.record().count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            row << query.value(column);
+        rows << row;
+    }
+    query.finish();
+    return rows;
+}
+
+QStringList numbers(const QList<QVariantList> &rows)
+{
+    QStringList result;
+    for (const QVariantList &row : rows)
+        result << row.value(1).toString();
+    return result;
+}
+
+QStringList numbers(const QList<QSqlRecord> &records, qsizetype from = 0, qsizetype count = -1)
+{
+    QStringList result;
+    for (const QSqlRecord &record : records.mid(from, count))
+        result << record.value(QStringLiteral("NumInt")).toString();
+    return result;
+}
+
+// A whole-year search in the sales invoice editor's controller, on its first page.
+std::unique_ptr<DocumentController> yearSearch(base::BaseClass &base)
+{
+    auto controller = std::make_unique<DocumentController>(&base, KindProfile::of(DocumentKinds::of("FATVE")));
+    controller->activate();
+    const int year = Clock::today().year();
+    controller->model().setText(QStringLiteral("RicDT1"), QStringLiteral("01/01/%1").arg(year));
+    controller->model().setText(QStringLiteral("RicDT2"), QStringLiteral("31/12/%1").arg(year));
+    controller->search(true);
+    return controller;
+}
+
+// "Ultimo" from the first page, against the bare statement of the last page.
+double searchLast(base::BaseClass &base)
+{
+    const QSqlDatabase database = base.database();
+    auto controller = yearSearch(base);
+    const PagedRecordModel &list = controller->searchList().result();
+    QStringList last, bareLast;
+    auto bare = [&] {
+        QList<QVariantList> rows = plainRows(
+            database, kBareSelect + QStringLiteral(" ORDER BY T.DataReg DESC, T.NumInt DESC LIMIT ?"), yearBounds() << kPage);
+        std::reverse(rows.begin(), rows.end());
+        bareLast = numbers(rows);
+    };
+    QList<double> bareTimes, ourTimes;
+    for (int round = 0; round <= kRounds; ++round) {
+        controller->search(true); // back on the first page, not measured
+        bench::inTurn(round, [&] { bareTimes << millis(bare); },
+                      [&] { ourTimes << millis([&] { controller->runCommand(QStringLiteral("BUltimo")); }); });
+        last = numbers(list.records());
+        const QString current = controller->searchList().currentRecord().value(QStringLiteral("NumInt")).toString();
+        if (last != bareLast || bareLast.size() != kPage || current != bareLast.last()) {
+            std::fprintf(stderr, "\"Ultimo\" non mostra l'ultima pagina della ricerca\n");
+            return -1.0;
+        }
+    }
+    // The first round warms the caches.
+    bareTimes.removeFirst();
+    ourTimes.removeFirst();
+    const double bareMs = median(bareTimes), ourMs = median(ourTimes);
+    std::printf("\"Ultimo\" su %d fatture: %.3f ms, ultima pagina letta da sola %.3f ms\n", kInvoices, ourMs, bareMs);
+    return ourMs / bareMs;
+}
+
+// The page before the rows held when they start at 90% of the list, against
+// the same page read alone with a seek.
+double searchDeep(base::BaseClass &base)
+{
+    const QSqlDatabase database = base.database();
+    auto controller = yearSearch(base);
+    PagedRecordModel &list = controller->searchList().result();
+    controller->runCommand(QStringLiteral("BUltimo"));
+    // Paged back from the end to 90% of the list (not measured).
+    while (list.rowCount() < kInvoices / 10)
+        list.readPageBefore();
+    QStringList bareRows;
+    QVariantList edge;
+    auto bare = [&] {
+        QList<QVariantList> rows = plainRows(
+            database,
+            kBareDeep, {yearBounds().at(0), edge.at(0), edge.at(1), kPage});
+        std::reverse(rows.begin(), rows.end());
+        bareRows = numbers(rows);
+    };
+    QList<double> bareTimes, ourTimes;
+    for (int round = 0; round <= kRounds; ++round) {
+        edge = list.keyOf(list.record(0));
+        int read = 0;
+        bench::inTurn(round, [&] { bareTimes << millis(bare); },
+                      [&] { ourTimes << millis([&] { read = list.readPageBefore(); }); });
+        if (read != kPage || numbers(list.records(), 0, kPage) != bareRows) {
+            std::fprintf(stderr, "la pagina al 90%% non e' quella letta con la ricerca diretta\n");
+            return -1.0;
+        }
+    }
+    bareTimes.removeFirst();
+    ourTimes.removeFirst();
+    const double bareMs = median(bareTimes), ourMs = median(ourTimes);
+    std::printf("pagina al 90%% di %d fatture: %.3f ms, la stessa pagina letta da sola %.3f ms\n", kInvoices, ourMs,
+                bareMs);
+    return ourMs / bareMs;
+}
+
+// The list's first page read by its model, against the same first-page
+// statement read alone; the time until the first rows are painted beside it.
+double searchYear(base::BaseClass &base)
+{
+    const QSqlDatabase database = base.database();
+    auto controller = yearSearch(base);
+    const KindProfile &profile = controller->profile();
+    PagedQuery query = DocumentSearch(database, profile).query({QStringLiteral("01/01/%1").arg(Clock::today().year()),
+                                                                  QStringLiteral("31/12/%1").arg(Clock::today().year()),
+                                                                  QString(), QString()});
+    const PagedQuery::Statement first = query.page(PagedQuery::Page::First, {}, kPage + 1);
+    PagedRecordModel model;
+    QStringList ours, bareFirst;
+    auto bare = [&] { bareFirst = numbers(plainRows(database, first.sql, first.values)).mid(0, kPage); };
+    auto run = [&] { model.setQuery(database, query); };
+    QList<double> bareTimes, ourTimes;
+    for (int round = 0; round <= kRounds; ++round) {
+        bench::inTurn(round, [&] { bareTimes << millis(bare); }, [&] { ourTimes << millis(run); });
+        if (numbers(model.records()) != bareFirst || bareFirst.size() != kPage) {
+            std::fprintf(stderr, "la prima pagina del modello non e' quella della query\n");
+            return -1.0;
+        }
+    }
+    bareTimes.removeFirst();
+    ourTimes.removeFirst();
+
+    // What a user waits for: the search run and its first rows painted.
+    QTableView grid;
+    grid.setModel(&controller->searchList().result());
+    keepTitlesVisible(&grid);
+    grid.resize(900, 600);
+    grid.show();
+    QList<double> shownTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        shownTimes << millis([&] {
+            controller->search(true);
+            grid.viewport()->repaint();
+        });
+    }
+    const double bareMs = median(bareTimes), ourMs = median(ourTimes);
+    std::printf("prima pagina dell'anno (%d fatture): modello %.3f ms, query da sola %.3f ms; "
+                "prime righe mostrate in %.3f ms\n",
+                kInvoices, ourMs, bareMs, median(shownTimes));
+    return ourMs / bareMs;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::Application app(argc, argv);
+
+    ProgramFixture folder;
+    auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+    QElapsedTimer filling;
+    filling.start();
+    fillArchive(base->database());
+    std::printf("archivio di %d fatture scritto in %.1f s\n", kInvoices, double(filling.elapsed()) / 1000.0);
+    const double last = searchLast(*base);
+    const double deep = searchDeep(*base);
+    const double year = searchYear(*base);
+    bool within = last > 0 && deep > 0 && year > 0;
+    within = bench::result("search-last", last, 2.0) && within;
+    within = bench::result("search-deep", deep, 2.0) && within;
+    within = bench::result("search-year", year, 1.5) && within;
+    base.reset();
+    return within ? 0 : 1;
+}
