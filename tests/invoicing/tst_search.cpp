@@ -2,7 +2,6 @@
 // list read page by page, and the search page's grid following what a save
 // or a delete changed.
 #include "DocumentSearch.h"
-#include "ModelChecks.h"
 #include "PagedRecordModel.h"
 #include "SecondWorkstation.h"
 #include "StepsFixture.h"
@@ -194,7 +193,6 @@ private Q_SLOTS:
         QCOMPARE(all.size(), 2 + 2 + 23);
 
         PagedRecordModel model;
-        modelchecks::watchModel(&model);
         model.setPageSize(5);
         model.setQuery(m_demo.base->database(), search.query(year));
         QCOMPARE(model.rowCount(), 5);
@@ -218,7 +216,6 @@ private Q_SLOTS:
         storeInvoices(*m_demo.base, invoices);
         const DocumentSearch search(m_demo.base->database(), KindProfile::of(DocumentKinds::of("FATVE")));
         PagedRecordModel model;
-        modelchecks::watchModel(&model);
         model.setPageSize(4);
         model.setQuery(m_demo.base->database(), search.query({shown(1, 1), shown(12, 31), QString(), QString()}));
         const ProgramFixture &folder = *m_demo.folder;
@@ -268,7 +265,6 @@ private Q_SLOTS:
         IBase &base = *m_demo.base;
         const DocumentSearch search(base.database(), KindProfile::of(DocumentKinds::of("FATVE")));
         PagedRecordModel model;
-        modelchecks::watchModel(&model);
         model.setPageSize(4);
         model.setQuery(base.database(), search.query({shown(3, 1), shown(3, 31), QString(), QString()}));
         QCOMPARE(numbers(model.records()), QStringList({"100", "101", "102", "103"}));

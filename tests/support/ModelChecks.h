@@ -4,7 +4,9 @@
 // of an item model (row and column counts that agree with the indexes, the
 // parents, the data of each role, the order and bounds of every insert,
 // remove and reset signal) when it is attached and at each change after,
-// and fails the running test at the first rule broken.
+// and fails the running test at the first rule broken. The tester also
+// fetches more rows of a model that reads a page at a time, on its own: a
+// test that counts the pages read does not watch that model.
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
