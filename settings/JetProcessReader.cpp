@@ -29,18 +29,28 @@ namespace {
 
 #ifdef AMB_ADDRESS_SANITIZER
 // A build with AddressSanitizer reserves terabytes of address space as it
-// starts, which no limit of the address space allows: there the sanitizer's
-// own watch of the resident memory ends the reader at the limit instead.
+// starts, which no limit of the address space allows. There the sanitizer
+// itself holds the reader: it refuses to map more than seven eighths of the
+// limit, which with the shadow the sanitizer keeps for every mapped byte
+// stays within the limit at every allocation; its watch of the resident
+// memory, which looks only every tenth of a second, is the last guard.
+//
+// libmdb reads bytes of its own buffers it never filled when a damaged
+// file's catalog is short (valgrind shows it in mdb_kkd_to_props). The plain
+// reader finds zeros there, from fresh pages; the sanitizer fills new blocks
+// with 0xbe, and the same file then takes another way through libmdb. New
+// blocks start zeroed here too, so a file means the same to both builds.
 constexpr bool kLimitAddressSpace = false;
 
 void limitSanitizedMemory(QProcess &process, qint64 bytes)
 {
+    const qint64 megabytes = bytes / (1024 * 1024);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
-    if (!options.isEmpty())
-        options += QLatin1Char(':');
-    options += QStringLiteral("hard_rss_limit_mb=%1").arg(bytes / (1024 * 1024));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), options);
+    QStringList options = environment.value(QStringLiteral("ASAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    options << QStringLiteral("mmap_limit_mb=%1").arg(megabytes * 7 / 8)
+            << QStringLiteral("hard_rss_limit_mb=%1").arg(megabytes) << QStringLiteral("malloc_fill_byte=0")
+            << QStringLiteral("max_malloc_fill_size=%1").arg(bytes);
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), options.join(QLatin1Char(':')));
     process.setProcessEnvironment(environment);
 }
 #else

@@ -27,8 +27,12 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
+#include <dirent.h>
+#include <string>
+#include <thread>
 #include <unistd.h>
 
 using namespace amb;
@@ -210,13 +214,81 @@ private:
     int m_saved = -1;
 };
 
-// The largest memory (in MiB) any ended child process of the tests held.
-qint64 largestChildMemoryMb()
+// Watches, while it lives, the reader programs this test starts and keeps
+// the largest resident memory any of them reached: its high-water mark, read
+// every two milliseconds. The kernel's own record for ended children will
+// not do: it also counts the copy of the test that each start forks, which in
+// a sanitized build is far larger than any reader.
+class ReaderMemoryWatch
 {
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return qint64(usage.ru_maxrss) / 1024;
-}
+public:
+    explicit ReaderMemoryWatch(const QString &programFolder)
+        : m_reader(QFile::encodeName(QDir(programFolder).absoluteFilePath(QStringLiteral("AmbrivoJetReader")))),
+          m_thread([this] { watch(); })
+    {
+    }
+    ~ReaderMemoryWatch() { stop(); }
+
+    // The largest memory (in MiB) a reader held until now.
+    qint64 stop()
+    {
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+        }
+        return m_largestKb / 1024;
+    }
+
+private:
+    void watch()
+    {
+        while (!m_stop) {
+            lookAtChildren();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        lookAtChildren();
+    }
+
+    void lookAtChildren()
+    {
+        DIR *processes = ::opendir("/proc");
+        if (!processes)
+            return;
+        while (const dirent *entry = ::readdir(processes)) {
+            const std::string pid = entry->d_name;
+            if (pid.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            // Only once the child runs the reader: a forked copy of the
+            // test still shows the test's program here.
+            char program[4096];
+            const ssize_t length = ::readlink(("/proc/" + pid + "/exe").c_str(), program, sizeof program);
+            if (length <= 0 || QByteArray(program, int(length)) != m_reader)
+                continue;
+            if (const long kb = highWaterKb("/proc/" + pid + "/status"); kb > m_largestKb)
+                m_largestKb = kb;
+        }
+        ::closedir(processes);
+    }
+
+    static long highWaterKb(const std::string &status)
+    {
+        std::FILE *file = std::fopen(status.c_str(), "r");
+        if (!file)
+            return 0;
+        long kb = 0;
+        char line[256];
+        while (std::fgets(line, sizeof line, file))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+                break;
+        std::fclose(file);
+        return kb;
+    }
+
+    const QByteArray m_reader;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_largestKb{0};
+    std::thread m_thread;
+};
 
 // jet3-types.mdb with one bit changed: a copy that makes libmdb's catalog
 // reader loop for ever, filling memory and standard error.
@@ -669,6 +741,7 @@ private Q_SLOTS:
         const QStringList before = targetContents();
 
         StandardErrorCapture standardError;
+        ReaderMemoryWatch memory(programFolder());
         QElapsedTimer timer;
         timer.start();
         const auto file = PreviousEditionFile::open(path, database(), programFolder(),
@@ -679,13 +752,14 @@ private Q_SLOTS:
         const auto failed = RegistryImport(database()).importTables(*file, PreviousEdition::tables(), listener);
         const qint64 elapsed = timer.elapsed();
         const qint64 written = standardError.release();
+        const qint64 largestMb = memory.stop();
 
         QVERIFY(failed);
         QCOMPARE(failed->message(), failure(QStringLiteral("Il file è danneggiato o incompleto.")));
         QVERIFY2(elapsed < withinMs, qPrintable(QString::number(elapsed)));
         QVERIFY(waits > 0);
         QVERIFY2(written < 4096, qPrintable(QString::number(written)));
-        QVERIFY2(largestChildMemoryMb() <= 256, qPrintable(QString::number(largestChildMemoryMb())));
+        QVERIFY2(largestMb > 0 && largestMb <= memoryMb, qPrintable(QString::number(largestMb)));
         QCOMPARE(targetContents(), before);
         QCOMPARE(fingerprint(path), source);
         QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden), folder);
