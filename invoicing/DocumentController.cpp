@@ -142,6 +142,11 @@ void DocumentController::report(const Outcome &outcome)
     Q_EMIT outcomeReported(outcome);
 }
 
+void DocumentController::announceTotals()
+{
+    Q_EMIT totalsComputed();
+}
+
 // --- activation, pages, closing ------------------------------------------------------------
 
 void DocumentController::activate()
@@ -426,7 +431,7 @@ Outcome DocumentController::print()
         return Outcome::stopped();
     if (!ask(m_profile.previewConfirmation))
         return Outcome::stopped();
-    m_reportProject = m_profile.reportProjects.value(0);
+    m_behaviour->print().setReportProject(m_profile.reportProjects.value(0));
     m_behaviour->print().printDocument(report::ReportEngine::ToPreview, false);
     m_workingCopy->setCurrentRow(0);
     showWorkingCopy();
@@ -502,12 +507,12 @@ void DocumentController::beginEdit()
     m_view.setDocumentPanelsEnabled(true);
     m_view.setRowEntryEnabled(false);
     updateToolbarState(true);
-    m_rowCounter = m_workingCopy->rowCount();
+    m_workingCopy->setRowCounter(m_workingCopy->rowCount());
     m_workingCopy->setCurrentRow(0);
     m_workingCopy->editHeader();
     setPage(m_profile.pageOf(kPanHeader));
     m_view.setDateEnabled(false);
-    m_stockRowsChanged = false;
+    m_behaviour->rows().setStockRowsChanged(false);
     stateChanged();
 }
 
@@ -524,7 +529,7 @@ void DocumentController::beginNewDocument()
     const QString number = QString::number(m_store->nextNumber(false));
     m_model->setText(invoicefield::InternalNumber, number);
     m_model->setText(invoicefield::Number, number);
-    m_rowCounter = 0;
+    m_workingCopy->setRowCounter(0);
     const bool warehouse = base()->values().warehousePresent;
     m_movementWanted = m_behaviour->warehouse() && warehouse;
     if (!warehouse)
@@ -532,7 +537,7 @@ void DocumentController::beginNewDocument()
     else
         m_view.setMovementFrame(true, true); // a new document may always be given a causal
     m_view.setDateEnabled(true);
-    m_stockRowsChanged = false;
+    m_behaviour->rows().setStockRowsChanged(false);
     stateChanged();
     selectField(invoicefield::Date);
 }
@@ -549,7 +554,7 @@ void DocumentController::endEditing()
     m_editing.reset();
     m_state = Browse;
     setPage(0);
-    m_stockRowsChanged = false;
+    m_behaviour->rows().setStockRowsChanged(false);
     m_movementWanted = false;
     stateChanged();
 }
@@ -604,13 +609,13 @@ Outcome DocumentController::copy()
     const QString number = QString::number(m_store->nextNumber(false));
     m_model->setText(invoicefield::InternalNumber, number);
     m_model->setText(invoicefield::Number, number);
-    m_rowCounter = m_workingCopy->rowCount();
+    m_workingCopy->setRowCounter(m_workingCopy->rowCount());
     m_movementWanted = m_behaviour->warehouse() != nullptr;
     if (m_movementWanted && base()->values().warehousePresent)
         m_view.setMovementFrame(true, true);
     m_view.setDateEnabled(true);
     m_model->setText(invoicefield::Date, Dates::toDisplay(Clock::today()));
-    m_stockRowsChanged = false;
+    m_behaviour->rows().setStockRowsChanged(false);
     stateChanged();
     selectField(invoicefield::Date);
     return Outcome::ok();
@@ -713,7 +718,7 @@ Outcome DocumentController::save()
     Outcome outcome = Outcome::ok();
     // Changed goods rows of a document whose movement was written before:
     // only a kind that moves stock warns about it.
-    if (m_behaviour->warehouse() && m_stockRowsChanged && !m_movementWanted && b->values().warehousePresent) {
+    if (m_behaviour->warehouse() && m_behaviour->rows().stockRowsChanged() && !m_movementWanted && b->values().warehousePresent) {
         outcome = Outcome::box(QStringLiteral("Attenzione : Ci sono Movimenti di Magazzino Collegati a questo documento.\n"
                                               "Per una corretta Gestione delle Giacenze, eliminare il Movimento e Salvare\n"
                                               "nuovamente la Fattura"),
@@ -828,8 +833,8 @@ void DocumentController::rowToolbarEditing(int mode)
     m_view.showRowEditing();
     if (mode != 0) {
         if (m_workingCopy->rowMode() == WorkingCopy::EditMode::None) {
-            ++m_rowCounter;
-            m_workingCopy->addRow(m_rowCounter);
+            m_workingCopy->setRowCounter(m_workingCopy->rowCounter() + 1);
+            m_workingCopy->addRow(m_workingCopy->rowCounter());
         }
     } else {
         m_workingCopy->editRow();

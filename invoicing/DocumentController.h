@@ -8,6 +8,7 @@
 #include "IBase.h"
 #include "KindProfile.h"
 #include "Outcome.h"
+#include "PartHost.h"
 #include "WorkingCopy.h"
 
 #include <QHash>
@@ -64,14 +65,13 @@ private:
 // with an Outcome the window shows; questions go through the dialog seam. Two
 // collaborators it owns keep the rest: the search page (SearchList) and what
 // the window shows of the states (EditorViewState). A kind's own procedures
-// come from its KindBehaviour; a kind without one has no editor.
-class DocumentController : public QObject
+// come from its KindBehaviour; a kind without one has no editor. Its parts
+// reach it only as their PartHost.
+class DocumentController : public QObject, public PartHost
 {
     Q_OBJECT
 
 public:
-    enum State { Browse = 0, Edit = 1, New = 2 };
-
     // Makes the kind's behaviour for a controller; the kind's own unless given.
     using BehaviourFactory = std::function<std::unique_ptr<KindBehaviour>(DocumentController &controller)>;
 
@@ -84,38 +84,27 @@ public:
     bool isUsable() const { return m_usable; }
     QString usableError() const { return m_usableError; }
 
-    const KindProfile &profile() const { return m_profile; }
-    IBase *base() const;
-    KindBehaviour &behaviour() const { return *m_behaviour; }
-    // The pages as the kind's parts describe them.
-    const EditorLayout &layout() const;
-    DocumentModel &model() { return *m_model; }
-    WorkingCopy &workingCopy() { return *m_workingCopy; }
+    const KindProfile &profile() const override { return m_profile; }
+    IBase *base() const override;
+    KindBehaviour &behaviour() const override { return *m_behaviour; }
+    const EditorLayout &layout() const override;
+    DocumentModel &model() override { return *m_model; }
+    WorkingCopy &workingCopy() override { return *m_workingCopy; }
     DocumentStore &store() { return *m_store; }
-    const ArchiveReader &archive() const { return *m_archive; }
+    const ArchiveReader &archive() const override { return *m_archive; }
     // The search page: its boxes' criteria and the list of documents found.
     SearchList &searchList() { return *m_searchList; }
     RecordModel &rows() { return *m_rowsModel; }
     // The window that parents message boxes and look-ups (none in tests).
     void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
-    QWidget *dialogParent() const { return m_dialogParent; }
-    QString title() const;
+    QWidget *dialogParent() const override { return m_dialogParent; }
+    QString title() const override;
 
     // --- state ---------------------------------------------------------------------
-    State state() const { return m_state; }
+    State state() const override { return m_state; }
     bool holdsLock() const { return m_lock != nullptr; }
-    bool movementWanted() const { return m_movementWanted; }
+    bool movementWanted() const override { return m_movementWanted; }
     void setMovementWanted(bool wanted) { m_movementWanted = wanted; }
-    bool stockRowsChanged() const { return m_stockRowsChanged; }
-    void setStockRowsChanged(bool changed) { m_stockRowsChanged = changed; }
-    int rowCounter() const { return m_rowCounter; }
-    void setRowCounter(int counter) { m_rowCounter = counter; }
-    QString euroEdited() const { return m_euroEdited; }
-    void setEuroEdited(const QString &flag) { m_euroEdited = flag; }
-    QString reportProject() const { return m_reportProject; }
-    void setReportProject(const QString &project) { m_reportProject = project; }
-    bool customerExempt() const { return m_customerExempt; }
-    void setCustomerExempt(bool exempt) { m_customerExempt = exempt; }
 
     // --- what the window shows ------------------------------------------------------
     const EditorViewState &view() const { return m_view; }
@@ -125,20 +114,18 @@ public:
     void activate();
     // The user chose a page; refused (false) for the search page while editing.
     bool choosePage(int page);
-    void setPage(int page);
+    void setPage(int page) override;
     void chooseRow(int row);
-    // A box was left, double-clicked or entered.
-    enum class FieldEvent { Left, DoubleClick, Entered, Edited };
+    // A box was left, double-clicked, entered or typed in.
     void fieldEvent(const QString &name, FieldEvent event);
-    using FieldHandler = std::function<void()>;
-    void onField(const QString &name, FieldEvent event, FieldHandler handler);
+    void onField(const QString &name, FieldEvent event, FieldHandler handler) override;
     bool handles(const QString &name, FieldEvent event) const;
     // The window is closing: false when the user chose to stay.
     bool requestClose();
 
     // --- use cases --------------------------------------------------------------------
     Outcome runCommand(const QString &key);
-    Outcome runRowCommand(const QString &key);
+    Outcome runRowCommand(const QString &key) override;
     Outcome search(bool silent);
     Outcome open();
     Outcome newDocument();
@@ -151,31 +138,23 @@ public:
     // An item of the print button's menu.
     Outcome printMenu(const PrintMenuEntry &entry);
 
-    // --- procedures the kind's parts use -------------------------------------------------
-    void showWorkingCopy();
-    void showRowType();
+    // --- what the kind's parts ask for (PartHost) ------------------------------------------
+    void showWorkingCopy() override;
+    void showRowType() override;
     void rowToolbarEditing(int mode);
-    void rowToolbarIdle();
-    // Stores the row fields into the row being added or changed; the first
-    // field whose text does not fit its column ("" when all were written).
-    QString rowFieldsToRecord();
-    void showError(const QString &errorLine, const QString &message, const QString &field = {});
-    // A check that failed on a page: the page comes forward with the message
-    // on its error line and the field (when given) selected.
-    Outcome failOnPage(const QString &panel, const QString &message, const QString &field = {});
-    void clearErrors();
-    void clearError(const QString &errorLine);
-    // The base object's look-up of the counterparty's registry (customers or
-    // suppliers, as the profile says).
-    void openPartyLookup() const;
-    // The long-text editor of the base object on a field.
-    void editLongText(const QString &name);
-    // Brings a field forward and selects it (the base object's SelectControl).
-    void selectField(const QString &name);
-    // Says that the window must show the controller's state again.
-    void stateChanged();
-    // Shows an outcome that a part produced outside a use case.
-    void report(const Outcome &outcome);
+    void rowToolbarIdle() override;
+    QString rowFieldsToRecord() override;
+    void showError(const QString &errorLine, const QString &message, const QString &field = {}) override;
+    Outcome failOnPage(const QString &panel, const QString &message, const QString &field = {}) override;
+    void clearErrors() override;
+    void clearError(const QString &errorLine) override;
+    // The counterparty's registry is the customers or the suppliers, as the profile says.
+    void openPartyLookup() const override;
+    void editLongText(const QString &name) override;
+    void selectField(const QString &name) override;
+    void stateChanged() override;
+    void report(const Outcome &outcome) override;
+    void announceTotals() override;
 
 Q_SIGNALS:
     // The buttons, panels and page changed.
@@ -240,11 +219,6 @@ private:
     State m_state = Browse;
     bool m_activated = false;
     bool m_movementWanted = false;
-    bool m_stockRowsChanged = false;
-    bool m_customerExempt = false;
-    int m_rowCounter = 0;
-    QString m_euroEdited = QStringLiteral("N");
-    QString m_reportProject;
     std::unique_ptr<DocumentLock> m_lock;        // the stored document held in edit
     std::unique_ptr<EditingCount> m_editing;     // while in edit or new
 

@@ -1,6 +1,8 @@
 #include "DocumentEditor.h"
 
 #include "EditorPageWidgets.h"
+#include "FieldLinks.h"
+#include "HeaderParts.h"
 #include "InvoiceFields.h"
 #include "KeyFilter.h"
 #include "PageEvents.h"
@@ -315,7 +317,28 @@ void DocumentEditor::load()
     setWindowTitle(base()->values().appTitle + profile().captionSuffix);
     setPage(0);
     m_registration.load(base(), this);
-    m_controller->setEuroEdited(QStringLiteral("N"));
+    m_controller->behaviour().links().setEuroEdited(QStringLiteral("N"));
+}
+
+bool DocumentEditor::stockRowsChanged() const
+{
+    return m_controller->behaviour().rows().stockRowsChanged();
+}
+
+bool DocumentEditor::customerExempt() const
+{
+    const auto *party = m_controller->behaviour().find<PartyPart>();
+    return party && party->customerExempt();
+}
+
+QString DocumentEditor::euroEdited() const
+{
+    return m_controller->behaviour().links().euroEdited();
+}
+
+QString DocumentEditor::reportProject() const
+{
+    return m_controller->behaviour().print().reportProject();
 }
 
 void DocumentEditor::unload()

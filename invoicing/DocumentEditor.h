@@ -53,12 +53,13 @@ public:
     WorkingCopy &workingCopy() { return m_controller->workingCopy(); }
     PagedRecordModel &searchResult() { return m_controller->searchList().result(); }
     int searchRow() const { return m_controller->searchList().currentRow(); }
-    int rowCounter() const { return m_controller->rowCounter(); }
+    int rowCounter() const { return m_controller->workingCopy().rowCounter(); }
     bool movementWanted() const { return m_controller->movementWanted(); }
-    bool stockRowsChanged() const { return m_controller->stockRowsChanged(); }
-    bool customerExempt() const { return m_controller->customerExempt(); }
-    QString euroEdited() const { return m_controller->euroEdited(); }
-    QString reportProject() const { return m_controller->reportProject(); }
+    // What the kind's parts hold of the document being shown.
+    bool stockRowsChanged() const;
+    bool customerExempt() const;
+    QString euroEdited() const;
+    QString reportProject() const;
     void showWorkingCopy() { m_controller->showWorkingCopy(); }
 
     // Toolbar buttons by key: the main toolbar's, the rows toolbar's and the

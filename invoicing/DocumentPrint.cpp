@@ -2,11 +2,13 @@
 
 #include "Amounts.h"
 #include "Database.h"
-#include "DocumentController.h"
+#include "DocumentModel.h"
 #include "KindBehaviour.h"
+#include "PartHost.h"
 #include "ReportEngine.h"
 #include "SqlLists.h"
 #include "WaitCursor.h"
+#include "WorkingCopy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,8 +73,8 @@ QString PrintValues::stored(const QVariant &value)
 
 // --- the print ------------------------------------------------------------------------------
 
-DocumentPrint::DocumentPrint(DocumentController &controller)
-    : EditorPart(controller)
+DocumentPrint::DocumentPrint(PartHost &host)
+    : EditorPart(host)
 {
 }
 
@@ -81,7 +83,7 @@ DocumentPrint::~DocumentPrint() = default;
 ReportEngine &DocumentPrint::engine()
 {
     if (!m_engine) {
-        IBase *base = m_controller.base();
+        IBase *base = m_host.base();
         const QString folder = base ? QDir(base->values().programFolder).filePath(QStringLiteral("report")) : QString();
         m_engine = std::make_unique<ReportEngine>(folder);
     }
@@ -90,30 +92,30 @@ ReportEngine &DocumentPrint::engine()
 
 QString DocumentPrint::boxText(const QString &name) const
 {
-    return m_controller.model().text(name);
+    return m_host.model().text(name);
 }
 
 QString DocumentPrint::name(const QString &part) const
 {
-    return m_controller.profile().reportPrefix + QLatin1Char('.') + part;
+    return m_host.profile().reportPrefix + QLatin1Char('.') + part;
 }
 
 void DocumentPrint::failed(const QString &message)
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     ui::showMessage(message, base ? base->values().appTitle : QString(), ui::Icon::Critical, ui::Button::Ok,
-                    ui::Button::NoButton, m_controller.dialogParent());
+                    ui::Button::NoButton, m_host.dialogParent());
 }
 
 void DocumentPrint::printMenu(const PrintMenuEntry &entry)
 {
-    IBase *base = m_controller.base();
-    WorkingCopy &copy = m_controller.workingCopy();
+    IBase *base = m_host.base();
+    WorkingCopy &copy = m_host.workingCopy();
     if (!base || entry.key.isEmpty() || !copy.hasHeader() || copy.headerMode() != WorkingCopy::EditMode::None)
         return;
-    m_controller.setReportProject(entry.project);
+    setReportProject(entry.project);
     if (!ui::askYesNo(entry.confirmation, base->values().appTitle, ui::Icon::None, ui::Button::Yes,
-                      m_controller.dialogParent()))
+                      m_host.dialogParent()))
         return;
     switch (entry.action) {
     case PrintMenuEntry::Action::Preview:
@@ -132,25 +134,25 @@ void DocumentPrint::printMenu(const PrintMenuEntry &entry)
 void DocumentPrint::showRow(int row)
 {
     // The rows page follows, and with it the row's item code.
-    m_controller.workingCopy().setCurrentRow(row);
-    m_controller.showWorkingCopy();
-    m_controller.showRowType();
+    m_host.workingCopy().setCurrentRow(row);
+    m_host.showWorkingCopy();
+    m_host.showRowType();
 }
 
 void DocumentPrint::printDocument(int mode, bool askSetup)
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     if (!base)
         return;
-    const PrintCurrency currency = base->choosePrintCurrency(m_controller.dialogParent());
+    const PrintCurrency currency = base->choosePrintCurrency(m_host.dialogParent());
     if (currency.cancelled())
         return;
     QCoreApplication::processEvents();
     ui::WaitCursor wait;
     ReportEngine &report = engine();
-    WorkingCopy &copy = m_controller.workingCopy();
-    QString project = m_controller.reportProject();
-    const QString rowsTable = m_controller.profile().rowsTable;
+    WorkingCopy &copy = m_host.workingCopy();
+    QString project = reportProject();
+    const QString rowsTable = m_host.profile().rowsTable;
     try {
         report.clearVariables();
         report.clearFields();
@@ -165,11 +167,11 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
 
         if (askSetup && setUp(project) == ReportEngine::Cancelled)
             return;
-        if (report.startJob(project, mode, QStringLiteral("Stampa Fattura"), m_controller.dialogParent()) !=
+        if (report.startJob(project, mode, QStringLiteral("Stampa Fattura"), m_host.dialogParent()) !=
             ReportEngine::Ok)
             return; // the engine has said why
         report::JobEnd guard(report);
-        if (report.printOptionsDialog(m_controller.dialogParent(), QStringLiteral("Configurazione Stampante")) ==
+        if (report.printOptionsDialog(m_host.dialogParent(), QStringLiteral("Configurazione Stampante")) ==
             ReportEngine::Cancelled) {
             report.endJob();
             return;
@@ -180,7 +182,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
         // over, so that the print is linear in the rows. An item's code is
         // read once for all the rows that name it.
         QHash<QString, QString> itemCodes;
-        const RowsPart &rowsPart = m_controller.behaviour().rows();
+        const RowsPart &rowsPart = m_host.behaviour().rows();
         for (const QSqlRecord &row : copy.rows()) {
             const QString item = row.value(QStringLiteral("TipoRiga")).toString().trimmed().toUpper() +
                                  QLatin1Char(':') + row.value(QStringLiteral("idArticolo")).toString();
@@ -207,7 +209,7 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
     }
     wait.release();
     if (mode == ReportEngine::ToPreview) {
-        report.showPreview(project, m_controller.dialogParent());
+        report.showPreview(project, m_host.dialogParent());
         report.deletePreview(project);
     }
 }
@@ -216,14 +218,14 @@ int DocumentPrint::setUp(QString &project)
 {
     // The kind either chooses the project file (which may change it) or
     // the printer the project prints on.
-    if (m_controller.profile().features.printChoosesProject)
-        return engine().selectProject(m_controller.dialogParent(), project);
-    return engine().printerSetup(m_controller.dialogParent(), project);
+    if (m_host.profile().features.printChoosesProject)
+        return engine().selectProject(m_host.dialogParent(), project);
+    return engine().printerSetup(m_host.dialogParent(), project);
 }
 
 void DocumentPrint::designLayout()
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     if (!base)
         return;
     // The designer shows the stored euro amounts.
@@ -233,20 +235,20 @@ void DocumentPrint::designLayout()
     const PrintCurrency euro{QStringLiteral("EURO"), 1.0, 2};
     ui::WaitCursor wait;
     ReportEngine &report = engine();
-    WorkingCopy &copy = m_controller.workingCopy();
-    QString project = m_controller.reportProject();
+    WorkingCopy &copy = m_host.workingCopy();
+    QString project = reportProject();
     int setup = ReportEngine::Ok;
     try {
         report.clearVariables();
         report.clearFields();
         defineHeaderVariables(euro);
-        m_controller.showRowType();
+        m_host.showRowType();
         if (copy.rowCount() > 0) {
             defineRowFields(copy.row(), euro, RowAmounts::Stored);
-            base->declareReportFields(m_controller.profile().rowsTable, withoutRowKey(copy.row()), report, false);
+            base->declareReportFields(m_host.profile().rowsTable, withoutRowKey(copy.row()), report, false);
             defineItemCode(boxText(m_tArt));
         }
-        m_controller.showRowType();
+        m_host.showRowType();
         defineTotals(euro);
         setup = setUp(project);
     } catch (const DbError &error) {
@@ -256,13 +258,13 @@ void DocumentPrint::designLayout()
     }
     wait.release();
     if (setup != ReportEngine::Cancelled)
-        report.openDesigner(m_controller.dialogParent(), QStringLiteral("Modifica Stampa"), project);
+        report.openDesigner(m_host.dialogParent(), QStringLiteral("Modifica Stampa"), project);
 }
 
 void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
 {
-    IBase *base = m_controller.base();
-    const KindProfile &profile = m_controller.profile();
+    IBase *base = m_host.base();
+    const KindProfile &profile = m_host.profile();
     ReportEngine &report = engine();
     const QSqlDatabase database = base->database();
     base->prepareReport(report);
@@ -297,7 +299,7 @@ void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
         }
     }
 
-    const QSqlRecord &header = m_controller.workingCopy().header();
+    const QSqlRecord &header = m_host.workingCopy().header();
     const QStringList &totals = profile.euroTotals;
     report.defineVariable(name(QStringLiteral("Testata.Valuta")), currency.name);
     // The layouts show every amount with the print currency's decimals.
@@ -308,8 +310,8 @@ void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
                           PrintValues::scaled(header.value(totals.value(1)), currency));
     report.defineVariable(name(QStringLiteral("Testata.Totale")),
                           PrintValues::scaled(header.value(totals.value(2)), currency));
-    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 1")), m_controller.model().textIfAny(m_tDescVett1));
-    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 2")), m_controller.model().textIfAny(m_tDescVett2));
+    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 1")), m_host.model().textIfAny(m_tDescVett1));
+    report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 2")), m_host.model().textIfAny(m_tDescVett2));
 
     base->declarePartyVariables(profile.partyKind, boxText(m_partyId).trimmed().toLongLong(), report);
     if (!profile.printKindCode.isEmpty()) {
@@ -333,7 +335,7 @@ void DocumentPrint::defineRowFields(const QSqlRecord &row, const PrintCurrency &
     report.defineField(name(QStringLiteral("Dettaglio.Imponibile")), value("ValoreEuro"));
     report.defineField(name(QStringLiteral("Dettaglio.Imposta")), value("ImpostaEuro"));
     report.defineField(name(QStringLiteral("Dettaglio.Totale")), value("TotRigaEuro"));
-    if (m_controller.profile().features.rowDiscountTotalField)
+    if (m_host.profile().features.rowDiscountTotalField)
         report.defineField(name(QStringLiteral("Dettaglio.Totale Sconto Riga")), value("TotScontiEuro"));
 }
 
@@ -346,7 +348,7 @@ void DocumentPrint::defineTotals(const PrintCurrency &currency)
 {
     // The expenses and the VAT summary, in the print currency.
     const QList<ReportVariable> variables =
-        m_controller.behaviour().printVariables(PrintScale{currency.factor, currency.decimals});
+        m_host.behaviour().printVariables(PrintScale{currency.factor, currency.decimals});
     for (const ReportVariable &variable : variables)
         engine().defineVariable(variable.first, variable.second);
 }

@@ -16,7 +16,7 @@ class ReportEngine;
 
 namespace amb::invoicing {
 
-class DocumentController;
+class PartHost;
 
 // How amounts are handed to a report.
 class PrintValues
@@ -37,7 +37,7 @@ public:
 class DocumentPrint : public EditorPart, public PrintPart
 {
 public:
-    explicit DocumentPrint(DocumentController &controller);
+    explicit DocumentPrint(PartHost &host);
     ~DocumentPrint() override;
     DocumentPrint(const DocumentPrint &) = delete;
     DocumentPrint &operator=(const DocumentPrint &) = delete;

@@ -2,35 +2,35 @@
 
 #include "Amounts.h"
 #include "Dialogs.h"
-#include "DocumentController.h"
 #include "DocumentModel.h"
+#include "PartHost.h"
 
 namespace amb::invoicing {
 
-FieldLinks::FieldLinks(DocumentController &controller)
-    : m_controller(controller)
+FieldLinks::FieldLinks(PartHost &host)
+    : m_host(host)
 {
 }
 
 DocumentModel &FieldLinks::model() const
 {
-    return m_controller.model();
+    return m_host.model();
 }
 
 const ArchiveReader &FieldLinks::archive() const
 {
-    return m_controller.archive();
+    return m_host.archive();
 }
 
 void FieldLinks::toLire(const QString &euroField, const QString &lireField)
 {
-    if (IBase *base = m_controller.base())
+    if (IBase *base = m_host.base())
         model().setText(lireField, base->convertCurrency(model().text(euroField), true));
 }
 
 void FieldLinks::toEuro(const QString &lireField, const QString &euroField)
 {
-    if (IBase *base = m_controller.base())
+    if (IBase *base = m_host.base())
         model().setText(euroField, base->convertCurrency(model().text(lireField), false));
 }
 
@@ -42,19 +42,19 @@ void FieldLinks::showEuro(const QString &euroField, const QString &lireField, do
 
 void FieldLinks::report(const DbError &error) const
 {
-    ui::showMessage(error.shown(), m_controller.title(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
-                    m_controller.dialogParent());
+    ui::showMessage(error.shown(), m_host.title(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                    m_host.dialogParent());
 }
 
 void FieldLinks::lookupInto(const QString &target, int lookupNumber, const LookupFilter &filter, int result)
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     if (!base || !model().has(target))
         return;
     const QString error = base->openLookup(lookupNumber, filter);
     if (!error.isEmpty()) {
-        ui::showMessage(error, m_controller.title(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
-                        m_controller.dialogParent());
+        ui::showMessage(error, m_host.title(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                        m_host.dialogParent());
         return;
     }
     const QString chosen = base->lookupResult(result);
@@ -69,7 +69,7 @@ void FieldLinks::codeTable(const QString &code, const QString &description, cons
     connect(&model(), &DocumentModel::changed, this, [this, code, description, table](const QString &name) {
         if (name != code)
             return;
-        IBase *base = m_controller.base();
+        IBase *base = m_host.base();
         if (!base)
             return;
         try {
@@ -81,13 +81,13 @@ void FieldLinks::codeTable(const QString &code, const QString &description, cons
         }
     });
     const auto lookup = [this, code, lookupNumber] { lookupInto(code, lookupNumber); };
-    m_controller.onField(code, DocumentController::FieldEvent::DoubleClick, lookup);
-    m_controller.onField(description, DocumentController::FieldEvent::DoubleClick, lookup);
+    m_host.onField(code, PartHost::FieldEvent::DoubleClick, lookup);
+    m_host.onField(description, PartHost::FieldEvent::DoubleClick, lookup);
 }
 
 void FieldLinks::decodeId(const Registry &registry)
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     if (!base || !model().has(registry.id) || !model().has(registry.code))
         return;
     try {
@@ -121,7 +121,7 @@ void FieldLinks::registry(const Registry &registry)
         }
         model().setText(registry.description,
                         found ? DocumentModel::textOf(found->value(registry.descriptionColumn)) : QString());
-        if (m_controller.state() != DocumentController::Browse) {
+        if (m_host.state() != PartHost::Browse) {
             if (found)
                 model().setText(registry.id, found->value(QStringLiteral("id")).toString());
             else if (registry.optional && code.isEmpty())
@@ -134,7 +134,7 @@ void FieldLinks::registry(const Registry &registry)
         if (!registry.openLookup)
             return;
         registry.openLookup();
-        IBase *base = m_controller.base();
+        IBase *base = m_host.base();
         const QString chosen = base ? base->lookupResult(1) : QString();
         if (chosen.isEmpty())
             return;
@@ -144,8 +144,8 @@ void FieldLinks::registry(const Registry &registry)
         else
             model().setText(registry.id, chosen);
     };
-    m_controller.onField(registry.code, DocumentController::FieldEvent::DoubleClick, lookup);
-    m_controller.onField(registry.description, DocumentController::FieldEvent::DoubleClick, lookup);
+    m_host.onField(registry.code, PartHost::FieldEvent::DoubleClick, lookup);
+    m_host.onField(registry.description, PartHost::FieldEvent::DoubleClick, lookup);
 }
 
 } // namespace amb::invoicing

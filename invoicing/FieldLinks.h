@@ -11,7 +11,7 @@
 
 namespace amb::invoicing {
 
-class DocumentController;
+class PartHost;
 class DocumentModel;
 
 // The code fields of a document's pages, on the document model: a code with
@@ -29,7 +29,7 @@ class DocumentModel;
 class FieldLinks : public QObject
 {
 public:
-    explicit FieldLinks(DocumentController &controller);
+    explicit FieldLinks(PartHost &host);
 
     DocumentModel &model() const;
     const ArchiveReader &archive() const;
@@ -67,8 +67,16 @@ public:
     // Shows a failure of the database (the field keeps its text).
     void report(const DbError &error) const;
 
+    // The typed amount that still waits for its twin, worked out when its
+    // box is left: the mark the part gave it ("E" for a row's euro price),
+    // "N" for none. One for every page, as in a form: an amount worked out
+    // anywhere ends the wait.
+    QString euroEdited() const { return m_euroEdited; }
+    void setEuroEdited(const QString &mark) { m_euroEdited = mark; }
+
 private:
-    DocumentController &m_controller;
+    PartHost &m_host;
+    QString m_euroEdited = QStringLiteral("N");
 };
 
 } // namespace amb::invoicing

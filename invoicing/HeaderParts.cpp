@@ -3,8 +3,10 @@
 #include "Amounts.h"
 #include "Dates.h"
 #include "Dialogs.h"
-#include "DocumentController.h"
+#include "DocumentModel.h"
 #include "EditorLayout.h"
+#include "PartHost.h"
+#include "WorkingCopy.h"
 
 namespace amb::invoicing {
 
@@ -32,9 +34,9 @@ QStringList addressSet(int n)
 
 // --- the invoice header --------------------------------------------------------------------------
 
-InvoiceHeaderPart::InvoiceHeaderPart(DocumentController &controller, FieldLinks &links)
-    : FieldPart(controller, links)
-    , m_validation(controller.archive(), controller.profile())
+InvoiceHeaderPart::InvoiceHeaderPart(PartHost &host, FieldLinks &links)
+    : FieldPart(host, links)
+    , m_validation(host.archive(), host.profile())
 {
 }
 
@@ -60,8 +62,8 @@ void InvoiceHeaderPart::describe(EditorLayout &layout) const
 void InvoiceHeaderPart::attach()
 {
     m_links.codeTable(m_tCausale, m_tDescCausaleDoc, QStringLiteral("CausaliDoc"), lookup::DocumentCausals);
-    m_controller.onField(m_TNote, DocumentController::FieldEvent::DoubleClick,
-                         [this] { m_controller.editLongText(m_TNote); });
+    m_host.onField(m_TNote, PartHost::FieldEvent::DoubleClick,
+                         [this] { m_host.editLongText(m_TNote); });
 }
 
 void InvoiceHeaderPart::readHeader(HeaderFields &f) const
@@ -81,24 +83,24 @@ bool InvoiceHeaderPart::checkHeader(const HeaderFields &fields, const HeaderCont
 
 QString InvoiceHeaderPart::panelOf(const QString &field) const
 {
-    const QString panel = m_controller.layout().panelOf(field);
+    const QString panel = m_host.layout().panelOf(field);
     return panel.isEmpty() ? kHeaderPanel : panel;
 }
 
-static_assert(int(DocumentController::Browse) == HeaderContext::Browse && int(DocumentController::Edit) == HeaderContext::Edit
-              && int(DocumentController::New) == HeaderContext::New);
+static_assert(int(PartHost::Browse) == HeaderContext::Browse && int(PartHost::Edit) == HeaderContext::Edit
+              && int(PartHost::New) == HeaderContext::New);
 
 Outcome InvoiceHeaderPart::validateHeader(int mode)
 {
-    m_controller.clearErrors();
-    IBase *base = m_controller.base();
+    m_host.clearErrors();
+    IBase *base = m_host.base();
     HeaderContext context;
-    context.state = m_controller.state();
+    context.state = m_host.state();
     context.fiscalYearCode = base->values().fiscalYearCode;
     context.warehousePresent = base->values().warehousePresent;
-    context.movementWanted = m_controller.movementWanted();
-    context.rowCount = m_controller.workingCopy().rowCount();
-    const KindBehaviour &behaviour = m_controller.behaviour();
+    context.movementWanted = m_host.movementWanted();
+    context.rowCount = m_host.workingCopy().rowCount();
+    const KindBehaviour &behaviour = m_host.behaviour();
     const HeaderCheck check = behaviour.checkHeader(behaviour.headerFields(), context, mode);
 
     DocumentModel &model = m_links.model();
@@ -113,18 +115,18 @@ Outcome InvoiceHeaderPart::validateHeader(int mode)
     case HeaderCheck::Outcome::Failed:
         // On the page of the field it names (the payment and the movement may
         // lie on another page than the header).
-        return m_controller.failOnPage(panelOf(check.error.box), check.error.message, check.error.box);
+        return m_host.failOnPage(panelOf(check.error.box), check.error.message, check.error.box);
     case HeaderCheck::Outcome::NoRows: {
         // A new row opens for entry, with the message on the rows page.
-        m_controller.setPage(m_controller.profile().pageOf(kRowsPanel));
-        m_controller.runRowCommand(QStringLiteral("BNuovo"));
-        return m_controller.failOnPage(kRowsPanel, check.error.message);
+        m_host.setPage(m_host.profile().pageOf(kRowsPanel));
+        m_host.runRowCommand(QStringLiteral("BNuovo"));
+        return m_host.failOnPage(kRowsPanel, check.error.message);
     }
     case HeaderCheck::Outcome::DuplicateNumber:
         if (ui::askYesNo(QStringLiteral("Numero Documento Duplicato per Esercizio\nAccettare Comunque la Numerazione ?"),
-                         m_controller.title(), ui::Icon::None, ui::Button::Yes, m_controller.dialogParent()))
+                         m_host.title(), ui::Icon::None, ui::Button::Yes, m_host.dialogParent()))
             return Outcome::ok();
-        return m_controller.failOnPage(kHeaderPanel, check.error.message, check.error.box);
+        return m_host.failOnPage(kHeaderPanel, check.error.message, check.error.box);
     }
     return Outcome::stopped();
 }
@@ -166,8 +168,8 @@ void DiscountPart::describe(EditorLayout &layout) const
 
 void DiscountPart::attach()
 {
-    m_controller.onField(m_tSconto, DocumentController::FieldEvent::Entered,
-                         [this] { m_controller.selectField(m_tSconto); });
+    m_host.onField(m_tSconto, PartHost::FieldEvent::Entered,
+                         [this] { m_host.selectField(m_tSconto); });
 }
 
 void DiscountPart::readHeader(HeaderFields &fields) const
@@ -177,7 +179,7 @@ void DiscountPart::readHeader(HeaderFields &fields) const
 
 bool DiscountPart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
 {
-    const KindProfile &profile = m_controller.profile();
+    const KindProfile &profile = m_host.profile();
     QString discount = fields.discount;
     if (discount.isEmpty()) {
         check.discountZeroed = true;
@@ -217,13 +219,13 @@ void PartyPart::describe(EditorLayout &layout) const
 
 void PartyPart::attach()
 {
-    const KindProfile &profile = m_controller.profile();
+    const KindProfile &profile = m_host.profile();
     FieldLinks::Registry party{m_partyCode, m_partyName, m_partyId,
                                profile.partyRegistry, QStringLiteral("Denominazione"), {}, {}};
-    party.openLookup = [this] { m_controller.openPartyLookup(); };
+    party.openLookup = [this] { m_host.openPartyLookup(); };
     party.looked = [this](const std::optional<QSqlRecord> &found) {
-        m_controller.setCustomerExempt(found && found->value(QStringLiteral("Esente")).toInt() != 0);
-        if (m_controller.state() == DocumentController::Browse)
+        m_customerExempt = (found && found->value(QStringLiteral("Esente")).toInt() != 0);
+        if (m_host.state() == PartHost::Browse)
             return;
         if (found)
             fillFromCounterparty(*found);
@@ -236,13 +238,13 @@ void PartyPart::attach()
     DocumentModel &model = m_links.model();
     if (!model.has(m_TStato))
         return;
-    m_controller.onField(m_TStato, DocumentController::FieldEvent::DoubleClick,
+    m_host.onField(m_TStato, PartHost::FieldEvent::DoubleClick,
                          [this] { m_links.lookupInto(m_TStato, lookup::States); });
-    m_controller.onField(m_TPv, DocumentController::FieldEvent::DoubleClick, [this] {
+    m_host.onField(m_TPv, PartHost::FieldEvent::DoubleClick, [this] {
         m_links.lookupInto(m_TPv, lookup::Provinces,
                            {{{QStringLiteral("idStato"), m_links.model().text(m_TStato)}}}, 2);
     });
-    m_controller.onField(m_TCAP, DocumentController::FieldEvent::DoubleClick, [this] {
+    m_host.onField(m_TCAP, PartHost::FieldEvent::DoubleClick, [this] {
         const DocumentModel &fields = m_links.model();
         m_links.lookupInto(m_TCAP, lookup::PostalCodes,
                            {{{QStringLiteral("idStato"), fields.text(m_TStato)},
@@ -263,7 +265,7 @@ void PartyPart::readHeader(HeaderFields &fields) const
 
 bool PartyPart::checkHeader(const HeaderFields &fields, const HeaderContext &, HeaderCheck &check) const
 {
-    const KindProfile &profile = m_controller.profile();
+    const KindProfile &profile = m_host.profile();
     if (fields.party.isEmpty() || fields.partyDescription.isEmpty())
         return HeaderValidation::fail(check, profile.searchError, m_partyCode);
     return true;
@@ -272,11 +274,11 @@ bool PartyPart::checkHeader(const HeaderFields &fields, const HeaderContext &, H
 void PartyPart::onPostalCodeChanged()
 {
     const DocumentModel &model = m_links.model();
-    if (m_controller.state() == DocumentController::Browse || model.text(m_TCAP).isEmpty())
+    if (m_host.state() == PartHost::Browse || model.text(m_TCAP).isEmpty())
         return;
     // The town of the postal code replaces the one there (sales invoice) or
     // fills an empty one (the other kinds).
-    if (!m_controller.profile().features.placeFillOverwrites && !model.text(m_TLoc).isEmpty())
+    if (!m_host.profile().features.placeFillOverwrites && !model.text(m_TLoc).isEmpty())
         return;
     try {
         if (const auto place = m_links.archive().place(model.text(m_TStato), model.text(m_TPv),
@@ -303,7 +305,7 @@ QStringList PartyPart::counterpartyFields() const
 
 void PartyPart::clearCounterpartyFields()
 {
-    if (m_controller.workingCopy().headerMode() == WorkingCopy::EditMode::None)
+    if (m_host.workingCopy().headerMode() == WorkingCopy::EditMode::None)
         return;
     for (const QString &name : counterpartyFields())
         m_links.model().setText(name, QString());
@@ -311,7 +313,7 @@ void PartyPart::clearCounterpartyFields()
 
 void PartyPart::fillFromCounterparty(const QSqlRecord &party)
 {
-    if (m_controller.state() == DocumentController::Browse)
+    if (m_host.state() == PartHost::Browse)
         return;
     DocumentModel &model = m_links.model();
     const QStringList given = counterpartyFields();
@@ -350,7 +352,7 @@ void PriceListPart::describe(EditorLayout &layout) const
 
 void PriceListPart::attach()
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     m_links.registry({m_tListino, m_tDescListino, m_tAppoListini,
                       QStringLiteral("Listini"), QStringLiteral("Desc"), [base] { base->openPriceListLookup(); }, {}, true});
 }
@@ -367,15 +369,15 @@ bool PriceListPart::checkHeader(const HeaderFields &fields, const HeaderContext 
                                      QStringLiteral("Errore : Codice Listino Errato"), m_tListino);
 }
 
-TransportPagePart::TransportPagePart(DocumentController &controller, FieldLinks &links, int headerPlace)
-    : FieldPart(controller, links)
+TransportPagePart::TransportPagePart(PartHost &host, FieldLinks &links, int headerPlace)
+    : FieldPart(host, links)
     , m_headerPlace(headerPlace)
 {
 }
 
 bool TransportPagePart::onTransportPage() const
 {
-    return m_controller.profile().has(KindPart::TransportPage);
+    return m_host.profile().has(KindPart::TransportPage);
 }
 
 int TransportPagePart::headerCheckPlace() const
@@ -392,11 +394,11 @@ std::optional<Outcome> TransportPagePart::checkBeforeSave()
     HeaderCheck check;
     if (checkHeader(fields, HeaderContext(), check))
         return std::nullopt;
-    return m_controller.failOnPage(kTransportPanel, check.error.message, check.error.box);
+    return m_host.failOnPage(kTransportPanel, check.error.message, check.error.box);
 }
 
-AgentPart::AgentPart(DocumentController &controller, FieldLinks &links)
-    : TransportPagePart(controller, links, checkorder::Agent)
+AgentPart::AgentPart(PartHost &host, FieldLinks &links)
+    : TransportPagePart(host, links, checkorder::Agent)
 {
 }
 
@@ -412,7 +414,7 @@ void AgentPart::describe(EditorLayout &layout) const
 
 void AgentPart::attach()
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     m_links.registry({m_tAgente, m_tDescAgente, m_tAgenteAppo,
                       QStringLiteral("Agenti"), QStringLiteral("Denominazione"), [base] { base->openAgentLookup(); }, {},
                       true});
@@ -430,8 +432,8 @@ bool AgentPart::checkHeader(const HeaderFields &fields, const HeaderContext &, H
                                      m_tAgente);
 }
 
-PaymentPart::PaymentPart(DocumentController &controller, FieldLinks &links)
-    : TransportPagePart(controller, links, checkorder::Payment)
+PaymentPart::PaymentPart(PartHost &host, FieldLinks &links)
+    : TransportPagePart(host, links, checkorder::Payment)
 {
 }
 
@@ -510,7 +512,7 @@ void TransportPart::describe(EditorLayout &layout) const
 
 void TransportPart::attach()
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     m_links.codeTable(m_tZona, m_tDescZona, QStringLiteral("Zone"), lookup::Zones);
     for (int i = 0; i < kCarriers; ++i) {
         m_links.registry({m_carriers[i], m_carrierDescriptions[i], m_carrierIds[i], QStringLiteral("Vettori"),
@@ -520,13 +522,13 @@ void TransportPart::attach()
 
 std::optional<Outcome> TransportPart::checkBeforeSave()
 {
-    m_controller.clearErrors();
+    m_host.clearErrors();
     const DocumentModel &model = m_links.model();
     const QStringList wrong = {QStringLiteral("Errore : Primo Vettore Errato"),
                                QStringLiteral("Errore : Secondo Vettore Errato")};
     for (int i = 0; i < kCarriers; ++i) {
         if (!model.text(m_carriers[i]).isEmpty() && model.text(m_carrierDescriptions[i]).isEmpty())
-            return m_controller.failOnPage(kTransportPanel, wrong[i], m_carriers[i]);
+            return m_host.failOnPage(kTransportPanel, wrong[i], m_carriers[i]);
     }
     return std::nullopt;
 }

@@ -30,7 +30,7 @@ inline constexpr int Totals = 160;
 class InvoiceHeaderPart : public FieldPart, public HeaderCheckPart
 {
 public:
-    InvoiceHeaderPart(DocumentController &controller, FieldLinks &links);
+    InvoiceHeaderPart(PartHost &host, FieldLinks &links);
 
     void describe(EditorLayout &layout) const override;
     void attach() override;
@@ -108,11 +108,15 @@ public:
     void clearCounterpartyFields();
     // The header fields the counterparty gives, outside browse.
     void fillFromCounterparty(const QSqlRecord &party);
+    // Whether the counterparty last decoded is a customer exempt from VAT.
+    bool customerExempt() const { return m_customerExempt; }
 
 private:
     // The header fields the counterparty gives, in the order they are emptied.
     QStringList counterpartyFields() const;
     void onPostalCodeChanged();
+
+    bool m_customerExempt = false;
 
     // The fields the part uses.
     const QString m_partyCode = useField(kind().headerParty.code);
@@ -155,7 +159,7 @@ private:
 class TransportPagePart : public FieldPart
 {
 public:
-    TransportPagePart(DocumentController &controller, FieldLinks &links, int headerPlace);
+    TransportPagePart(PartHost &host, FieldLinks &links, int headerPlace);
     int headerCheckPlace() const override;
     std::optional<Outcome> checkBeforeSave() override;
 
@@ -171,7 +175,7 @@ private:
 class AgentPart : public TransportPagePart
 {
 public:
-    AgentPart(DocumentController &controller, FieldLinks &links);
+    AgentPart(PartHost &host, FieldLinks &links);
     void describe(EditorLayout &layout) const override;
     void attach() override;
     void readHeader(HeaderFields &fields) const override;
@@ -189,7 +193,7 @@ private:
 class PaymentPart : public TransportPagePart
 {
 public:
-    PaymentPart(DocumentController &controller, FieldLinks &links);
+    PaymentPart(PartHost &host, FieldLinks &links);
     void describe(EditorLayout &layout) const override;
     void attach() override;
     void readHeader(HeaderFields &fields) const override;

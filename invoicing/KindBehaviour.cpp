@@ -1,12 +1,12 @@
 #include "KindBehaviour.h"
 
-#include "DocumentController.h"
 #include "DocumentKinds.h"
 #include "DocumentModel.h"
 #include "DocumentPrint.h"
 #include "EditorLayout.h"
 #include "FieldLinks.h"
 #include "HeaderParts.h"
+#include "PartHost.h"
 #include "RowsParts.h"
 #include "TotalsParts.h"
 #include "WarehouseParts.h"
@@ -26,39 +26,39 @@ namespace {
 // checks run by their place (checkorder). The header's own boxes come first
 // so that a document shown again shows them before its counterparty fills
 // the fields it gives.
-void invoice(KindBehaviour &behaviour, DocumentController &controller, FieldLinks &links)
+void invoice(KindBehaviour &behaviour, PartHost &host, FieldLinks &links)
 {
-    const KindProfile &profile = controller.profile();
-    behaviour.add(std::make_unique<InvoiceHeaderPart>(controller, links));
+    const KindProfile &profile = host.profile();
+    behaviour.add(std::make_unique<InvoiceHeaderPart>(host, links));
     if (profile.has(KindPart::DeliveryDate))
-        behaviour.add(std::make_unique<DeliveryDatePart>(controller, links));
+        behaviour.add(std::make_unique<DeliveryDatePart>(host, links));
     if (profile.has(KindPart::Discount))
-        behaviour.add(std::make_unique<DiscountPart>(controller, links));
-    behaviour.add(std::make_unique<PartyPart>(controller, links));
+        behaviour.add(std::make_unique<DiscountPart>(host, links));
+    behaviour.add(std::make_unique<PartyPart>(host, links));
     if (profile.has(KindPart::PriceList))
-        behaviour.add(std::make_unique<PriceListPart>(controller, links));
+        behaviour.add(std::make_unique<PriceListPart>(host, links));
     if (profile.has(KindPart::TransportPage))
-        behaviour.add(std::make_unique<TransportPart>(controller, links));
+        behaviour.add(std::make_unique<TransportPart>(host, links));
     if (profile.has(KindPart::Agent))
-        behaviour.add(std::make_unique<AgentPart>(controller, links));
-    behaviour.add(std::make_unique<PaymentPart>(controller, links));
-    behaviour.add(std::make_unique<ItemRowsPart>(controller, links));
+        behaviour.add(std::make_unique<AgentPart>(host, links));
+    behaviour.add(std::make_unique<PaymentPart>(host, links));
+    behaviour.add(std::make_unique<ItemRowsPart>(host, links));
     if (profile.has(KindPart::DeliveryNoteImport))
-        behaviour.add(std::make_unique<DeliveryNoteImportPart>(controller));
+        behaviour.add(std::make_unique<DeliveryNoteImportPart>(host));
     if (profile.has(KindPart::ExpensesPage))
-        behaviour.add(std::make_unique<ExpensesTotalsPart>(controller, links));
+        behaviour.add(std::make_unique<ExpensesTotalsPart>(host, links));
     else
-        behaviour.add(std::make_unique<RowSumTotalsPart>(controller, links));
+        behaviour.add(std::make_unique<RowSumTotalsPart>(host, links));
     if (profile.has(KindPart::WarehouseMovement))
-        behaviour.add(std::make_unique<MovementPart>(controller, links));
-    behaviour.add(std::make_unique<DocumentPrint>(controller));
+        behaviour.add(std::make_unique<MovementPart>(host, links));
+    behaviour.add(std::make_unique<DocumentPrint>(host));
 }
 
 } // namespace
 
 const KindProfile &EditorPart::kind() const
 {
-    return m_controller.profile();
+    return m_host.profile();
 }
 
 bool KindBehaviour::exists(const KindProfile &profile)
@@ -67,20 +67,20 @@ bool KindBehaviour::exists(const KindProfile &profile)
     return profile.entry != nullptr;
 }
 
-std::unique_ptr<KindBehaviour> KindBehaviour::make(const KindProfile &profile, DocumentController &controller)
+std::unique_ptr<KindBehaviour> KindBehaviour::make(const KindProfile &profile, PartHost &host)
 {
     if (!exists(profile))
         return nullptr;
-    auto behaviour = std::make_unique<KindBehaviour>(controller);
-    invoice(*behaviour, controller, *behaviour->m_links);
+    auto behaviour = std::make_unique<KindBehaviour>(host);
+    invoice(*behaviour, host, *behaviour->m_links);
     if (!behaviour->isComplete())
         return nullptr;
     return behaviour;
 }
 
-KindBehaviour::KindBehaviour(DocumentController &controller)
-    : m_controller(controller)
-    , m_links(std::make_unique<FieldLinks>(controller))
+KindBehaviour::KindBehaviour(PartHost &host)
+    : m_host(host)
+    , m_links(std::make_unique<FieldLinks>(host))
 {
 }
 
@@ -122,7 +122,7 @@ HeaderCheck KindBehaviour::checkHeader(const HeaderFields &fields, const HeaderC
             return check;
     }
     if (mode != 1)
-        HeaderValidation(m_controller.archive(), m_controller.profile()).checkDocument(fields, context, check);
+        HeaderValidation(m_host.archive(), m_host.profile()).checkDocument(fields, context, check);
     return check;
 }
 

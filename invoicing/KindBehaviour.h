@@ -13,7 +13,7 @@
 
 namespace amb::invoicing {
 
-class DocumentController;
+class PartHost;
 class DocumentModel;
 class EditorLayout;
 class FieldLinks;
@@ -39,8 +39,8 @@ inline constexpr int Movement = 80;
 class EditorPart
 {
 public:
-    explicit EditorPart(DocumentController &controller)
-        : m_controller(controller)
+    explicit EditorPart(PartHost &host)
+        : m_host(host)
     {
     }
     virtual ~EditorPart() = default;
@@ -108,10 +108,10 @@ protected:
             names << useField(stem + QString::number(n));
         return names;
     }
-    // The profile of the controller's kind.
+    // The profile of the host's kind.
     const KindProfile &kind() const;
 
-    DocumentController &m_controller;
+    PartHost &m_host;
 
 private:
     QStringList m_fieldNames;
@@ -122,8 +122,8 @@ private:
 class FieldPart : public EditorPart
 {
 public:
-    FieldPart(DocumentController &controller, FieldLinks &links)
-        : EditorPart(controller)
+    FieldPart(PartHost &host, FieldLinks &links)
+        : EditorPart(host)
         , m_links(links)
     {
     }
@@ -152,6 +152,13 @@ public:
     // The item code of a stored row (the code its type's registry gives its
     // item id; none for a text row), as the rows page shows it. Throws DbError.
     virtual QString storedItemCode(const QSqlRecord &row) const = 0;
+    // Whether a row that moves stock was entered, changed or deleted since
+    // the document was opened (a save under an existing movement warns).
+    bool stockRowsChanged() const { return m_stockRowsChanged; }
+    void setStockRowsChanged(bool changed) { m_stockRowsChanged = changed; }
+
+private:
+    bool m_stockRowsChanged = false;
 };
 
 // The header's totals from the rows (and the expenses).
@@ -186,6 +193,13 @@ public:
     // Prints (256), previews (512) or writes a PDF (1024) of the working copy.
     virtual void printDocument(int mode, bool askSetup) = 0;
     virtual void printMenu(const PrintMenuEntry &entry) = 0;
+    // The report project the next print uses (the print button sets the
+    // kind's first; an item of its menu, its own).
+    QString reportProject() const { return m_reportProject; }
+    void setReportProject(const QString &project) { m_reportProject = project; }
+
+private:
+    QString m_reportProject;
 };
 
 // A kind's behaviour: its parts, in the order their checks run. The parts
@@ -196,10 +210,10 @@ class KindBehaviour
 public:
     // The behaviour of `kind`, made of its parts; none for a kind whose
     // own procedures are not built.
-    static std::unique_ptr<KindBehaviour> make(const KindProfile &profile, DocumentController &controller);
+    static std::unique_ptr<KindBehaviour> make(const KindProfile &profile, PartHost &host);
     static bool exists(const KindProfile &profile);
-    // An empty behaviour for `controller`, to add parts to.
-    explicit KindBehaviour(DocumentController &controller);
+    // An empty behaviour for `host`, to add parts to.
+    explicit KindBehaviour(PartHost &host);
     ~KindBehaviour();
 
     // The code fields' wiring the parts share.
@@ -299,7 +313,7 @@ private:
             m_warehouse = p;
     }
 
-    DocumentController &m_controller;
+    PartHost &m_host;
     // The code fields' wiring the parts share; it goes after them.
     std::unique_ptr<FieldLinks> m_links;
     std::vector<std::unique_ptr<EditorPart>> m_parts;

@@ -4,11 +4,14 @@
 #include "Dates.h"
 #include "DeliveryNotes.h"
 #include "Dialogs.h"
-#include "DocumentController.h"
+#include "DocumentModel.h"
 #include "EditorLayout.h"
+#include "HeaderParts.h"
+#include "PartHost.h"
 #include "RicDDT.h"
 #include "RowTypes.h"
 #include "WaitCursor.h"
+#include "WorkingCopy.h"
 
 namespace amb::invoicing {
 
@@ -82,26 +85,26 @@ void ItemRowsPart::attach()
             onItemCodeChanged();
         else if (name == m_tAppoArt)
             showRowItem();
-        else if (name == m_tPUEuro && m_controller.state() != DocumentController::Browse)
-            m_controller.setEuroEdited(QStringLiteral("E"));
+        else if (name == m_tPUEuro && m_host.state() != PartHost::Browse)
+            m_links.setEuroEdited(QStringLiteral("E"));
     });
-    using E = DocumentController::FieldEvent;
-    m_controller.onField(m_tArt, E::DoubleClick, [this] { itemLookup(); });
-    m_controller.onField(m_tPUEuro, E::Entered, [this] { m_controller.selectField(m_tPUEuro); });
-    m_controller.onField(m_tPUEuro, E::Left, [this] { onEuroPriceLeft(); });
+    using E = PartHost::FieldEvent;
+    m_host.onField(m_tArt, E::DoubleClick, [this] { itemLookup(); });
+    m_host.onField(m_tPUEuro, E::Entered, [this] { m_host.selectField(m_tPUEuro); });
+    m_host.onField(m_tPUEuro, E::Left, [this] { onEuroPriceLeft(); });
     for (const QString &field : {m_tQNT, m_tScontoRiga}) {
-        m_controller.onField(field, E::Entered, [this, field] { m_controller.selectField(field); });
-        m_controller.onField(field, E::Left, [this] { computeRowAmounts(); });
+        m_host.onField(field, E::Entered, [this, field] { m_host.selectField(field); });
+        m_host.onField(field, E::Left, [this] { computeRowAmounts(); });
     }
-    m_controller.onField(m_tIva, E::Left, [this] { computeRowAmounts(); });
-    if (m_controller.profile().features.rowDescriptionLongText)
-        m_controller.onField(m_tDescRig, E::DoubleClick,
-                             [this] { m_controller.editLongText(m_tDescRig); });
+    m_host.onField(m_tIva, E::Left, [this] { computeRowAmounts(); });
+    if (m_host.profile().features.rowDescriptionLongText)
+        m_host.onField(m_tDescRig, E::DoubleClick,
+                             [this] { m_host.editLongText(m_tDescRig); });
 }
 
 bool ItemRowsPart::rowEditing() const
 {
-    return m_controller.workingCopy().rowMode() != WorkingCopy::EditMode::None;
+    return m_host.workingCopy().rowMode() != WorkingCopy::EditMode::None;
 }
 
 QChar ItemRowsPart::currentType() const
@@ -112,7 +115,7 @@ QChar ItemRowsPart::currentType() const
 
 void ItemRowsPart::setType(QChar letter)
 {
-    if (!m_controller.profile().rowTypeText(letter).isEmpty())
+    if (!m_host.profile().rowTypeText(letter).isEmpty())
         m_links.model().setText(m_rowType, QString(letter));
 }
 
@@ -123,7 +126,7 @@ void ItemRowsPart::onTypeChanged()
     // A text row has no item: its description is typed, an item's comes from its registry.
     if (currentType() == QLatin1Char('N'))
         m_links.model().setText(m_tArt, QString());
-    m_controller.stateChanged();
+    m_host.stateChanged();
     onItemCodeChanged();
 }
 
@@ -148,7 +151,7 @@ void ItemRowsPart::onItemCodeChanged()
         model.setText(m_tAppoArt, QStringLiteral("0"));
         return;
     }
-    const QStringList &priceFields = m_controller.profile().newRowPriceFields; // unit, euro price, VAT code
+    const QStringList &priceFields = m_host.profile().newRowPriceFields; // unit, euro price, VAT code
     auto column = [&item](const QString &name) { return item->value(name); };
     if (!column(QStringLiteral("Descrizione")).isNull())
         model.setText(m_tDescRig, column(QStringLiteral("Descrizione")).toString());
@@ -157,9 +160,9 @@ void ItemRowsPart::onItemCodeChanged()
     const QVariant price = column(priceFields.value(1));
     model.setText(m_tPUEuro, price.isNull() ? QStringLiteral("0") : DocumentModel::textOf(price));
     m_links.toLire(m_tPUEuro, m_tPU);
-    m_controller.setEuroEdited(QStringLiteral("N"));
+    m_links.setEuroEdited(QStringLiteral("N"));
     // An exempt customer's row keeps its VAT code as it is.
-    if (!m_controller.customerExempt() && !column(priceFields.value(2)).isNull())
+    if (!customerExempt() && !column(priceFields.value(2)).isNull())
         model.setText(m_tIva, column(priceFields.value(2)).toString());
     model.setTextIfAny(m_tDeposito, column(QStringLiteral("idDeposito")).toString());
     model.setText(m_tAppoArt, column(QStringLiteral("id")).toString());
@@ -169,7 +172,7 @@ void ItemRowsPart::showRowItem()
 {
     DocumentModel &model = m_links.model();
     const QString id = model.text(m_tAppoArt);
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     if (id.isEmpty() || !base)
         return;
     // While a row is entered its type decides the registry; while rows are
@@ -178,7 +181,7 @@ void ItemRowsPart::showRowItem()
     QChar type = currentType();
     if (!editing) {
         const QString stored =
-            m_controller.workingCopy().row().value(QStringLiteral("TipoRiga")).toString().trimmed().toUpper();
+            m_host.workingCopy().row().value(QStringLiteral("TipoRiga")).toString().trimmed().toUpper();
         type = stored.size() == 1 ? stored.at(0) : QChar();
     }
     try {
@@ -204,7 +207,7 @@ void ItemRowsPart::showRowItem()
 
 QString ItemRowsPart::storedItemCode(const QSqlRecord &row) const
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     const QString type = row.value(QStringLiteral("TipoRiga")).toString().trimmed().toUpper();
     const QVariant id = row.value(QStringLiteral("idArticolo"));
     const RowTypeInfo *item = type.size() == 1 ? rowTypeInfo(type.at(0)) : nullptr;
@@ -215,7 +218,7 @@ QString ItemRowsPart::storedItemCode(const QSqlRecord &row) const
 
 void ItemRowsPart::itemLookup()
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     if (!base)
         return;
     bool priceListChosen = false;
@@ -232,8 +235,8 @@ void ItemRowsPart::itemLookup()
         if (priceList && item->priceListLookup && m_links.archive().priceListHasRows(priceListId, type)) {
             const QString error = base->openLookup(item->priceListLookup, {{{QStringLiteral("Codice"), priceListId}}});
             if (!error.isEmpty()) {
-                ui::showMessage(error, m_controller.title(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
-                                m_controller.dialogParent());
+                ui::showMessage(error, m_host.title(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                                m_host.dialogParent());
                 return;
             }
             priceListChosen = true;
@@ -256,7 +259,7 @@ void ItemRowsPart::itemLookup()
         // The price list's price takes the place of the item's own.
         model.setText(m_tPUEuro, listPrice);
         m_links.toLire(m_tPUEuro, m_tPU);
-        m_controller.setEuroEdited(QStringLiteral("N"));
+        m_links.setEuroEdited(QStringLiteral("N"));
     }
 }
 
@@ -264,9 +267,9 @@ void ItemRowsPart::itemLookup()
 
 void ItemRowsPart::onEuroPriceLeft()
 {
-    if (m_controller.euroEdited() == QLatin1String("E")) {
+    if (m_links.euroEdited() == QLatin1String("E")) {
         m_links.toLire(m_tPUEuro, m_tPU);
-        m_controller.setEuroEdited(QStringLiteral("N"));
+        m_links.setEuroEdited(QStringLiteral("N"));
     }
     computeRowAmounts();
 }
@@ -292,7 +295,7 @@ void ItemRowsPart::computeRowAmounts()
         if (documentDiscount)
             model.setText(m_tSconto, texts.documentDiscountPercent);
 
-        m_controller.workingCopy().setRowValue(QStringLiteral("TotScontiEuro"), amounts.discounts);
+        m_host.workingCopy().setRowValue(QStringLiteral("TotScontiEuro"), amounts.discounts);
         m_links.showEuro(m_tImpRigaEuro, m_tImpRiga, amounts.taxable);
         m_links.showEuro(m_tImposRigaEuro, m_tImposRiga, amounts.vat);
         m_links.showEuro(m_tTotRigaEuro, m_tTotRiga, amounts.total);
@@ -324,16 +327,16 @@ RowFields ItemRowsPart::rowFields() const
 
 std::optional<Outcome> ItemRowsPart::validateRow()
 {
-    m_controller.clearErrors();
-    IBase *base = m_controller.base();
-    const KindProfile &profile = m_controller.profile();
+    m_host.clearErrors();
+    IBase *base = m_host.base();
+    const KindProfile &profile = m_host.profile();
     DocumentModel &model = m_links.model();
     const RowFields fields = rowFields();
     if (!fields.type.isNull())
-        m_controller.workingCopy().setRowValue(QStringLiteral("TipoRiga"), QString(fields.type));
+        m_host.workingCopy().setRowValue(QStringLiteral("TipoRiga"), QString(fields.type));
 
     RowContext context;
-    context.customerExempt = m_controller.customerExempt();
+    context.customerExempt = customerExempt();
     context.refuseExemptVat = profile.features.vatExemptionRefusal;
     context.discounts = model.has(m_tScontoRiga);
     context.discountRangeChecked = profile.features.discountRangeChecked;
@@ -356,15 +359,15 @@ std::optional<Outcome> ItemRowsPart::validateRow()
     model.setTextIfAny(m_tDeposito, check.fields.depot);
 
     if (check.error)
-        return m_controller.failOnPage(kRowsPanel, check.error->message, check.error->box);
+        return m_host.failOnPage(kRowsPanel, check.error->message, check.error->box);
     if (check.checkStock) {
         const double quantity = Amounts::parse(check.fields.quantity).value_or(0.0);
-        const StockCheck stock = base->stockAvailable(m_controller.rowCounter(), quantity, model.integer(m_tAppoArt));
+        const StockCheck stock = base->stockAvailable(m_host.workingCopy().rowCounter(), quantity, model.integer(m_tAppoArt));
         if (!stock.enough
             && !ui::askYesNo(QStringLiteral("Quantità Richiesta Non Disponibile in Giacenza.\nQuantità Massima Disponibile ")
                                  + Amounts::plainText(stock.available) + QStringLiteral("\nAccettare Comunque?"),
-                             QString(), ui::Icon::None, ui::Button::Yes, m_controller.dialogParent())) {
-            m_controller.setPage(profile.pageOf(kRowsPanel));
+                             QString(), ui::Icon::None, ui::Button::Yes, m_host.dialogParent())) {
+            m_host.setPage(profile.pageOf(kRowsPanel));
             return Outcome::stopped();
         }
     }
@@ -374,14 +377,20 @@ std::optional<Outcome> ItemRowsPart::validateRow()
 
 void ItemRowsPart::fillRowKeys()
 {
-    WorkingCopy &copy = m_controller.workingCopy();
+    WorkingCopy &copy = m_host.workingCopy();
     const DocumentModel &model = m_links.model();
     if (copy.rowMode() == WorkingCopy::EditMode::Add) {
         copy.setRowValue(QStringLiteral("DataReg"), Dates::toIso(Dates::fromDisplay(model.text(m_TDataReg))));
         copy.setRowValue(QStringLiteral("NumInt"), model.text(m_tNumInt).toInt());
-        copy.setRowValue(QStringLiteral("Riga"), m_controller.rowCounter());
+        copy.setRowValue(QStringLiteral("Riga"), copy.rowCounter());
     }
     markStockChange(copy.row());
+}
+
+bool ItemRowsPart::customerExempt() const
+{
+    const auto *party = m_host.behaviour().find<PartyPart>();
+    return party && party->customerExempt();
 }
 
 void ItemRowsPart::markStockChange(const QSqlRecord &row)
@@ -390,42 +399,42 @@ void ItemRowsPart::markStockChange(const QSqlRecord &row)
     // them may no longer match a movement already written.
     const QString type = row.value(QStringLiteral("TipoRiga")).toString().toUpper();
     if (type != QLatin1String("S") && type != QLatin1String("N"))
-        m_controller.setStockRowsChanged(true);
+        setStockRowsChanged(true);
 }
 
 Outcome ItemRowsPart::saveRow()
 {
     if (const auto refused = validateRow())
         return *refused;
-    if (const QString wrong = m_controller.rowFieldsToRecord(); !wrong.isEmpty())
-        return m_controller.failOnPage(kRowsPanel, QStringLiteral("Errore : Valore Numerico Errato"), wrong);
+    if (const QString wrong = m_host.rowFieldsToRecord(); !wrong.isEmpty())
+        return m_host.failOnPage(kRowsPanel, QStringLiteral("Errore : Valore Numerico Errato"), wrong);
     fillRowKeys();
-    m_controller.workingCopy().storeRow();
-    m_controller.showWorkingCopy();
-    m_controller.rowToolbarIdle();
-    m_controller.behaviour().totals().computeTotals();
-    m_controller.showRowType();
+    m_host.workingCopy().storeRow();
+    m_host.showWorkingCopy();
+    m_host.rowToolbarIdle();
+    m_host.behaviour().totals().computeTotals();
+    m_host.showRowType();
     return Outcome::ok();
 }
 
 Outcome ItemRowsPart::deleteRow()
 {
-    if (!ui::askYesNo(QStringLiteral("Si Desidera Eliminare la Riga Selezionata ?"), m_controller.title(), ui::Icon::None,
-                      ui::Button::Yes, m_controller.dialogParent()))
+    if (!ui::askYesNo(QStringLiteral("Si Desidera Eliminare la Riga Selezionata ?"), m_host.title(), ui::Icon::None,
+                      ui::Button::Yes, m_host.dialogParent()))
         return Outcome::stopped();
-    const QSqlRecord deleted = m_controller.workingCopy().row();
-    m_controller.workingCopy().deleteCurrentRow();
+    const QSqlRecord deleted = m_host.workingCopy().row();
+    m_host.workingCopy().deleteCurrentRow();
     markStockChange(deleted);
-    m_controller.showWorkingCopy();
-    m_controller.rowToolbarIdle();
-    m_controller.behaviour().totals().computeTotals();
+    m_host.showWorkingCopy();
+    m_host.rowToolbarIdle();
+    m_host.behaviour().totals().computeTotals();
     return Outcome::ok();
 }
 
 // --- delivery notes -------------------------------------------------------------------------------
 
-DeliveryNoteImportPart::DeliveryNoteImportPart(DocumentController &controller)
-    : EditorPart(controller)
+DeliveryNoteImportPart::DeliveryNoteImportPart(PartHost &host)
+    : EditorPart(host)
 {
 }
 
@@ -439,13 +448,13 @@ bool DeliveryNoteImportPart::rowCommand(const QString &key, Outcome *outcome)
     if (key != QLatin1String("BDDT"))
         return false;
     *outcome = Outcome::ok();
-    IBase *base = m_controller.base();
-    const QString customer = m_controller.model().text(m_partyId).trimmed();
+    IBase *base = m_host.base();
+    const QString customer = m_host.model().text(m_partyId).trimmed();
     if (!base || customer.isEmpty())
         return true;
     QList<ChosenNote> chosen;
     {
-        RicDDT picker(*base, m_controller.dialogParent());
+        RicDDT picker(*base, m_host.dialogParent());
         picker.setCustomerId(customer);
         picker.exec();
         chosen = picker.chosen();
@@ -457,29 +466,29 @@ bool DeliveryNoteImportPart::rowCommand(const QString &key, Outcome *outcome)
 void DeliveryNoteImportPart::appendRows(const QList<ChosenNote> &notes)
 {
     ui::WaitCursor wait;
-    WorkingCopy &copy = m_controller.workingCopy();
-    const DocumentModel &model = m_controller.model();
+    WorkingCopy &copy = m_host.workingCopy();
+    const DocumentModel &model = m_host.model();
     DeliveryNotes::Target target{Dates::fromDisplay(model.text(m_TDataReg).trimmed()),
-                                 model.text(m_tNumInt).trimmed().toInt(), m_controller.rowCounter()};
+                                 model.text(m_tNumInt).trimmed().toInt(), copy.rowCounter()};
     DeliveryNotes::ImportResult result;
     try {
         result = DeliveryNotes(copy.database()).append(copy, notes, target);
     } catch (const DbError &) {
-        m_controller.setRowCounter(target.rowCounter);
-        m_controller.showWorkingCopy();
-        m_controller.rowToolbarIdle();
+        copy.setRowCounter(target.rowCounter);
+        m_host.showWorkingCopy();
+        m_host.rowToolbarIdle();
         throw;
     }
-    m_controller.setRowCounter(target.rowCounter);
+    copy.setRowCounter(target.rowCounter);
     // Stock rows added under an existing movement must bring its warning at save.
     if (result.stockRows)
-        m_controller.setStockRowsChanged(true);
+        m_host.behaviour().rows().setStockRowsChanged(true);
     if (result.notesHandled > 0) {
         copy.setCurrentRow(0);
-        m_controller.showWorkingCopy();
-        m_controller.behaviour().totals().computeTotals();
+        m_host.showWorkingCopy();
+        m_host.behaviour().totals().computeTotals();
     }
-    m_controller.rowToolbarIdle();
+    m_host.rowToolbarIdle();
 }
 
 } // namespace amb::invoicing

@@ -40,6 +40,8 @@ public:
     QChar currentType() const;
 
 private:
+    // Whether the document's customer is exempt from VAT (its party part says).
+    bool customerExempt() const;
     void markStockChange(const QSqlRecord &row);
     void onTypeChanged();
     void onItemCodeChanged();
@@ -83,7 +85,7 @@ private:
 class DeliveryNoteImportPart : public EditorPart
 {
 public:
-    explicit DeliveryNoteImportPart(DocumentController &controller);
+    explicit DeliveryNoteImportPart(PartHost &host);
     void describe(EditorLayout &layout) const override;
     bool rowCommand(const QString &key, Outcome *outcome) override;
 

@@ -1,21 +1,22 @@
 #include "SearchList.h"
 
 #include "Database.h"
-#include "DocumentController.h"
+#include "DocumentModel.h"
 #include "EditorLayout.h"
+#include "PartHost.h"
 #include "RecordModel.h"
 
 namespace amb::invoicing {
 
-SearchList::SearchList(DocumentController &controller)
-    : m_controller(controller)
-    , m_profile(controller.profile())
+SearchList::SearchList(PartHost &host)
+    : m_host(host)
+    , m_profile(host.profile())
 {
     m_result = new PagedRecordModel(this);
     // A page the grid asked for while it was drawn: told once the drawing is over.
     connect(
         m_result, &PagedRecordModel::readFailed, this,
-        [this](const QString &text) { m_controller.report(Outcome::box(text, ui::Icon::Critical)); },
+        [this](const QString &text) { m_host.report(Outcome::box(text, ui::Icon::Critical)); },
         Qt::QueuedConnection);
     // Rows read before the ones held (the grid scrolled to their top) move the current one down.
     connect(m_result, &PagedRecordModel::rowsReadBefore, this, [this](int count) {
@@ -66,21 +67,21 @@ void SearchList::open(const QSqlDatabase &database)
 void SearchList::attach()
 {
     // The counterparty: its code gives the name and id, its id the code.
-    connect(&m_controller.model(), &DocumentModel::changed, this, [this](const QString &name) {
+    connect(&m_host.model(), &DocumentModel::changed, this, [this](const QString &name) {
         if (name == m_profile.searchParty.code)
             onCodeChanged();
         else if (name == m_profile.searchParty.id)
             onIdChanged();
     });
-    using Event = DocumentController::FieldEvent;
-    m_controller.onField(m_profile.searchParty.code, Event::DoubleClick, [this] { lookup(); });
-    m_controller.onField(m_profile.searchParty.name, Event::DoubleClick, [this] { lookup(); });
+    using Event = PartHost::FieldEvent;
+    m_host.onField(m_profile.searchParty.code, Event::DoubleClick, [this] { lookup(); });
+    m_host.onField(m_profile.searchParty.name, Event::DoubleClick, [this] { lookup(); });
 }
 
 void SearchList::setDefaultPeriod(const QDate &today)
 {
-    m_controller.model().setText(kFrom, DocumentSearch::defaultFrom(today));
-    m_controller.model().setText(kTo, DocumentSearch::defaultTo(today));
+    m_host.model().setText(kFrom, DocumentSearch::defaultFrom(today));
+    m_host.model().setText(kTo, DocumentSearch::defaultTo(today));
 }
 
 std::optional<DocumentKey> SearchList::currentKey() const
@@ -95,14 +96,14 @@ std::optional<DocumentKey> SearchList::currentKey() const
 
 SearchCriteria SearchList::criteria() const
 {
-    const DocumentModel &model = m_controller.model();
+    const DocumentModel &model = m_host.model();
     return {model.text(kFrom), model.text(kTo), model.text(m_profile.searchParty.code),
             model.text(m_profile.searchParty.name)};
 }
 
 bool SearchList::check()
 {
-    m_controller.clearError(kErrorLine);
+    m_host.clearError(kErrorLine);
     const SearchCheck check = DocumentSearch::validate(criteria(), m_profile);
     if (check.ok())
         return true;
@@ -118,7 +119,7 @@ bool SearchList::check()
         field = m_profile.searchParty.code;
         break;
     }
-    m_controller.showError(kErrorLine, check.message, field);
+    m_host.showError(kErrorLine, check.message, field);
     return false;
 }
 
@@ -126,7 +127,7 @@ bool SearchList::run()
 {
     if (!check())
         return false;
-    m_result->setQuery(m_controller.base()->database(), m_search->query(criteria()));
+    m_result->setQuery(m_host.base()->database(), m_search->query(criteria()));
     m_row = found() ? 0 : -1;
     reposition();
     return true;
@@ -188,7 +189,7 @@ void SearchList::reposition()
 
 void SearchList::onCodeChanged()
 {
-    DocumentModel &model = m_controller.model();
+    DocumentModel &model = m_host.model();
     try {
         const auto party = m_search->partyByCode(model.text(m_profile.searchParty.code));
         if (!party) {
@@ -201,37 +202,37 @@ void SearchList::onCodeChanged()
         // Not a wrong code: the archive could not be read. Say so, and keep
         // no party a failed look-up could not confirm.
         model.setText(m_profile.searchParty.name, QString());
-        m_controller.report(Outcome::box(error.shown(), ui::Icon::Critical));
+        m_host.report(Outcome::box(error.shown(), ui::Icon::Critical));
     }
 }
 
 void SearchList::onIdChanged()
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     if (m_decoding || !base)
         return;
     m_decoding = true;
-    DocumentModel &model = m_controller.model();
+    DocumentModel &model = m_host.model();
     try {
         const QString code = base->decodeCode(QStringLiteral("id"), model.text(m_profile.searchParty.id),
                                               m_profile.partyRegistry, QStringLiteral("Codice"), false);
         model.setText(m_profile.searchParty.code, code);
     } catch (const DbError &error) {
-        m_controller.report(Outcome::box(error.shown(), ui::Icon::Critical));
+        m_host.report(Outcome::box(error.shown(), ui::Icon::Critical));
     }
     m_decoding = false;
 }
 
 void SearchList::lookup()
 {
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     if (!base)
         return;
-    m_controller.openPartyLookup();
+    m_host.openPartyLookup();
     const QString chosen = base->lookupResult(1);
     if (chosen.isEmpty())
         return;
-    m_controller.model().setText(m_profile.searchParty.id, chosen);
+    m_host.model().setText(m_profile.searchParty.id, chosen);
     onIdChanged();
 }
 

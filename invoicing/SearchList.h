@@ -11,7 +11,7 @@
 
 namespace amb::invoicing {
 
-class DocumentController;
+class PartHost;
 class EditorLayout;
 
 // The editor's search page without its widgets: the criteria its boxes hold
@@ -19,13 +19,13 @@ class EditorLayout;
 // the moves over it, and the rows a save or a delete changed, read again in
 // place. Its counterparty boxes decode each other (the code gives the name and
 // id, the id the code). It reads the boxes and the base object through the
-// controller that owns it.
+// editor that owns it, as the parts do.
 class SearchList : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SearchList(DocumentController &controller);
+    explicit SearchList(PartHost &host);
     ~SearchList() override;
 
     // The search page's boxes: the period and the counterparty.
@@ -88,7 +88,7 @@ private:
     void onIdChanged();
     void lookup();
 
-    DocumentController &m_controller;
+    PartHost &m_host;
     const KindProfile &m_profile;
     std::unique_ptr<DocumentSearch> m_search;
     PagedRecordModel *m_result = nullptr;

@@ -2,9 +2,11 @@
 
 #include "Amounts.h"
 #include "Database.h"
-#include "DocumentController.h"
+#include "DocumentModel.h"
 #include "EditorLayout.h"
 #include "HeaderParts.h"
+#include "PartHost.h"
+#include "WorkingCopy.h"
 
 #include <functional>
 
@@ -15,12 +17,12 @@ const QString kExpensesPanel = QStringLiteral("PanSpesa");
 
 // The euro taxable and VAT stored with the document shown, which its print
 // converts; none while it is edited or when it has no stored totals.
-std::optional<TaxedAmount> storedTotals(DocumentController &controller)
+std::optional<TaxedAmount> storedTotals(PartHost &host)
 {
-    const WorkingCopy &copy = controller.workingCopy();
+    const WorkingCopy &copy = host.workingCopy();
     if (!copy.hasHeader() || copy.headerMode() != WorkingCopy::EditMode::None)
         return std::nullopt;
-    const QStringList &columns = controller.profile().euroTotals;
+    const QStringList &columns = host.profile().euroTotals;
     const QSqlRecord &header = copy.header();
     const QVariant taxable = header.value(columns.value(0));
     const QVariant vat = header.value(columns.value(1));
@@ -59,9 +61,9 @@ void HeaderTotalsPart::describeHeaderTotals(EditorLayout &layout) const
     }
 }
 
-ExpensesTotalsPart::ExpensesTotalsPart(DocumentController &controller, FieldLinks &links)
-    : HeaderTotalsPart(controller, links)
-    , m_totals(controller.workingCopy().database(), controller.profile().rowsTable)
+ExpensesTotalsPart::ExpensesTotalsPart(PartHost &host, FieldLinks &links)
+    : HeaderTotalsPart(host, links)
+    , m_totals(host.workingCopy().database(), host.profile().rowsTable)
 {
 }
 
@@ -107,34 +109,34 @@ void ExpensesTotalsPart::describe(EditorLayout &layout) const
 
 void ExpensesTotalsPart::attach()
 {
-    using E = DocumentController::FieldEvent;
+    using E = PartHost::FieldEvent;
     // An amount typed is converted into its twin when the field is left;
     // `mark` notes which of the two was typed.
     auto typedAmount = [this](const QString &typed, const QString &twin, const QString &mark,
                               void (FieldLinks::*convert)(const QString &, const QString &)) {
-        m_controller.onField(typed, E::Entered, [this, typed] { m_controller.selectField(typed); });
-        m_controller.onField(typed, E::Edited, [this, mark] { m_controller.setEuroEdited(mark); });
-        m_controller.onField(typed, E::Left, [this, typed, twin, mark, convert] {
-            if (m_controller.euroEdited() != mark)
+        m_host.onField(typed, E::Entered, [this, typed] { m_host.selectField(typed); });
+        m_host.onField(typed, E::Edited, [this, mark] { m_links.setEuroEdited(mark); });
+        m_host.onField(typed, E::Left, [this, typed, twin, mark, convert] {
+            if (m_links.euroEdited() != mark)
                 return;
             // Through std::invoke: GCC's undefined-behaviour sanitizer takes
             // the closure for the object of a `.*` call on a member reference
             // here and reports a misaligned access that is not there.
             std::invoke(convert, m_links, typed, twin);
-            m_controller.setEuroEdited(QStringLiteral("N"));
+            m_links.setEuroEdited(QStringLiteral("N"));
         });
     };
     for (int n = 1; n <= kExpenses; ++n) {
         const QString description = m_descriptions[n - 1];
         const QString euro = m_euroAmounts[n - 1];
         const QString lire = m_lireAmounts[n - 1];
-        m_controller.onField(description, E::Entered, [this, description] { m_controller.selectField(description); });
+        m_host.onField(description, E::Entered, [this, description] { m_host.selectField(description); });
         typedAmount(euro, lire, QStringLiteral("E"), &FieldLinks::toLire);
-        if (m_controller.profile().features.lireShown)
+        if (m_host.profile().features.lireShown)
             typedAmount(lire, euro, QStringLiteral("L"), &FieldLinks::toEuro);
         m_links.codeTable(m_vatCodes[n - 1], m_vatDescriptions[n - 1], QStringLiteral("Iva"), lookup::VatCodes);
-        m_controller.onField(m_vatCodes[n - 1], E::Left, [this] { computeTotals(); });
-        m_controller.onField(m_weighted[n - 1], E::Left, [this] { computeTotals(); });
+        m_host.onField(m_vatCodes[n - 1], E::Left, [this] { computeTotals(); });
+        m_host.onField(m_weighted[n - 1], E::Left, [this] { computeTotals(); });
     }
 }
 
@@ -158,7 +160,7 @@ QList<Expense> ExpensesTotalsPart::expenses() const
 
 std::optional<Outcome> ExpensesTotalsPart::checkBeforeSave()
 {
-    m_controller.clearError(QStringLiteral("ErrBarSpese"));
+    m_host.clearError(QStringLiteral("ErrBarSpese"));
     DocumentModel &model = m_links.model();
     QStringList amounts = {m_tSpesaLit, m_tSpesaEuro};
     for (int n = 1; n <= kExpenses; ++n)
@@ -170,7 +172,7 @@ std::optional<Outcome> ExpensesTotalsPart::checkBeforeSave()
     const auto error = invoicing::validateExpenses(expenses(), m_totals.rowSums().anyVatCode());
     if (!error)
         return std::nullopt;
-    return m_controller.failOnPage(kExpensesPanel, error->message, error->box);
+    return m_host.failOnPage(kExpensesPanel, error->message, error->box);
 }
 
 void ExpensesTotalsPart::computeTotals()
@@ -183,10 +185,10 @@ void ExpensesTotalsPart::computeTotals()
             model.setText(m_tSpesaEuro, QStringLiteral("0"));
         } else {
             m_links.showEuro(m_tSpesaEuro, m_tSpesaLit, total);
-            m_controller.setEuroEdited(QStringLiteral("N"));
+            m_links.setEuroEdited(QStringLiteral("N"));
         }
         showTotals();
-        Q_EMIT m_controller.totalsComputed();
+        m_host.announceTotals();
     } catch (const DbError &error) {
         m_links.report(error);
     }
@@ -199,19 +201,19 @@ void ExpensesTotalsPart::showTotals()
     m_links.showEuro(m_euroTotals[0], m_lireTotals[0], totals.taxable);
     m_links.showEuro(m_euroTotals[1], m_lireTotals[1], totals.vat);
     m_links.showEuro(m_euroTotals[2], m_lireTotals[2], totals.total);
-    m_controller.setEuroEdited(QStringLiteral("N"));
+    m_links.setEuroEdited(QStringLiteral("N"));
 }
 
 QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintScale &scale) const
 {
-    return m_totals.printVariables(expenses(), scale, storedTotals(m_controller));
+    return m_totals.printVariables(expenses(), scale, storedTotals(m_host));
 }
 
 // --- sums of the rows ----------------------------------------------------------------------------
 
-RowSumTotalsPart::RowSumTotalsPart(DocumentController &controller, FieldLinks &links)
-    : HeaderTotalsPart(controller, links)
-    , m_totals(controller.workingCopy().database(), controller.profile().rowsTable)
+RowSumTotalsPart::RowSumTotalsPart(PartHost &host, FieldLinks &links)
+    : HeaderTotalsPart(host, links)
+    , m_totals(host.workingCopy().database(), host.profile().rowsTable)
 {
 }
 
@@ -225,10 +227,10 @@ void RowSumTotalsPart::computeTotals()
     DocumentModel &model = m_links.model();
     try {
         const QSqlRecord sums =
-            Sql::records(m_controller.workingCopy().database(),
+            Sql::records(m_host.workingCopy().database(),
                          QStringLiteral("SELECT coalesce(sum(ValoreLit), 0), coalesce(sum(ImpostaLit), 0), "
                                         "coalesce(sum(ValoreEuro), 0), coalesce(sum(ImpostaEuro), 0) FROM %1")
-                             .arg(Sql::table(db::Local, m_controller.profile().rowsTable)))
+                             .arg(Sql::table(db::Local, m_host.profile().rowsTable)))
                 .value(0);
         const double taxableLire = sums.value(0).toDouble();
         const double vatLire = sums.value(1).toDouble();
@@ -236,14 +238,14 @@ void RowSumTotalsPart::computeTotals()
         // totals; the total adds the two.
         const double taxable = Amounts::round(sums.value(2).toDouble(), 2);
         const double vat = Amounts::round(sums.value(3).toDouble(), 2);
-        const bool grouped = m_controller.profile().features.groupedEuroTotals;
+        const bool grouped = m_host.profile().features.groupedEuroTotals;
         model.setText(m_euroTotals[0], grouped ? Amounts::groupedText(taxable, 2) : Amounts::plainText(taxable));
         model.setText(m_euroTotals[1], grouped ? Amounts::groupedText(vat, 2) : Amounts::plainText(vat));
         model.setText(m_lireTotals[0], Amounts::plainText(taxableLire));
         model.setText(m_lireTotals[1], Amounts::plainText(vatLire));
         model.setText(m_euroTotals[2], Amounts::plainText(Amounts::round(taxable + vat, 2)));
         model.setText(m_lireTotals[2], Amounts::plainText(taxableLire + vatLire));
-        Q_EMIT m_controller.totalsComputed();
+        m_host.announceTotals();
     } catch (const DbError &error) {
         m_links.report(error);
     }
@@ -251,7 +253,7 @@ void RowSumTotalsPart::computeTotals()
 
 QList<ReportVariable> RowSumTotalsPart::printVariables(const PrintScale &scale) const
 {
-    return m_totals.summedVatVariables(scale, storedTotals(m_controller));
+    return m_totals.summedVatVariables(scale, storedTotals(m_host));
 }
 
 } // namespace amb::invoicing

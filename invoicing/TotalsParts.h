@@ -32,7 +32,7 @@ protected:
 class ExpensesTotalsPart : public HeaderTotalsPart
 {
 public:
-    ExpensesTotalsPart(DocumentController &controller, FieldLinks &links);
+    ExpensesTotalsPart(PartHost &host, FieldLinks &links);
 
     void describe(EditorLayout &layout) const override;
     void attach() override;
@@ -69,7 +69,7 @@ private:
 class RowSumTotalsPart : public HeaderTotalsPart
 {
 public:
-    RowSumTotalsPart(DocumentController &controller, FieldLinks &links);
+    RowSumTotalsPart(PartHost &host, FieldLinks &links);
 
     void describe(EditorLayout &layout) const override;
     QList<ReportVariable> printVariables(const PrintScale &scale) const override;

@@ -1,9 +1,11 @@
 #include "WarehouseParts.h"
 
 #include "Dates.h"
-#include "DocumentController.h"
+#include "DocumentModel.h"
 #include "EditorLayout.h"
+#include "PartHost.h"
 #include "WarehouseMovement.h"
+#include "WorkingCopy.h"
 
 namespace amb::invoicing {
 
@@ -37,7 +39,7 @@ bool MovementPart::checkHeader(const HeaderFields &fields, const HeaderContext &
     if (!context.warehousePresent || !context.movementWanted)
         return true;
     const auto fail = &HeaderValidation::fail;
-    const ArchiveReader &archive = m_controller.archive();
+    const ArchiveReader &archive = m_host.archive();
     const bool dateGiven = !Dates::isEmptyMask(fields.movementDate);
     if (dateGiven) {
         const auto moved = HeaderValidation::dateOf(fields.movementDate);
@@ -59,7 +61,7 @@ bool MovementPart::checkHeader(const HeaderFields &fields, const HeaderContext &
         const auto causal = archive.warehouseCausal(fields.movementCausal);
         if (!causal)
             return fail(check, wrong, m_tCauMag);
-        if (causal->sign == QString(m_controller.profile().refusedCausalSign))
+        if (causal->sign == QString(m_host.profile().refusedCausalSign))
             return fail(check, QStringLiteral("Errore : Causale con Segno Operazione Errata per Fattura"),
                         m_tCauMag);
         check.causalSign = causal->sign;
@@ -72,14 +74,14 @@ bool MovementPart::checkHeader(const HeaderFields &fields, const HeaderContext &
 
 std::optional<Outcome> MovementPart::checkRowsToMove()
 {
-    m_controller.clearErrors();
-    IBase *base = m_controller.base();
-    const KindProfile &profile = m_controller.profile();
+    m_host.clearErrors();
+    IBase *base = m_host.base();
+    const KindProfile &profile = m_host.profile();
     if (WarehouseMovement(*base, profile).hasRowsToMove(m_links.model().text(m_tCauMag)))
         return std::nullopt;
     // The movement date comes forward with the message.
-    m_controller.setPage(profile.pageOf(profile.warehousePanel));
-    m_controller.selectField(m_tDtMag);
+    m_host.setPage(profile.pageOf(profile.warehousePanel));
+    m_host.selectField(m_tDtMag);
     return Outcome::box(QStringLiteral("Attenzione : non ci sono Righe Documento da Movimentare in Magazzino\n"
                                        "secondo i parametri di Movimentazione Magazzino Inseriti."));
 }
@@ -88,23 +90,23 @@ qint32 MovementPart::writeMovement(const DocumentStore::SaveContext &context)
 {
     // Only for a document that wants one, with a causal given and the
     // warehouse module present.
-    IBase *base = m_controller.base();
+    IBase *base = m_host.base();
     const QSqlRecord &header = context.header;
     const QString causal = header.value(QStringLiteral("MMidCausaleDoc")).toString().trimmed();
-    if (!base || !base->values().warehousePresent || !m_controller.movementWanted() || causal.isEmpty())
+    if (!base || !base->values().warehousePresent || !m_host.movementWanted() || causal.isEmpty())
         return 0;
     WarehouseMovement::Source source;
     source.movementDate = Dates::fromDb(header.value(QStringLiteral("MMDataReg")));
     source.causalCode = causal;
     source.documentDate = Dates::toDisplay(Dates::fromDb(header.value(QStringLiteral("DataReg"))));
     source.documentNumber = header.value(QStringLiteral("Numero")).toString();
-    return WarehouseMovement(*base, m_controller.profile()).create(source);
+    return WarehouseMovement(*base, m_host.profile()).create(source);
 }
 
 void MovementPart::deleteMovement()
 {
-    if (const auto link = WarehouseMovement::linkOf(m_controller.workingCopy().header()))
-        WarehouseMovement(*m_controller.base(), m_controller.profile()).remove(*link);
+    if (const auto link = WarehouseMovement::linkOf(m_host.workingCopy().header()))
+        WarehouseMovement(*m_host.base(), m_host.profile()).remove(*link);
 }
 
 } // namespace amb::invoicing

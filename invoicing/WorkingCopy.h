@@ -55,6 +55,11 @@ public:
     QSqlRecord row() const;
     EditMode rowMode() const { return m_rowMode; }
     void addRow(int riga);
+    // The number (Riga) the last row entered was given: the rows the
+    // document had when it was opened, 0 for a new one; a row added takes
+    // the next.
+    int rowCounter() const { return m_rowCounter; }
+    void setRowCounter(int counter) { m_rowCounter = counter; }
     void editRow();
     void cancelRow();
     void setRowValue(const QString &column, const QVariant &value);
@@ -89,6 +94,7 @@ private:
     int m_currentRow = -1;
     QSqlRecord m_rowBuffer;
     EditMode m_rowMode = EditMode::None;
+    int m_rowCounter = 0;
     // SQLite's data_version of locdata.mdb when the tables last matched this
     // working copy: it changes only when another connection commits there.
     mutable qint64 m_matchedVersion = -1;

@@ -118,7 +118,7 @@ void newInvoice(DocumentController &controller, const QString &number, const QSt
         copy.storeRow();
     }
     transaction.commit();
-    controller.setRowCounter(kRows);
+    controller.workingCopy().setRowCounter(kRows);
     controller.showWorkingCopy();
 }
 
@@ -480,10 +480,10 @@ double printRatio(base::BaseClass &base)
         std::fprintf(stderr, "fattura di %d righe non trovata (%d)\n", kRows, editor.workingCopy().rowCount());
         return -1.0;
     }
-    editor.controller().setReportProject(profile.reportProjects.value(0));
+    editor.controller().behaviour().print().setReportProject(profile.reportProjects.value(0));
     auto *print = dynamic_cast<DocumentPrint *>(&editor.controller().behaviour().print());
     ReportEngine engine(print->engine().reportFolder());
-    const QString project = editor.controller().reportProject();
+    const QString project = editor.controller().behaviour().print().reportProject();
 
     TellingSink editorSink, engineSink;
     auto run = [&] {

@@ -132,7 +132,7 @@ private Q_SLOTS:
         saveOne(*c, QStringLiteral("P1"));
         QVERIFY(show(*c, QStringLiteral("P1")));
         m_watch.recorder.clear();
-        c->setReportProject(c->profile().reportProjects.value(0));
+        c->behaviour().print().setReportProject(c->profile().reportProjects.value(0));
         const QString path = m_demo.folder->path(QStringLiteral("prova.pdf"));
         m_dialogs->answerFile(path);
         choosePrintCurrency(0); // euro

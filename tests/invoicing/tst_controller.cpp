@@ -57,7 +57,7 @@ struct NotedHeader : InvoiceHeaderPart
     Outcome validateHeader(int mode) override
     {
         m_journal.ran << QStringLiteral("header%1").arg(mode);
-        return m_journal.refuseHeader ? m_controller.failOnPage(QStringLiteral("PanTestata"), QStringLiteral("no"))
+        return m_journal.refuseHeader ? m_host.failOnPage(QStringLiteral("PanTestata"), QStringLiteral("no"))
                                       : Outcome::ok();
     }
     Journal &m_journal;
@@ -148,7 +148,7 @@ private:
         copy.setRowValue(QStringLiteral("TipoRiga"), QStringLiteral("N"));
         copy.setRowValue(QStringLiteral("Descrizione"), QStringLiteral("riga"));
         copy.storeRow();
-        controller.setRowCounter(1);
+        controller.workingCopy().setRowCounter(1);
         controller.showWorkingCopy();
         controller.rowToolbarIdle();
     }

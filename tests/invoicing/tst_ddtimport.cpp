@@ -111,7 +111,7 @@ private:
         type(editor, editor.profile().headerParty.id, customer);
         addRow(editor, 1, QStringLiteral("N"), QStringLiteral("prima"));
         addRow(editor, 3, QStringLiteral("N"), QStringLiteral("seconda"));
-        editor.controller().setRowCounter(4);
+        editor.controller().workingCopy().setRowCounter(4);
         m_totalsRuns = 0;
     }
 

@@ -32,7 +32,7 @@ void addDocRow(DocumentEditor &editor, const DocRow &row)
     WorkingCopy &copy = editor.workingCopy();
     int riga = row.riga;
     if (riga == 0) {
-        editor.controller().setRowCounter(editor.rowCounter() + 1);
+        editor.controller().workingCopy().setRowCounter(editor.rowCounter() + 1);
         riga = editor.rowCounter();
     }
     copy.addRow(riga);
@@ -341,7 +341,7 @@ private Q_SLOTS:
         auto editor = open();
         QVERIFY(salestest::openStored(*editor, 1));
         QVERIFY(click(*editor, "BModifica"));
-        editor->controller().setStockRowsChanged(true);
+        editor->controller().behaviour().rows().setStockRowsChanged(true);
         QVERIFY(click(*editor, "BSalva"));
         QCOMPARE(m_dialogs->texts(), QStringList({"Attenzione : Ci sono Movimenti di Magazzino Collegati a questo "
                                                   "documento.\nPer una corretta Gestione delle Giacenze, eliminare il "

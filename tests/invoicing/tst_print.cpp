@@ -350,7 +350,7 @@ private Q_SLOTS:
     report::ReportPage printedLastPage(int invoice, const QString &project, int currency)
     {
         auto editor = openInvoice(invoice);
-        editor->controller().setReportProject(project);
+        editor->controller().behaviour().print().setReportProject(project);
         choosePrintCurrency(currency);
         m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("stampa-di-prova.pdf")));
         editor->controller().behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
@@ -423,7 +423,7 @@ private Q_SLOTS:
         const QString path = QDir(outputFolder()).filePath(file);
         QFile::remove(path);
         auto editor = openInvoice(invoice);
-        editor->controller().setReportProject(project);
+        editor->controller().behaviour().print().setReportProject(project);
         choosePrintCurrency(0);
         m_dialogs->answerFile(path);
         editor->controller().behaviour().print().printDocument(report::ReportEngine::ToPdf, false);

@@ -228,7 +228,7 @@ private Q_SLOTS:
         } currencies[] = {{0, 1.0, 2}, {1, 1936.27, 0}};
         for (const auto &currency : currencies) {
             m_watch.recorder.clear();
-            c->setReportProject(project);
+            c->behaviour().print().setReportProject(project);
             choosePrintCurrency(currency.row);
             m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("totali-di-prova.pdf")));
             c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);

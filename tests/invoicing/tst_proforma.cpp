@@ -5,6 +5,7 @@
 // cases, the print's ways out and a demo pro-forma as a PDF file
 // (tests/output/FatPro-demo.pdf) for a person to look at.
 #include "DocumentPrint.h"
+#include "HeaderParts.h"
 #include "KindBehaviour.h"
 #include "ModalDriver.h"
 #include "ReducedFixture.h"
@@ -33,6 +34,13 @@ HeaderFields goodHeader()
     f.priceList = QStringLiteral("RIV");
     f.priceListDescription = QStringLiteral("Listino Rivenditori");
     return f;
+}
+
+// Whether the party part takes the document's customer for exempt from VAT.
+bool customerExempt(const DocumentController &c)
+{
+    const auto *party = c.behaviour().find<PartyPart>();
+    return party && party->customerExempt();
 }
 
 } // namespace
@@ -207,7 +215,7 @@ private Q_SLOTS:
     {
         auto c = make();
         newDocument(*c, QStringLiteral("P9"), QStringLiteral("C004"));
-        QVERIFY(c->customerExempt());
+        QVERIFY(customerExempt(*c));
         QVERIFY(c->runRowCommand(QStringLiteral("BNuovo")).done);
         DocumentModel &model = c->model();
         model.setText(QStringLiteral("CBTipoRiga"), QStringLiteral("A"));
@@ -222,9 +230,9 @@ private Q_SLOTS:
         save(*c);
         // Shown again: the flag comes from the stored customer.
         auto other = make();
-        QVERIFY(!other->customerExempt());
+        QVERIFY(!customerExempt(*other));
         QVERIFY(show(*other, QStringLiteral("P9")));
-        QVERIFY(other->customerExempt());
+        QVERIFY(customerExempt(*other));
     }
 
     // A new row gets the document's key and the next line number; the save
@@ -590,7 +598,7 @@ private Q_SLOTS:
     void lirePrintAgreesWithItsSummary()
     {
         auto c = storedProforma();
-        c->setReportProject(proforma().reportProjects.value(0));
+        c->behaviour().print().setReportProject(proforma().reportProjects.value(0));
         choosePrintCurrency(1);
         m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("FatPro-lire.pdf")));
         c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
@@ -603,7 +611,7 @@ private Q_SLOTS:
         const QString path = QDir(outputFolder()).filePath(QStringLiteral("FatPro-demo.pdf"));
         QFile::remove(path);
         auto c = storedProforma();
-        c->setReportProject(proforma().reportProjects.value(0));
+        c->behaviour().print().setReportProject(proforma().reportProjects.value(0));
         choosePrintCurrency(0);
         m_dialogs->answerFile(path);
         c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);

@@ -458,7 +458,7 @@ private Q_SLOTS:
         const QString path = QDir(outputFolder()).filePath(file);
         QFile::remove(path);
         auto c = threeRates(DocumentKinds::at(kind));
-        c->setReportProject(c->profile().reportProjects.value(0));
+        c->behaviour().print().setReportProject(c->profile().reportProjects.value(0));
         choosePrintCurrency(0);
         m_dialogs->answerFile(path);
         c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);

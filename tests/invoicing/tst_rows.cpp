@@ -410,7 +410,7 @@ private Q_SLOTS:
         auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridLoc"));
 
         // A service row deleted: the stock rows are as they were.
-        editor->controller().setStockRowsChanged(false);
+        editor->controller().behaviour().rows().setStockRowsChanged(false);
         grid->setCurrentIndex(grid->model()->index(0, 0));
         m_dialogs->answer(ui::Button::Yes);
         QVERIFY(clickRow(*editor, "BElimina"));

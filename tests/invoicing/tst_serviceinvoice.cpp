@@ -696,7 +696,7 @@ private Q_SLOTS:
         QCOMPARE(c->state(), DocumentController::Edit);
         QVERIFY(!c->view().dateEnabled());
         QCOMPARE(editLocks(*m_demo.base), 1);
-        QCOMPARE(c->rowCounter(), 3);
+        QCOMPARE(c->workingCopy().rowCounter(), 3);
         c->chooseRow(2);
         m_dialogs->answer(ui::Button::Yes);
         QVERIFY(c->runRowCommand(QStringLiteral("BElimina")).done);
@@ -805,7 +805,7 @@ private Q_SLOTS:
         save(*c);
         QVERIFY(show(*c, QStringLiteral("S1")));
         m_watch.recorder.clear();
-        c->setReportProject(serviceInvoice().reportProjects.value(0));
+        c->behaviour().print().setReportProject(serviceInvoice().reportProjects.value(0));
         choosePrintCurrency(1);
         m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("FatSe-lire.pdf")));
         c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
@@ -826,7 +826,7 @@ private Q_SLOTS:
         QVERIFY(show(*c, QStringLiteral("S1")));
         m_dialogs->clear();
         m_watch.recorder.clear();
-        c->setReportProject(serviceInvoice().reportProjects.value(0));
+        c->behaviour().print().setReportProject(serviceInvoice().reportProjects.value(0));
         choosePrintCurrency(0);
         m_dialogs->answerFile(path);
         c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
