@@ -372,7 +372,7 @@ Outcome DocumentController::open()
         return Outcome::stopped();
     }
     m_model->showHeader();
-    showRowType();
+    m_behaviour->rows().showRowType();
     updateToolbarState(false);
     return Outcome::ok();
 }
@@ -435,7 +435,7 @@ Outcome DocumentController::print()
     m_behaviour->print().printDocument(report::ReportEngine::ToPreview, false);
     m_workingCopy->setCurrentRow(0);
     showWorkingCopy();
-    showRowType();
+    m_behaviour->rows().showRowType();
     return Outcome::ok();
 }
 
@@ -765,29 +765,7 @@ void DocumentController::chooseRow(int row)
     m_workingCopy->setCurrentRow(row);
     m_model->showRow();
     if (m_workingCopy->rowCount() > 0)
-        showRowType();
-}
-
-QString DocumentController::rowFieldsToRecord()
-{
-    QSqlRecord row = m_workingCopy->row();
-    if (const QString wrong = m_model->collect(DocumentModel::Scope::Row, row); !wrong.isEmpty())
-        return wrong;
-    for (int i = 0; i < row.count(); ++i)
-        m_workingCopy->setRowValue(row.fieldName(i), row.value(i));
-    return {};
-}
-
-void DocumentController::showRowType()
-{
-    const QString letter =
-        m_workingCopy->row().value(QStringLiteral("TipoRiga")).toString().trimmed().toUpper();
-    // A type the kind does not offer (a row the wizard wrote) leaves the list
-    // without a choice, so that nothing rewrites the row's own type.
-    m_model->setText(invoicefield::RowType,
-                     !letter.isEmpty() && !m_profile.rowTypeText(letter.at(0)).isEmpty() ? letter : QString());
-    if (m_workingCopy->rowMode() == WorkingCopy::EditMode::None)
-        m_behaviour->rows().showRowItem();
+        m_behaviour->rows().showRowType();
 }
 
 Outcome DocumentController::runRowCommand(const QString &key)
@@ -811,7 +789,7 @@ Outcome DocumentController::runRowCommand(const QString &key)
         } else if (key == QLatin1String("BAnnulla")) {
             rowToolbarIdle();
             if (m_workingCopy->rowCount() > 0)
-                showRowType();
+                m_behaviour->rows().showRowType();
         } else if (key == QLatin1String("BSalva")) {
             return m_behaviour->rows().saveRow();
         } else if (key == QLatin1String("BElimina")) {

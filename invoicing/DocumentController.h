@@ -140,10 +140,8 @@ public:
 
     // --- what the kind's parts ask for (PartHost) ------------------------------------------
     void showWorkingCopy() override;
-    void showRowType() override;
     void rowToolbarEditing(int mode);
     void rowToolbarIdle() override;
-    QString rowFieldsToRecord() override;
     void showError(const QString &errorLine, const QString &message, const QString &field = {}) override;
     Outcome failOnPage(const QString &panel, const QString &message, const QString &field = {}) override;
     void clearErrors() override;

@@ -136,7 +136,7 @@ void DocumentPrint::showRow(int row)
     // The rows page follows, and with it the row's item code.
     m_host.workingCopy().setCurrentRow(row);
     m_host.showWorkingCopy();
-    m_host.showRowType();
+    m_host.behaviour().rows().showRowType();
 }
 
 void DocumentPrint::printDocument(int mode, bool askSetup)
@@ -242,13 +242,13 @@ void DocumentPrint::designLayout()
         report.clearVariables();
         report.clearFields();
         defineHeaderVariables(euro);
-        m_host.showRowType();
+        m_host.behaviour().rows().showRowType();
         if (copy.rowCount() > 0) {
             defineRowFields(copy.row(), euro, RowAmounts::Stored);
             base->declareReportFields(m_host.profile().rowsTable, withoutRowKey(copy.row()), report, false);
             defineItemCode(boxText(m_tArt));
         }
-        m_host.showRowType();
+        m_host.behaviour().rows().showRowType();
         defineTotals(euro);
         setup = setUp(project);
     } catch (const DbError &error) {

@@ -149,6 +149,8 @@ public:
     virtual Outcome saveRow() = 0;
     virtual Outcome deleteRow() = 0;
     virtual void showRowItem() = 0;
+    // Shows the current row's type (and its item, outside row entry).
+    virtual void showRowType() = 0;
     // The item code of a stored row (the code its type's registry gives its
     // item id; none for a text row), as the rows page shows it. Throws DbError.
     virtual QString storedItemCode(const QSqlRecord &row) const = 0;

@@ -83,13 +83,8 @@ public:
     // --- the rows page ---------------------------------------------------------------------
     // Shows the working copy's header and rows again.
     virtual void showWorkingCopy() = 0;
-    // Shows the current row's type (and its item, outside row entry).
-    virtual void showRowType() = 0;
     // Ends the entry of a row, back to the rows' buttons.
     virtual void rowToolbarIdle() = 0;
-    // Stores the row fields into the row being entered; the first field
-    // whose text does not fit its column ("" when all were written).
-    virtual QString rowFieldsToRecord() = 0;
     // A button of the rows toolbar, as if pressed.
     virtual Outcome runRowCommand(const QString &key) = 0;
 

@@ -402,18 +402,41 @@ void ItemRowsPart::markStockChange(const QSqlRecord &row)
         setStockRowsChanged(true);
 }
 
+QString ItemRowsPart::rowFieldsToRecord()
+{
+    WorkingCopy &copy = m_host.workingCopy();
+    QSqlRecord row = copy.row();
+    if (const QString wrong = m_host.model().collect(DocumentModel::Scope::Row, row); !wrong.isEmpty())
+        return wrong;
+    for (int i = 0; i < row.count(); ++i)
+        copy.setRowValue(row.fieldName(i), row.value(i));
+    return {};
+}
+
+void ItemRowsPart::showRowType()
+{
+    const WorkingCopy &copy = m_host.workingCopy();
+    const QString letter = copy.row().value(QStringLiteral("TipoRiga")).toString().trimmed().toUpper();
+    // A type the kind does not offer (a row the wizard wrote) leaves the list
+    // without a choice, so that nothing rewrites the row's own type.
+    m_host.model().setText(m_rowType, !letter.isEmpty() && !kind().rowTypeText(letter.at(0)).isEmpty() ? letter
+                                                                                                       : QString());
+    if (copy.rowMode() == WorkingCopy::EditMode::None)
+        showRowItem();
+}
+
 Outcome ItemRowsPart::saveRow()
 {
     if (const auto refused = validateRow())
         return *refused;
-    if (const QString wrong = m_host.rowFieldsToRecord(); !wrong.isEmpty())
+    if (const QString wrong = rowFieldsToRecord(); !wrong.isEmpty())
         return m_host.failOnPage(kRowsPanel, QStringLiteral("Errore : Valore Numerico Errato"), wrong);
     fillRowKeys();
     m_host.workingCopy().storeRow();
     m_host.showWorkingCopy();
     m_host.rowToolbarIdle();
     m_host.behaviour().totals().computeTotals();
-    m_host.showRowType();
+    showRowType();
     return Outcome::ok();
 }
 

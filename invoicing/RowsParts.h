@@ -26,6 +26,7 @@ public:
     Outcome deleteRow() override;
     // Shows the item code of the current row (its id decoded).
     void showRowItem() override;
+    void showRowType() override;
     QString storedItemCode(const QSqlRecord &row) const override;
 
     // The row's amounts from its fields, while the row is being entered.
@@ -40,6 +41,9 @@ public:
     QChar currentType() const;
 
 private:
+    // Stores the row fields into the row being entered; the first field
+    // whose text does not fit its column ("" when all were written).
+    QString rowFieldsToRecord();
     // Whether the document's customer is exempt from VAT (its party part says).
     bool customerExempt() const;
     void markStockChange(const QSqlRecord &row);
