@@ -1,3 +1,4 @@
+#include "ArchiveLock.h"
 #include "Database.h"
 #include "PasswordHash.h"
 #include "ProgramSettings.h"
@@ -8,7 +9,9 @@
 #include <QtTest>
 #include <condition_variable>
 #include <mutex>
+#include <sys/fsuid.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace amb;
 
@@ -25,6 +28,12 @@ void makeDatabase(const QString &path, const QString &password, const QString &t
         Session::stampPassword(database, db::Local, password);
     }
     Session::close(QStringLiteral("maker"));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 } // namespace
 
@@ -365,6 +374,93 @@ private Q_SLOTS:
         QVERIFY2(attempts >= 2, qPrintable(QString::number(attempts)));
         QCOMPARE(Sql::value(waiter, QStringLiteral("SELECT group_concat(Codice) FROM data.T")).toString(),
                  QStringLiteral("HOLDER"));
+    }
+
+    // A waiter that may not write the lock file (another user's, read-only
+    // to it) takes no note of its wait there and still waits its whole
+    // deadline: a holder that lets go in time lets it in, one that never
+    // lets go makes it give up at the deadline, not before.
+    void aWaiterThatMayNotWriteTheLockFileStillWaitsItsDeadline_data()
+    {
+        QTest::addColumn<bool>("holderLetsGo");
+        QTest::newRow("the holder lets go") << true;
+        QTest::newRow("the holder never lets go") << false;
+    }
+
+    void aWaiterThatMayNotWriteTheLockFileStillWaitsItsDeadline()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Only root can open the waiter's files as another user.");
+        QFETCH(bool, holderLetsGo);
+        QSqlDatabase holder = openAll(QStringLiteral("a"));
+        // The archives are open to everybody; the holder's lock file of
+        // data.mdb can only be read by others.
+        const auto everybody = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                               | QFile::ReadOther | QFile::WriteOther;
+        QVERIFY(QFile::setPermissions(m_dir.path(), everybody | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        for (const QString &name : {QStringLiteral("user.mdb"), QStringLiteral("data.mdb"), QStringLiteral("locdata.mdb")})
+            QVERIFY(QFile::setPermissions(path(name), everybody));
+        const QString lockFile = ArchiveLock::fileFor(path(QStringLiteral("data.mdb")));
+        QVERIFY(QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+        // The waiter opens its files as user and group "nobody" (this thread
+        // only), then goes back to root: its lock file stays open read-only.
+        constexpr uid_t kNobody = 65534;
+        ::setfsgid(kNobody);
+        ::setfsuid(kNobody);
+        const bool becameNobody = ::setfsuid(kNobody) == int(kNobody);
+        QString openError;
+        QSqlDatabase waiter;
+        try {
+            waiter = openAll(QStringLiteral("b"));
+        } catch (const DbError &error) {
+            openError = error.message();
+        }
+        ::setfsuid(0);
+        ::setfsgid(0);
+        QVERIFY(becameNobody);
+        QCOMPARE(openError, QString());
+        const QByteArray noteBefore = readAll(lockFile);
+
+        Session::setBusyDeadline(600);
+        int attempts = 0;
+        auto held = std::make_unique<Transaction>(holder);
+        Sql::exec(holder, QStringLiteral("INSERT INTO data.T VALUES ('HOLDER', 1)"));
+        Session::setBusyHook([&](int attempt) {
+            attempts = attempt + 1;
+            if (holderLetsGo && attempt == 3)
+                held->commit();
+        });
+        QString message;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            Sql::exec(waiter, QStringLiteral("INSERT INTO data.T VALUES ('WAITER', 2)"));
+        } catch (const DbError &error) {
+            message = error.message();
+        }
+        const qint64 waited = timer.elapsed();
+        Session::setBusyHook(nullptr);
+        Session::setBusyDeadline(0);
+        if (!holderLetsGo)
+            held->commit();
+        held.reset();
+
+        QCOMPARE(readAll(lockFile), noteBefore);
+        if (holderLetsGo) {
+            QCOMPARE(message, QString());
+            QCOMPARE(attempts, 4);
+            QCOMPARE(Sql::value(waiter, QStringLiteral("SELECT group_concat(Codice, ' ') FROM "
+                                                       "(SELECT Codice FROM data.T ORDER BY Valore)"))
+                         .toString(),
+                     QStringLiteral("HOLDER WAITER"));
+        } else {
+            QCOMPARE(message, DatabaseErrors::busy());
+            QVERIFY2(waited >= 600 && waited < 5000, qPrintable(QString::number(waited)));
+            QVERIFY2(attempts >= 2, qPrintable(QString::number(attempts)));
+            QCOMPARE(Sql::value(waiter, QStringLiteral("SELECT group_concat(Codice) FROM data.T")).toString(),
+                     QStringLiteral("HOLDER"));
+        }
     }
 
     void connectString()
