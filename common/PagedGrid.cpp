@@ -3,10 +3,46 @@
 #include "PagedRecordModel.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
 
 namespace amb {
+
+namespace {
+
+// The Up arrow and Page Up on the first row held read the page before, just
+// ahead of the grid's own move: the current row keeps its place in the list
+// and the key then moves above it, into the page read.
+class KeysReadThePageBefore : public QObject
+{
+public:
+    KeysReadThePageBefore(QAbstractItemView &grid, PagedRecordModel &model)
+        : QObject(&grid)
+        , m_grid(grid)
+        , m_model(model)
+    {
+        grid.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_grid && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<const QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Up || key == Qt::Key_PageUp) && m_grid.currentIndex().isValid()
+                && m_grid.currentIndex().row() == 0 && m_model.canFetchBefore())
+                m_model.fetchBefore();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView &m_grid;
+    PagedRecordModel &m_model;
+};
+
+} // namespace
 
 void scrollPagesBefore(QAbstractItemView &grid, PagedRecordModel &model)
 {
@@ -35,6 +71,7 @@ void scrollPagesBefore(QAbstractItemView &grid, PagedRecordModel &model)
             },
             Qt::QueuedConnection);
     });
+    new KeysReadThePageBefore(grid, model);
 }
 
 } // namespace amb

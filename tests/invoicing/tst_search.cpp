@@ -429,6 +429,26 @@ private Q_SLOTS:
         }
         QCOMPARE(shownColumn(*grid, QStringLiteral("NumInt")), all);
         QCOMPARE(current(), all.last());
+
+        // From the end, the Up arrow walks the whole list back, reading the
+        // page before at the top of the rows held, and the search list
+        // chooses each row it lands on; Page Up reaches the first document.
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp}) {
+            QVERIFY(click(*editor, "BRicerca"));
+            QVERIFY(click(*editor, "BUltimo"));
+            QCOMPARE(list.rowCount(), 4);
+            grid->setFocus();
+            QStringList seen{current()};
+            for (int press = 0; press < all.size() && current() != all.first(); ++press) {
+                QTest::keyClick(grid, key);
+                QCOMPARE(editor->searchRow(), grid->currentIndex().row());
+                if (key == Qt::Key_Up)
+                    seen << current();
+            }
+            QCOMPARE(current(), all.first());
+            if (key == Qt::Key_Up)
+                QCOMPARE(seen, backwards);
+        }
     }
 
     // Each page of a long list is one seek on the search's key from the
