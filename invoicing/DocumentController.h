@@ -140,7 +140,6 @@ public:
 
     // --- what the kind's parts ask for (PartHost) ------------------------------------------
     void showWorkingCopy() override;
-    void rowToolbarEditing(int mode);
     void rowToolbarIdle() override;
     void showError(const QString &errorLine, const QString &message, const QString &field = {}) override;
     Outcome failOnPage(const QString &panel, const QString &message, const QString &field = {}) override;
@@ -177,6 +176,9 @@ Q_SIGNALS:
     void totalsComputed();
 
 private:
+    // The rows toolbar while a row is entered: a new one (mode 1) or the
+    // current one changed (0).
+    void rowToolbarEditing(int mode);
     void clearLocalDocument();
     // After a save or a delete is stored, `tidy` brings the window up to
     // date (the working copy emptied, the search list read again). What it
