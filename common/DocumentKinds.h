@@ -79,7 +79,7 @@ inline constexpr DocumentKind kDocumentKinds[] = {
     {"FATAC", KindParty::Supplier, 4, "Fatture di Acquisto", "Fatture di Acquisto", "BFATAC", "Fattura &Acquisto",
      "Fatture d' Acquisto", "FatAcq.lst", "", "FATTURE_AC", "FA", '+',
      {StatisticsGroup::Purchases, false, "chkAcquistato", "Fatture di Acquisto"},
-     "40-purchase-invoice"},
+     "30-supplier-document"},
     {"FATVE", KindParty::Customer, 5, "Fatture di Vendita", "Fattura di Vendita/Accompagnatoria", "BFATVE",
      "Fatture &Vendita/Accompagantoria", "Fatture di Vendita/Accompagnatoria", "FatVe.lst", "FatAcc.lst",
      "FATTURE_VE", "FV", '-',
@@ -99,7 +99,7 @@ inline constexpr DocumentKind kDocumentKinds[] = {
     {"FATND", KindParty::Supplier, 9, "Note di Debito", "Note Debito", "BFATND", "Note &Debito", "Note di Debito",
      "NotaDe.lst", "", "FATTURE_ND", "ND", '-',
      {StatisticsGroup::Purchases, true, "chkDebito", "Nota Debito"},
-     "30-debit-note"},
+     "30-supplier-document"},
 };
 
 class AMB_COMMON_EXPORT DocumentKinds

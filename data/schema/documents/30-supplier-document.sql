@@ -1,8 +1,10 @@
 -- A template of one pair of document tables: {{KIND}} stands for the key of
 -- each kind of the kinds table that names this file as its schema.
--- Purchase invoices: header {{KIND}}Tes, rows {{KIND}}Rig, in data.mdb and, as the
--- working copy, in locdata.mdb (same columns, same order).
--- Same layout as the debit notes; the euro totals carry no "l".
+-- A supplier's documents, purchase invoices and debit notes: header
+-- {{KIND}}Tes, rows {{KIND}}Rig, in data.mdb and, as the working copy, in
+-- locdata.mdb (same columns, same order).
+-- Built like the credit notes with a supplier in place of the customer, a price
+-- list and a goods delivery date, and no agent. The euro totals carry no "l".
 
 CREATE TABLE {{KIND}}Tes (
     DataReg TEXT NOT NULL,
@@ -42,6 +44,7 @@ CREATE INDEX ix_{{KIND}}Tes_Numerazione ON {{KIND}}Tes (idEsercizio, NumInt);
 -- and six totals from this index alone, never from the wide header rows.
 CREATE INDEX ix_{{KIND}}Tes_Statistica ON {{KIND}}Tes (DataReg, idFornitore, Imposta{{KIND}}Lire, Imposta{{KIND}}EURO, Impon{{KIND}}Lire, Impon{{KIND}}EURO, Tot{{KIND}}Lire, Tot{{KIND}}EURO);
 
+-- Rows: the columns of the credit-note rows.
 CREATE TABLE {{KIND}}Rig (
     DataReg TEXT NOT NULL,
     NumInt INTEGER NOT NULL,
