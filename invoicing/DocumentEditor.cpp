@@ -327,8 +327,7 @@ bool DocumentEditor::stockRowsChanged() const
 
 bool DocumentEditor::customerExempt() const
 {
-    const auto *party = m_controller->behaviour().find<PartyPart>();
-    return party && party->customerExempt();
+    return PartyPart::customerExempt(m_controller->behaviour());
 }
 
 QString DocumentEditor::euroEdited() const

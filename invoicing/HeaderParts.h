@@ -110,6 +110,12 @@ public:
     void fillFromCounterparty(const QSqlRecord &party);
     // Whether the counterparty last decoded is a customer exempt from VAT.
     bool customerExempt() const { return m_customerExempt; }
+    // The same for the kind of `behaviour`: false for a kind without a party.
+    static bool customerExempt(const KindBehaviour &behaviour)
+    {
+        const auto *party = behaviour.find<PartyPart>();
+        return party && party->customerExempt();
+    }
 
 private:
     // The header fields the counterparty gives, in the order they are emptied.

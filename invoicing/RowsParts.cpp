@@ -162,7 +162,7 @@ void ItemRowsPart::onItemCodeChanged()
     m_links.toLire(m_tPUEuro, m_tPU);
     m_links.setEuroEdited(QStringLiteral("N"));
     // An exempt customer's row keeps its VAT code as it is.
-    if (!customerExempt() && !column(priceFields.value(2)).isNull())
+    if (!PartyPart::customerExempt(m_host.behaviour()) && !column(priceFields.value(2)).isNull())
         model.setText(m_tIva, column(priceFields.value(2)).toString());
     model.setTextIfAny(m_tDeposito, column(QStringLiteral("idDeposito")).toString());
     model.setText(m_tAppoArt, column(QStringLiteral("id")).toString());
@@ -336,7 +336,7 @@ std::optional<Outcome> ItemRowsPart::validateRow()
         m_host.workingCopy().setRowValue(QStringLiteral("TipoRiga"), QString(fields.type));
 
     RowContext context;
-    context.customerExempt = customerExempt();
+    context.customerExempt = PartyPart::customerExempt(m_host.behaviour());
     context.refuseExemptVat = profile.features.vatExemptionRefusal;
     context.discounts = model.has(m_tScontoRiga);
     context.discountRangeChecked = profile.features.discountRangeChecked;
@@ -385,12 +385,6 @@ void ItemRowsPart::fillRowKeys()
         copy.setRowValue(QStringLiteral("Riga"), copy.rowCounter());
     }
     markStockChange(copy.row());
-}
-
-bool ItemRowsPart::customerExempt() const
-{
-    const auto *party = m_host.behaviour().find<PartyPart>();
-    return party && party->customerExempt();
 }
 
 void ItemRowsPart::markStockChange(const QSqlRecord &row)

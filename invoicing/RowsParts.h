@@ -44,8 +44,6 @@ private:
     // Stores the row fields into the row being entered; the first field
     // whose text does not fit its column ("" when all were written).
     QString rowFieldsToRecord();
-    // Whether the document's customer is exempt from VAT (its party part says).
-    bool customerExempt() const;
     void markStockChange(const QSqlRecord &row);
     void onTypeChanged();
     void onItemCodeChanged();

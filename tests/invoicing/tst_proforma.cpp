@@ -36,13 +36,6 @@ HeaderFields goodHeader()
     return f;
 }
 
-// Whether the party part takes the document's customer for exempt from VAT.
-bool customerExempt(const DocumentController &c)
-{
-    const auto *party = c.behaviour().find<PartyPart>();
-    return party && party->customerExempt();
-}
-
 } // namespace
 
 class TestProforma : public QObject
@@ -215,7 +208,7 @@ private Q_SLOTS:
     {
         auto c = make();
         newDocument(*c, QStringLiteral("P9"), QStringLiteral("C004"));
-        QVERIFY(customerExempt(*c));
+        QVERIFY(PartyPart::customerExempt(c->behaviour()));
         QVERIFY(c->runRowCommand(QStringLiteral("BNuovo")).done);
         DocumentModel &model = c->model();
         model.setText(QStringLiteral("CBTipoRiga"), QStringLiteral("A"));
@@ -230,9 +223,9 @@ private Q_SLOTS:
         save(*c);
         // Shown again: the flag comes from the stored customer.
         auto other = make();
-        QVERIFY(!customerExempt(*other));
+        QVERIFY(!PartyPart::customerExempt(other->behaviour()));
         QVERIFY(show(*other, QStringLiteral("P9")));
-        QVERIFY(customerExempt(*other));
+        QVERIFY(PartyPart::customerExempt(other->behaviour()));
     }
 
     // A new row gets the document's key and the next line number; the save
