@@ -115,10 +115,11 @@ bool holdsTransaction(const QString &journal)
 }
 
 // The name SQLite gives a master journal: its main database's name, "-mj"
-// and eight hexadecimal digits.
+// and nine upper-case hexadecimal digits, the seventh of which is always 9
+// (SQLite writes "-mj%06X9%02X" from a random number).
 const QRegularExpression &masterJournalName()
 {
-    static const QRegularExpression name(QStringLiteral("^.+-mj[0-9A-Fa-f]{8}$"));
+    static const QRegularExpression name(QStringLiteral("^.+-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
     return name;
 }
 

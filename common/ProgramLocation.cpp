@@ -89,8 +89,10 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
     return location;
 }
 
-bool ProgramLocation::prepare(QString *error) const
+bool ProgramLocation::prepare(QString *error, QString *notice) const
 {
+    if (notice)
+        notice->clear();
     if (!isInstalled())
         return true;
 
@@ -113,7 +115,17 @@ bool ProgramLocation::prepare(QString *error) const
         const auto lock = holdPreparation(program.filePath(kPreparationLock));
         if (!lock)
             return failed(QStringLiteral("un altro programma la sta preparando; riprovare tra qualche istante."));
-        ShippedFiles(m_sharedFolder, m_programFolder).deliver();
+        const QStringList damaged = ShippedFiles(m_sharedFolder, m_programFolder).deliver();
+        if (notice && !damaged.isEmpty()) {
+            QStringList shownFiles;
+            for (const QString &file : damaged)
+                shownFiles << QDir::toNativeSeparators(file);
+            *notice = QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma è danneggiato "
+                                     "e non è stato usato:\n%1\n"
+                                     "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento "
+                                     "reinstallare il programma.")
+                          .arg(shownFiles.join(QLatin1Char('\n')));
+        }
     } catch (const Error &problem) {
         return failed(problem.shown());
     }

@@ -57,8 +57,10 @@ public:
     // together prepare the folder one after the other. Nothing to do for a
     // build folder. On failure `error` says why, in Italian; a site settings
     // file that exists but cannot be read is such a failure, since the
-    // folder it names would silently become another one.
-    bool prepare(QString *error = nullptr) const;
+    // folder it names would silently become another one. A shipped database
+    // whose edition does not read is left out, and `notice` then says which,
+    // in Italian, for the start to tell the user; the start goes on.
+    bool prepare(QString *error = nullptr, QString *notice = nullptr) const;
 
     // Tests only: runs each time a start waits for another one that is
     // preparing the same program folder.

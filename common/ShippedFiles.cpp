@@ -136,6 +136,7 @@ struct Delivery
 {
     bool place = false;
     QByteArray recorded;
+    bool damaged = false; // a shipped database whose edition does not read
 };
 
 // How the edition of the shipped database at `source` compares with the
@@ -159,6 +160,12 @@ Delivery deliveryOf(const QString &source, const QString &target, bool isSetting
         return {!QFileInfo::exists(target), shipped};
     const QString archive = archiveOfShippedCopy(target);
     if (!archive.isEmpty() && !QFileInfo::exists(target) && QFileInfo::exists(archive)) {
+        // A shipped database whose own edition does not read (a damaged
+        // package, an upgrade cut short, another file) would only stop every
+        // start with an update that cannot be made: it is neither put in
+        // place nor recorded, and the archives stay as they are.
+        if (!ArchiveEdition::read(source))
+            return {false, {}, true};
         // A shipped database beside its archive: a newer edition than the
         // archive's is put in place for the update whatever the record says
         // (it may be missing, damaged, or brought from another folder); one
@@ -232,7 +239,7 @@ void ShippedFiles::removeLeftCopies(const QStringList &files) const
         InterruptedWork::removeAbandonedFolders(QDir(folder).absolutePath(), QString::fromLatin1(kPartFolderPrefix));
 }
 
-void ShippedFiles::deliver() const
+QStringList ShippedFiles::deliver() const
 {
     const QString settingsFile = QString::fromLatin1(ProgramSettings::kFileName);
     const QStringList files = shippedFiles();
@@ -242,6 +249,7 @@ void ShippedFiles::deliver() const
     const Hashes last = readRecord(recordFile);
     PartFolders parts;
     Hashes record;
+    QStringList damaged;
     for (const QString &relative : files) {
         const QString source = m_shared.filePath(relative);
         const QByteArray data = readWhole(source);
@@ -249,6 +257,8 @@ void ShippedFiles::deliver() const
         const QString target = m_program.filePath(relative);
         const bool isSettings = relative == settingsFile;
         const Delivery delivery = deliveryOf(source, target, isSettings, shipped, last.value(relative));
+        if (delivery.damaged)
+            damaged << source;
         if (delivery.place) {
             const QString folder = QFileInfo(target).path();
             if (!QDir().mkpath(folder))
@@ -270,6 +280,7 @@ void ShippedFiles::deliver() const
     // reads it.
     if (record != last || !QFileInfo::exists(recordFile))
         placeWhole(parts, recordFile, recordText(record), kOwnerOnly | QFile::ReadGroup | QFile::ReadOther);
+    return damaged;
 }
 
 } // namespace amb

@@ -23,7 +23,8 @@ namespace amb {
 // program's update finds it, and the archive itself is never touched.
 //
 // A shipped database is put beside its archive whenever it holds a newer
-// edition (its table Versione) than the archive, whatever the record says.
+// edition (its table Versione) than the archive, whatever the record says,
+// and never when its own edition does not read.
 //
 // Every copy is written in a work folder beside its place, synced, and takes
 // its name in one step, so a file is always whole, old or new; the work
@@ -41,8 +42,10 @@ public:
     ShippedFiles(const QString &sharedFolder, const QString &programFolder);
 
     // Brings the program folder up to the shipped files, the settings file
-    // last. Throws FileError, whose text names the file and the reason.
-    void deliver() const;
+    // last. Answers the shipped databases (their paths) that were left out
+    // beside an archive because their own edition does not read. Throws
+    // FileError, whose text names the file and the reason.
+    QStringList deliver() const;
 
     // Tests only: runs when the copy of a shipped file is whole beside
     // `target`, just before it takes the target's name, so that a test can

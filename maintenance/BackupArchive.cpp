@@ -2,6 +2,7 @@
 
 #include "ArchiveFiles.h"
 #include "Database.h"
+#include "GroupShare.h"
 #include "IntegrityCheck.h"
 #include "InterruptedWork.h"
 
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QStorageInfo>
 
+#include <cerrno>
 #include <limits>
 #include <optional>
 
@@ -99,8 +101,12 @@ void BackupArchive::create(const QString &programFolder, const QString &zipPath,
     zip::ZipWriter::write(temporary, inputs, kCompressionLevel, progress);
     checkpoint("backup-written");
     checkBackup(temporary, inputs);
+    // In a folder its group shares the backup is the group's, as every file
+    // the programs make there, whatever it replaces.
+    GroupShare::share(temporary);
     FileSteps::syncFile(temporary);
     FileSteps::replace(temporary, zipPath);
+    GroupShare::share(zipPath);
 }
 
 void BackupArchive::setFreeSpaceProbe(std::function<qint64(const QString &folder)> probe)
@@ -116,7 +122,7 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
     try {
         reader = std::make_unique<zip::ZipReader>(zipPath);
     } catch (const zip::ZipError &error) {
-        throw RestoreError(Kind::NotABackup, error.message());
+        throw RestoreError(error.permissionDenied() ? Kind::PermissionDenied : Kind::NotABackup, error.message());
     }
 
     // The whole list first: one entry that is not an archive refuses it all.
@@ -171,7 +177,12 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
             done += entry.size;
         }
     } catch (const zip::ZipError &error) {
-        throw RestoreError(Kind::NotABackup, error.message());
+        // A file the program folder could not take is no fault of the backup.
+        const int system = error.systemCode();
+        const Kind kind = system == ENOSPC || system == EDQUOT ? Kind::NoSpace
+                        : system != 0                          ? Kind::Failed
+                                                               : Kind::NotABackup;
+        throw RestoreError(kind, error.message());
     }
     reader.reset();
     checkpoint("restore-unpacked");

@@ -24,6 +24,7 @@ class RestoreError : public Error
 public:
     enum class Kind {
         NotABackup,     // not a zip archive, truncated or damaged
+        PermissionDenied, // the user may not read the zip archive
         ForeignEntries, // holds something other than the three archives
         DamagedArchive, // an archive inside fails its check
         ArchivesBusy,   // the archives are in use (already said to the user)

@@ -4,6 +4,7 @@
 #include "ArchiveLock.h"
 #include "BackupArchive.h"
 #include "Dialogs.h"
+#include "GroupShare.h"
 #include "Maintenance.h"
 
 #include <QDir>
@@ -67,11 +68,18 @@ bool BackupController::askCreateFolder(const QString &folder)
     if (!ui::askYesNo(QStringLiteral("La Directory '%1' Non Esiste.\nSi desidera Crearla?").arg(folder),
                       Maintenance::programTitle()))
         return false;
+    QStringList missing; // from the outermost folder made
+    for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at) && !QDir(at).isRoot();
+         at = QFileInfo(at).absolutePath())
+        missing.prepend(at);
     if (!QDir().mkpath(folder)) {
         ui::showMessage(QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."),
                         Maintenance::programTitle());
         return false;
     }
+    // In a folder its group shares, each folder made is the group's too.
+    for (const QString &made : std::as_const(missing))
+        GroupShare::share(made);
     return true;
 }
 
@@ -114,6 +122,14 @@ void BackupController::create()
     }
 
     const QString zipPath = folder + fileName;
+    if (!QFileInfo(folder).isWritable()) {
+        ui::showMessage(QStringLiteral("Permesso negato: non si hanno i permessi per scrivere nella Directory '%1'.\n"
+                                       "Il file di Backup non è stato creato.")
+                            .arg(QDir::toNativeSeparators(folder)),
+                        Maintenance::programTitle(), ui::Icon::Critical);
+        m_view->refreshFiles();
+        return;
+    }
     try {
         BusyProgress busy(m_view);
         BackupArchive::create(m_maintenance.programFolder(), zipPath, busy.callback());
@@ -122,7 +138,10 @@ void BackupController::create()
                             + kUnavailable,
                         Maintenance::programTitle());
     } catch (const Error &error) {
-        QString text = QStringLiteral("Impossibile creare il file di Backup.\n") + error.shown();
+        const auto *zipError = dynamic_cast<const zip::ZipError *>(&error);
+        QString text = zipError && zipError->permissionDenied()
+                         ? QStringLiteral("Permesso negato: impossibile scrivere il file di Backup.\n") + error.shown()
+                         : QStringLiteral("Impossibile creare il file di Backup.\n") + error.shown();
         if (QFileInfo(zipPath).isFile())
             text += QStringLiteral("\nIl file di Backup precedente non è stato modificato.");
         ui::showMessage(text, Maintenance::programTitle(), ui::Icon::Critical);
@@ -162,6 +181,10 @@ void BackupController::restore()
             text = QStringLiteral("Il file Selezionato non contiene gli Archivi del Programma\n") + error.detail()
                  + unchanged;
             break;
+        case RestoreError::Kind::PermissionDenied:
+            text = QStringLiteral("Permesso negato: non si hanno i permessi per leggere il file Selezionato.\n")
+                 + error.detail() + unchanged;
+            break;
         case RestoreError::Kind::NotABackup:
             text = QStringLiteral("Il file Selezionato non è un file di Backup valido o è danneggiato:\n")
                  + error.detail() + unchanged;
@@ -175,7 +198,9 @@ void BackupController::restore()
                  + error.detail() + unchanged;
             break;
         case RestoreError::Kind::Failed:
-            text = QStringLiteral("Attenzione, si è verificato l'Errore: ") + error.detail() + unchanged;
+            text = QStringLiteral("Impossibile ripristinare il file Selezionato: gli Archivi del Programma non sono "
+                                  "stati modificati.\n")
+                 + error.detail();
             break;
         case RestoreError::Kind::Unfinished:
             text = QStringLiteral("Il Ripristino non è stato completato:\n%1\n"

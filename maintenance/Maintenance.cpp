@@ -163,7 +163,9 @@ void Maintenance::compactArchives()
         return;
     }
     const QList<ArchiveName> &archives = archiveNames();
-    auto compact = [this](const ArchiveName &archive) {
+    const ArchiveName *current = nullptr;
+    auto compact = [this, &current](const ArchiveName &archive) {
+        current = &archive;
         ArchiveCompaction::compactInWorkFolder(path(archive.file), archive.compactionCopy, m_password);
     };
     auto status = [this](const ArchiveName &archive) {
@@ -188,7 +190,16 @@ void Maintenance::compactArchives()
     } catch (const Error &error) {
         wait.release();
         endProgress();
-        showError(described(error));
+        // A file step that failed (a full disk, a folder that may not be
+        // written) reports the system's words: what failed comes first.
+        if (dynamic_cast<const FileError *>(&error) && current) {
+            showError(QStringLiteral("impossibile comprimere %1: l'archivio e quelli non ancora compressi sono rimasti "
+                                     "com'erano.\n")
+                          .arg(current->file)
+                      + error.shown());
+        } else {
+            showError(described(error));
+        }
         return;
     }
     wait.release();
@@ -251,7 +262,10 @@ void Maintenance::updateArchives()
             // The refused update copy could not be removed.
             failed = true;
             wait.release();
-            showError(described(error));
+            showError(QStringLiteral("impossibile rimuovere l'aggiornamento %1 di una versione antecedente: %2 è "
+                                     "rimasto com'era.\n")
+                          .arg(archive.updateCopy, archive.file)
+                      + described(error));
         }
     }
 

@@ -22,10 +22,14 @@ int main(int argc, char **argv)
 
     const amb::ProgramLocation location = amb::ProgramLocation::of(QCoreApplication::applicationDirPath());
     QString error;
-    if (!location.prepare(&error)) {
+    QString notice;
+    if (!location.prepare(&error, &notice)) {
         amb::ui::showMessage(error, amb::maint::Maintenance::programTitle(), amb::ui::Icon::Critical);
         return 1;
     }
+    // A damaged shipped file is said once; the archives are used as they are.
+    if (!notice.isEmpty())
+        amb::ui::showMessage(notice, amb::maint::Maintenance::programTitle(), amb::ui::Icon::Warning);
     if (const QString problem = amb::ProgramSettings(location.programFolder()).readProblem(); !problem.isEmpty()) {
         amb::ui::showMessage(problem, QStringLiteral("Torvane"), amb::ui::Icon::Critical);
         return 1;

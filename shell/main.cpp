@@ -17,10 +17,14 @@ int main(int argc, char **argv)
 
     const amb::ProgramLocation location = amb::ProgramLocation::of(QCoreApplication::applicationDirPath());
     QString error;
-    if (!location.prepare(&error)) {
+    QString notice;
+    if (!location.prepare(&error, &notice)) {
         amb::ui::showMessage(error, QStringLiteral("Ambrivo V"), amb::ui::Icon::Critical);
         return 1;
     }
+    // A damaged shipped file is said once; the archives are used as they are.
+    if (!notice.isEmpty())
+        amb::ui::showMessage(notice, QStringLiteral("Ambrivo V"), amb::ui::Icon::Warning);
     amb::shell::Shell shell(location.programFolder(), location.moduleFolder());
     amb::shell::ProgramExit::setRelease([&shell] { shell.release(); });
     if (!shell.start() || amb::shell::ProgramExit::isEnding()) {

@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -47,6 +48,22 @@ QString errorText(zip_error_t *error)
     return text;
 }
 
+// The system's error number that the library kept with `code` (the errno
+// of the failed step); 0 when the failure is not the system's.
+int systemCodeOf(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const int system = zip_error_system_type(&error) == ZIP_ET_SYS ? zip_error_code_system(&error) : 0;
+    zip_error_fini(&error);
+    return system;
+}
+
+int systemCodeOf(zip_error_t *error)
+{
+    return zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+}
+
 QString errorText(int code)
 {
     zip_error_t error;
@@ -85,6 +102,17 @@ int onWriteCancel(zip_t *, void *state)
 
 } // namespace
 
+ZipError::ZipError(const QString &message, int systemCode, std::source_location where)
+    : Error(message, where)
+    , m_systemCode(systemCode)
+{
+}
+
+bool ZipError::permissionDenied() const
+{
+    return m_systemCode == EACCES || m_systemCode == EPERM;
+}
+
 ZipCancelled::ZipCancelled()
     : ZipError(QStringLiteral("Operazione interrotta"))
 {
@@ -94,8 +122,10 @@ void ZipWriter::write(const QString &zipPath, const QList<ZipInput> &inputs, int
 {
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_EXCL, &code);
-    if (!archive)
-        throw ZipError(QStringLiteral("%1: %2").arg(shown(zipPath), errorText(code)));
+    if (!archive) {
+        const int system = systemCodeOf(code);
+        throw ZipError(QStringLiteral("%1: %2").arg(shown(zipPath), errorText(code)), system);
+    }
     auto discard = [&archive] {
         if (archive)
             zip_discard(archive);
@@ -138,11 +168,12 @@ void ZipWriter::write(const QString &zipPath, const QList<ZipInput> &inputs, int
     if (zip_close(archive) != 0) {
         const bool cancelled = state.cancelled || zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_CANCELLED;
         const QString text = errorText(zip_get_error(archive));
+        const int system = systemCodeOf(zip_get_error(archive));
         discard();
         QFile::remove(zipPath);
         if (cancelled)
             throw ZipCancelled();
-        throw ZipError(QStringLiteral("%1: %2").arg(shown(zipPath), text));
+        throw ZipError(QStringLiteral("%1: %2").arg(shown(zipPath), text), system);
     }
     if (progress)
         progress(state.total, state.total);
@@ -153,8 +184,10 @@ ZipReader::ZipReader(const QString &zipPath)
 {
     int code = 0;
     m_zip = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!m_zip)
-        throw ZipError(QStringLiteral("%1: %2").arg(shown(zipPath), errorText(code)));
+    if (!m_zip) {
+        const int system = systemCodeOf(code);
+        throw ZipError(QStringLiteral("%1: %2").arg(shown(zipPath), errorText(code)), system);
+    }
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
@@ -219,18 +252,22 @@ void ZipReader::read(const ZipEntry &entry, Sink &&sink)
 void ZipReader::extract(const ZipEntry &entry, const QString &targetPath, const Progress &progress, qint64 done,
                         qint64 total)
 {
+    // Unbuffered: a write that fails (a full disk) says so at once, with the
+    // system's reason still in errno.
     QFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ZipError(QStringLiteral("%1: %2").arg(shown(targetPath), target.errorString()));
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        const int system = errno;
+        throw ZipError(QStringLiteral("%1: %2").arg(shown(targetPath), target.errorString()), system);
+    }
     const qint64 overall = total > 0 ? total : entry.size;
     read(entry, [&](const char *data, qint64 length, qint64 read) {
-        if (target.write(data, length) != length)
-            throw ZipError(QStringLiteral("%1: %2").arg(shown(targetPath), target.errorString()));
+        if (target.write(data, length) != length) {
+            const int system = errno;
+            throw ZipError(QStringLiteral("%1: %2").arg(shown(targetPath), target.errorString()), system);
+        }
         if (progress && !progress(done + read, overall))
             throw ZipCancelled();
     });
-    if (!target.flush())
-        throw ZipError(QStringLiteral("%1: %2").arg(shown(targetPath), target.errorString()));
 }
 
 void ZipReader::verify()

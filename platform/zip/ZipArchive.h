@@ -15,6 +15,16 @@ class ZipError : public Error
 {
 public:
     using Error::Error;
+    // `systemCode`: the system's error number behind the failure.
+    ZipError(const QString &message, int systemCode, std::source_location where = std::source_location::current());
+
+    // The system's error number behind the failure (errno); 0 when none.
+    int systemCode() const { return m_systemCode; }
+    // Whether a file could not be read or written for lack of permission.
+    bool permissionDenied() const;
+
+private:
+    int m_systemCode = 0;
 };
 
 // The caller stopped the operation through its progress callback.

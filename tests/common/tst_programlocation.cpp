@@ -352,6 +352,7 @@ private Q_SLOTS:
             QByteArray upgrade;   // shipped by the upgrade
             QByteArray expected;  // in the program folder after the upgrade
         };
+        const QByteArray dataEdition2 = editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("data edition 2"));
         const QList<Case> cases = {
             {"report/FatVe.lst", "report 1", "", "report 2", "report 2"},
             {"report/Bolla.lst", "bolla 1", "my bolla", "bolla 2", "my bolla"},
@@ -361,7 +362,7 @@ private Q_SLOTS:
             {"report/Ordine.lst", "order 1", "-", "order 2", "order 2"},
             {"ambrivo.ini", "[Database]\nPassword=x\n", "[Database]\nPassword=x\n[Web]\nIndirizzo=mio\n",
              "[Database]\nPassword=y\n", "[Database]\nPassword=x\n[Web]\nIndirizzo=mio\n"},
-            {"data2.mdb", "shipped data", "", "data edition 2", "data edition 2"},
+            {"data2.mdb", "shipped data", "", dataEdition2, dataEdition2},
             {"user2.mdb", "shipped user", "", "shipped user", kMissing},
             {"locdata2.mdb", "shipped locdata", "", "shipped locdata", kMissing},
         };
@@ -420,7 +421,8 @@ private Q_SLOTS:
         firstStart();
         QVERIFY(QFile::remove(prepared(QStringLiteral("data.mdb"))));
         writeFile(prepared(QStringLiteral("data2.mdb")), "the user's data, mid-update");
-        ship(QStringLiteral("data2.mdb"), "data edition 2");
+        const QByteArray dataEdition2 = editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("data edition 2"));
+        ship(QStringLiteral("data2.mdb"), dataEdition2);
         QString error;
         QVERIFY2(prepare(&error), qPrintable(error));
         QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), QByteArray("the user's data, mid-update"));
@@ -428,7 +430,7 @@ private Q_SLOTS:
 
         QVERIFY(QFile::rename(prepared(QStringLiteral("data2.mdb")), prepared(QStringLiteral("data.mdb"))));
         QVERIFY2(prepare(&error), qPrintable(error));
-        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), QByteArray("data edition 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), dataEdition2);
         QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), QByteArray("the user's data, mid-update"));
     }
 
@@ -541,6 +543,50 @@ private Q_SLOTS:
         QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), newEdition);
     }
 
+    // A shipped database whose own edition does not read (a damaged package,
+    // an upgrade cut short) is neither put beside the archive nor recorded,
+    // whatever the record says: the start goes on with the archives as they
+    // are and says which shipped file is damaged. A sound package then
+    // brings its edition.
+    void aShippedDatabaseWhoseEditionDoesNotReadIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("junk") << QByteArray("PK\x03\x04 not a database");
+        QTest::newRow("empty edition") << editionDatabase(QString(), QStringLiteral("no edition"));
+    }
+
+    void aShippedDatabaseWhoseEditionDoesNotReadIsLeftOut()
+    {
+        QFETCH(QByteArray, damaged);
+        firstStart();
+        // This package ships data2.mdb alone.
+        for (const char *name : {"user2.mdb", "locdata2.mdb"})
+            QVERIFY(QFile::remove(path(QStringLiteral("share/ambrivo-v/") + QString::fromLatin1(name))));
+        const QByteArray archive = editionDatabase(QStringLiteral("2026-01-01"), QStringLiteral("the user's data"));
+        writeFile(prepared(QStringLiteral("data.mdb")), archive);
+        const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
+        QVERIFY(readFile(recordFile).contains(" data2.mdb\n"));
+
+        ship(QStringLiteral("data2.mdb"), damaged);
+        QString error;
+        QString notice;
+        QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), kMissing);
+        QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), archive);
+        QVERIFY(!readFile(recordFile).contains(" data2.mdb\n"));
+        QCOMPARE(notice, QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma è "
+                                        "danneggiato e non è stato usato:\n%1\n"
+                                        "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento "
+                                        "reinstallare il programma.")
+                             .arg(path(QStringLiteral("share/ambrivo-v/data2.mdb"))));
+
+        const QByteArray newEdition = editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("second"));
+        ship(QStringLiteral("data2.mdb"), newEdition);
+        QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice), qPrintable(error));
+        QCOMPARE(notice, QString());
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), newEdition);
+    }
+
     // An upgrade cut short (a failure at the second file it puts in place,
     // a copy left beside a file by a start that was killed) is completed by
     // the next start, which tells what was delivered already by its contents
@@ -549,8 +595,10 @@ private Q_SLOTS:
     {
         firstStart();
         writeFile(prepared(QStringLiteral("report/Bolla.lst")), "my bolla");
-        ship(QStringLiteral("data2.mdb"), "data edition 2");
-        ship(QStringLiteral("locdata2.mdb"), "locdata edition 2");
+        const QByteArray dataEdition2 = editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("data edition 2"));
+        const QByteArray locdataEdition2 = editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("locdata edition 2"));
+        ship(QStringLiteral("data2.mdb"), dataEdition2);
+        ship(QStringLiteral("locdata2.mdb"), locdataEdition2);
         ship(QStringLiteral("report/FatVe.lst"), "report 2");
         ship(QStringLiteral("report/Bolla.lst"), "bolla 2");
         int placed = 0;
@@ -563,7 +611,7 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(QStringLiteral("Impossibile preparare la cartella del programma ")), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("spazio esaurito")), qPrintable(error));
         QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
-        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), QByteArray("data edition 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), dataEdition2);
         QCOMPARE(readFile(prepared(QStringLiteral("locdata2.mdb"))), kMissing);
 
         ShippedFiles::setBeforePlaceHook(nullptr);
@@ -573,8 +621,8 @@ private Q_SLOTS:
             killed.keep();
         }
         QVERIFY2(prepare(&error), qPrintable(error));
-        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), QByteArray("data edition 2"));
-        QCOMPARE(readFile(prepared(QStringLiteral("locdata2.mdb"))), QByteArray("locdata edition 2"));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), dataEdition2);
+        QCOMPARE(readFile(prepared(QStringLiteral("locdata2.mdb"))), locdataEdition2);
         QCOMPARE(readFile(prepared(QStringLiteral("report/FatVe.lst"))), QByteArray("report 2"));
         QCOMPARE(readFile(prepared(QStringLiteral("report/Bolla.lst"))), QByteArray("my bolla"));
         QCOMPARE(readFile(prepared(QStringLiteral("user2.mdb"))), kMissing);

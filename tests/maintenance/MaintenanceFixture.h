@@ -18,6 +18,9 @@
 #include <QUuid>
 
 #include <optional>
+
+#include <sys/mount.h>
+#include <unistd.h>
 #include <QtTest>
 
 // The refusal of the archives-free rule.
@@ -123,6 +126,65 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// The program folder on a disk of its own with no room left: a small tmpfs
+// mounted over the folder (root only), the folder's files copied onto it and
+// what room is left taken by a filler file, of which `spare` bytes are given
+// back. Unmounted when it goes, which brings the folder's own files back.
+class FullDisk
+{
+public:
+    explicit FullDisk(const MaintenanceFolder &folder, qint64 spare = 0)
+        : m_path(folder.folder())
+    {
+        if (::geteuid() != 0)
+            return;
+        QMap<QString, QByteArray> files;
+        qint64 total = 0;
+        for (const QString &name : QDir(m_path).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(folder.path(name));
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(name, file.readAll());
+            total += file.size();
+        }
+        const QByteArray options = "mode=0700,size=" + QByteArray::number(total + (1 << 20));
+        if (::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) != 0)
+            return;
+        m_attached = true;
+        m_mounted = true;
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QFile file(folder.path(it.key()));
+            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+                m_mounted = false;
+        }
+        QFile filler(folder.path(QStringLiteral("riempitivo")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            m_mounted = false;
+        for (const QByteArray &chunk : {QByteArray(1 << 16, 'x'), QByteArray(512, 'x'), QByteArray(1, 'x')}) {
+            while (filler.write(chunk) == chunk.size()) {
+            }
+        }
+        if (spare > 0)
+            filler.resize(filler.size() - spare);
+    }
+    ~FullDisk()
+    {
+        if (m_attached)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+    // Whether a disk could be mounted there (root, with the right to mount).
+    bool isMounted() const { return m_attached; }
+    // Whether the folder is on the full disk.
+    bool isFull() const { return m_mounted; }
+
+private:
+    QString m_path;
+    bool m_attached = false;
+    bool m_mounted = false;
 };
 
 // Records what the operations show in the main window.

@@ -14,7 +14,11 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 using namespace amb;
 using namespace amb::maint;
@@ -66,6 +70,51 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct stat statusOf(const QString &path)
+{
+    struct stat info{};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+// A user of the test's own, in the groups given, whose umask gives nothing away.
+struct Member
+{
+    uid_t user;
+    QList<gid_t> groups; // the first is the user's own group
+};
+
+// Gives the folder and everything in it to `member`.
+void giveTo(const QString &folder, const Member &member)
+{
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), member.user, member.groups.first()) == 0);
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY(::chown(QFile::encodeName(QDir(folder).filePath(name)).constData(), member.user, member.groups.first()) == 0);
+}
+
+// The backup window's "Crea" or "Ripristina" on `zipPath` run by `member`
+// on its program folder: the messages it showed.
+QByteArray backupWindowAs(const Member &member, const QString &operation, const QString &folder, const QString &zipPath)
+{
+    QProcess worker;
+    worker.setChildProcessModifier([member] {
+        std::vector<gid_t> groups(member.groups.cbegin(), member.groups.cend());
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(groups.front()) != 0
+            || ::setuid(member.user) != 0)
+            ::_exit(90);
+        ::umask(077);
+    });
+    worker.start(QStringLiteral(AMB_TEST_WORKER), {operation, folder, QStringLiteral("-"), zipPath});
+    if (!worker.waitForFinished(60000)) {
+        worker.kill();
+        worker.waitForFinished();
+    }
+    const QByteArray said = worker.readAllStandardOutput();
+    if (worker.exitStatus() != QProcess::NormalExit || worker.exitCode() != 0 || !said.endsWith("done\n"))
+        return "failed: " + said + worker.readAllStandardError();
+    return said.chopped(5);
 }
 } // namespace
 
@@ -816,7 +865,7 @@ private Q_SLOTS:
             writeFile(work.filePath(QString::fromLatin1(copy)), QByteArray(5000, 'd'));
             work.keep();
         }
-        writeFile(folder.path(QStringLiteral("data.mdb-mj1A2B3C4D")),
+        writeFile(folder.path(QStringLiteral("data.mdb-mj1A2B3C94D")),
                   QFile::encodeName(folder.path(QStringLiteral("data.mdb-journal"))) + '\0'
                       + QFile::encodeName(folder.path(QStringLiteral("user.mdb-journal"))) + '\0');
         const auto archives = archiveDigests(folder);
@@ -839,6 +888,93 @@ private Q_SLOTS:
             QCOMPARE(hiddenLeftovers(folder.folder()), QStringList({running.name()}));
         }
         startTorvaneAndCheck(folder, archives);
+    }
+
+    // In a folder the members of a group share (group-owned, set-group-ID),
+    // a member whose umask gives nothing away backs up into a folder the
+    // window makes there; another member, each a process of its own user,
+    // restores that backup and backs up over it. A backup the member may not
+    // read is said to be denied, never damaged.
+    void aBackupInAFolderItsGroupSharesIsTheGroupsToUse()
+    {
+        if (::geteuid() != 0)
+            QSKIP("two users of a group need root to be made");
+        const gid_t group = 61000;
+        const Member first{61001, {61001, group}};
+        const Member second{61002, {61002, group}};
+        QTemporaryDir office;
+        QVERIFY(::chmod(QFile::encodeName(office.path()).constData(), 0755) == 0);
+        const QString shared = office.filePath(QStringLiteral("ufficio"));
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(::chown(QFile::encodeName(shared).constData(), 0, group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 02770) == 0);
+        const QString zipPath = shared + QStringLiteral("/bk/Backup.zip");
+
+        MaintenanceFolder firstFolder;
+        MaintenanceFolder secondFolder;
+        firstFolder.exec(QStringLiteral("data.mdb"), {QStringLiteral("CREATE TABLE DelPrimo (Riga INTEGER)")});
+        giveTo(firstFolder.folder(), first);
+        giveTo(secondFolder.folder(), second);
+
+        QCOMPARE(backupWindowAs(first, QStringLiteral("window-backup"), firstFolder.folder(), zipPath), QByteArray());
+        const struct stat made = statusOf(shared + QStringLiteral("/bk"));
+        QCOMPARE(made.st_gid, group);
+        QCOMPARE(made.st_mode & 02077, mode_t(02070));
+        for (const uid_t owner : {first.user, second.user}) {
+            const struct stat backup = statusOf(zipPath);
+            QCOMPARE(backup.st_uid, owner);
+            QCOMPARE(backup.st_gid, group);
+            QCOMPARE(backup.st_mode & 0777, mode_t(0660));
+            if (owner == second.user)
+                break;
+            QCOMPARE(backupWindowAs(second, QStringLiteral("window-restore"), secondFolder.folder(), zipPath), QByteArray());
+            QCOMPARE(archiveDigests(secondFolder), archiveDigests(firstFolder));
+            QCOMPARE(backupWindowAs(second, QStringLiteral("window-backup"), secondFolder.folder(), zipPath), QByteArray());
+        }
+
+        // Its owner keeps the backup to itself: the other member is told so.
+        QVERIFY(::chmod(QFile::encodeName(zipPath).constData(), 0600) == 0);
+        const auto before = archiveDigests(firstFolder);
+        const QByteArray said = backupWindowAs(first, QStringLiteral("window-restore"), firstFolder.folder(), zipPath);
+        QVERIFY2(said.startsWith("box: Permesso negato: non si hanno i permessi per leggere il file Selezionato.|"),
+                 said.constData());
+        QVERIFY2(said.endsWith("|Gli Archivi del Programma non sono stati modificati.\n"), said.constData());
+        QCOMPARE(archiveDigests(firstFolder), before);
+        // A folder the member may not write in.
+        QVERIFY(::chmod(QFile::encodeName(shared + QStringLiteral("/bk")).constData(), 02750) == 0);
+        QCOMPARE(backupWindowAs(second, QStringLiteral("window-backup"), secondFolder.folder(), zipPath),
+                 QByteArray("box: Permesso negato: non si hanno i permessi per scrivere nella Directory '")
+                     + QFile::encodeName(shared) + "/bk/'.|Il file di Backup non è stato creato.\n");
+    }
+
+    // A save over the workstation's copy and the archive, killed once SQLite
+    // has written and synced the master journal of its commit and before it
+    // commits: the master journal SQLite left, under the name SQLite gives
+    // it, goes with the clean-up once each database has played its journal
+    // back, and neither database keeps anything of the save.
+    void theMasterJournalOfACommitCutShortGoesOnceItsJournalsAreSettled()
+    {
+        MaintenanceFolder folder;
+        const auto masters = [&folder] {
+            return QDir(folder.folder()).entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
+        };
+        QVERIFY(killWorkerAt(QStringLiteral("commit"), folder.folder(), QStringLiteral("master-journal-synced")));
+        QCOMPARE(masters().size(), 1);
+        QVERIFY2(masters().first().startsWith(QStringLiteral("locdata.mdb-mj")), qPrintable(masters().first()));
+        // The master journal names the rollback journal of each database.
+        const QByteArray named = readFile(folder.path(masters().first()));
+        for (const char *journal : {"locdata.mdb-journal", "data.mdb-journal"})
+            QVERIFY2(named.contains(QByteArray(QFile::encodeName(folder.path(QString::fromLatin1(journal))) + '\0')), journal);
+
+        RecordingView view;
+        QVERIFY(Maintenance(folder.folder(), &view).recoverInterruptedWork());
+        QCOMPARE(masters(), QStringList());
+        for (const char *archive : {"locdata.mdb", "data.mdb"}) {
+            QCOMPARE(folder.value(QString::fromLatin1(archive),
+                                  QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Interrotta'"))
+                         .toInt(),
+                     0);
+        }
     }
 
     // The paths in a master journal come from a file in the folder: a
@@ -880,7 +1016,7 @@ private Q_SLOTS:
         QByteArray content = QFile::encodeName(named) + '\0';
         if (naming == QLatin1String("both"))
             content.prepend(QFile::encodeName(folder.path(QStringLiteral("data.mdb-journal"))) + '\0');
-        const QString master = folder.path(QStringLiteral("data.mdb-mj0F0E0D0C"));
+        const QString master = folder.path(QStringLiteral("data.mdb-mj0F0E0D90C"));
         writeFile(master, content);
 
         RecordingView view;
@@ -917,6 +1053,47 @@ private Q_SLOTS:
         QCOMPARE(box.icon, ui::Icon::Critical);
         QCOMPARE(window.lastTotal, 0);
         QCOMPARE(folder.digests(), before);
+    }
+
+    // A disk that fills up during the restore (the room looked for was
+    // there) is said first, never the backup to be damaged: before the
+    // work folder is made, or while the archives are unpacked into it.
+    void aDiskThatFillsUpDuringTheRestoreIsSaidFirst_data()
+    {
+        QTest::addColumn<qint64>("spare");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("no room for the work folder")
+            << qint64(0)
+            << QStringLiteral("Impossibile ripristinare il file Selezionato: gli Archivi del Programma non sono stati "
+                              "modificati.\n");
+        QTest::newRow("no room for the archives")
+            << qint64(64 * 1024)
+            << QStringLiteral("Spazio su disco insufficiente nella cartella del Programma per ripristinare il file "
+                              "Selezionato:\n");
+    }
+
+    void aDiskThatFillsUpDuringTheRestoreIsSaidFirst()
+    {
+        QFETCH(qint64, spare);
+        QFETCH(QString, start);
+        MaintenanceFolder folder;
+        const QString zipPath = changedSinceBackup(folder).zipPath;
+        FullDisk disk(folder, spare);
+        if (!disk.isMounted())
+            QSKIP("a disk of its own needs root, with the right to mount it");
+        QVERIFY(disk.isFull());
+        const auto before = archiveDigests(folder);
+        BackupArchive::setFreeSpaceProbe([](const QString &) { return qint64(1) << 40; });
+        FakeBackupView window;
+        m_dialogs->clear();
+        restoreFrom(folder, zipPath, &window);
+        BackupArchive::setFreeSpaceProbe(nullptr);
+
+        const QString text = m_dialogs->last().text;
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("gli Archivi del Programma non sono stati modificati."), Qt::CaseInsensitive), qPrintable(text));
+        QCOMPARE(archiveDigests(folder), before);
+        QCOMPARE(hiddenLeftovers(folder.folder()), QStringList());
     }
 
     void anEntryThatYieldsMoreThanItDeclaresIsRefusedAsDamaged()

@@ -254,6 +254,33 @@ private Q_SLOTS:
         QCOMPARE(folder.digests(), before);
     }
 
+    // On a disk with no room left the compaction stops before it writes
+    // anything: the message says first, in Italian, what failed and that the
+    // archives are as they were; the system's words follow.
+    void aFullDiskStopsItWithTheArchivesAsTheyWere()
+    {
+        MaintenanceFolder folder;
+        FullDisk disk(folder);
+        if (!disk.isMounted())
+            QSKIP("a disk of its own needs root, with the right to mount it");
+        QVERIFY(disk.isFull());
+        QMap<QString, QByteArray> before;
+        for (const QString &archive : kArchives)
+            before.insert(archive, folder.digest(archive));
+        RecordingView view;
+        Maintenance maintenance(folder.folder(), &view);
+        m_dialogs->answer(ui::Button::Yes);
+        maintenance.compactArchives();
+
+        QCOMPARE(m_dialogs->boxes().size(), 2);
+        const QString text = m_dialogs->last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Attenzione, si è verificato l'Errore: impossibile comprimere data.mdb: "
+                                                "l'archivio e quelli non ancora compressi sono rimasti com'erano.\n")),
+                 qPrintable(text));
+        for (const QString &archive : kArchives)
+            QCOMPARE(folder.digest(archive), before.value(archive));
+    }
+
     void aWrongPasswordStopsItWithTheArchivesAsTheyWere()
     {
         MaintenanceFolder folder;

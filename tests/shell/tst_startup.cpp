@@ -265,7 +265,7 @@ private Q_SLOTS:
         const QStringList restored = digestsIn(QDir(work->path()));
         // A leftover of an earlier restore, and a master journal of a commit cut short.
         WorkFolder(folder.folder(), QString::fromLatin1(InterruptedWork::kRestorePrefix)).keep();
-        QFile master(folder.path(QStringLiteral("locdata.mdb-mj0A0B0C0D")));
+        QFile master(folder.path(QStringLiteral("locdata.mdb-mj0A0B0C90D")));
         QVERIFY(master.open(QIODevice::WriteOnly));
         master.write(QFile::encodeName(folder.path(QStringLiteral("locdata.mdb-journal"))) + '\0');
         master.close();
@@ -336,7 +336,7 @@ private Q_SLOTS:
         // A master journal of the update's commit, named after its work file,
         // whose archive's rollback journal was zeroed when the commit ended.
         write(folder.path(QStringLiteral("data.mdb-journal")), QByteArray(512, '\0'));
-        const QString master = folder.path(QStringLiteral("data2.mdb.tmp-mj1C2D3E94"));
+        const QString master = folder.path(QStringLiteral("data2.mdb.tmp-mj1C2D3E9F4"));
         write(master, QFile::encodeName(folder.path(QStringLiteral("data.mdb-journal"))) + '\0');
 
         Shell shell(folder.folder());
