@@ -42,7 +42,55 @@ private:
     PagedRecordModel &m_model;
 };
 
+// Ctrl+End and Ctrl+Home: the list's last or first page read, and the grid
+// moved there by this filter (the model is set again, so the grid's own
+// move would start from no current row).
+class KeysReachTheListsEnds : public QObject
+{
+public:
+    KeysReachTheListsEnds(QAbstractItemView &grid, PagedRecordModel &model)
+        : QObject(&grid)
+        , m_grid(grid)
+        , m_model(model)
+    {
+        grid.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_grid || event->type() != QEvent::KeyPress || !m_model.hasQuery())
+            return QObject::eventFilter(watched, event);
+        const auto *press = static_cast<const QKeyEvent *>(event);
+        const bool toEnd = press->key() == Qt::Key_End;
+        if ((!toEnd && press->key() != Qt::Key_Home) || !(press->modifiers() & Qt::ControlModifier))
+            return QObject::eventFilter(watched, event);
+        if (toEnd)
+            m_model.fetchLast();
+        else
+            m_model.fetchFirst();
+        const int rows = m_model.rowCount();
+        if (rows > 0) {
+            // As the grid's own keys: the last row's last cell, the first row's first.
+            const QModelIndex target =
+                toEnd ? m_model.index(rows - 1, m_model.columnCount() - 1) : m_model.index(0, 0);
+            m_grid.setCurrentIndex(target);
+            m_grid.scrollTo(target);
+        }
+        return true;
+    }
+
+private:
+    QAbstractItemView &m_grid;
+    PagedRecordModel &m_model;
+};
+
 } // namespace
+
+void keysReachTheListsEnds(QAbstractItemView &grid, PagedRecordModel &model)
+{
+    new KeysReachTheListsEnds(grid, model);
+}
 
 void scrollPagesBefore(QAbstractItemView &grid, PagedRecordModel &model)
 {
