@@ -11,13 +11,11 @@ namespace amb {
 
 namespace {
 
-// The Up arrow and Page Up on the first row held read the page before, just
-// ahead of the grid's own move: the current row keeps its place in the list
-// and the key then moves above it, into the page read.
-class KeysReadThePageBefore : public QObject
+// A filter of the keys pressed in a grid over a paged list.
+class GridKeys : public QObject
 {
 public:
-    KeysReadThePageBefore(QAbstractItemView &grid, PagedRecordModel &model)
+    GridKeys(QAbstractItemView &grid, PagedRecordModel &model)
         : QObject(&grid)
         , m_grid(grid)
         , m_model(model)
@@ -26,45 +24,54 @@ public:
     }
 
 protected:
+    // Whether the key is done with: the grid then does not see it.
+    virtual bool keyPressed(const QKeyEvent &press) = 0;
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_grid && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<const QKeyEvent *>(event)->key();
-            if ((key == Qt::Key_Up || key == Qt::Key_PageUp) && m_grid.currentIndex().isValid()
-                && m_grid.currentIndex().row() == 0 && m_model.canFetchBefore())
-                m_model.fetchBefore();
-        }
+        if (watched == &m_grid && event->type() == QEvent::KeyPress
+            && keyPressed(*static_cast<const QKeyEvent *>(event)))
+            return true;
         return QObject::eventFilter(watched, event);
     }
 
-private:
     QAbstractItemView &m_grid;
     PagedRecordModel &m_model;
+};
+
+// The Up arrow and Page Up on the first row held read the page before, just
+// ahead of the grid's own move: the current row keeps its place in the list
+// and the key then moves above it, into the page read.
+class KeysReadThePageBefore : public GridKeys
+{
+public:
+    using GridKeys::GridKeys;
+
+protected:
+    bool keyPressed(const QKeyEvent &press) override
+    {
+        if ((press.key() == Qt::Key_Up || press.key() == Qt::Key_PageUp) && m_grid.currentIndex().isValid()
+            && m_grid.currentIndex().row() == 0 && m_model.canFetchBefore())
+            m_model.fetchBefore();
+        return false;
+    }
 };
 
 // Ctrl+End and Ctrl+Home: the list's last or first page read, and the grid
 // moved there by this filter (the model is set again, so the grid's own
 // move would start from no current row).
-class KeysReachTheListsEnds : public QObject
+class KeysReachTheListsEnds : public GridKeys
 {
 public:
-    KeysReachTheListsEnds(QAbstractItemView &grid, PagedRecordModel &model)
-        : QObject(&grid)
-        , m_grid(grid)
-        , m_model(model)
-    {
-        grid.installEventFilter(this);
-    }
+    using GridKeys::GridKeys;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool keyPressed(const QKeyEvent &press) override
     {
-        if (watched != &m_grid || event->type() != QEvent::KeyPress || !m_model.hasQuery())
-            return QObject::eventFilter(watched, event);
-        const auto *press = static_cast<const QKeyEvent *>(event);
-        const bool toEnd = press->key() == Qt::Key_End;
-        if ((!toEnd && press->key() != Qt::Key_Home) || !(press->modifiers() & Qt::ControlModifier))
-            return QObject::eventFilter(watched, event);
+        const bool toEnd = press.key() == Qt::Key_End;
+        if ((!toEnd && press.key() != Qt::Key_Home) || !(press.modifiers() & Qt::ControlModifier)
+            || !m_model.hasQuery())
+            return false;
         if (toEnd)
             m_model.fetchLast();
         else
@@ -79,10 +86,6 @@ protected:
         }
         return true;
     }
-
-private:
-    QAbstractItemView &m_grid;
-    PagedRecordModel &m_model;
 };
 
 } // namespace

@@ -20,11 +20,13 @@
 // (or OVER); exits with 1 when a ratio is over its limit or the sides differ.
 // `bench_agent_window 10000 100000 1000000` prints the figures of each size;
 // the RESULT lines are those of the largest.
+#include "AgentArchive.h"
 #include "AgentSummary.h"
 #include "AgentSummaryWindow.h"
 #include "Amounts.h"
 #include "BaseClass.h"
 #include "BaseFixture.h"
+#include "BenchMemory.h"
 #include "BenchSupport.h"
 #include "Database.h"
 #include "ProgramSettings.h"
@@ -44,57 +46,19 @@ using namespace bench;
 namespace {
 
 constexpr int kDefaultInvoices = 1000000;
-constexpr int kCustomers = 500;
 
 // The archive's folder under the build folder, one for each size; its name
 // changes with the way it is written.
 QString archiveFolder(int invoices)
 {
-    return QStringLiteral(AMB_BENCH_DATA_DIR "/agent-window-1-%1").arg(invoices);
+    return QStringLiteral(AMB_BENCH_DATA_DIR "/agent-window-2-%1").arg(invoices);
 }
 
-// A base object on a program folder, as the shell sets it up (and as the
-// tests' makeBase does on a temporary one).
+// A base object on a program folder, as the shell sets it up.
 std::unique_ptr<base::BaseClass> baseOn(const QString &folder)
 {
-    auto base = std::make_unique<base::BaseClass>();
-    auto &values = base->values();
-    const QDir dir(folder);
-    values.appTitle = QStringLiteral("Ambrivo V");
-    values.programFolder = folder;
-    values.dataFolder = folder + QLatin1Char('/');
-    values.userDbPath = dir.filePath(QStringLiteral("user.mdb"));
-    values.dataDbPath = dir.filePath(QStringLiteral("data.mdb"));
-    values.localDbPath = dir.filePath(QStringLiteral("locdata.mdb"));
-    values.dbConnect = QStringLiteral(";PWD=") + ProgramSettings(folder).databasePassword().value_or(QString());
-    values.userCode = QStringLiteral("ADMIN");
-    values.workstation = QStringLiteral("PC1");
-    values.fiscalYearCode = QStringLiteral("2002");
-    values.baseCurrency = QStringLiteral("LIT");
-    values.baseDecimals = 0;
-    values.euroRate = 1936.27;
-    values.euroDecimals = 2;
-    values.warehousePresent = true;
-    return base;
-}
-
-// `count` documents of one kind over 2002 in date order, as an archive fills
-// up; one in ten of agent 2 (AG02), the rest of agent 1 (AG01).
-void fillKind(const QSqlDatabase &db, const DocumentKind &kind, int count)
-{
-    const DocumentSource &source = DocumentSource::of(kind);
-    const QStringList &c = source.amountColumns;
-    Sql::exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                 "INSERT INTO data.%2 (DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, NoteDoc, "
-                                 "idPagamento, idModPag, idAgente, %3, %4, %5, %6, %7, %8) "
-                                 "SELECT date('2002-01-01', '+' || ((i - 1) * 365 / %1) || ' days'), i, i || '/2002', "
-                                 "'VEN', 1001 + (i * 7919) % %9, printf('Cliente %d', i % %9), NULL, 'RB', '30DF', "
-                                 "CASE WHEN i % 10 = 0 THEN 2 ELSE 1 END, "
-                                 "(i % 997) * 426, (i % 997) * 0.22, (i % 997) * 1936, (i % 997), "
-                                 "(i % 997) * 2362, (i % 997) * 1.22 FROM n")
-                      .arg(count)
-                      .arg(source.table, c[0], c[1], c[2], c[3], c[4], c[5])
-                      .arg(kCustomers));
+    return makeBase(folder, ProgramSettings(folder).databasePassword().value_or(QString()), QStringLiteral("ADMIN"),
+                    QStringLiteral("PC1"));
 }
 
 // The archive of `invoices` sales invoices, written once: the demo program
@@ -125,37 +89,13 @@ bool ensureArchive(int invoices)
     std::fflush(stdout);
     const double ms = millis([&] {
         auto base = baseOn(partial);
-        const QSqlDatabase db = base->database();
-        Transaction transaction(db);
-        for (const DocumentKind *kind : DocumentKinds::inStatistics())
-            Sql::exec(db, QStringLiteral("DELETE FROM data.%1").arg(DocumentSource::of(*kind).table));
-        Sql::exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                     "INSERT INTO data.Clienti (id, Codice, Denominazione) "
-                                     "SELECT 1000 + i, printf('B%04d', i), printf('Cliente %d', i) FROM n")
-                          .arg(kCustomers));
-        fillKind(db, DocumentKinds::of("FATVE"), invoices);
-        fillKind(db, DocumentKinds::of("FATSE"), invoices / 100);
-        fillKind(db, DocumentKinds::of("FATNC"), invoices / 100);
-        transaction.commit();
+        fillAgentArchive(base->database(), invoices, invoices / 100, AgentArchiveDates::InOrder);
     });
     std::printf("Archivio scritto in %.0f s\n", ms / 1000.0);
     return QDir().rename(partial, folder);
 }
 
 // --- one side, in its own process -----------------------------------------------------------
-
-// The process's resident memory now, or at its peak, in KB.
-qint64 memoryKb(const char *line)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &text : status.readAll().split('\n')) {
-        if (text.startsWith(line))
-            return text.mid(qstrlen(line)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 // What both sides must agree on: the nine sums as the boxes show them, and
 // the work table's rows, internal numbers and amounts added up.
@@ -245,6 +185,24 @@ SideRun runChild(const QString &side, const QString &folder)
     return run;
 }
 
+// The samples of one side, round after round.
+struct SideSamples
+{
+    QList<double> ms, peakMb, growthMb;
+    QString check;
+    bool ok = true;
+
+    void take(const QString &side, const QString &folder)
+    {
+        const SideRun run = runChild(side, folder);
+        ok = ok && run.ok && (check.isEmpty() || check == run.check);
+        check = run.check;
+        ms << run.ms;
+        peakMb << run.peakMb;
+        growthMb << run.growthMb;
+    }
+};
+
 struct Figures
 {
     double windowMs = 0.0, libraryMs = 0.0, windowMb = 0.0, libraryMb = 0.0;
@@ -255,41 +213,24 @@ Figures measure(int invoices)
 {
     const QString folder = archiveFolder(invoices);
     const int rounds = invoices >= 1000000 ? 3 : 5;
-    QList<double> windowMs, libraryMs, windowMb, libraryMb, windowGrowth, libraryGrowth;
-    QString windowCheck, libraryCheck;
-    bool ok = true;
+    SideSamples window, library;
     for (int round = 0; round < rounds; ++round) {
         inTurn(
-            round,
-            [&] {
-                const SideRun run = runChild(QStringLiteral("library"), folder);
-                ok = ok && run.ok && (libraryCheck.isEmpty() || libraryCheck == run.check);
-                libraryCheck = run.check;
-                libraryMs << run.ms;
-                libraryMb << run.peakMb;
-                libraryGrowth << run.growthMb;
-            },
-            [&] {
-                const SideRun run = runChild(QStringLiteral("window"), folder);
-                ok = ok && run.ok && (windowCheck.isEmpty() || windowCheck == run.check);
-                windowCheck = run.check;
-                windowMs << run.ms;
-                windowMb << run.peakMb;
-                windowGrowth << run.growthMb;
-            });
+            round, [&] { library.take(QStringLiteral("library"), folder); },
+            [&] { window.take(QStringLiteral("window"), folder); });
     }
     Figures figures;
-    figures.windowMs = median(windowMs);
-    figures.libraryMs = median(libraryMs);
-    figures.windowMb = median(windowMb);
-    figures.libraryMb = median(libraryMb);
-    figures.same = ok && windowCheck == libraryCheck && !windowCheck.isEmpty();
+    figures.windowMs = median(window.ms);
+    figures.libraryMs = median(library.ms);
+    figures.windowMb = median(window.peakMb);
+    figures.libraryMb = median(library.peakMb);
+    figures.same = window.ok && library.ok && window.check == library.check && !window.check.isEmpty();
     std::printf("%d fatture: finestra %.2f s, picco %.0f MB (+%.0f MB durante Elabora); libreria da sola %.2f s, "
                 "picco %.0f MB (+%.0f MB)\n  somme e tabella di lavoro: finestra %s\n"
                 "                              libreria %s\n",
-                invoices, figures.windowMs / 1000.0, figures.windowMb, median(windowGrowth),
-                figures.libraryMs / 1000.0, figures.libraryMb, median(libraryGrowth), qPrintable(windowCheck),
-                qPrintable(libraryCheck));
+                invoices, figures.windowMs / 1000.0, figures.windowMb, median(window.growthMb),
+                figures.libraryMs / 1000.0, figures.libraryMb, median(library.growthMb), qPrintable(window.check),
+                qPrintable(library.check));
     std::fflush(stdout);
     return figures;
 }
