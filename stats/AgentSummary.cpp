@@ -120,10 +120,8 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
             letters << SummaryKindInfo::at(i).tipo;
         }
     }
-    const QSqlRecord sums = Sql::records(m_database,
-                                         QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), kWorkTable),
-                                         letters)
-                                .value(0);
+    const QString statement = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), kWorkTable);
+    const QSqlRecord sums = Sql::records(m_database, statement, letters).value(0);
     for (int i = 0; i < kSummaryKinds; ++i) {
         result.counts[i] = sums.value(4 * i).toLongLong();
         result.totals[i] = {sums.value(4 * i + 1).toDouble(), sums.value(4 * i + 2).toDouble(),

@@ -1,7 +1,7 @@
 // The agent summary's run over the stored documents, without its window:
 // sums per kind, the customer filter, the period's bounds, Null amounts, the
-// work table it leaves and what a failure leaves; and the registry look-ups
-// by code.
+// work table it leaves, the lists read from it page by page, and what a
+// failure leaves; and the registry look-ups by code.
 #include "AgentFixture.h"
 
 #include <QtTest>
