@@ -18,6 +18,8 @@
 //   RESULT agent-window-memory <peak of the window / peak of the library> limit 1.30 ok
 //   RESULT agent-window-time <time of the window / time of the library> limit 1.50 ok
 // (or OVER); exits with 1 when a ratio is over its limit or the sides differ.
+// Five rounds of each side: about a minute and a quarter at 1,000,000
+// invoices once the archive is written (about 15 s, the first time).
 // `bench_agent_window 10000 100000 1000000` prints the figures of each size;
 // the RESULT lines are those of the largest.
 #include "AgentArchive.h"
@@ -212,7 +214,7 @@ struct Figures
 Figures measure(int invoices)
 {
     const QString folder = archiveFolder(invoices);
-    const int rounds = invoices >= 1000000 ? 3 : 5;
+    constexpr int rounds = 5;
     SideSamples window, library;
     for (int round = 0; round < rounds; ++round) {
         inTurn(
