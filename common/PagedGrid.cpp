@@ -11,13 +11,11 @@ namespace amb {
 
 namespace {
 
-// The Up arrow and Page Up on the first row held read the page before, just
-// ahead of the grid's own move: the current row keeps its place in the list
-// and the key then moves above it, into the page read.
-class KeysReadThePageBefore : public QObject
+// A filter of the keys pressed in a grid over a paged list.
+class GridKeys : public QObject
 {
 public:
-    KeysReadThePageBefore(QAbstractItemView &grid, PagedRecordModel &model)
+    GridKeys(QAbstractItemView &grid, PagedRecordModel &model)
         : QObject(&grid)
         , m_grid(grid)
         , m_model(model)
@@ -26,23 +24,76 @@ public:
     }
 
 protected:
+    // Whether the key is done with: the grid then does not see it.
+    virtual bool keyPressed(const QKeyEvent &press) = 0;
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_grid && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<const QKeyEvent *>(event)->key();
-            if ((key == Qt::Key_Up || key == Qt::Key_PageUp) && m_grid.currentIndex().isValid()
-                && m_grid.currentIndex().row() == 0 && m_model.canFetchBefore())
-                m_model.fetchBefore();
-        }
+        if (watched == &m_grid && event->type() == QEvent::KeyPress
+            && keyPressed(*static_cast<const QKeyEvent *>(event)))
+            return true;
         return QObject::eventFilter(watched, event);
     }
 
-private:
     QAbstractItemView &m_grid;
     PagedRecordModel &m_model;
 };
 
+// The Up arrow and Page Up on the first row held read the page before, just
+// ahead of the grid's own move: the current row keeps its place in the list
+// and the key then moves above it, into the page read.
+class KeysReadThePageBefore : public GridKeys
+{
+public:
+    using GridKeys::GridKeys;
+
+protected:
+    bool keyPressed(const QKeyEvent &press) override
+    {
+        if ((press.key() == Qt::Key_Up || press.key() == Qt::Key_PageUp) && m_grid.currentIndex().isValid()
+            && m_grid.currentIndex().row() == 0 && m_model.canFetchBefore())
+            m_model.fetchBefore();
+        return false;
+    }
+};
+
+// Ctrl+End and Ctrl+Home: the list's last or first page read, and the grid
+// moved there by this filter (the model is set again, so the grid's own
+// move would start from no current row).
+class KeysReachTheListsEnds : public GridKeys
+{
+public:
+    using GridKeys::GridKeys;
+
+protected:
+    bool keyPressed(const QKeyEvent &press) override
+    {
+        const bool toEnd = press.key() == Qt::Key_End;
+        if ((!toEnd && press.key() != Qt::Key_Home) || !(press.modifiers() & Qt::ControlModifier)
+            || !m_model.hasQuery())
+            return false;
+        if (toEnd)
+            m_model.fetchLast();
+        else
+            m_model.fetchFirst();
+        const int rows = m_model.rowCount();
+        if (rows > 0) {
+            // As the grid's own keys: the last row's last cell, the first row's first.
+            const QModelIndex target =
+                toEnd ? m_model.index(rows - 1, m_model.columnCount() - 1) : m_model.index(0, 0);
+            m_grid.setCurrentIndex(target);
+            m_grid.scrollTo(target);
+        }
+        return true;
+    }
+};
+
 } // namespace
+
+void keysReachTheListsEnds(QAbstractItemView &grid, PagedRecordModel &model)
+{
+    new KeysReachTheListsEnds(grid, model);
+}
 
 void scrollPagesBefore(QAbstractItemView &grid, PagedRecordModel &model)
 {

@@ -5,19 +5,14 @@
 #include "Dates.h"
 #include "SearchPeriod.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace amb::stats {
 
 namespace {
 
 const QString kWorkTable = QStringLiteral("main.RiepAgente");
-
-double amount(const QVariant &value)
-{
-    return value.isNull() ? 0.0 : value.toDouble();
-}
 
 } // namespace
 
@@ -63,11 +58,7 @@ double netTotal(const AgentTotals &totals)
 
 bool AgentSummaryResult::isEmpty() const
 {
-    for (const auto &list : documents) {
-        if (!list.isEmpty())
-            return false;
-    }
-    return true;
+    return std::all_of(counts.cbegin(), counts.cend(), [](qint64 count) { return count == 0; });
 }
 
 // --- the run ---------------------------------------------------------------------------------
@@ -96,9 +87,8 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
         values.append(*criteria.customerId);
     }
 
-    // Each kind's documents are written in the order of its list, so that
-    // the lists read back in the order the rows were written (the table
-    // emptied first, its rowids follow the writing): no index to walk.
+    // Each kind's documents are written in the order of its list, the order
+    // of the table's key.
     Transaction transaction(m_database);
     Sql::exec(m_database, QStringLiteral("DELETE FROM %1").arg(kWorkTable));
     for (int i = 0; i < kSummaryKinds; ++i) {
@@ -116,33 +106,27 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
                   QVariantList{kind.tipo} + values);
     }
 
-    // The lists and the sums are read back from the rows just written, so
-    // the boxes, the lists and the work table describe the same documents.
-    QSqlQuery query = Sql::exec(
-        m_database, QStringLiteral("SELECT R.Tipo, R.DataReg, R.Numero, R.NumInt, R.idCausaleDoc, C.Codice, "
-                                   "C.Denominazione, R.Imponibile, R.Imposta, R.Totale FROM %1 AS R "
-                                   "LEFT JOIN data.Clienti AS C ON C.id = R.idCliente ORDER BY R.rowid")
-                        .arg(kWorkTable));
-    while (query.next()) {
-        const SummaryKindInfo *kind = SummaryKindInfo::ofTipo(query.value(0).toString());
-        if (!kind)
-            continue;
-        const int index = int(kind->kind);
-        SummaryDocument document;
-        document.dataReg = query.value(1).toString();
-        document.numero = query.value(2).toString();
-        document.numInt = query.value(3).toLongLong();
-        document.causal = query.value(4).toString();
-        document.customerCode = query.value(5).toString();
-        document.customerName = query.value(6).toString();
-        document.total = query.value(9);
-        result.documents[index].append(document);
-        SummaryTotals &sums = result.totals[index];
-        sums.taxable += amount(query.value(7));
-        sums.tax += amount(query.value(8));
-        sums.total += amount(document.total);
+    // The sums and counts come from the rows just written, so that the
+    // boxes, the lists and the work table describe the same documents: one
+    // pass over the table, each kind's columns picked by its letter (a
+    // missing amount counts as 0).
+    QStringList columns;
+    QVariantList letters;
+    for (int i = 0; i < kSummaryKinds; ++i) {
+        columns << QStringLiteral("count(CASE WHEN Tipo = ? THEN 1 END)");
+        letters << SummaryKindInfo::at(i).tipo;
+        for (const char *amount : {"Imponibile", "Imposta", "Totale"}) {
+            columns << QStringLiteral("total(CASE WHEN Tipo = ? THEN %1 END)").arg(QLatin1String(amount));
+            letters << SummaryKindInfo::at(i).tipo;
+        }
     }
-    query.finish();
+    const QString statement = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), kWorkTable);
+    const QSqlRecord sums = Sql::records(m_database, statement, letters).value(0);
+    for (int i = 0; i < kSummaryKinds; ++i) {
+        result.counts[i] = sums.value(4 * i).toLongLong();
+        result.totals[i] = {sums.value(4 * i + 1).toDouble(), sums.value(4 * i + 2).toDouble(),
+                            sums.value(4 * i + 3).toDouble()};
+    }
     transaction.commit();
     // Thousands of amounts added in binary leave remainders ("25219002,3400001").
     for (SummaryTotals &sums : result.totals) {
@@ -150,6 +134,20 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
             *sum = Amounts::round(*sum, m_euroDecimals);
     }
     return result;
+}
+
+PagedQuery AgentSummary::documentList(SummaryKind kind)
+{
+    PagedQuery list;
+    list.columns = QStringLiteral("R.DataReg AS DataReg, R.Numero AS Numero, R.NumInt AS NumInt, "
+                                  "R.idCausaleDoc AS Causale, C.Codice AS Cliente, C.Denominazione AS Denominazione, "
+                                  "R.Totale AS Totale");
+    list.from = kWorkTable + QStringLiteral(" AS R LEFT JOIN data.Clienti AS C ON C.id = R.idCliente");
+    list.filter = QStringLiteral("R.Tipo = ?");
+    list.values = {SummaryKindInfo::of(kind).tipo};
+    list.key = {{QStringLiteral("R.DataReg"), QStringLiteral("DataReg")},
+                {QStringLiteral("R.NumInt"), QStringLiteral("NumInt")}};
+    return list;
 }
 
 // --- registries --------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PagedRecordModel.h"
 #include "StatisticPlan.h"
 
 #include <QDate>
@@ -60,24 +61,13 @@ using AgentTotals = std::array<SummaryTotals, kSummaryKinds>;
 double netTaxable(const AgentTotals &totals);
 double netTotal(const AgentTotals &totals);
 
-// A line of the lists: a document found, with its customer's code and name
-// from the registry (empty for a customer no longer there).
-struct SummaryDocument
-{
-    QString dataReg; // ISO, as stored
-    QString numero;
-    qint64 numInt = 0;
-    QString causal;
-    QString customerCode;
-    QString customerName;
-    QVariant total; // euro, Null when the document has none
-};
-
+// What a run found: its criteria, each kind's sums and how many documents
+// of each kind it copied into the work table (its lists page through them).
 struct AgentSummaryResult
 {
     AgentSummaryCriteria criteria;
     AgentTotals totals;
-    std::array<QList<SummaryDocument>, kSummaryKinds> documents;
+    std::array<qint64, kSummaryKinds> counts{};
 
     bool isEmpty() const;
 };
@@ -105,10 +95,17 @@ public:
     void clear();
 
     // Copies the documents the criteria select into the work table, one row
-    // each (the table emptied first), and reads them back as the three lists
-    // and the nine sums. All of it in one transaction: a failure leaves the
-    // work table as it was.
+    // each (the table emptied first), and adds up the nine sums and the
+    // counts of the rows written. All of it in one transaction: a failure
+    // leaves the work table as it was.
     AgentSummaryResult run(const AgentSummaryCriteria &criteria);
+
+    // The list of one kind's documents in the work table, by registration
+    // date and internal number (the table's key, whose index each page seeks
+    // on), with the customer's code and name from the registry (empty for a
+    // customer no longer there): fields DataReg, Numero, NumInt, Causale,
+    // Cliente, Denominazione and Totale (euro, Null when the document has none).
+    static PagedQuery documentList(SummaryKind kind);
 
     // The customer or agent whose code is `code` (letter case ignored).
     std::optional<RegistryEntry> find(Registry registry, const QString &code) const;

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "FieldLabel.h"
 #include "KeyFilter.h"
+#include "PagedGrid.h"
 #include "StatisticsPages.h"
 #include "StatsWidgets.h"
 #include "SummaryDocumentsModel.h"
@@ -207,9 +208,15 @@ QWidget *AgentSummaryWindow::buildListsPage()
         auto *frame = new QGroupBox(kind.caption);
         auto *frameLayout = new QVBoxLayout(frame);
         frameLayout->setContentsMargins(4, 4, 4, 4);
-        m_lists[i] = new SummaryDocumentsModel(this);
+        m_lists[i] = new SummaryDocumentsModel(kind.kind, this);
+        // A page the grid asks for as it scrolls, told once the grid is done.
+        connect(
+            m_lists[i], &PagedRecordModel::readFailed, this, [this](const QString &text) { showDbError(text); },
+            Qt::QueuedConnection);
         m_grids[i] = named(new QTableView, QStringLiteral("Grid") + kind.stem);
         m_grids[i]->setModel(m_lists[i]);
+        scrollPagesBefore(*m_grids[i], *m_lists[i]);
+        keysReachTheListsEnds(*m_grids[i], *m_lists[i]);
         m_grids[i]->setAccessibleName(kind.caption);
         m_grids[i]->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_grids[i]->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -240,7 +247,7 @@ void AgentSummaryWindow::firstActivation()
 {
     IBase *b = base();
     for (SummaryDocumentsModel *list : m_lists)
-        list->setDocuments({});
+        list->clear();
     m_lastRun.reset();
     try {
         clearAgentSummary();
@@ -366,11 +373,19 @@ void AgentSummaryWindow::runAgentSummary()
         return;
     }
     m_totals = result.totals;
-    for (int i = 0; i < kSummaryKinds; ++i)
-        m_lists[i]->setDocuments(result.documents[i]);
     m_lastRun = std::move(result);
     showTotals();
     computeCommissions();
+    // The lists read the work table the run has just written, a page at a time.
+    try {
+        for (SummaryDocumentsModel *list : m_lists)
+            list->showWorkTable(b->database());
+    } catch (const DbError &error) {
+        for (SummaryDocumentsModel *list : m_lists)
+            list->clear();
+        wait.release();
+        showDbError(error.shown());
+    }
 }
 
 void AgentSummaryWindow::showTotals()

@@ -19,9 +19,11 @@ QString amountText(const QVariant &value)
 
 } // namespace
 
-SummaryDocumentsModel::SummaryDocumentsModel(QObject *parent)
-    : RecordListModel(parent)
+SummaryDocumentsModel::SummaryDocumentsModel(SummaryKind kind, QObject *parent)
+    : PagedRecordModel(parent)
+    , m_kind(kind)
 {
+    // A document without a total keeps it null: its cell stays empty.
     setColumns({{QStringLiteral("Data Fattura"), QStringLiteral("DataReg"), dateText},
                 {QStringLiteral("Numero"), QStringLiteral("Numero")},
                 {QStringLiteral("NumInt"), QStringLiteral("NumInt"), {}, true},
@@ -31,16 +33,9 @@ SummaryDocumentsModel::SummaryDocumentsModel(QObject *parent)
                 {QStringLiteral("Tot. Fattura"), QStringLiteral("Totale"), amountText, true}});
 }
 
-void SummaryDocumentsModel::setDocuments(const QList<SummaryDocument> &documents)
+void SummaryDocumentsModel::showWorkTable(const QSqlDatabase &database)
 {
-    // A document without a total keeps it null: its cell stays empty.
-    QList<QVariantList> rows;
-    rows.reserve(documents.size());
-    for (const SummaryDocument &document : documents) {
-        rows.append({document.dataReg, document.numero, document.numInt, document.causal, document.customerCode,
-                     document.customerName, document.total});
-    }
-    setRowValues(rows);
+    setQuery(database, AgentSummary::documentList(m_kind));
 }
 
 } // namespace amb::stats

@@ -21,6 +21,7 @@
 // Prints one RESULT line per measure; exits with 1 when a ratio is over
 // its limit.
 #include "BaseFixture.h"
+#include "BenchMemory.h"
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "Database.h"
@@ -308,19 +309,6 @@ double searchRatio(base::BaseClass &base)
     return searchMs / bareMs;
 }
 
-// The process's resident memory now and at its peak since the last reset, in KB.
-qint64 memoryKb(const char *line)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &text : status.readAll().split('\n')) {
-        if (text.startsWith(line))
-            return text.mid(qstrlen(line)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
 // The growth of the resident memory at its peak while `work` runs, in KB.
 qint64 peakGrowthKb(const std::function<void()> &work)
 {
@@ -328,9 +316,9 @@ qint64 peakGrowthKb(const std::function<void()> &work)
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5"); // the peak starts again from what is resident now
     clear.close();
-    const qint64 before = memoryKb("VmRSS:");
+    const qint64 before = bench::memoryKb("VmRSS:");
     work();
-    return qMax<qint64>(0, memoryKb("VmHWM:") - before);
+    return qMax<qint64>(0, bench::memoryKb("VmHWM:") - before);
 }
 
 // The whole year in the search grid: the peak memory until its first rows

@@ -3,10 +3,11 @@
 // credit notes), nine in ten of them the chosen agent's, against the fastest
 // plain SQL found for the same work, written out for this archive with
 // nothing of the product's: the work table emptied and filled by one
-// INSERT ... SELECT of the three kinds in date order, read back in the order
-// written with the customers' codes and names, the nine sums added while
-// reading. Both sides must leave the same work table and give the same lists,
-// in the same order, and the same sums.
+// INSERT ... SELECT of the three kinds in date order, and the nine sums
+// added up by one scan of it. Both sides must leave the same work table and
+// give the same sums; the lists the window pages through (read after the
+// timed runs, with the customers' codes and names) must be the same, in the
+// same order, as the work table read in the order written.
 //
 // The bare grouped query of the sums alone, straight on the documents, is
 // printed too, for comparison: it copies and lists nothing.
@@ -14,6 +15,7 @@
 // Prints the median times and "RESULT agent-summary <ratio> limit 1.50 ok"
 // (or OVER); exits with 1 when the run takes more than 1.5 times the bare
 // limit, or when the two sides differ.
+#include "AgentArchive.h"
 #include "AgentSummary.h"
 #include "BaseFixture.h"
 #include "BenchSupport.h"
@@ -32,40 +34,11 @@ namespace {
 
 constexpr int kInvoices = 100000;
 constexpr int kOtherDocuments = 10000;
-constexpr int kCustomers = 500;
 constexpr int kRounds = 7;
-
-// `count` documents of one kind over 2002, one in ten of agent 2, the rest of agent 1.
-void fillKind(const QSqlDatabase &db, const DocumentKind &kind, int count)
-{
-    const DocumentSource &source = DocumentSource::of(kind);
-    const QStringList &c = source.amountColumns;
-    Sql::exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                 "INSERT INTO data.%2 (DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, NoteDoc, "
-                                 "idPagamento, idModPag, idAgente, %3, %4, %5, %6, %7, %8) "
-                                 "SELECT date('2002-01-01', '+' || (i % 365) || ' days'), i, i, 'VEN', "
-                                 "1001 + (i * 7919) % %9, printf('Cliente %d', i % %9), NULL, 'RB', '30DF', "
-                                 "CASE WHEN i % 10 = 0 THEN 2 ELSE 1 END, "
-                                 "(i % 997) * 426, (i % 997) * 0.22, (i % 997) * 1936, (i % 997), "
-                                 "(i % 997) * 2362, (i % 997) * 1.22 FROM n")
-                      .arg(count)
-                      .arg(source.table, c[0], c[1], c[2], c[3], c[4], c[5])
-                      .arg(kCustomers));
-}
 
 void fillArchive(const QSqlDatabase &db)
 {
-    Transaction transaction(db);
-    for (const char *table : {"FATVETes", "FATNCTes", "FATSETes", "FATACTes", "FATNDTes"})
-        Sql::exec(db, QStringLiteral("DELETE FROM data.%1").arg(QString::fromLatin1(table)));
-    Sql::exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                 "INSERT INTO data.Clienti (id, Codice, Denominazione) "
-                                 "SELECT 1000 + i, printf('B%04d', i), printf('Cliente %d', i) FROM n")
-                      .arg(kCustomers));
-    fillKind(db, DocumentKinds::of("FATVE"), kInvoices);
-    fillKind(db, DocumentKinds::of("FATSE"), kOtherDocuments);
-    fillKind(db, DocumentKinds::of("FATNC"), kOtherDocuments);
-    transaction.commit();
+    fillAgentArchive(db, kInvoices, kOtherDocuments, AgentArchiveDates::Scattered);
 }
 
 AgentSummaryCriteria criteria()
@@ -89,15 +62,19 @@ AgentSummaryResult summary(const QSqlDatabase &db)
     return AgentSummary(db).run(criteria());
 }
 
-QStringList describe(const AgentSummaryResult &result)
+// Our lists, read after the timed run from the work table as the window's
+// grids page through it, and the sums.
+QStringList describe(const QSqlDatabase &db, const AgentSummaryResult &result)
 {
     QStringList lines;
     for (int kind = 0; kind < kSummaryKinds; ++kind) {
-        for (const SummaryDocument &document : result.documents[kind]) {
-            lines << QStringList{QString::number(kind), document.dataReg, document.numero,
-                                 QString::number(document.numInt), document.causal, document.customerCode,
-                                 document.customerName, document.total.toString()}
-                         .join(QLatin1Char('|'));
+        const PagedQuery::Statement list = AgentSummary::documentList(SummaryKind(kind)).all();
+        QSqlQuery query = Sql::exec(db, list.sql, list.values);
+        while (query.next()) {
+            QStringList line{QString::number(kind)};
+            for (const char *field : {"DataReg", "Numero", "NumInt", "Causale", "Cliente", "Denominazione", "Totale"})
+                line << query.value(QLatin1String(field)).toString();
+            lines << line.join(QLatin1Char('|'));
         }
     }
     return lines + sumsText(result.totals);
@@ -105,30 +82,24 @@ QStringList describe(const AgentSummaryResult &result)
 
 // The bare limit, plain SQL written out for this archive and nothing of the
 // product's: the work table filled by one INSERT ... SELECT of the three
-// kinds, each kind's documents in date order, and read back in the order
-// they were written (no index to walk), joined to the customers; the sums
-// added while reading.
+// kinds, each kind's documents in date order, and the nine sums added up by
+// one scan of the rows written.
 constexpr const char *kBareKinds[kSummaryKinds][2] = {{"V", "VE"}, {"S", "SE"}, {"N", "NC"}};
 
-struct BareRows
-{
-    // Per listed document: its kind, then the seven values listed.
-    QList<QVariant> values;
-    std::array<SummaryTotals, kSummaryKinds> totals{};
-};
-
-BareRows bare(const QSqlDatabase &db)
+std::array<SummaryTotals, kSummaryKinds> bare(const QSqlDatabase &db)
 {
     QStringList selects;
+    QStringList sums;
     for (const auto &[tipo, stem] : kBareKinds) {
         selects << QStringLiteral("SELECT * FROM (SELECT '%1', DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, "
                                   "NoteDoc, idPagamento, idModPag, ImponFAT%2lEURO, ImpostaFAT%2lEURO, TotFAT%2lEURO "
                                   "FROM data.FAT%2Tes WHERE DataReg >= '2002-01-01' AND DataReg < '2003-01-01' "
                                   "AND idAgente = 1 ORDER BY DataReg, NumInt)")
                        .arg(QLatin1String(tipo), QLatin1String(stem));
+        for (const char *amount : {"Imponibile", "Imposta", "Totale"})
+            sums << QStringLiteral("total(CASE WHEN Tipo = '%1' THEN %2 END)").arg(QLatin1String(tipo), QLatin1String(amount));
     }
-    BareRows rows;
-    rows.values.reserve(qsizetype(kInvoices) * 8);
+    std::array<SummaryTotals, kSummaryKinds> totals{};
     QSqlQuery query(db);
     query.setForwardOnly(true);
     const auto run = [&](const QString &statement) {
@@ -140,38 +111,37 @@ BareRows bare(const QSqlDatabase &db)
     run(QStringLiteral("INSERT INTO main.RiepAgente (Tipo, DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, "
                        "NoteDoc, idPagamento, idModPag, Imponibile, Imposta, Totale) ")
         + selects.join(QStringLiteral(" UNION ALL ")));
-    run(QStringLiteral("SELECT R.Tipo, R.DataReg, R.Numero, R.NumInt, R.idCausaleDoc, C.Codice, C.Denominazione, "
-                       "R.Totale, R.Imponibile, R.Imposta FROM main.RiepAgente AS R "
-                       "LEFT JOIN data.Clienti AS C ON C.id = R.idCliente ORDER BY R.rowid"));
-    while (query.next()) {
-        const QString tipo = query.value(0).toString();
-        const int kind = tipo == QLatin1String("V") ? 0 : tipo == QLatin1String("S") ? 1 : 2;
-        rows.values.append(kind);
-        for (int column = 1; column <= 7; ++column)
-            rows.values.append(query.value(column));
-        SummaryTotals &sums = rows.totals[kind];
-        sums.total += query.value(7).toDouble();
-        sums.taxable += query.value(8).toDouble();
-        sums.tax += query.value(9).toDouble();
+    run(QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM main.RiepAgente"));
+    if (query.next()) {
+        for (int kind = 0; kind < kSummaryKinds; ++kind)
+            totals[kind] = {query.value(3 * kind).toDouble(), query.value(3 * kind + 1).toDouble(),
+                            query.value(3 * kind + 2).toDouble()};
     }
+    query.finish();
     run(QStringLiteral("COMMIT"));
-    for (SummaryTotals &sums : rows.totals) {
+    for (SummaryTotals &sums : totals) {
         for (double *sum : {&sums.taxable, &sums.tax, &sums.total})
             *sum = std::round(*sum * 100.0) / 100.0;
     }
-    return rows;
+    return totals;
 }
 
-QStringList describe(const BareRows &rows)
+// The bare side's lists, read after its timed run: the work table in the
+// order written, joined to the customers.
+QStringList describe(const QSqlDatabase &db, const std::array<SummaryTotals, kSummaryKinds> &totals)
 {
     QStringList lines;
-    for (qsizetype i = 0; i + 8 <= rows.values.size(); i += 8) {
-        QStringList line;
-        for (int column = 0; column < 8; ++column)
-            line << rows.values.at(i + column).toString();
+    QSqlQuery query = Sql::exec(db, QStringLiteral("SELECT R.Tipo, R.DataReg, R.Numero, R.NumInt, R.idCausaleDoc, "
+                                                   "C.Codice, C.Denominazione, R.Totale FROM main.RiepAgente AS R "
+                                                   "LEFT JOIN data.Clienti AS C ON C.id = R.idCliente ORDER BY R.rowid"));
+    while (query.next()) {
+        const QString tipo = query.value(0).toString();
+        QStringList line{QString::number(tipo == QLatin1String("V") ? 0 : tipo == QLatin1String("S") ? 1 : 2)};
+        for (int column = 1; column <= 7; ++column)
+            line << query.value(column).toString();
         lines << line.join(QLatin1Char('|'));
     }
-    return lines + sumsText(rows.totals);
+    return lines + sumsText(totals);
 }
 
 // The sums alone, grouped by the database on the documents.
@@ -215,9 +185,9 @@ int main(int argc, char **argv)
         std::printf("Archivio: %d fatture di vendita, %d di servizi, %d note di credito, scritte in %.0f ms\n", kInvoices,
                     kOtherDocuments, kOtherDocuments, filling);
 
-        const QStringList ours = describe(summary(db));
+        const QStringList ours = describe(db, summary(db));
         const QStringList ourTable = workTable(db);
-        const QStringList plain = describe(bare(db));
+        const QStringList plain = describe(db, bare(db));
         const QStringList plainTable = workTable(db);
         const qsizetype listed = ours.size() - kSummaryKinds;
         same = ours == plain && ourTable == plainTable && listed == ourTable.size();

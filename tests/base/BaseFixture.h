@@ -5,23 +5,25 @@
 #include "ScriptedDialogs.h"
 
 #include <QDate>
+#include <QDir>
 #include <QLocale>
 #include <memory>
 
-// A base object on the demo databases of a temporary program folder, as the
-// shell sets it up at start-up, for one user on one workstation.
-inline std::unique_ptr<amb::base::BaseClass> makeBase(const ProgramFixture &folder, const QString &user,
-                                                      const QString &workstation)
+// A base object on the databases of a program folder, as the shell sets it
+// up at start-up, for one user on one workstation.
+inline std::unique_ptr<amb::base::BaseClass> makeBase(const QString &folder, const QString &password,
+                                                      const QString &user, const QString &workstation)
 {
     auto base = std::make_unique<amb::base::BaseClass>();
     auto &values = base->values();
+    const QDir dir(folder);
     values.appTitle = QStringLiteral("Ambrivo V");
-    values.programFolder = folder.folder();
-    values.dataFolder = folder.folder() + QLatin1Char('/');
-    values.userDbPath = folder.path(QStringLiteral("user.mdb"));
-    values.dataDbPath = folder.path(QStringLiteral("data.mdb"));
-    values.localDbPath = folder.path(QStringLiteral("locdata.mdb"));
-    values.dbConnect = QStringLiteral(";PWD=") + folder.password();
+    values.programFolder = folder;
+    values.dataFolder = folder + QLatin1Char('/');
+    values.userDbPath = dir.filePath(QStringLiteral("user.mdb"));
+    values.dataDbPath = dir.filePath(QStringLiteral("data.mdb"));
+    values.localDbPath = dir.filePath(QStringLiteral("locdata.mdb"));
+    values.dbConnect = QStringLiteral(";PWD=") + password;
     values.userCode = user;
     values.workstation = workstation;
     values.fiscalYearCode = QString::number(QDate::currentDate().year());
@@ -31,6 +33,13 @@ inline std::unique_ptr<amb::base::BaseClass> makeBase(const ProgramFixture &fold
     values.euroDecimals = 2;
     values.warehousePresent = true;
     return base;
+}
+
+// The same on the demo databases of a temporary program folder.
+inline std::unique_ptr<amb::base::BaseClass> makeBase(const ProgramFixture &folder, const QString &user,
+                                                      const QString &workstation)
+{
+    return makeBase(folder.folder(), folder.password(), user, workstation);
 }
 
 // The demo program folder and the base object of one workstation on it

@@ -392,7 +392,7 @@ private Q_SLOTS:
         window->show();
         window->findChild<QLineEdit *>("tAgente")->setText(QStringLiteral("AG01"));
         window->elabora();
-        QCOMPARE(window->lastRun()->documents[0].size(), 4);
+        QCOMPARE(window->lastRun()->counts[0], qint64(4));
 
         const QString path = QDir(outputFolder()).filePath(QStringLiteral("RIEPAGE-demo.pdf"));
         QFile::remove(path);

@@ -1,7 +1,7 @@
 // The agent summary's run over the stored documents, without its window:
 // sums per kind, the customer filter, the period's bounds, Null amounts, the
-// work table it leaves and what a failure leaves; and the registry look-ups
-// by code.
+// work table it leaves, the lists read from it page by page, and what a
+// failure leaves; and the registry look-ups by code.
 #include "AgentFixture.h"
 
 #include <QtTest>
@@ -24,16 +24,23 @@ QStringList totalLines(const AgentTotals &totals)
     return lines;
 }
 
-// The lists as "V DataReg NumInt customer-code total".
-QStringList documentLines(const AgentSummaryResult &result)
+// The lists of the work table as "V DataReg NumInt customer-code total",
+// each read a row a page, so that every page seeks past the one before.
+QStringList documentLines(const QSqlDatabase &database)
 {
     QStringList lines;
     for (int i = 0; i < kSummaryKinds; ++i) {
-        for (const SummaryDocument &document : result.documents[i]) {
+        PagedRecordModel list;
+        list.setPageSize(1);
+        list.setQuery(database, AgentSummary::documentList(SummaryKind(i)));
+        list.readAll();
+        for (const QSqlRecord &document : list.records()) {
+            const QVariant total = document.value(QStringLiteral("Totale"));
             lines << QStringLiteral("%1 %2 %3 %4 %5")
-                         .arg(SummaryKindInfo::at(i).tipo, document.dataReg, QString::number(document.numInt),
-                              document.customerCode,
-                              document.total.isNull() ? QStringLiteral("-") : Amounts::plainText(document.total.toDouble()));
+                         .arg(SummaryKindInfo::at(i).tipo, document.value(QStringLiteral("DataReg")).toString(),
+                              document.value(QStringLiteral("NumInt")).toString(),
+                              document.value(QStringLiteral("Cliente")).toString(),
+                              total.isNull() ? QStringLiteral("-") : Amounts::plainText(total.toDouble()));
         }
     }
     return lines;
@@ -109,8 +116,12 @@ private Q_SLOTS:
         addPreviousRow(m_station.database());
         const AgentSummaryResult result = runSummary(agent, customer, from.toLatin1().constData(), to.toLatin1().constData());
         QCOMPARE(totalLines(result.totals), totals);
-        QCOMPARE(documentLines(result), documents);
+        QCOMPARE(documentLines(m_station.database()), documents);
         QCOMPARE(result.isEmpty(), documents.isEmpty());
+        for (int i = 0; i < kSummaryKinds; ++i) {
+            const QString letter = SummaryKindInfo::at(i).tipo + QLatin1Char(' ');
+            QCOMPARE(result.counts[i], qint64(documents.filter(QRegularExpression(QLatin1Char('^') + letter)).size()));
+        }
         // The work table holds exactly the documents listed, the previous run's row gone.
         QStringList keys;
         for (const QString &line : workTable(m_station.database()))
@@ -128,8 +139,8 @@ private Q_SLOTS:
     {
         Sql::exec(m_station.database(),
                   QStringLiteral("UPDATE data.FATVETes SET DataReg = '2002-03-01 10:30:00' WHERE NumInt = 3"));
-        const AgentSummaryResult result = runSummary(1, 0, "2002-02-01", "2002-03-01");
-        QCOMPARE(documentLines(result), (QStringList{"V 2002-03-01 10:30:00 3 C001 61", "S 2002-02-14 1 C001 244"}));
+        runSummary(1, 0, "2002-02-01", "2002-03-01");
+        QCOMPARE(documentLines(m_station.database()), (QStringList{"V 2002-03-01 10:30:00 3 C001 61", "S 2002-02-14 1 C001 244"}));
     }
 
     // Documents stored out of date order (one registered late, with an
@@ -138,8 +149,8 @@ private Q_SLOTS:
     {
         addAgentDocument(m_station.database(), DocumentKinds::of("FATVE"), "2002-01-15", 1, 3, 10, 2, 12);
         addAgentDocument(m_station.database(), DocumentKinds::of("FATVE"), "2002-01-02", 1, 3, 20, 4, 24);
-        const AgentSummaryResult result = runSummary(1, 0, "2002-01-01", "2002-01-31");
-        QCOMPARE(documentLines(result), (QStringList{"V 2002-01-02 8 C003 24", "V 2002-01-15 1 C002 1220",
+        runSummary(1, 0, "2002-01-01", "2002-01-31");
+        QCOMPARE(documentLines(m_station.database()), (QStringList{"V 2002-01-02 8 C003 24", "V 2002-01-15 1 C002 1220",
                                                      "V 2002-01-15 2 C001 122", "V 2002-01-15 7 C003 12"}));
     }
 

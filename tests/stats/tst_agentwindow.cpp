@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -32,11 +33,15 @@ private:
     statstest::Workstation m_station;
     ScriptedDialogs *m_dialogs = nullptr;
 
-    std::unique_ptr<AgentSummaryWindow> openWindow()
+    // The window, with Qt's model tester on its grids' models unless the
+    // lists are longer than a page: the tester would read them to their end
+    // on its own (and check them while it does) as each list is set.
+    std::unique_ptr<AgentSummaryWindow> openWindow(bool watched = true)
     {
         auto window = std::make_unique<AgentSummaryWindow>(m_station.base.get());
         window->show();
-        modelchecks::watchGridModels(window.get());
+        if (watched)
+            modelchecks::watchGridModels(window.get());
         return window;
     }
 
@@ -232,7 +237,7 @@ private Q_SLOTS:
     void sumsOfThousandsOfDocumentsShowNoBinaryNoise()
     {
         const QList<qint64> cents = addInvoicesWithBinaryRemainders(m_station.database());
-        auto window = openWindow();
+        auto window = openWindow(false);
         criteria(*window, "01/01/2002", "31/12/2002", "AG01");
         window->elabora();
         const QStringList texts = shown(*window);
@@ -244,6 +249,68 @@ private Q_SLOTS:
 
     // Each field is read out by the label beside it (with its frame where
     // the same label stands in several), never by the frame's title alone.
+    // A list longer than the pages a grid reads at a time: its last document
+    // comes into sight at the end, whether the scroll bar is pulled to its
+    // bottom (a page more each time) or Ctrl+End is pressed (the list's last
+    // page read at once); the sums count every document, not the rows held.
+    void longListShowsItsLastDocumentAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("ctrlEnd");
+        QTest::newRow("scroll bar") << false;
+        QTest::newRow("Ctrl+End") << true;
+    }
+
+    void longListShowsItsLastDocumentAtTheEnd()
+    {
+        QFETCH(bool, ctrlEnd);
+        // 230 more invoices of AG01 for C001, three a day from 1 June 2002:
+        // the i-th numbered 100 + i, taxable i, tax i x 0,22, total i x 1,22.
+        const int added = 2 * PagedRecordModel::kDefaultPageSize + 30;
+        Sql::exec(m_station.database(),
+                  QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                 "INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, "
+                                 "idAgente, ImpostaFATVELire, ImpostaFATVElEURO, ImponFATVELire, ImponFATVElEURO, "
+                                 "TotFATVELire, TotFATVElEURO) "
+                                 "SELECT date('2002-06-01', '+' || (i / 3) || ' days'), 100 + i, (100 + i) || '/2002', "
+                                 "'VEN', 1, 'Cliente 1', 1, 0, i * 0.22, 0, i, 0, i * 1.22 FROM n")
+                      .arg(added));
+        auto window = openWindow(false);
+        criteria(*window, "01/01/2002", "31/12/2002", "AG01");
+        window->elabora();
+        // 1150 + 26565, 258 + 5844,3, 1403 + 32409,3.
+        QCOMPARE(shown(*window).mid(0, 3), (QStringList{"27715", "6102,3", "33812,3"}));
+
+        window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
+        auto *grid = window->findChild<QTableView *>("GridVE");
+        const QAbstractItemModel *model = grid->model();
+        QCoreApplication::processEvents();
+        QCOMPARE(model->rowCount(), PagedRecordModel::kDefaultPageSize);
+        if (ctrlEnd) {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+            // The last page alone, not every page before it.
+            QCOMPARE(model->rowCount(), PagedRecordModel::kDefaultPageSize);
+            QCOMPARE(grid->currentIndex().row(), model->rowCount() - 1);
+        } else {
+            QScrollBar *bar = grid->verticalScrollBar();
+            for (int pull = 0; pull < 10 && model->canFetchMore({}); ++pull) {
+                bar->triggerAction(QAbstractSlider::SliderToMaximum);
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(model->rowCount(), 4 + added);
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            QCoreApplication::processEvents();
+        }
+        const QModelIndex last = model->index(model->rowCount() - 1, 0);
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(last)));
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << last.siblingAtColumn(column).data().toString();
+        QCOMPARE(cells.join(QLatin1Char('|')),
+                 QStringLiteral("16/08/2002|330/2002|330|VEN|C001|Elettroimpianti Brambilla S.n.c.|280,6"));
+        QVERIFY(m_dialogs->boxes().isEmpty());
+    }
+
     void fieldsTakeTheirLabelsAsNames()
     {
         auto window = openWindow();

@@ -1,0 +1,270 @@
+// Benchmark of the agent summary window on a large archive, measured in one
+// run: "Elabora" in the window until the nine sums show, against the
+// library alone building the same work table and sums without a window
+// (AgentSummary::run), on an archive of 1,000,000 sales invoices of 2002
+// (with 10,000 service invoices and 10,000 credit notes), nine in ten of
+// them agent AG01's.
+//
+// Each side runs in a process of its own, so that its peak memory is its
+// own: the program is started again with "--side window" or "--side library"
+// and a program folder, the two sides in turn, and each child prints its
+// time and its peak resident memory. Both sides must give the same sums and
+// leave the same work table.
+//
+// The archive is written once into a program folder under the build
+// folder (bench-data/), and used again by later runs.
+//
+// Prints the medians and two lines:
+//   RESULT agent-window-memory <peak of the window / peak of the library> limit 1.30 ok
+//   RESULT agent-window-time <time of the window / time of the library> limit 1.50 ok
+// (or OVER); exits with 1 when a ratio is over its limit or the sides differ.
+// Five rounds of each side: about a minute and a quarter at 1,000,000
+// invoices once the archive is written (about 15 s, the first time).
+// `bench_agent_window 10000 100000 1000000` prints the figures of each size;
+// the RESULT lines are those of the largest.
+#include "AgentArchive.h"
+#include "AgentSummary.h"
+#include "AgentSummaryWindow.h"
+#include "Amounts.h"
+#include "BaseClass.h"
+#include "BaseFixture.h"
+#include "BenchMemory.h"
+#include "BenchSupport.h"
+#include "Database.h"
+#include "ProgramSettings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSqlRecord>
+#include <cstdio>
+
+using namespace amb;
+using namespace amb::stats;
+using namespace bench;
+
+namespace {
+
+constexpr int kDefaultInvoices = 1000000;
+
+// The archive's folder under the build folder, one for each size; its name
+// changes with the way it is written.
+QString archiveFolder(int invoices)
+{
+    return QStringLiteral(AMB_BENCH_DATA_DIR "/agent-window-2-%1").arg(invoices);
+}
+
+// A base object on a program folder, as the shell sets it up.
+std::unique_ptr<base::BaseClass> baseOn(const QString &folder)
+{
+    return makeBase(folder, ProgramSettings(folder).databasePassword().value_or(QString()), QStringLiteral("ADMIN"),
+                    QStringLiteral("PC1"));
+}
+
+// The archive of `invoices` sales invoices, written once: the demo program
+// folder copied under the build folder, its documents replaced.
+bool ensureArchive(int invoices)
+{
+    const QString folder = archiveFolder(invoices);
+    if (QFileInfo::exists(folder))
+        return true;
+    const QString partial = folder + QStringLiteral(".partial");
+    QDir(partial).removeRecursively();
+    {
+        ProgramFixture demo;
+        const std::function<bool(const QString &, const QString &)> copy = [&copy](const QString &from,
+                                                                                   const QString &to) {
+            QDir().mkpath(to);
+            for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const QString target = QDir(to).filePath(entry.fileName());
+                if (entry.isDir() ? !copy(entry.absoluteFilePath(), target) : !QFile::copy(entry.absoluteFilePath(), target))
+                    return false;
+            }
+            return true;
+        };
+        if (!copy(demo.folder(), partial))
+            return false;
+    }
+    std::printf("Scrivo l'archivio di %d fatture in %s...\n", invoices, qPrintable(folder));
+    std::fflush(stdout);
+    const double ms = millis([&] {
+        auto base = baseOn(partial);
+        fillAgentArchive(base->database(), invoices, invoices / 100, AgentArchiveDates::InOrder);
+    });
+    std::printf("Archivio scritto in %.0f s\n", ms / 1000.0);
+    return QDir().rename(partial, folder);
+}
+
+// --- one side, in its own process -----------------------------------------------------------
+
+// What both sides must agree on: the nine sums as the boxes show them, and
+// the work table's rows, internal numbers and amounts added up.
+QString workTableDigest(const QSqlDatabase &db)
+{
+    const QSqlRecord row = Sql::records(db, QStringLiteral("SELECT count(*), total(NumInt), total(Imponibile), "
+                                                           "total(Imposta), total(Totale) FROM main.RiepAgente"))
+                               .value(0);
+    return QStringLiteral("%1 righe, %2/%3/%4/%5")
+        .arg(row.value(0).toLongLong())
+        .arg(row.value(1).toDouble(), 0, 'f', 0)
+        .arg(row.value(2).toDouble(), 0, 'f', 2)
+        .arg(row.value(3).toDouble(), 0, 'f', 2)
+        .arg(row.value(4).toDouble(), 0, 'f', 2);
+}
+
+int runSide(const QString &side, const QString &folder)
+{
+    auto base = baseOn(folder);
+    const QSqlDatabase db = base->database();
+    QStringList sums;
+    double ms = 0.0;
+    qint64 beforeKb = 0;
+    if (side == QLatin1String("window")) {
+        AgentSummaryWindow window(base.get());
+        window.show();
+        QCoreApplication::processEvents(); // the first activation empties the work table
+        const auto box = [&window](const char *name) { return window.findChild<QLineEdit *>(QLatin1String(name)); };
+        box("RicDT1")->setText(QStringLiteral("01/01/2002"));
+        box("RicDT2")->setText(QStringLiteral("31/12/2002"));
+        box("tAgente")->setText(QStringLiteral("AG01"));
+        QCoreApplication::processEvents();
+        beforeKb = memoryKb("VmRSS:");
+        ms = millis([&] {
+            window.action(QStringLiteral("BElabora"))->trigger();
+            QCoreApplication::processEvents();
+        });
+        for (const char *stem : {"VE", "SE", "NC"}) {
+            for (int j = 1; j <= 3; ++j)
+                sums << box(qPrintable(QStringLiteral("Tot%1%2").arg(QLatin1String(stem)).arg(j)))->text();
+        }
+    } else {
+        AgentSummary summary(db, base->values().euroDecimals);
+        summary.clear(); // as the window's first activation
+        beforeKb = memoryKb("VmRSS:");
+        AgentSummaryResult result;
+        ms = millis([&] { result = summary.run({QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt}); });
+        for (const SummaryTotals &totals : result.totals)
+            sums << Amounts::plainText(totals.taxable) << Amounts::plainText(totals.tax) << Amounts::plainText(totals.total);
+    }
+    const qint64 peakKb = memoryKb("VmHWM:");
+    std::printf("SIDE %.1f %lld %lld %s | %s\n", ms, peakKb, qMax<qint64>(0, peakKb - beforeKb),
+                qPrintable(sums.join(QLatin1Char(' '))), qPrintable(workTableDigest(db)));
+    return 0;
+}
+
+// --- the two sides in turn -------------------------------------------------------------------
+
+struct SideRun
+{
+    double ms = 0.0;
+    double peakMb = 0.0;
+    double growthMb = 0.0;
+    QString check;
+    bool ok = false;
+};
+
+SideRun runChild(const QString &side, const QString &folder)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--side"), side, folder});
+    SideRun run;
+    if (!child.waitForFinished(30 * 60 * 1000) || child.exitCode() != 0)
+        return run;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("SIDE "))
+            continue;
+        const QList<QByteArray> parts = line.split(' ');
+        run.ms = parts.value(1).toDouble();
+        run.peakMb = parts.value(2).toDouble() / 1024.0;
+        run.growthMb = parts.value(3).toDouble() / 1024.0;
+        run.check = QString::fromUtf8(line.mid(parts.value(0).size() + parts.value(1).size() + parts.value(2).size()
+                                               + parts.value(3).size() + 4));
+        run.ok = true;
+    }
+    return run;
+}
+
+// The samples of one side, round after round.
+struct SideSamples
+{
+    QList<double> ms, peakMb, growthMb;
+    QString check;
+    bool ok = true;
+
+    void take(const QString &side, const QString &folder)
+    {
+        const SideRun run = runChild(side, folder);
+        ok = ok && run.ok && (check.isEmpty() || check == run.check);
+        check = run.check;
+        ms << run.ms;
+        peakMb << run.peakMb;
+        growthMb << run.growthMb;
+    }
+};
+
+struct Figures
+{
+    double windowMs = 0.0, libraryMs = 0.0, windowMb = 0.0, libraryMb = 0.0;
+    bool same = false;
+};
+
+Figures measure(int invoices)
+{
+    const QString folder = archiveFolder(invoices);
+    constexpr int rounds = 5;
+    SideSamples window, library;
+    for (int round = 0; round < rounds; ++round) {
+        inTurn(
+            round, [&] { library.take(QStringLiteral("library"), folder); },
+            [&] { window.take(QStringLiteral("window"), folder); });
+    }
+    Figures figures;
+    figures.windowMs = median(window.ms);
+    figures.libraryMs = median(library.ms);
+    figures.windowMb = median(window.peakMb);
+    figures.libraryMb = median(library.peakMb);
+    figures.same = window.ok && library.ok && window.check == library.check && !window.check.isEmpty();
+    std::printf("%d fatture: finestra %.2f s, picco %.0f MB (+%.0f MB durante Elabora); libreria da sola %.2f s, "
+                "picco %.0f MB (+%.0f MB)\n  somme e tabella di lavoro: finestra %s\n"
+                "                              libreria %s\n",
+                invoices, figures.windowMs / 1000.0, figures.windowMb, median(window.growthMb),
+                figures.libraryMs / 1000.0, figures.libraryMb, median(library.growthMb), qPrintable(window.check),
+                qPrintable(library.check));
+    std::fflush(stdout);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::Application app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("--side"))
+        return runSide(arguments.value(1), arguments.value(2));
+
+    QList<int> sizes;
+    for (const QString &argument : arguments)
+        sizes << argument.toInt();
+    if (sizes.isEmpty())
+        sizes << kDefaultInvoices;
+    std::sort(sizes.begin(), sizes.end());
+    Figures largest;
+    for (const int invoices : sizes) {
+        if (invoices < 1000 || !ensureArchive(invoices)) {
+            std::printf("archivio di %d fatture non scritto\n", invoices);
+            return 1;
+        }
+        largest = measure(invoices);
+    }
+    if (!largest.same) {
+        std::printf("DIVERSI: la finestra e la libreria non hanno dato le stesse somme e la stessa tabella\n");
+        return 1;
+    }
+    const bool memoryOk = bench::result("agent-window-memory", largest.windowMb / largest.libraryMb, 1.3);
+    const bool timeOk = bench::result("agent-window-time", largest.windowMs / largest.libraryMs, 1.5);
+    return memoryOk && timeOk ? 0 : 1;
+}
