@@ -75,7 +75,8 @@ QDate ArchiveUpdate::readEdition(const QSqlDatabase &database, const QString &al
     try {
         first = Sql::value(database, QStringLiteral("SELECT * FROM %1.%2 LIMIT 1").arg(alias, kEditionTable));
     } catch (const DbError &error) {
-        throw UpdateError(kEditionTable, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.message()), error);
+        throw UpdateError(kEditionTable, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.message()),
+                          error);
     }
     const QDate date = ArchiveEdition::parse(first.toString());
     if (!date.isValid()) {

@@ -192,8 +192,9 @@ private Q_SLOTS:
         m_dialogs->answer(ui::Button::Yes);
         LogCapture log;
         run(folder);
-        QVERIFY2(m_dialogs->boxes().at(1).text.contains(QStringLiteral("Dato obbligatorio mancante (tabella Zone, il campo Obbligo)")),
-                 qPrintable(m_dialogs->boxes().at(1).text));
+        const QString shown = m_dialogs->boxes().at(1).text;
+        QVERIFY2(shown.contains(QStringLiteral("Dato obbligatorio mancante (tabella Zone, il campo Obbligo)")),
+                 qPrintable(shown));
         const QString text = log.text();
         QVERIFY2(text.contains(QStringLiteral("ambrivo.maintenance: maintenance/ArchiveUpdate.cpp:")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("caused by: common/Database.cpp:")), qPrintable(text));
