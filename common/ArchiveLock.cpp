@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -380,6 +381,27 @@ ProgramLock::~ProgramLock()
         releaseLockFile(m_fd, m_lockFile);
 }
 
+namespace {
+
+std::atomic<bool> foldersLockable{true};
+
+// Takes `operation` on the open folder `fd`, as flock() answers.
+int lockFolder(int fd, int operation)
+{
+    if (!foldersLockable) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return flockRetrying(fd, operation);
+}
+
+} // namespace
+
+void FolderLock::setFoldersLockable(bool lockable)
+{
+    foldersLockable = lockable;
+}
+
 FolderLock::FolderLock(const QString &folder, const QString &fallbackFile)
 {
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -387,7 +409,7 @@ FolderLock::FolderLock(const QString &folder, const QString &fallbackFile)
         throw DbError(QStringLiteral("Impossibile aprire la cartella %1: %2")
                           .arg(QDir::toNativeSeparators(folder), systemError()));
     }
-    if (flockRetrying(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (lockFolder(fd, LOCK_EX | LOCK_NB) == 0) {
         m_fd = fd;
         return;
     }

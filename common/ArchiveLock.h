@@ -150,6 +150,11 @@ public:
 
     bool held() const { return m_fd >= 0 || (m_fallback && m_fallback->held()); }
 
+    // Tests only: false makes every folder refuse its lock, as on a file
+    // system that locks no folders, so that each hold falls back on its lock
+    // file; true gives the answer back to the file system.
+    static void setFoldersLockable(bool lockable);
+
 private:
     int m_fd = -1;
     std::unique_ptr<ProgramLock> m_fallback;

@@ -208,9 +208,10 @@ QString uriFor(const QString &path, bool create)
     return url.toString(QUrl::FullyEncoded);
 }
 
-DbError failure(const QSqlError &error)
+// The failure raised at the caller's line.
+DbError failure(const QSqlError &error, std::source_location where = std::source_location::current())
 {
-    return DbError(EngineError::of(error));
+    return DbError(EngineError::of(error), where);
 }
 
 void removeConnection(const QString &name)
@@ -236,7 +237,7 @@ void readSchema(const QSqlDatabase &database, const QString &alias, const QStrin
     try {
         Sql::value(database, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias));
     } catch (const DbError &error) {
-        throw DbError(QStringLiteral("%1: %2").arg(path, error.message()), error.engine());
+        throw DbError(QStringLiteral("%1: %2").arg(path, error.message()), error.engine(), error);
     }
 }
 
@@ -253,10 +254,10 @@ QSqlDatabase openConnection(const QString &name, const QString &path, bool creat
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     database.setDatabaseName(uriFor(path, create));
     if (!database.open()) {
-        const DbError error = failure(database.lastError());
+        const EngineError engine = EngineError::of(database.lastError());
         database = QSqlDatabase();
         removeConnection(name);
-        throw DbError(QStringLiteral("%1: %2").arg(path, error.message()), error.engine());
+        throw DbError(QStringLiteral("%1: %2").arg(path, DatabaseErrors::message(engine)), engine);
     }
     try {
         Session::prepare(database);
@@ -284,6 +285,17 @@ DbError::DbError(const EngineError &engine, std::source_location where)
 
 DbError::DbError(const QString &message, const EngineError &engine, std::source_location where)
     : Error(message, where)
+    , m_engine(engine)
+{
+}
+
+DbError::DbError(const QString &message, const Error &cause, std::source_location where)
+    : Error(message, cause, where)
+{
+}
+
+DbError::DbError(const QString &message, const EngineError &engine, const Error &cause, std::source_location where)
+    : Error(message, cause, where)
     , m_engine(engine)
 {
 }

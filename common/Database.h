@@ -48,6 +48,10 @@ public:
     // `message` in place of the engine's, keeping the engine's report.
     DbError(const QString &message, const EngineError &engine,
             std::source_location where = std::source_location::current());
+    // Raised in answer to `cause`, which it keeps (see Error).
+    DbError(const QString &message, const Error &cause, std::source_location where = std::source_location::current());
+    DbError(const QString &message, const EngineError &engine, const Error &cause,
+            std::source_location where = std::source_location::current());
 
     const EngineError &engine() const { return m_engine; }
     // The message, followed by the engine's own text when there is one.

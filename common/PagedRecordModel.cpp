@@ -281,7 +281,7 @@ int PagedRecordModel::fetchBefore()
         return readPageBefore();
     } catch (const DbError &error) {
         m_atStart = true;
-        Q_EMIT readFailed(error.message());
+        Q_EMIT readFailed(error.shown());
         return 0;
     }
 }

@@ -24,7 +24,7 @@ QString passwordHash(const QSqlDatabase &database, const QString &path)
     try {
         return Session::passwordHash(database, db::Local);
     } catch (const DbError &error) {
-        throw DbError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error.message()));
+        throw DbError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error.message()), error);
     }
 }
 
@@ -40,9 +40,9 @@ void writeCopy(const QSqlDatabase &database, const QString &archivePath, const Q
             throw DbError(QStringLiteral("%1: archivio danneggiato, non è stato compresso ed è rimasto com'era.\n"
                                          "Ripristinare l'ultima copia di sicurezza.")
                               .arg(archive),
-                          error.engine());
+                          error.engine(), error);
         }
-        throw DbError(QStringLiteral("%1: %2").arg(archive, error.message()), error.engine());
+        throw DbError(QStringLiteral("%1: %2").arg(archive, error.message()), error.engine(), error);
     }
 }
 } // namespace

@@ -54,6 +54,12 @@ UpdateError::UpdateError(const QString &table, const QString &message, std::sour
 {
 }
 
+UpdateError::UpdateError(const QString &table, const QString &message, const Error &cause, std::source_location where)
+    : DbError(message, cause, where)
+    , m_table(table)
+{
+}
+
 ArchiveUpdate::ArchiveUpdate(const QString &archivePath, const QString &updateCopyPath, const QString &password,
                              MaintenanceView *view)
     : m_archive(archivePath)
@@ -69,7 +75,8 @@ QDate ArchiveUpdate::readEdition(const QSqlDatabase &database, const QString &al
     try {
         first = Sql::value(database, QStringLiteral("SELECT * FROM %1.%2 LIMIT 1").arg(alias, kEditionTable));
     } catch (const DbError &error) {
-        throw UpdateError(kEditionTable, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.message()));
+        throw UpdateError(kEditionTable, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.message()),
+                          error);
     }
     const QDate date = ArchiveEdition::parse(first.toString());
     if (!date.isValid()) {
@@ -122,7 +129,7 @@ void ArchiveUpdate::carryTables(const QSqlDatabase &database)
                 Sql::exec(database, QStringLiteral("INSERT OR REPLACE INTO %1.%2 (%3) SELECT %3 FROM %4.%2")
                                         .arg(db::Local, Sql::quoted(table), list, kArchive));
             } catch (const DbError &error) {
-                throw UpdateError(table, error.message());
+                throw UpdateError(table, error.message(), error);
             }
         }
         m_view->setProgressValue(index);
@@ -130,7 +137,7 @@ void ArchiveUpdate::carryTables(const QSqlDatabase &database)
     try {
         transaction.commit();
     } catch (const DbError &error) {
-        throw UpdateError(QString(), error.message());
+        throw UpdateError(QString(), error.message(), error);
     }
 }
 
@@ -185,7 +192,7 @@ ArchiveUpdate::Result ArchiveUpdate::run()
         throw;
     } catch (const Error &error) {
         Session::close(kConnection);
-        throw UpdateError(QString(), error.message());
+        throw UpdateError(QString(), error.message(), error);
     }
     return Result::Updated;
 }

@@ -16,6 +16,9 @@ class UpdateError : public DbError
 public:
     UpdateError(const QString &table, const QString &message,
                 std::source_location where = std::source_location::current());
+    // Raised in answer to `cause`, which it keeps (see Error).
+    UpdateError(const QString &table, const QString &message, const Error &cause,
+                std::source_location where = std::source_location::current());
     QString table() const { return m_table; }
 
 private:

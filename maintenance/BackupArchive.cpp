@@ -66,8 +66,14 @@ ArchiveUnavailable::ArchiveUnavailable(const QString &fileName, std::source_loca
 {
 }
 
-RestoreError::RestoreError(Kind kind, const QString &detail, std::source_location where)
-    : Error(detail, where)
+RestoreError::RestoreError(Kind kind, const QString &message, std::source_location where)
+    : Error(message, where)
+    , m_kind(kind)
+{
+}
+
+RestoreError::RestoreError(Kind kind, const QString &message, const Error &cause, std::source_location where)
+    : Error(message, cause, where)
     , m_kind(kind)
 {
 }
@@ -122,7 +128,8 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
     try {
         reader = std::make_unique<zip::ZipReader>(zipPath);
     } catch (const zip::ZipError &error) {
-        throw RestoreError(error.permissionDenied() ? Kind::PermissionDenied : Kind::NotABackup, error.message());
+        throw RestoreError(error.permissionDenied() ? Kind::PermissionDenied : Kind::NotABackup, error.message(),
+                           error);
     }
 
     // The whole list first: one entry that is not an archive refuses it all.
@@ -166,7 +173,7 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
     try {
         unpacked.emplace(programFolder, QString::fromLatin1(InterruptedWork::kRestorePrefix));
     } catch (const FileError &error) {
-        throw RestoreError(Kind::Failed, error.message());
+        throw RestoreError(Kind::Failed, error.message(), error);
     }
     try {
         qint64 done = 0;
@@ -182,7 +189,7 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
         const Kind kind = system == ENOSPC || system == EDQUOT ? Kind::NoSpace
                         : system != 0                          ? Kind::Failed
                                                                : Kind::NotABackup;
-        throw RestoreError(kind, error.message());
+        throw RestoreError(kind, error.message(), error);
     }
     reader.reset();
     checkpoint("restore-unpacked");
@@ -193,11 +200,11 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
             IntegrityCheck::require(path, password);
         } catch (const DbError &error) {
             // The temporary folder means nothing to the user: name the archive.
-            QString text = error.shown();
+            QString text = error.message();
             const QString prefix = shown(path) + QStringLiteral(": ");
             if (text.startsWith(prefix))
                 text = text.mid(prefix.size());
-            throw RestoreError(Kind::DamagedArchive, QStringLiteral("%1: %2").arg(pair.second, text));
+            throw RestoreError(Kind::DamagedArchive, QStringLiteral("%1: %2").arg(pair.second, text), error);
         }
     }
 
@@ -214,14 +221,14 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
     try {
         journal.emplace(programFolder, unpacked->name(), archives);
     } catch (const FileError &error) {
-        throw RestoreError(Kind::Failed, error.message());
+        throw RestoreError(Kind::Failed, error.message(), error);
     }
     unpacked->keep();
     checkpoint("restore-journal-written");
     try {
         journal->complete([](int replaced) { checkpoint(QByteArray("restore-replaced-" + QByteArray::number(replaced)).constData()); });
     } catch (const FileError &error) {
-        throw RestoreError(Kind::Unfinished, error.message());
+        throw RestoreError(Kind::Unfinished, error.message(), error);
     }
 }
 

@@ -32,9 +32,11 @@ public:
         Failed,         // a file step before the replacement failed
         Unfinished,     // the replacement stopped part way: the next start finishes it
     };
-    RestoreError(Kind kind, const QString &detail, std::source_location where = std::source_location::current());
+    RestoreError(Kind kind, const QString &message, std::source_location where = std::source_location::current());
+    // Raised in answer to `cause`, which it keeps (see Error).
+    RestoreError(Kind kind, const QString &message, const Error &cause,
+                 std::source_location where = std::source_location::current());
     Kind kind() const { return m_kind; }
-    QString detail() const { return message(); }
 
 private:
     Kind m_kind;

@@ -172,41 +172,42 @@ void BackupController::restore()
             },
             busy.callback());
     } catch (const RestoreError &error) {
+        const QString detail = error.shown();
         const QString unchanged = QStringLiteral("\nGli Archivi del Programma non sono stati modificati.");
         QString text;
         switch (error.kind()) {
         case RestoreError::Kind::ArchivesBusy:
             break; // the archives-free rule has said so
         case RestoreError::Kind::ForeignEntries:
-            text = QStringLiteral("Il file Selezionato non contiene gli Archivi del Programma\n") + error.detail()
+            text = QStringLiteral("Il file Selezionato non contiene gli Archivi del Programma\n") + detail
                  + unchanged;
             break;
         case RestoreError::Kind::PermissionDenied:
             text = QStringLiteral("Permesso negato: non si hanno i permessi per leggere il file Selezionato.\n")
-                 + error.detail() + unchanged;
+                 + detail + unchanged;
             break;
         case RestoreError::Kind::NotABackup:
             text = QStringLiteral("Il file Selezionato non è un file di Backup valido o è danneggiato:\n")
-                 + error.detail() + unchanged;
+                 + detail + unchanged;
             break;
         case RestoreError::Kind::DamagedArchive:
-            text = QStringLiteral("Il file Selezionato contiene un archivio danneggiato:\n") + error.detail() + unchanged;
+            text = QStringLiteral("Il file Selezionato contiene un archivio danneggiato:\n") + detail + unchanged;
             break;
         case RestoreError::Kind::NoSpace:
             text = QStringLiteral("Spazio su disco insufficiente nella cartella del Programma per ripristinare il "
                                   "file Selezionato:\n")
-                 + error.detail() + unchanged;
+                 + detail + unchanged;
             break;
         case RestoreError::Kind::Failed:
             text = QStringLiteral("Impossibile ripristinare il file Selezionato: gli Archivi del Programma non sono "
                                   "stati modificati.\n")
-                 + error.detail();
+                 + detail;
             break;
         case RestoreError::Kind::Unfinished:
             text = QStringLiteral("Il Ripristino non è stato completato:\n%1\n"
                                   "Gli Archivi saranno ripristinati al prossimo avvio: chiudere il programma e "
                                   "avviarlo di nuovo.")
-                       .arg(error.detail());
+                       .arg(detail);
             break;
         }
         if (!text.isEmpty())

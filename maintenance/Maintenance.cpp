@@ -28,9 +28,10 @@ const QString kErrorPrefix = QStringLiteral("Attenzione, si è verificato l'Erro
 // the database engine the engine's own description after it.
 QString described(const Error &error)
 {
+    const QString message = error.shown();
     if (const auto *database = dynamic_cast<const DbError *>(&error))
         return database->withEngineText();
-    return error.shown();
+    return message;
 }
 
 } // namespace

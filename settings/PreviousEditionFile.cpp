@@ -103,15 +103,15 @@ public:
         try {
             Sql::exec(m_database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(kAlias), {immutableUri(path)});
         } catch (const DbError &error) {
-            throw ImportError(QStringLiteral("Impossibile aprire il file: %1.").arg(error.message()));
+            throw ImportError(QStringLiteral("Impossibile aprire il file: %1.").arg(error.message()), error);
         }
         m_attached = true;
         try {
             const QVariant check = Sql::value(m_database, QStringLiteral("PRAGMA %1.quick_check(1)").arg(kAlias));
             if (check.toString() != QLatin1String("ok"))
                 throw ImportError(damaged());
-        } catch (const DbError &) {
-            throw ImportError(damaged());
+        } catch (const DbError &error) {
+            throw ImportError(damaged(), error);
         }
     }
 
@@ -246,7 +246,7 @@ public:
         try {
             m_reader.read(m_path, tables, waiting);
         } catch (const JetReadError &error) {
-            throw ImportError(error.message());
+            throw ImportError(error.message(), error);
         }
     }
 

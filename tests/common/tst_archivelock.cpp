@@ -356,8 +356,8 @@ private Q_SLOTS:
     }
 
     // The fair wait between workstations rests on the tickets waiters note,
-    // not on the time: however long ago by anybody's clock, a wait noted
-    // since the holder last asked lets the waiter in first, once.
+    // not on anybody's clock: a wait noted since the holder last asked lets
+    // the waiter in first, once.
     void aHolderLetsInFirstWhoeverWaitedSinceItLastAsked()
     {
         const QString archive = path(QStringLiteral("data.mdb"));
@@ -365,7 +365,6 @@ private Q_SLOTS:
         ArchiveLock waiter(archive);
         QVERIFY(!holder.othersWaitedSinceLastAsked());
         waiter.noteWaiting();
-        QThread::msleep(50);
         QVERIFY(holder.othersWaitedSinceLastAsked());
         QVERIFY2(!holder.othersWaitedSinceLastAsked(), "one wait let in first twice");
         QVERIFY2(!waiter.othersWaitedSinceLastAsked(), "a waiter let itself in first");

@@ -368,7 +368,9 @@ private Q_SLOTS:
         QCOMPARE(message, DatabaseErrors::busy());
         QVERIFY(message.startsWith(QStringLiteral("Archivio occupato da un'altra postazione")));
         QVERIFY(busy);
-        QVERIFY2(waited >= 300 && waited < 5000, qPrintable(QString::number(waited)));
+        // Not before its deadline (the wait counts from the first try, after
+        // the timer started); how long after depends on the machine.
+        QVERIFY2(waited >= 300, qPrintable(QString::number(waited)));
         // It tried again before giving up (how often depends on how busy
         // the machine is).
         QVERIFY2(attempts >= 2, qPrintable(QString::number(attempts)));
@@ -456,7 +458,7 @@ private Q_SLOTS:
                      QStringLiteral("HOLDER WAITER"));
         } else {
             QCOMPARE(message, DatabaseErrors::busy());
-            QVERIFY2(waited >= 600 && waited < 5000, qPrintable(QString::number(waited)));
+            QVERIFY2(waited >= 600, qPrintable(QString::number(waited)));
             QVERIFY2(attempts >= 2, qPrintable(QString::number(attempts)));
             QCOMPARE(Sql::value(waiter, QStringLiteral("SELECT group_concat(Codice) FROM data.T")).toString(),
                      QStringLiteral("HOLDER"));

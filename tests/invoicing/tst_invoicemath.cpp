@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace amb;
 using namespace amb::invoicing;
 
@@ -256,33 +258,66 @@ private Q_SLOTS:
     }
 
     // A thousand documents of random rows (VAT codes, discounts) and
-    // expenses (weighted, joining a group, of their own), in lire, euro and
-    // another currency: the converted summary adds up to the converted
-    // totals the rows and expenses make.
+    // expenses (weighted, joining a group, of their own). Their totals are
+    // worked out again here, apart from the program's arithmetic, in whole
+    // cents from the rows' figures: each row's gross, discounts, taxable and
+    // VAT (in tenths of a cent), each code's taxable and VAT (with the
+    // weighted expenses shared out in proportion to the groups' taxable, the
+    // last group taking the rest, and a plain expense joining the group of
+    // its code), the document's taxable, VAT and total. Each total
+    // converted into lire, euro and another currency is worked out the same
+    // way, in whole units of that currency. The program's totals and VAT by
+    // code must be those figures, and its converted VAT summary must add up
+    // to the converted totals.
     void randomDocumentsAddUp()
     {
+        // Half away from zero, for amounts that are never negative.
+        const auto divided = [](qint64 amount, qint64 by) { return (2 * amount + by) / (2 * by); };
+        const auto cents = [](double euro) { return qRound64(euro * 100.0); };
+        const auto percentOf = [](const QString &code) { return code.toLongLong(); };
+        struct Currency
+        {
+            PrintScale scale;
+            qint64 unitsPerMillionCents; // what a million cents of euro are in the currency's smallest unit
+        };
+        const QList<Currency> currencies{{{1936.27, 0}, 19362700}, {{1.0, 2}, 1000000}, {{0.8765, 2}, 876500}};
+
         QRandomGenerator random(20011);
         const QStringList codes{QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("4")};
-        const QList<PrintScale> scales{{1936.27, 0}, {1.0, 2}, {0.8765, 2}};
         for (int document = 0; document < 1000; ++document) {
             QMap<QString, VatGroup> byCode;
             double rowValues = 0.0;
             TaxedAmount untaxed;
-            const double discount = random.bounded(3) == 0 ? random.bounded(20) : 0.0;
+            // The same document, in whole cents (VAT of the rows in tenths of a cent).
+            QMap<QString, qint64> groupTaxable;
+            QMap<QString, qint64> groupVatMils;
+            qint64 allRowsTaxable = 0;
+            qint64 untaxedTaxable = 0;
+
+            const int discount = random.bounded(3) == 0 ? random.bounded(20) : 0;
             const int rows = 1 + random.bounded(6);
             for (int r = 0; r < rows; ++r) {
                 const QString code = random.bounded(5) == 0 ? QString() : codes[random.bounded(3)];
+                const int quantity = 1 + random.bounded(9);
+                const int priceMils = random.bounded(100000);
+                const int rowDiscount = random.bounded(2) ? random.bounded(30) : 0;
                 RowInput input;
-                input.quantity = 1 + random.bounded(9);
-                input.unitPriceEuro = random.bounded(100000) / 1000.0;
-                input.rowDiscountPercent = random.bounded(2) ? random.bounded(30) : 0.0;
+                input.quantity = quantity;
+                input.unitPriceEuro = priceMils / 1000.0;
+                input.rowDiscountPercent = rowDiscount;
                 input.documentDiscountPercent = discount;
                 input.vatPercent = code.isEmpty() ? std::nullopt : rates()(code);
                 const RowAmounts amounts = computeRowAmounts(input);
                 rowValues += amounts.taxable;
+
+                const qint64 gross = divided(qint64(quantity) * priceMils, 10);
+                const qint64 net = gross - divided(rowDiscount * gross, 100);
+                const qint64 taxable = net - divided(discount * net, 100);
+                allRowsTaxable += taxable;
                 if (code.isEmpty()) {
                     untaxed.taxable += amounts.taxable;
                     untaxed.vat += amounts.vat;
+                    untaxedTaxable += taxable;
                     continue;
                 }
                 VatGroup &group = byCode[code];
@@ -290,40 +325,111 @@ private Q_SLOTS:
                 group.percent = rates()(code);
                 group.taxable += amounts.taxable;
                 group.vat += amounts.vat;
+                groupTaxable[code] += taxable;
+                groupVatMils[code] += divided(percentOf(code) * taxable * 10, 100);
             }
             QList<Expense> expenses = noExpenses();
+            qint64 weighted = 0;
+            QList<QPair<QString, qint64>> plain; // code, cents
             for (int e = 0; e < 4; ++e) {
-                const QString amount = Amounts::plainText(random.bounded(5000) / 100.0 + 0.01);
+                const int amount = random.bounded(5000) + 1;
+                const QString text = Amounts::plainText(amount / 100.0);
                 switch (random.bounded(4)) {
                 case 0:
-                    if (!byCode.isEmpty())
-                        expenses[e] = expense(QStringLiteral("Trasporto"), amount, {}, true);
+                    if (!byCode.isEmpty()) {
+                        expenses[e] = expense(QStringLiteral("Trasporto"), text, {}, true);
+                        weighted += amount;
+                    }
                     break;
-                case 1:
-                    expenses[e] = expense(QStringLiteral("Imballo"), amount, codes[random.bounded(3)]);
+                case 1: {
+                    const QString code = codes[random.bounded(3)];
+                    expenses[e] = expense(QStringLiteral("Imballo"), text, code);
+                    plain.append({code, amount});
                     break;
+                }
                 default:
                     break;
                 }
             }
+
+            // Taxable and VAT of each code, in cents.
+            QMap<QString, qint64> taxableByCode;
+            QMap<QString, qint64> vatByCode;
+            qint64 shared = 0;
+            const QStringList groups = groupTaxable.keys(); // in the order of the program's groups
+            for (const QString &code : groups) {
+                qint64 taxable = groupTaxable.value(code);
+                qint64 vat = divided(groupVatMils.value(code), 10);
+                const qint64 percent = percentOf(code);
+                if (weighted > 0) {
+                    qint64 share = 0;
+                    if (code == groups.last())
+                        share = weighted - shared;
+                    else
+                        share = allRowsTaxable > 0 ? divided(taxable * weighted, allRowsTaxable) : taxable;
+                    shared += share;
+                    taxable += share;
+                    vat = divided(taxable * percent, 100);
+                }
+                for (const auto &[expenseCode, amount] : std::as_const(plain)) {
+                    if (expenseCode == code) {
+                        taxable += amount;
+                        vat = divided(taxable * percent, 100);
+                    }
+                }
+                taxableByCode[code] = taxable;
+                vatByCode[code] = vat;
+            }
+            for (const auto &[code, amount] : std::as_const(plain)) {
+                if (groups.contains(code))
+                    continue;
+                taxableByCode[code] += amount;
+                vatByCode[code] += divided(amount * percentOf(code), 100);
+            }
+            qint64 documentTaxable = untaxedTaxable;
+            qint64 documentVat = 0;
+            for (const QString &code : taxableByCode.keys()) {
+                documentTaxable += taxableByCode.value(code);
+                documentVat += vatByCode.value(code);
+            }
+
             const DocumentTotals euro =
                 computeTotals(byCode.values(), rowValues, untaxed.taxable, untaxed.vat, expenses, rates());
+            QMap<QString, qint64> programTaxable;
+            QMap<QString, qint64> programVat;
+            for (const VatSlot &slot : euro.slots) {
+                programTaxable[slot.code] += cents(slot.taxable);
+                programVat[slot.code] += cents(slot.vat);
+            }
+            QCOMPARE(programTaxable, taxableByCode);
+            QCOMPARE(programVat, vatByCode);
+            QCOMPARE(cents(euro.taxable), documentTaxable);
+            QCOMPARE(cents(euro.vat), documentVat);
+            QCOMPARE(cents(euro.total), documentTaxable + documentVat);
+
             const TaxedAmount stored{Amounts::round(euro.taxable, 2), Amounts::round(euro.vat, 2)};
-            for (const PrintScale &scale : scales) {
-                double taxable = scale.scaled(untaxed.taxable);
-                double vat = scale.scaled(untaxed.vat);
-                const QList<VatSlot> converted = convertSummary(euro.slots, stored, untaxed, scale);
-                QCOMPARE(converted.size(), euro.slots.size());
-                for (const VatSlot &slot : converted) {
-                    taxable += slot.taxable;
-                    vat += slot.vat;
-                }
-                if (converted.isEmpty())
+            for (const Currency &currency : currencies) {
+                const PrintScale &scale = currency.scale;
+                const auto converted = [&currency](qint64 amount) {
+                    return (2 * amount * currency.unitsPerMillionCents + 1000000) / 2000000;
+                };
+                const auto units = [&scale](double amount) { return qRound64(amount * std::pow(10.0, scale.decimals)); };
+                QCOMPARE(units(scale.scaled(stored.taxable)), converted(documentTaxable));
+                QCOMPARE(units(scale.scaled(stored.vat)), converted(documentVat));
+                QCOMPARE(units(scale.scaled(stored.taxable + stored.vat)), converted(documentTaxable + documentVat));
+
+                const QList<VatSlot> summary = convertSummary(euro.slots, stored, untaxed, scale);
+                QCOMPARE(summary.size(), euro.slots.size());
+                if (summary.isEmpty())
                     continue;
-                QCOMPARE(Amounts::round(taxable, scale.decimals), scale.scaled(stored.taxable));
-                QCOMPARE(Amounts::round(vat, scale.decimals), scale.scaled(stored.vat));
-                for (qsizetype i = 0; i + 1 < converted.size(); ++i)
-                    QCOMPARE(converted[i].taxable, scale.scaled(euro.slots[i].taxable));
+                qint64 taxable = units(scale.scaled(untaxed.taxable));
+                qint64 vat = units(scale.scaled(untaxed.vat));
+                for (const VatSlot &slot : summary) {
+                    taxable += units(slot.taxable);
+                    vat += units(slot.vat);
+                }
+                QCOMPARE(taxable, converted(documentTaxable));
+                QCOMPARE(vat, converted(documentVat));
             }
         }
     }

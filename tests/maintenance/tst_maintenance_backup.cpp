@@ -8,6 +8,7 @@
 #include "Maintenance.h"
 #include "MaintenanceFixture.h"
 #include "InterruptedWork.h"
+#include "LogCapture.h"
 #include "ScriptedDialogs.h"
 #include "ZipArchive.h"
 
@@ -1169,6 +1170,26 @@ private Q_SLOTS:
             QCOMPARE(::stat(QFile::encodeName(folder.path(archive)).constData(), &file), 0);
             QCOMPARE(file.st_mode & 07777, mode_t(0600));
         }
+    }
+
+    // The restore's message names the archive; its log also says where the
+    // check of the archive failed and what the engine reported.
+    void aDamagedArchiveOfARestoreIsLoggedWithTheEnginesReport()
+    {
+        MaintenanceFolder folder;
+        QTemporaryDir scratch;
+        const QString damaged = scratch.filePath(QStringLiteral("data.mdb"));
+        writeFile(damaged, QByteArray(40000, 'x'));
+        const QString zipPath = m_target.filePath(QStringLiteral("Danneggiato.zip"));
+        zip::ZipWriter::write(zipPath, {{QStringLiteral("data.mdb"), damaged}}, 6);
+        m_dialogs->clear();
+        LogCapture log;
+        restoreFrom(folder, zipPath);
+        QVERIFY2(m_dialogs->last().text.contains(QStringLiteral("data.mdb: ")), qPrintable(m_dialogs->last().text));
+        const QString text = log.text();
+        QVERIFY2(text.contains(QStringLiteral("ambrivo.maintenance: maintenance/BackupArchive.cpp:")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("caused by: common/Database.cpp:")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("[file is not a database")), qPrintable(text));
     }
 };
 

@@ -2,6 +2,7 @@
 // update copies, the edition check, failures that change nothing and runs
 // that can be repeated.
 #include "ArchiveLock.h"
+#include "LogCapture.h"
 #include "Maintenance.h"
 #include "MaintenanceFixture.h"
 #include "ScriptedDialogs.h"
@@ -179,6 +180,25 @@ private Q_SLOTS:
         run(folder);
         QCOMPARE(m_dialogs->texts(), QStringList({kQuestion, kSuccess}));
         QCOMPARE(rowCounts(folder, kData), counts);
+    }
+
+    // The user reads the update's own words; the log also says where the
+    // engine refused the row and what it reported.
+    void aFailingTableLogsWhereTheEngineRefusedIt()
+    {
+        MaintenanceFolder folder;
+        folder.addUpdateCopy(QStringLiteral("data"));
+        makeZoneFail(folder);
+        m_dialogs->answer(ui::Button::Yes);
+        LogCapture log;
+        run(folder);
+        const QString shown = m_dialogs->boxes().at(1).text;
+        QVERIFY2(shown.contains(QStringLiteral("Dato obbligatorio mancante (tabella Zone, il campo Obbligo)")),
+                 qPrintable(shown));
+        const QString text = log.text();
+        QVERIFY2(text.contains(QStringLiteral("ambrivo.maintenance: maintenance/ArchiveUpdate.cpp:")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("caused by: common/Database.cpp:")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("[NOT NULL constraint failed: Zone.Obbligo")), qPrintable(text));
     }
 
     void aTableOrAColumnTheNewEditionLacksStopsTheUpdate_data()

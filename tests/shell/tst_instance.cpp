@@ -3,6 +3,7 @@
 // (locdata.mdb, which the two would share), also when the user deletes what
 // looks like a lock file; a program killed outright leaves nothing that
 // stops the next one.
+#include "ArchiveLock.h"
 #include "ProgramExit.h"
 #include "ProgramFixture.h"
 #include "ScriptedDialogs.h"
@@ -128,6 +129,7 @@ private Q_SLOTS:
         m_programs.clear();
         m_folder.reset();
         ProgramExit::reset();
+        FolderLock::setFoldersLockable(true);
     }
 
     void aSecondProgramOnTheSameFolderStops()
@@ -154,16 +156,39 @@ private Q_SLOTS:
     }
 
     // A user who deletes the lock file of the running program (or every
-    // file the program does not have open) lets no second program in.
+    // file the program does not have open) lets no second program in: where
+    // the program holds the folder itself, and where the file system locks
+    // no folders and the hold falls back on the lock file.
+    void deletingTheLockFileLetsNoSecondProgramIn_data()
+    {
+        QTest::addColumn<bool>("foldersLockable");
+        QTest::newRow("the folder held") << true;
+        QTest::newRow("the lock file, where folders cannot be locked") << false;
+    }
+
     void deletingTheLockFileLetsNoSecondProgramIn()
     {
-        QProcess &first = startProgram();
-        QVERIFY(waitUntilHolding(first));
+        QFETCH(bool, foldersLockable);
+        FolderLock::setFoldersLockable(foldersLockable);
+        ScriptedDialogs *dialogs = ScriptedDialogs::install();
+        ProgramExit::setHandler([](int) {});
+        Shell first(m_folder->folder());
+        QVERIFY(first.start());
         const QString lockFile = Shell::programLockFile(m_folder->folder());
+        // The lock file is there only where the hold falls back on it.
+        QCOMPARE(QFile::exists(lockFile), !foldersLockable);
         QVERIFY(!QFile::exists(lockFile) || QFile::remove(lockFile));
-        expectRefusal();
-        expectRefusal();
-        QCOMPARE(first.state(), QProcess::Running);
+        QEXPECT_FAIL("the lock file, where folders cannot be locked",
+                     "Where no folder can be locked the hold is the lock file alone: once it is deleted, the next "
+                     "program makes a new one and holds it",
+                     Abort);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Shell second(m_folder->folder());
+            QVERIFY2(!second.start(), "a second program got in");
+            QVERIFY(!second.state().base());
+        }
+        const QString refusal = Shell::alreadyRunningText(m_folder->folder());
+        QCOMPARE(dialogs->texts(), QStringList({refusal, refusal}));
     }
 
     // In one process, through the dialog seam: the refusal's box, and the
