@@ -185,7 +185,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Stripped unless the packager's DEB_BUILD_OPTIONS hold nostrip (read when
+# cpack runs, PackageConfig.cmake).
 set(CPACK_STRIP_FILES ON)
+# The .deb's own members (debian-binary, control.tar.gz, data.tar.gz) get
+# the file mode dpkg-deb gives them, whatever the packer's umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebMemberModes.cmake)
 # dpkg-shlibdeps finds the libraries the programs link (Qt, SQLite, libzip,
 # libmdb, libcrypto, ...) when cpack runs (PackageConfig.cmake); the suite's
 # own libraries are in the build's program folder. Qt loads the SQLite driver
