@@ -60,9 +60,14 @@ logged() {
 
 # build_package FOLDER UMASK: configures, builds and packs; prints the .deb.
 build_package() {
-  local folder=$1 name
+  local folder=$1 name built
   name=$(basename "$1")
   (
+    # A command substitution does not stop at a failure by itself. Nor,
+    # interrupted, does it end before the step it runs (a trap waits for it),
+    # so that the clearing up comes after the build has stopped.
+    set -e
+    trap 'exit 130' INT TERM
     umask "$2"
     logged "$work/configure-$name.log" cmake -S "$source" -B "$folder" --preset release
     logged "$work/build-$name.log" cmake --build "$folder" -j"$jobs"
@@ -70,6 +75,8 @@ build_package() {
     rm -f ambrivo-v_*.deb
     logged "$work/cpack-$name.log" cpack -G DEB
   )
+  built=$?
+  [ "$built" -eq 0 ] || return "$built"
   ls "$folder"/ambrivo-v_*.deb
 }
 
