@@ -148,6 +148,9 @@ foreach(program AmbrivoV Torvane)
   list(APPEND AMBRIVO_MAN_PAGES ${page})
 endforeach()
 install(FILES ${AMBRIVO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/it/man1)
+# They have no English page: lintian is told why.
+install(FILES ${CMAKE_SOURCE_DIR}/data/package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME ${CPACK_PACKAGE_NAME})
 
 # The package's copyright and changelog, where Debian keeps them; the
 # changelog is compressed without a time stamp, so that builds agree.

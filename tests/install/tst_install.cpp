@@ -118,6 +118,7 @@ private Q_SLOTS:
             QStringLiteral("share/applications/ambrivo-v.desktop"),
             QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v-torvane.svg"),
             QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v.svg"),
+            QStringLiteral("share/lintian/overrides/ambrivo-v"),
             QStringLiteral("share/man/it/man1/AmbrivoV.1.gz"),
             QStringLiteral("share/man/it/man1/Torvane.1.gz"),
         };
