@@ -25,6 +25,13 @@ ambrivo_dpkg_flags(LDFLAGS debian_ldflags)
 # sources, debug information before stripping).
 string(APPEND debian_cxxflags " -ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
 string(APPEND CMAKE_CXX_FLAGS " ${debian_cppflags} ${debian_cxxflags}")
+# The optimisation is dpkg-buildflags' too (-O2, or -O0 when DEB_BUILD_OPTIONS
+# holds noopt): the build type's own -O, which would come after it, goes.
+foreach(config RELEASE RELWITHDEBINFO MINSIZEREL DEBUG)
+  separate_arguments(type_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS_${config}}")
+  list(FILTER type_flags EXCLUDE REGEX "^-O")
+  list(JOIN type_flags " " CMAKE_CXX_FLAGS_${config})
+endforeach()
 foreach(kind EXE SHARED MODULE)
   string(APPEND CMAKE_${kind}_LINKER_FLAGS " ${debian_ldflags}")
 endforeach()

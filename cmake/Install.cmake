@@ -6,7 +6,7 @@
 #                                  databases, report projects, layouts,
 #                                  pictures, help pages (read-only)
 #   share/applications, share/icons the menu entries and their icons
-#   share/man/man1                 the programs' manual pages
+#   share/man/it/man1              the programs' manual pages (Italian)
 #   <sysconfdir>/ambrivo-v/        the site settings (installazione.ini), the
 #                                  administrator's: a package's conffile
 # The programs find installation.ini beside them; it names the shared folder
@@ -102,18 +102,6 @@ install(FILES
   ${CMAKE_SOURCE_DIR}/data/desktop/ambrivo-v-torvane.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The manual pages of the programs on PATH, compressed without a time stamp.
-set(AMBRIVO_MAN_PAGES)
-foreach(program AmbrivoV Torvane)
-  set(page ${CMAKE_BINARY_DIR}/package/man/${program}.1.gz)
-  add_custom_command(OUTPUT ${page}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package/man
-    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/data/man/${program}.1 > ${page}
-    DEPENDS ${CMAKE_SOURCE_DIR}/data/man/${program}.1)
-  list(APPEND AMBRIVO_MAN_PAGES ${page})
-endforeach()
-install(FILES ${AMBRIVO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
 # The Debian package: cpack -G DEB in the build folder. Its version and date
 # are those of the changelog's first entry: every version has an entry of its
 # own, and its date is the time stamp of every file of the package, so that
@@ -123,8 +111,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ambrivo-v)
 set(AMBRIVO_PACKAGE_MAINTAINER "Ambrivo V <pacchetti@ambrivo.example.it>" CACHE STRING
     "Maintainer field of the Debian package: name and mail address")
-set(AMBRIVO_PACKAGE_CHANGELOG ${CMAKE_SOURCE_DIR}/data/package/changelog.in CACHE FILEPATH
-    "The package's changelog; its first entry gives the version and the date of the package")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${AMBRIVO_PACKAGE_CHANGELOG})
 file(READ ${AMBRIVO_PACKAGE_CHANGELOG} changelog)
 if(NOT changelog MATCHES "^ambrivo-v \\(([^)]+)\\)")
@@ -135,10 +121,6 @@ if(NOT changelog MATCHES "\n -- [^\n]*  ([A-Z][a-z][a-z], [^\n]*)")
   message(FATAL_ERROR "${AMBRIVO_PACKAGE_CHANGELOG}: the first entry has no date")
 endif()
 set(AMBRIVO_PACKAGE_DATE ${CMAKE_MATCH_1})
-if(NOT CPACK_PACKAGE_VERSION STREQUAL PROJECT_VERSION AND NOT CPACK_PACKAGE_VERSION MATCHES "^${PROJECT_VERSION}\\.")
-  message(FATAL_ERROR "${AMBRIVO_PACKAGE_CHANGELOG}: the first entry is of version ${CPACK_PACKAGE_VERSION}, "
-                      "not of edition ${PROJECT_VERSION}: add an entry for it")
-endif()
 execute_process(COMMAND date -u -d "${AMBRIVO_PACKAGE_DATE}" +%s
   OUTPUT_VARIABLE AMBRIVO_PACKAGE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE date_result)
 if(NOT date_result EQUAL 0 OR NOT AMBRIVO_PACKAGE_EPOCH MATCHES "^[0-9]+$")
@@ -151,6 +133,24 @@ endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/PackageConfig.cmake.in ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake.in @ONLY)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake INPUT ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake.in)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake)
+
+# The manual pages of the programs on PATH, in Italian as the programs are,
+# with the package's version in their header; compressed without a time stamp.
+set(AMBRIVO_MAN_PAGES)
+set(AMBRIVO_MAN_VERSION ${CPACK_PACKAGE_VERSION})
+foreach(program AmbrivoV Torvane)
+  configure_file(${CMAKE_SOURCE_DIR}/data/man/${program}.1.in ${CMAKE_BINARY_DIR}/package/man/${program}.1 @ONLY)
+  set(page ${CMAKE_BINARY_DIR}/package/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/package/man/${program}.1
+    DEPENDS ${CMAKE_BINARY_DIR}/package/man/${program}.1
+    VERBATIM)
+  list(APPEND AMBRIVO_MAN_PAGES ${page})
+endforeach()
+install(FILES ${AMBRIVO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/it/man1)
+# They have no English page: lintian is told why.
+install(FILES ${CMAKE_SOURCE_DIR}/data/package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME ${CPACK_PACKAGE_NAME})
 
 # The package's copyright and changelog, where Debian keeps them; the
 # changelog is compressed without a time stamp, so that builds agree.
@@ -185,7 +185,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Stripped unless the packager's DEB_BUILD_OPTIONS hold nostrip (read when
+# cpack runs, PackageConfig.cmake).
 set(CPACK_STRIP_FILES ON)
+# The .deb's own members (debian-binary, control.tar.gz, data.tar.gz) get
+# the file mode dpkg-deb gives them, whatever the packer's umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebMemberModes.cmake)
 # dpkg-shlibdeps finds the libraries the programs link (Qt, SQLite, libzip,
 # libmdb, libcrypto, ...) when cpack runs (PackageConfig.cmake); the suite's
 # own libraries are in the build's program folder. Qt loads the SQLite driver

@@ -79,9 +79,18 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
     const QFileInfo site(location.m_siteSettingsFile);
     if (site.exists()) {
         const QSettings settings(site.filePath(), QSettings::IniFormat);
-        if (!site.isFile() || !site.isReadable() || settings.status() != QSettings::NoError) {
-            location.m_siteProblem = QStringLiteral("impossibile leggere le impostazioni del sito %1.")
-                                         .arg(QDir::toNativeSeparators(site.filePath()));
+        const QString why = !site.isFile()       ? QStringLiteral("non è un file")
+                            : !site.isReadable() ? QStringLiteral("permesso negato")
+                            : settings.status() != QSettings::NoError ? QStringLiteral("contenuto non valido")
+                                                                      : QString();
+        // The program folder is not named: the one the file names is not known.
+        if (!why.isEmpty()) {
+            location.m_siteProblem =
+                QStringLiteral("Impossibile leggere le impostazioni del sito %1 (%2).\n"
+                               "Indicano la cartella del programma di ogni utente: finché non si possono "
+                               "leggere il programma non si avvia e non cambia nulla. Segnalarlo "
+                               "all'amministratore del sistema.")
+                    .arg(QDir::toNativeSeparators(site.filePath()), why);
         }
         named = settings.value(QLatin1String(kProgramFolderKey)).toString().trimmed();
     }
@@ -103,8 +112,11 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
         }
         return false;
     };
-    if (!m_siteProblem.isEmpty())
-        return failed(m_siteProblem);
+    if (!m_siteProblem.isEmpty()) {
+        if (error)
+            *error = m_siteProblem;
+        return false;
+    }
     const QDir program(m_programFolder);
     if (!program.exists()) {
         if (!QDir().mkpath(m_programFolder))

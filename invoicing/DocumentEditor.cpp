@@ -462,7 +462,11 @@ void DocumentEditor::showOutcome(const Outcome &outcome)
 
 void DocumentEditor::runCommand(const QString &key)
 {
-    showOutcome(m_controller->runCommand(key));
+    const Outcome outcome = m_controller->runCommand(key);
+    showOutcome(outcome);
+    // A search that stopped on a wrong criterion has put the keyboard in its box.
+    if (m_searchPage && !outcome.failed() && SearchPage::leadsToTheRows(key))
+        m_searchPage->focusCurrentRow();
 }
 
 void DocumentEditor::runRowCommand(const QString &key)

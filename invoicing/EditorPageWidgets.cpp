@@ -161,6 +161,21 @@ void SearchPage::follow()
     m_following = false;
 }
 
+bool SearchPage::leadsToTheRows(const QString &command)
+{
+    return command == QLatin1String("BRicerca") || command == QLatin1String("BPrimo")
+           || command == QLatin1String("BUltimo");
+}
+
+void SearchPage::focusCurrentRow()
+{
+    if (!m_controller.searchList().found())
+        return;
+    follow();
+    m_grid->scrollTo(m_grid->currentIndex());
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
 // --- the rows toolbar ------------------------------------------------------------------------------
 
 RowsToolbar::RowsToolbar(DocumentEditor &editor, DocumentController &controller, const PageLayout &page)

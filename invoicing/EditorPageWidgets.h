@@ -46,6 +46,12 @@ public:
     QTableView *grid() const { return m_grid; }
     // The grid's current row as the controller has it.
     void follow();
+    // Whether the command leaves the keyboard on the rows found: a search and
+    // the moves to either end of the list, so that the arrows and the page
+    // keys move over the list at once.
+    static bool leadsToTheRows(const QString &command);
+    // Gives the keyboard to the grid, on its current row, when it has rows.
+    void focusCurrentRow();
 
 private:
     DocumentController &m_controller;

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AtomicFile.h"
+#include "BandPlacement.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Dates.h"
@@ -298,6 +299,11 @@ void MainWindow::keepBandsInSight()
     if (!shownOn)
         return;
     const QRect area = shownOn->availableGeometry();
+    // Nor may it hide this window's title or menus: such a band goes back to its dock.
+    const QRect menus(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
+    const QRect strip =
+        titleAndMenuStrip(frameGeometry(), geometry(), menuBar()->isVisible() ? menus : QRect(),
+                          style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
     for (QToolBar *toolbar : std::as_const(m_bands)) {
         if (!toolbar->isFloating() || toolbar->isHidden())
             continue;
@@ -308,6 +314,12 @@ void MainWindow::keepBandsInSight()
         const QPoint offset = toolbar->pos() - frame.topLeft();
         const int left = qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - frame.width()));
         const int top = qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() + 1 - frame.height()));
+        if (!mayFloatAt(QRect(QPoint(left, top), frame.size()), strip)) {
+            const Qt::ToolBarArea dock = toolBarArea(toolbar);
+            addToolBar(dock == Qt::NoToolBarArea ? Qt::TopToolBarArea : dock, toolbar);
+            toolbar->show();
+            continue;
+        }
         toolbar->hide();
         if (QWindow *handle = toolbar->windowHandle())
             handle->setTransientParent(windowHandle());

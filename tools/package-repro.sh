@@ -2,54 +2,127 @@
 # Is the Debian package reproducible? Builds it twice from these sources with
 # the release preset, in two build folders whose paths differ (in length
 # too), under two umasks and packed at two different times, and compares the
-# two .deb files byte for byte. On a difference it says which files differ.
+# two .deb files byte for byte. When they differ it says where: with
+# diffoscope when it is installed, otherwise with the bytes that differ, the
+# listings of the package's ar members and of its control and data archives,
+# and the files whose contents differ.
 #
 # Run by hand (it makes two release builds; not part of ./test.sh):
-#   tools/package-repro.sh [--keep]
-# The build folders lie beside the sources' other builds (build-repro-*), so
-# that a compiler cache serves them as it serves build-release; since a
-# cached object could carry the path of the build that made it, the check
-# also looks for the sources' path in every packaged file. --keep leaves the
-# two build folders in place.
+#   tools/package-repro.sh [--keep] [--jobs N]
+# --jobs N builds with N jobs (default: one per core). The build folders lie
+# beside the sources' other builds (build-repro-*), so that a compiler cache
+# serves them as it serves build-release; since a cached object could carry
+# the path of the build that made it, the check also looks for the sources'
+# path in every packaged file. --keep leaves the two build folders in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$(pwd)
 
+usage() {
+  echo "Usage: tools/package-repro.sh [--keep] [--jobs N]" >&2
+  exit 2
+}
+keep=no
+jobs=$(nproc)
+while [ $# -gt 0 ]; do
+  case $1 in
+    --keep) keep=yes ;;
+    --jobs) [ $# -ge 2 ] || usage; jobs=$2; shift ;;
+    --jobs=*) jobs=${1#--jobs=} ;;
+    -j*) jobs=${1#-j}; [ -n "$jobs" ] || { [ $# -ge 2 ] || usage; jobs=$2; shift; } ;;
+    *) usage ;;
+  esac
+  shift
+done
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "The job count must be a whole number above 0, not '$jobs'." >&2; exit 2; }
+
 first="$source/build-repro-a"
 second="$source/build-repro-in-una-cartella-dal-nome-molto-piu-lungo"
 work=$(mktemp -d /tmp/ambrivo-repro.XXXXXX)
-if [ "${1:-}" = "--keep" ]; then
+if [ "$keep" = yes ]; then
   trap 'rm -rf "$work"' EXIT
 else
   trap 'rm -rf "$work" "$first" "$second"' EXIT
 fi
+# Interrupted, it still clears up (the EXIT trap runs on the way out).
+trap 'exit 130' INT TERM
 rm -rf "$first" "$second"
+
+# logged LOG COMMAND...: runs the command into its log; when it fails, shows
+# the end of the log (the log itself goes with the work folder).
+logged() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 && return 0
+  { echo "Failed: $*"; echo "The end of its output:"; tail -n 40 "$log"; } >&2
+  return 1
+}
 
 # build_package FOLDER UMASK: configures, builds and packs; prints the .deb.
 build_package() {
-  local folder=$1
+  local folder=$1 name built
+  name=$(basename "$1")
   (
+    # A command substitution does not stop at a failure by itself. Nor,
+    # interrupted, does it end before the step it runs (a trap waits for it),
+    # so that the clearing up comes after the build has stopped.
+    set -e
+    trap 'exit 130' INT TERM
     umask "$2"
-    cmake -S "$source" -B "$folder" --preset release >"$work/configure-$(basename "$folder").log"
-    cmake --build "$folder" -j"$(nproc)" >"$work/build-$(basename "$folder").log"
+    logged "$work/configure-$name.log" cmake -S "$source" -B "$folder" --preset release
+    logged "$work/build-$name.log" cmake --build "$folder" -j"$jobs"
     cd "$folder"
     rm -f ambrivo-v_*.deb
-    cpack -G DEB >"$work/cpack-$(basename "$folder").log"
+    logged "$work/cpack-$name.log" cpack -G DEB
   )
+  built=$?
+  [ "$built" -eq 0 ] || return "$built"
   ls "$folder"/ambrivo-v_*.deb
 }
 
-echo "Building in $first ..."
+# listings DEB SIDE: what the package holds, one listing a file, in $work.
+listings() {
+  ar tv "$1" >"$work/$2.ar"
+  dpkg-deb --ctrl-tarfile "$1" | tar -tv --full-time >"$work/$2.control"
+  dpkg-deb --fsys-tarfile "$1" | tar -tv --full-time >"$work/$2.data"
+  dpkg-deb -R "$1" "$work/unpacked-$2"
+}
+
+# explain: says how the two packages differ.
+explain() {
+  if command -v diffoscope >/dev/null; then
+    diffoscope --text - "$deb_a" "$deb_b" || true
+    return
+  fi
+  echo "(diffoscope is not installed: cmp, ar, tar and diff follow)"
+  cmp -l "$deb_a" "$deb_b" >"$work/bytes" || true
+  echo "Bytes that differ: $(wc -l <"$work/bytes") (offset, octal values), the first 20:"
+  sed -n 1,20p "$work/bytes"
+  listings "$deb_a" a
+  listings "$deb_b" b
+  for part in ar control data; do
+    echo "--- the listings of the $part archive:"
+    diff "$work/a.$part" "$work/b.$part" && echo "(the same)"
+  done
+  echo "--- the contents:"
+  diff -r "$work/unpacked-a" "$work/unpacked-b" && echo "(the same)"
+  return 0
+}
+
+echo "Building in $first with $jobs jobs ..."
 deb_a=$(build_package "$first" 022)
 sleep 2
-echo "Building in $second ..."
+echo "Building in $second with $jobs jobs ..."
 deb_b=$(build_package "$second" 002)
 
-echo "Package dated $(dpkg-deb --fsys-tarfile "$deb_a" | tar -tv --full-time | head -n 1 | awk '{print $4, $5}')" \
-     "(the date of the changelog's first entry, or SOURCE_DATE_EPOCH)"
+# The listings are read whole (no early exit of a reader, which would leave
+# the writer a broken pipe).
+dated=$(dpkg-deb --fsys-tarfile "$deb_a" | tar -tv --full-time | awk 'NR == 1 {print $4, $5}')
+echo "Package dated $dated (the date of the changelog's first entry, or SOURCE_DATE_EPOCH)"
 status=0
 # Neither build folder (both lie in the sources' folder) nor the sources.
-if dpkg-deb --fsys-tarfile "$deb_a" | tar -xO | grep -aq -- "$source"; then
+naming=$(dpkg-deb --fsys-tarfile "$deb_a" | tar -xO | grep -ac -- "$source" || true)
+if [ "${naming:-0}" -gt 0 ]; then
   echo "A file of the package names the folder $source"
   status=1
 fi
@@ -57,14 +130,7 @@ if cmp -s "$deb_a" "$deb_b"; then
   echo "Reproducible: $(basename "$deb_a") is the same byte for byte ($(sha256sum <"$deb_a" | cut -c1-16)...)"
 else
   echo "NOT reproducible: $deb_a and $deb_b differ"
-  for side in a b; do
-    deb=$deb_a
-    [ "$side" = a ] || deb=$deb_b
-    dpkg-deb -R "$deb" "$work/unpacked-$side"
-    dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time >"$work/unpacked-$side.list"
-  done
-  diff -r "$work/unpacked-a" "$work/unpacked-b" || true
-  diff "$work/unpacked-a.list" "$work/unpacked-b.list" || true
+  explain
   status=1
 fi
 exit $status

@@ -280,21 +280,49 @@ private Q_SLOTS:
     }
 
     // Site settings that are there but cannot be read would silently send
-    // every user to a private, empty company: the start stops and says why.
+    // every user to a private, empty company: the start stops and says why,
+    // naming that file, not the user's own folder it cannot know to be the
+    // right one, and makes nothing.
+    void unreadableSiteSettingsStopTheStart_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a folder in its place") << true << QStringLiteral("non è un file");
+        QTest::newRow("not readable by the user") << false << QStringLiteral("permesso negato");
+    }
+
     void unreadableSiteSettingsStopTheStart()
     {
+        QFETCH(bool, folder);
+        QFETCH(QString, why);
         install(path(QStringLiteral("srv/ambrivo")));
-        QVERIFY(QFile::remove(path(QStringLiteral("etc/ambrivo-v/installazione.ini"))));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("etc/ambrivo-v/installazione.ini"))));
+        const QString site = path(QStringLiteral("etc/ambrivo-v/installazione.ini"));
+        if (folder) {
+            QVERIFY(QFile::remove(site));
+            QVERIFY(QDir().mkpath(site));
+        } else {
+            QVERIFY(QFile::setPermissions(site, QFile::Permissions()));
+        }
         qputenv("XDG_DATA_HOME", path(QStringLiteral("home/dati")).toLocal8Bit());
-        const ProgramLocation location = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v")));
-        qunsetenv("XDG_DATA_HOME");
         QString error;
-        QVERIFY(!location.prepare(&error));
-        QCOMPARE(error, QStringLiteral("Impossibile preparare la cartella del programma %1:\n"
-                                       "impossibile leggere le impostazioni del sito %2.")
-                            .arg(path(QStringLiteral("home/dati/ambrivo-v")),
-                                 path(QStringLiteral("etc/ambrivo-v/installazione.ini"))));
+        if (!folder && ::geteuid() == 0) {
+            // Root reads every file: the start is a user's of its own.
+            for (const QString &way : {m_root.path(), path(QStringLiteral("etc")), path(QStringLiteral("etc/ambrivo-v")),
+                                       path(QStringLiteral("lib")), path(QStringLiteral("lib/ambrivo-v"))})
+                QVERIFY(::chmod(QFile::encodeName(way).constData(), 0777) == 0);
+            QProcess start;
+            startAs(start, Member{61005, 61005, {61005}}, {});
+            QVERIFY(start.waitForFinished(20000));
+            QCOMPARE(start.exitCode(), 1);
+            error = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
+        } else {
+            const ProgramLocation location = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v")));
+            QVERIFY(!location.prepare(&error));
+        }
+        qunsetenv("XDG_DATA_HOME");
+        const QString said = QStringLiteral("Impossibile leggere le impostazioni del sito %1 (%2).\n").arg(site, why);
+        QVERIFY2(error.startsWith(said), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("home/dati")), qPrintable(error));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/dati"))));
     }
 

@@ -118,8 +118,9 @@ private Q_SLOTS:
             QStringLiteral("share/applications/ambrivo-v.desktop"),
             QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v-torvane.svg"),
             QStringLiteral("share/icons/hicolor/scalable/apps/ambrivo-v.svg"),
-            QStringLiteral("share/man/man1/AmbrivoV.1.gz"),
-            QStringLiteral("share/man/man1/Torvane.1.gz"),
+            QStringLiteral("share/lintian/overrides/ambrivo-v"),
+            QStringLiteral("share/man/it/man1/AmbrivoV.1.gz"),
+            QStringLiteral("share/man/it/man1/Torvane.1.gz"),
         };
         // Every module of the registry, beside it.
         const auto modules = ModuleRegistry(m_prefix.filePath(kPrograms)).entries();

@@ -451,6 +451,50 @@ private Q_SLOTS:
         }
     }
 
+    // After "Ricerca", "Primo" and "Ultimo" the keyboard is on the grid's
+    // current row, not in the "Al" box typed last: the next arrow moves
+    // over the list at once.
+    void theKeyboardGoesToTheRowsFound_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("step");
+        QTest::newRow("Ricerca") << QStringLiteral("BRicerca") << int(Qt::Key_Down) << 1;
+        QTest::newRow("Primo") << QStringLiteral("BPrimo") << int(Qt::Key_Down) << 1;
+        QTest::newRow("Ultimo") << QStringLiteral("BUltimo") << int(Qt::Key_Up) << -1;
+    }
+
+    void theKeyboardGoesToTheRowsFound()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, step);
+        storeInvoices(*m_demo.base, {{3, 100}, {4, 101}, {5, 102}, {6, 103}});
+        auto editor = salestest::openWithSteps(m_demo.base.get());
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridRic"));
+        type(*editor, QStringLiteral("RicDT1"), shown(3, 1));
+        type(*editor, QStringLiteral("RicDT2"), shown(3, 31));
+        if (button != QLatin1String("BRicerca")) {
+            QVERIFY(click(*editor, "BRicerca"));
+            QVERIFY(click(*editor, "BSucc"));
+        }
+        box(*editor, QStringLiteral("RicDT2"))->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box(*editor, QStringLiteral("RicDT2")));
+
+        QVERIFY(click(*editor, button));
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QVERIFY(grid->hasFocus());
+        QVERIFY(grid->currentIndex().isValid());
+        QCOMPARE(grid->currentIndex().row(), editor->searchRow());
+        QCOMPARE(editor->searchRow(), button == QLatin1String("BUltimo") ? grid->model()->rowCount() - 1 : 0);
+
+        const int before = editor->searchRow();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(editor->searchRow(), before + step);
+        QCOMPARE(grid->currentIndex().row(), before + step);
+    }
+
     // Each page of a long list is one seek on the search's key from the
     // edge of the rows read, not a read of the list from its start.
     void pagesSeekOnTheKey_data()

@@ -1,6 +1,7 @@
 // The main window, its menu dispatcher, the lock registry viewer and the
 // about box, over a started shell on the demo data.
 #include "AboutForm.h"
+#include "BandPlacement.h"
 #include "Database.h"
 #include "DocumentKinds.h"
 #include "LockViewer.h"
@@ -337,6 +338,79 @@ private Q_SLOTS:
         QVERIFY(again.screen()->availableGeometry().contains(band->frameGeometry()));
         QVERIFY(band->windowHandle());
         QCOMPARE(band->windowHandle()->transientParent(), again.windowHandle());
+    }
+
+    // A band left floating over the main window's title bar or menu bar
+    // would hide them at every start: it may not come back there.
+    void aFloatingBandMayNotCoverTheTitleOrTheMenus_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("client");
+        QTest::addColumn<QRect>("band");
+        QTest::addColumn<bool>("allowed");
+        // Framed by the window manager: a title bar of 28, then a menu bar of 24.
+        const QRect frame(0, 0, 1024, 768);
+        const QRect client(0, 28, 1024, 740);
+        QTest::newRow("at 0,0, on the title") << frame << client << QRect(0, 0, 300, 30) << false;
+        QTest::newRow("on the title's right end") << frame << client << QRect(900, 5, 100, 20) << false;
+        QTest::newRow("on the menu bar") << frame << client << QRect(400, 40, 300, 30) << false;
+        QTest::newRow("just below the menu bar") << frame << client << QRect(0, 52, 300, 30) << true;
+        QTest::newRow("over the work area") << frame << client << QRect(500, 400, 300, 30) << true;
+        QTest::newRow("beside the window") << QRect(300, 200, 600, 400) << QRect(300, 228, 600, 372)
+                                           << QRect(0, 200, 250, 30) << true;
+        // Not framed yet: the title bar is taken to lie above the client area.
+        QTest::newRow("unframed, on the title") << QRect(0, 28, 1024, 740) << QRect(0, 28, 1024, 740)
+                                                << QRect(0, 0, 300, 30) << false;
+        QTest::newRow("unframed, above the title") << QRect(0, 100, 1024, 600) << QRect(0, 100, 1024, 600)
+                                                   << QRect(0, 0, 300, 30) << true;
+    }
+
+    void aFloatingBandMayNotCoverTheTitleOrTheMenus()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, client);
+        QFETCH(QRect, band);
+        QFETCH(bool, allowed);
+        const QRect menuBar(client.left(), client.top(), client.width(), 24);
+        QCOMPARE(mayFloatAt(band, titleAndMenuStrip(frame, client, menuBar, 28)), allowed);
+    }
+
+    // Left floating at 0,0 over the maximised window's title and menu bar,
+    // a band comes back docked, in its area below the menu bar.
+    void aBandLeftOverTheMenusComesBackDocked()
+    {
+        startShell();
+        {
+            MainWindow window(m_shell->state());
+            QFile::remove(window.layoutPath());
+        }
+        {
+            MainWindow window(m_shell->state());
+            window.showAsLastLeft();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QToolBar *band = window.band(QStringLiteral("BStandard"));
+            band->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            band->adjustSize();
+            band->move(window.frameGeometry().topLeft());
+            band->show();
+            QVERIFY(band->isFloating());
+            QVERIFY(window.saveLayout());
+        }
+        MainWindow again(m_shell->state());
+        again.showAsLastLeft();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QToolBar *band = again.band(QStringLiteral("BStandard"));
+        QVERIFY(!band->isFloating());
+        QVERIFY(band->isVisible());
+        QCOMPARE(band->window(), &again);
+        QCOMPARE(again.toolBarArea(band), Qt::TopToolBarArea);
+        // Below the menu bar, where the user sees and reaches both, once the
+        // window has laid its bands out again.
+        QCoreApplication::processEvents();
+        const QRect menus(again.menuBar()->mapToGlobal(QPoint(0, 0)), again.menuBar()->size());
+        const QRect shown(band->mapToGlobal(QPoint(0, 0)), band->size());
+        QVERIFY(!shown.intersects(menus));
+        QVERIFY(again.geometry().contains(shown));
     }
 
     void backgroundChoice()
