@@ -14,6 +14,7 @@
 // Prints the median times and "RESULT agent-summary <ratio> limit 1.50 ok"
 // (or OVER); exits with 1 when the run takes more than 1.5 times the bare
 // limit, or when the two sides differ.
+#include "AgentArchive.h"
 #include "AgentSummary.h"
 #include "BaseFixture.h"
 #include "BenchSupport.h"
@@ -32,41 +33,7 @@ namespace {
 
 constexpr int kInvoices = 100000;
 constexpr int kOtherDocuments = 10000;
-constexpr int kCustomers = 500;
 constexpr int kRounds = 7;
-
-// `count` documents of one kind over 2002, one in ten of agent 2, the rest of agent 1.
-void fillKind(const QSqlDatabase &db, const DocumentKind &kind, int count)
-{
-    const DocumentSource &source = DocumentSource::of(kind);
-    const QStringList &c = source.amountColumns;
-    Sql::exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                 "INSERT INTO data.%2 (DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, NoteDoc, "
-                                 "idPagamento, idModPag, idAgente, %3, %4, %5, %6, %7, %8) "
-                                 "SELECT date('2002-01-01', '+' || (i % 365) || ' days'), i, i, 'VEN', "
-                                 "1001 + (i * 7919) % %9, printf('Cliente %d', i % %9), NULL, 'RB', '30DF', "
-                                 "CASE WHEN i % 10 = 0 THEN 2 ELSE 1 END, "
-                                 "(i % 997) * 426, (i % 997) * 0.22, (i % 997) * 1936, (i % 997), "
-                                 "(i % 997) * 2362, (i % 997) * 1.22 FROM n")
-                      .arg(count)
-                      .arg(source.table, c[0], c[1], c[2], c[3], c[4], c[5])
-                      .arg(kCustomers));
-}
-
-void fillArchive(const QSqlDatabase &db)
-{
-    Transaction transaction(db);
-    for (const char *table : {"FATVETes", "FATNCTes", "FATSETes", "FATACTes", "FATNDTes"})
-        Sql::exec(db, QStringLiteral("DELETE FROM data.%1").arg(QString::fromLatin1(table)));
-    Sql::exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                 "INSERT INTO data.Clienti (id, Codice, Denominazione) "
-                                 "SELECT 1000 + i, printf('B%04d', i), printf('Cliente %d', i) FROM n")
-                      .arg(kCustomers));
-    fillKind(db, DocumentKinds::of("FATVE"), kInvoices);
-    fillKind(db, DocumentKinds::of("FATSE"), kOtherDocuments);
-    fillKind(db, DocumentKinds::of("FATNC"), kOtherDocuments);
-    transaction.commit();
-}
 
 AgentSummaryCriteria criteria()
 {
@@ -211,7 +178,7 @@ int main(int argc, char **argv)
     double ratio = 0.0;
     {
         const QSqlDatabase db = base->database();
-        const double filling = millis([&] { fillArchive(db); });
+        const double filling = millis([&] { fillAgentArchive(db, kInvoices, kOtherDocuments); });
         std::printf("Archivio: %d fatture di vendita, %d di servizi, %d note di credito, scritte in %.0f ms\n", kInvoices,
                     kOtherDocuments, kOtherDocuments, filling);
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace amb::report {
 
@@ -86,14 +87,14 @@ bool ReportRenderer::paint(const ReportDocument &document, QPagedPaintDevice &de
     if (!painter.begin(&device))
         return false;
     const double dotsPerMm = device.logicalDpiX() / 25.4;
-    bool first = true;
-    for (const ReportPage &page : document.pages) {
-        if ((from > 0 && page.number < from) || (to > 0 && page.number > to))
-            continue;
-        if (!first)
+    // One page at a time, read as it is drawn: the device takes it and it goes.
+    const int count = document.pageCount();
+    const int first = from > 0 ? from - 1 : 0;
+    const int last = to > 0 ? qMin(to, count) : count;
+    for (int index = first; index < last; ++index) {
+        if (index > first)
             device.newPage();
-        first = false;
-        drawPage(painter, page, dotsPerMm);
+        drawPage(painter, document.page(index), dotsPerMm);
     }
     return painter.end();
 }
@@ -112,12 +113,20 @@ bool ReportRenderer::print(const ReportDocument &document, QPrinter &printer, QS
 
 bool ReportRenderer::writePdf(const ReportDocument &document, const QString &path, QString *error)
 {
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("Ambrivo V"));
-    writer.setTitle(document.title);
-    writer.setPageLayout(QPageLayout(QPageSize(document.paper), document.orientation, QMarginsF()));
-    if (paint(document, writer, 0, 0))
+    // The file takes its name only once every page is in it: a failure
+    // leaves no part of a PDF behind, and an older file of that name whole.
+    QSaveFile file(path);
+    bool done = file.open(QIODevice::WriteOnly);
+    if (done) {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Ambrivo V"));
+        writer.setTitle(document.title);
+        writer.setPageLayout(QPageLayout(QPageSize(document.paper), document.orientation, QMarginsF()));
+        done = paint(document, writer, 0, 0);
+    }
+    if (done && file.commit())
         return true;
+    file.cancelWriting();
     if (error)
         *error = QCoreApplication::translate("ReportRenderer", "Impossibile scrivere il file \"%1\".")
                      .arg(QFileInfo(path).fileName());
@@ -132,10 +141,10 @@ QImage ReportRenderer::pageImage(const ReportDocument &document, int index, doub
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
     image.fill(Qt::white);
-    if (index >= 0 && index < document.pages.size()) {
+    if (index >= 0 && index < document.pageCount()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawPage(painter, document.pages[index], dotsPerMm);
+        drawPage(painter, document.page(index), dotsPerMm);
     }
     return image;
 }
