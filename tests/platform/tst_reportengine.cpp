@@ -157,7 +157,7 @@ private Q_SLOTS:
         // The preview shows the three pages, and its pages are gone afterwards.
         QCOMPARE(m_ui->previews.size(), 1);
         const LaidOutReport &preview = m_ui->previews.first();
-        QCOMPARE(preview.title, QStringLiteral("Stampa Fattura"));
+        QCOMPARE(preview.document.title, QStringLiteral("Stampa Fattura"));
         QCOMPARE(preview.pages.size(), 3);
         QVERIFY(!m_engine->hasPreview(kProject));
         QCOMPARE(m_recorder.pages.size(), 3);
