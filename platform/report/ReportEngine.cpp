@@ -49,17 +49,11 @@ std::unique_ptr<QPrinter> printerFor(const QString &path, const ReportProject &p
 struct ReportEngine::Job
 {
     // The pages go to a file as they are laid out, so that a long report
-    // takes no more memory than a short one; in memory when no file can be made.
+    // takes no more memory than a short one.
     explicit Job(const ReportProject &project)
         : project(project)
-        , layout(project, spooledOrInMemory())
+        , layout(project, PageStore::spooled())
     {
-    }
-
-    static std::shared_ptr<PageStore> spooledOrInMemory()
-    {
-        std::shared_ptr<PageStore> store = PageStore::spooled();
-        return store ? store : PageStore::inMemory();
     }
 
     ReportProject project;

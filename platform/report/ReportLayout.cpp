@@ -679,43 +679,46 @@ private:
     QList<ReportPage> m_pages;
 };
 
-// The pages in a file without a name: each one written as it comes, packed
-// and compressed; only where each page starts is held in memory. The fonts
-// of the texts are few and kept once.
+// A file in the temporary folder that loses its name at once: only its
+// descriptor reaches it, and the system frees it when that closes, even when
+// the program is killed. -1 when none can be made.
+int anonymousFile()
+{
+    QByteArray pattern = QDir(QDir::tempPath()).filePath(QStringLiteral("ambrivo-stampa-XXXXXX")).toLocal8Bit();
+    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor >= 0)
+        ::unlink(pattern.constData());
+    return descriptor;
+}
+
+// The first pages in memory, as a short report needs no more; from the
+// first page beyond them, every page in a file without a name, packed and
+// compressed, with only where each page starts held in memory. The fonts of
+// the texts are few and kept once. When no file can be made the pages stay
+// in memory.
 class SpooledPages : public PageStore
 {
 public:
-    explicit SpooledPages(int descriptor)
-    {
-        m_file.open(descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle);
-    }
-
-    bool isOpen() const { return m_file.isOpen(); }
+    // The pages held in memory before the file takes them.
+    static constexpr qsizetype kHeldPages = 16;
 
     void append(const ReportPage &page) override
     {
-        QByteArray packed;
-        {
-            QDataStream out(&packed, QIODevice::WriteOnly);
-            out << qint32(page.number) << page.headings << qint32(page.texts.size());
-            for (const PlacedText &text : page.texts)
-                out << text.rect << text.text << qint32(fontIndex(text.font)) << qint8(text.align);
-            out << page.rules << page.frames << page.lines;
+        if (!m_spilled && (m_held.size() < kHeldPages || !spill())) {
+            m_held.append(page);
+            return;
         }
-        const QByteArray compressed = qCompress(packed, 1);
-        // A page that cannot be written (a full disk) fails the report; the
-        // page count goes on, so that the layout can end.
-        m_failed = m_failed || !m_file.seek(m_end) || m_file.write(compressed) != compressed.size();
-        m_offsets.append(m_end);
-        m_end += compressed.size();
+        write(page);
     }
 
-    int pageCount() const override { return int(m_offsets.size()); }
+    int pageCount() const override { return int(m_spilled ? m_offsets.size() : m_held.size()); }
     bool failed() const override { return m_failed; }
 
 protected:
     ReportPage stored(int index) const override
     {
+        if (!m_spilled)
+            return m_held.at(index);
         if (m_failed)
             return {};
         const qint64 from = m_offsets.at(index);
@@ -742,6 +745,41 @@ protected:
     }
 
 private:
+    // Moves the pages held into a new file; false when none can be made.
+    bool spill()
+    {
+        const int descriptor = anonymousFile();
+        if (descriptor < 0)
+            return false;
+        if (!m_file.open(descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+            ::close(descriptor);
+            return false;
+        }
+        m_spilled = true;
+        for (const ReportPage &held : std::as_const(m_held))
+            write(held);
+        m_held.clear();
+        return true;
+    }
+
+    void write(const ReportPage &page)
+    {
+        QByteArray packed;
+        {
+            QDataStream out(&packed, QIODevice::WriteOnly);
+            out << qint32(page.number) << page.headings << qint32(page.texts.size());
+            for (const PlacedText &text : page.texts)
+                out << text.rect << text.text << qint32(fontIndex(text.font)) << qint8(text.align);
+            out << page.rules << page.frames << page.lines;
+        }
+        const QByteArray compressed = qCompress(packed, 1);
+        // A page that cannot be written (a full disk) fails the report; the
+        // page count goes on, so that the layout can end.
+        m_failed = m_failed || !m_file.seek(m_end) || m_file.write(compressed) != compressed.size();
+        m_offsets.append(m_end);
+        m_end += compressed.size();
+    }
+
     qsizetype fontIndex(const FontSpec &font)
     {
         const qsizetype found = m_fonts.indexOf(font);
@@ -751,6 +789,8 @@ private:
         return m_fonts.size() - 1;
     }
 
+    QList<ReportPage> m_held;
+    bool m_spilled = false;
     mutable QFile m_file;
     QList<qint64> m_offsets;
     qint64 m_end = 0;
@@ -767,20 +807,7 @@ std::shared_ptr<PageStore> PageStore::inMemory()
 
 std::shared_ptr<PageStore> PageStore::spooled()
 {
-    // The file is made in the temporary folder and loses its name at once:
-    // only this store's descriptor reaches it, and the system frees it when
-    // that closes, even when the program is killed.
-    QByteArray pattern = QDir(QDir::tempPath()).filePath(QStringLiteral("ambrivo-stampa-XXXXXX")).toLocal8Bit();
-    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        return nullptr;
-    ::unlink(pattern.constData());
-    auto store = std::make_shared<SpooledPages>(descriptor);
-    if (!store->isOpen()) {
-        ::close(descriptor);
-        return nullptr;
-    }
-    return store;
+    return std::make_shared<SpooledPages>();
 }
 
 } // namespace amb::report

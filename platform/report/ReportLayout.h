@@ -104,10 +104,10 @@ public:
 
     // Pages kept in memory, for reports of a few pages.
     static std::shared_ptr<PageStore> inMemory();
-    // Pages kept in a file of their own that has no name in any folder (it
-    // goes away with the store, whatever way the program ends), so that the
-    // memory a report takes does not grow with its pages. Null when no such
-    // file can be made.
+    // Pages kept, beyond the first few, in a file of their own that has no
+    // name in any folder (it goes away with the store, whatever way the
+    // program ends), so that the memory a report takes does not grow with
+    // its pages.
     static std::shared_ptr<PageStore> spooled();
 
 protected:

@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace amb::report {
 
@@ -29,6 +32,28 @@ Qt::Alignment toQt(Align align)
 QRectF scaled(const QRectF &rect, double factor)
 {
     return {rect.left() * factor, rect.top() * factor, rect.width() * factor, rect.height() * factor};
+}
+
+// What a new file is allowed: read and write as the process's file mode
+// creation mask lets them.
+QFileDevice::Permissions defaultPermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QFileDevice::Permissions permissions;
+    if (!(mask & S_IRUSR))
+        permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (!(mask & S_IWUSR))
+        permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (!(mask & S_IRGRP))
+        permissions |= QFileDevice::ReadGroup;
+    if (!(mask & S_IWGRP))
+        permissions |= QFileDevice::WriteGroup;
+    if (!(mask & S_IROTH))
+        permissions |= QFileDevice::ReadOther;
+    if (!(mask & S_IWOTH))
+        permissions |= QFileDevice::WriteOther;
+    return permissions;
 }
 
 } // namespace
@@ -113,10 +138,12 @@ bool ReportRenderer::print(const ReportDocument &document, QPrinter &printer, QS
 
 bool ReportRenderer::writePdf(const ReportDocument &document, const QString &path, QString *error)
 {
-    // The file takes its name only once every page is in it: a failure
-    // leaves no part of a PDF behind, and an older file of that name whole.
-    QSaveFile file(path);
-    bool done = file.open(QIODevice::WriteOnly);
+    // The pages go to a file beside the target, which takes its name only
+    // once every page is in it: a failure leaves no part of a PDF behind,
+    // and an older file of that name whole. (A PDF is written again from its
+    // report at will: it is not synced to the disk.)
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    bool done = file.open();
     if (done) {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Ambrivo V"));
@@ -124,9 +151,13 @@ bool ReportRenderer::writePdf(const ReportDocument &document, const QString &pat
         writer.setPageLayout(QPageLayout(QPageSize(document.paper), document.orientation, QMarginsF()));
         done = paint(document, writer, 0, 0);
     }
-    if (done && file.commit())
+    done = done && file.flush() && file.error() == QFileDevice::NoError
+           && file.setPermissions(QFileInfo::exists(path) ? QFile::permissions(path) : defaultPermissions())
+           && ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
+    if (done) {
+        file.setAutoRemove(false);
         return true;
-    file.cancelWriting();
+    }
     if (error)
         *error = QCoreApplication::translate("ReportRenderer", "Impossibile scrivere il file \"%1\".")
                      .arg(QFileInfo(path).fileName());
