@@ -10,6 +10,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_report [rounds]
 
 #include "BenchTiming.h"
+#include "QuietReportUi.h"
 #include "ReportEngine.h"
 #include "ReportProgress.h"
 #include "ReportProject.h"
@@ -99,21 +100,6 @@ ReportProject invoiceProject()
     project.table = table;
     return project;
 }
-
-// No progress box in a measurement.
-class QuietUi : public WidgetReportUi
-{
-public:
-    std::unique_ptr<ReportProgress> progress(QWidget *, const QString &) override
-    {
-        struct None : ReportProgress
-        {
-            void update(int, int) override {}
-            bool aborted() const override { return false; }
-        };
-        return std::make_unique<None>();
-    }
-};
 
 // A paint device of an A4 page at 1200 dpi (the PDF writer's resolution)
 // that keeps only the strings drawn on it, page by page.
@@ -405,7 +391,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    ReportUi::install(std::make_unique<QuietUi>());
+    ReportUi::install(std::make_unique<bench::QuietReportUi>());
     ReportEngine engine(dir.path());
     const QList<Line> lines = invoiceLines();
     const QString enginePdf = dir.filePath(QStringLiteral("engine.pdf"));

@@ -47,14 +47,14 @@ ReportEngine &AgentSummaryReport::engine()
     return *m_engine;
 }
 
-QList<QSqlRecord> AgentSummaryReport::rows() const
+QueryRows AgentSummaryReport::rows() const
 {
-    return Sql::records(m_base.database(),
+    return QueryRows(Sql::exec(m_base.database(),
                         QStringLiteral("SELECT R.Tipo, R.DataReg, R.NumInt, R.Numero, R.idCausaleDoc, R.idCliente, "
                                        "R.DSCli, R.NoteDoc, R.idPagamento, R.idModPag, R.Imponibile, R.Imposta, "
                                        "R.Totale, C.Codice, C.Denominazione FROM main.RiepAgente AS R "
                                        "LEFT JOIN data.Clienti AS C ON R.idCliente = C.id "
-                                       "ORDER BY R.Tipo, R.DataReg, C.Codice, R.NumInt"));
+                                       "ORDER BY R.Tipo, R.DataReg, C.Codice, R.NumInt")));
 }
 
 // The print currency is read afresh for every amount, as the base object
@@ -87,7 +87,7 @@ QString AgentSummaryReport::commission(const QString &euroText) const
     return Amounts::groupedText(currency.converted(*euro), currency.decimals);
 }
 
-void AgentSummaryReport::defineVariables(const AgentSummaryPrint &summary, const QList<QSqlRecord> &rows)
+bool AgentSummaryReport::defineVariables(const AgentSummaryPrint &summary, QSqlRecord &firstRow)
 {
     ReportEngine &report = engine();
     report.defineVariable(QStringLiteral("RIEPILOGO.Valuta"), m_base.lookupResult(1));
@@ -103,7 +103,13 @@ void AgentSummaryReport::defineVariables(const AgentSummaryPrint &summary, const
                           QStringLiteral("dal %1 al %2").arg(Dates::toDisplay(summary.from), Dates::toDisplay(summary.to)));
     report.defineVariable(QStringLiteral("RIEPILOGO.Decimali"), QString::number(currency.decimals));
     AgentTotals totals{};
-    for (const QSqlRecord &row : rows) {
+    QueryRows rows = this->rows();
+    bool any = false;
+    while (rows.next()) {
+        const QSqlRecord &row = rows.current();
+        if (!any)
+            firstRow = row;
+        any = true;
         if (const SummaryKindInfo *kind = SummaryKindInfo::ofTipo(row.value(0).toString())) {
             SummaryTotals &sums = totals[int(kind->kind)];
             sums.taxable += currency.converted(row.value(QStringLiteral("Imponibile")).toDouble());
@@ -118,13 +124,13 @@ void AgentSummaryReport::defineVariables(const AgentSummaryPrint &summary, const
     }
     report.defineVariable(QStringLiteral("RIEPILOGO.Fatturato Imponibile"), text(netTaxable(totals)));
     report.defineVariable(QStringLiteral("RIEPILOGO.Fatturato Totale"), text(netTotal(totals)));
+    return any;
 }
 
 // The definitions before the job: the agent's record, the summary's
 // variables and the first row's fields. False, after saying why, when there
 // is no row or the database failed.
-bool AgentSummaryReport::declare(const AgentSummaryPrint &summary, QList<QSqlRecord> &records,
-                                 std::optional<ui::WaitCursor> &wait)
+bool AgentSummaryReport::declare(const AgentSummaryPrint &summary, std::optional<ui::WaitCursor> &wait)
 {
     ReportEngine &report = engine();
     report.clearVariables();
@@ -135,15 +141,14 @@ bool AgentSummaryReport::declare(const AgentSummaryPrint &summary, QList<QSqlRec
         m_base.prepareReport(report);
         if (!agent.isEmpty())
             m_base.declareReportVariables(QStringLiteral("Agenti"), agent.first(), report);
-        records = rows();
-        defineVariables(summary, records);
-        if (records.isEmpty()) {
+        QSqlRecord firstRow;
+        if (!defineVariables(summary, firstRow)) {
             wait.reset();
             ui::showMessage(QStringLiteral("Nessun Documento da Stampare"), m_base.values().appTitle,
                             ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton, m_window);
             return false;
         }
-        declareLine(records.first(), false);
+        declareLine(firstRow, false);
         return true;
     } catch (const DbError &error) {
         wait.reset();
@@ -158,16 +163,16 @@ void AgentSummaryReport::print(int mode, bool chooseProject, const AgentSummaryP
         return;
     QCoreApplication::processEvents();
     std::optional<ui::WaitCursor> wait(std::in_place);
-    QList<QSqlRecord> records;
-    if (!declare(summary, records, wait))
+    if (!declare(summary, wait))
         return;
     ReportRun run(engine(), m_window, wait);
     QString project = projectFile();
     if (chooseProject && !run.chooseProject(project))
         return;
     try {
-        run.print(project, mode, QStringLiteral("Stampa Fattura"), records.size(),
-                  [&](qsizetype line) { return declareLine(records.at(line), true); });
+        QueryRows lines = rows();
+        run.print(project, mode, QStringLiteral("Stampa Fattura"), lines,
+                  [&](const QSqlRecord &row) { return declareLine(row, true); });
     } catch (const DbError &error) {
         wait.reset();
         failed(error.shown());
@@ -181,8 +186,7 @@ void AgentSummaryReport::design(const AgentSummaryPrint &summary)
     m_base.setLookupResult(2, kEuroScale);
     m_base.setLookupResult(3, QString());
     std::optional<ui::WaitCursor> wait(std::in_place);
-    QList<QSqlRecord> records;
-    if (!declare(summary, records, wait))
+    if (!declare(summary, wait))
         return;
     QString project = projectFile();
     if (!ReportRun(engine(), m_window, wait).chooseProject(project))

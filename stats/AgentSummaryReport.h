@@ -2,6 +2,7 @@
 
 #include "IBase.h"
 #include "PrintScale.h"
+#include "ReportRun.h"
 #include "WaitCursor.h"
 
 #include <QDate>
@@ -75,13 +76,17 @@ public:
     // with every amount in euro.
     void design(const AgentSummaryPrint &summary);
 
-    // The rows of the report, in report order: each record holds the work
-    // table's columns, then the customer's code and name.
-    QList<QSqlRecord> rows() const;
+    // The rows of the report, in report order, read one at a time: each
+    // record holds the work table's columns, then the customer's code and
+    // name.
+    QueryRows rows() const;
 
 private:
-    bool declare(const AgentSummaryPrint &summary, QList<QSqlRecord> &rows, std::optional<ui::WaitCursor> &wait);
-    void defineVariables(const AgentSummaryPrint &summary, const QList<QSqlRecord> &rows);
+    bool declare(const AgentSummaryPrint &summary, std::optional<ui::WaitCursor> &wait);
+    // Defines the variables; the turnover is added up over the rows, read
+    // once to their end, the first of which comes back. False when there is
+    // no row.
+    bool defineVariables(const AgentSummaryPrint &summary, QSqlRecord &firstRow);
     int declareLine(const QSqlRecord &row, bool print);
     QString commission(const QString &euroText) const;
     PrintScale scale() const;

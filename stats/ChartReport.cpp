@@ -169,9 +169,10 @@ void ChartReport::print(int mode, bool chooseProject)
     if (chooseProject && !run.chooseProject(project))
         return;
     try {
-        run.print(project, mode, QStringLiteral("Stampa Articoli"), records.size(), [&](qsizetype line) {
+        ListRows rows(records);
+        run.print(project, mode, QStringLiteral("Stampa Articoli"), rows, [&](const QSqlRecord &row) {
             int answer = ReportEngine::Ok;
-            declareLine(records.at(line), true, &answer);
+            declareLine(row, true, &answer);
             return answer;
         });
     } catch (const DbError &error) {

@@ -1,8 +1,11 @@
 #include "ReportRun.h"
 
+#include "Database.h"
+#include "DatabaseErrors.h"
 #include "ReportEngine.h"
 
 #include <QDir>
+#include <QSqlError>
 #include <QSqlField>
 
 namespace amb::stats {
@@ -16,6 +19,39 @@ QSqlRecord recordPart(const QSqlRecord &record, int from, int to)
     for (int i = from; i < to && i < record.count(); ++i)
         result.append(record.field(i));
     return result;
+}
+
+ReportRows::~ReportRows() = default;
+
+QueryRows::QueryRows(QSqlQuery query)
+    : m_query(std::move(query))
+{
+}
+
+bool QueryRows::next()
+{
+    if (m_query.next()) {
+        m_current = m_query.record();
+        return true;
+    }
+    // The end of the rows, or a read that failed on the way.
+    if (m_query.lastError().isValid())
+        throw DbError(EngineError::of(m_query.lastError()));
+    m_current = QSqlRecord();
+    return false;
+}
+
+ListRows::ListRows(const QList<QSqlRecord> &rows)
+    : m_rows(rows)
+{
+}
+
+bool ListRows::next()
+{
+    if (m_next >= m_rows.size())
+        return false;
+    ++m_next;
+    return true;
 }
 
 std::unique_ptr<ReportEngine> makeReportEngine(const IBase &base)
@@ -46,8 +82,8 @@ bool ReportRun::chooseProject(QString &project)
     return withoutWait([&] { return m_engine.selectProject(m_window, project); });
 }
 
-bool ReportRun::print(const QString &project, int mode, const QString &title, qsizetype lines,
-                      const std::function<int(qsizetype line)> &printLine)
+bool ReportRun::print(const QString &project, int mode, const QString &title, ReportRows &rows,
+                      const std::function<int(const QSqlRecord &row)> &printLine)
 {
     if (m_engine.startJob(project, mode, title, m_window) != ReportEngine::Ok)
         return false; // the engine has said why
@@ -56,8 +92,8 @@ bool ReportRun::print(const QString &project, int mode, const QString &title, qs
     if (!withoutWait([&] { return m_engine.printOptionsDialog(m_window, options); }))
         return false;
     m_engine.printPage();
-    for (qsizetype line = 0; line < lines; ++line) {
-        if (printLine(line) == ReportEngine::Cancelled)
+    while (rows.next()) {
+        if (printLine(rows.current()) == ReportEngine::Cancelled)
             break; // aborted in the progress box: the end of the table says so
     }
     int finished = m_engine.finishTable();

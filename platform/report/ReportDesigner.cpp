@@ -146,8 +146,9 @@ DesignCanvas::DesignCanvas(DesignDocument *document, QWidget *parent)
 
 void DesignCanvas::refresh()
 {
-    m_sample = m_document->sample();
-    setPage(m_sample.pages.isEmpty() ? nullptr : &m_sample.pages.constFirst(), m_document->project().pageSize(),
+    const ReportDocument sample = m_document->sample();
+    m_sample = sample.page(0);
+    setPage(sample.pageCount() == 0 ? nullptr : &m_sample, m_document->project().pageSize(),
             m_zoom);
 }
 

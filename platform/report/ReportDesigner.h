@@ -55,7 +55,8 @@ public:
     double zoom() const { return m_zoom; }
     // Lays the sample out again after a change.
     void refresh();
-    const ReportDocument &sample() const { return m_sample; }
+    // The first page of the sample the canvas shows.
+    const ReportPage &sample() const { return m_sample; }
 
     // Widget position of a point of the paper, and back.
     QPointF toWidget(const QPointF &mm) const;
@@ -75,7 +76,7 @@ private:
     enum class Drag { None, Move, Resize };
 
     DesignDocument *m_document;
-    ReportDocument m_sample;
+    ReportPage m_sample;
     DesignItem m_selection;
     double m_zoom = 1.0;
     Drag m_drag = Drag::None;

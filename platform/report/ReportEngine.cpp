@@ -48,9 +48,11 @@ std::unique_ptr<QPrinter> printerFor(const QString &path, const ReportProject &p
 
 struct ReportEngine::Job
 {
+    // The pages go to a file as they are laid out, so that a long report
+    // takes no more memory than a short one.
     explicit Job(const ReportProject &project)
         : project(project)
-        , layout(project)
+        , layout(project, PageStore::spooled())
     {
     }
 
@@ -298,23 +300,23 @@ int ReportEngine::endJob()
     // A caller that did not finish the table gets its last page all the same.
     for (int i = 0; i < 3 && !job->layout.isFinished(); ++i)
         job->layout.finish(m_variables, m_fields);
-    ReportDocument document = job->layout.takeDocument(job->title);
+    const ReportDocument document = job->layout.takeDocument(job->title);
     job->progress.reset();
 
     QString error;
-    bool done = true;
-    switch (job->mode) {
-    case ToPreview:
+    bool done = false;
+    if (document.pages->failed()) {
+        error = QCoreApplication::translate("ReportEngine", "Impossibile preparare le pagine della stampa: lo spazio "
+                                                            "su disco per i file temporanei è esaurito.");
+    } else if (job->mode == ToPreview) {
         m_previews.insert(job->path, document);
-        break;
-    case ToPdf:
+        done = true;
+    } else if (job->mode == ToPdf) {
         done = !job->pdfPath.isEmpty() && ReportRenderer::writePdf(document, job->pdfPath, &error);
         if (job->pdfPath.isEmpty())
             error = QCoreApplication::translate("ReportEngine", "Nessun file indicato per la stampa.");
-        break;
-    default:
+    } else {
         done = ReportRenderer::print(document, *job->printer, &error);
-        break;
     }
     if (!done) {
         complain(job->parent, error);
@@ -323,8 +325,8 @@ int ReportEngine::endJob()
         return answer("endJob", OutputFailed);
     }
     if (watcher) {
-        for (const ReportPage &page : document.pages)
-            watcher->pagePrinted(page);
+        for (int index = 0; index < document.pageCount(); ++index)
+            watcher->pagePrinted(document.page(index));
         watcher->jobEnded(ReportSink::Outcome::Delivered);
     }
     return answer("endJob", Ok);

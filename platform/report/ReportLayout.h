@@ -85,22 +85,58 @@ struct AMB_REPORT_EXPORT ReportPage
     QString plainText() const;
 };
 
+// Where laid-out pages are kept while a report is printed, and read back one
+// at a time. A page is kept as it was laid out, with a mark where the number
+// of pages goes; a page read back shows the number of pages kept by then,
+// which is the report's own once its last page is in.
+class AMB_REPORT_EXPORT PageStore
+{
+public:
+    virtual ~PageStore();
+
+    virtual void append(const ReportPage &page) = 0;
+    virtual int pageCount() const = 0;
+    // Whether a page could not be kept (a full disk): the report is not whole.
+    virtual bool failed() const { return false; }
+    // The page at `index` (from 0) with {Pagine} filled in; an empty page
+    // when there is none.
+    ReportPage page(int index) const;
+
+    // Pages kept in memory, for reports of a few pages.
+    static std::shared_ptr<PageStore> inMemory();
+    // Pages kept, beyond the first few, in a file of their own that has no
+    // name in any folder (it goes away with the store, whatever way the
+    // program ends), so that the memory a report takes does not grow with
+    // its pages.
+    static std::shared_ptr<PageStore> spooled();
+
+protected:
+    virtual ReportPage stored(int index) const = 0;
+};
+
+// A laid-out report: what its paper is, and its pages, read one at a time
+// from where they are kept. Copies share the pages.
 struct AMB_REPORT_EXPORT ReportDocument
 {
     QString title;
     QSizeF pageSize;  // mm
     QPageSize::PageSizeId paper = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QList<ReportPage> pages;
+    std::shared_ptr<const PageStore> pages;
+
+    int pageCount() const { return pages ? pages->pageCount() : 0; }
+    ReportPage page(int index) const { return pages ? pages->page(index) : ReportPage(); }
 };
 
 // Lays out one report: the page objects, the table lines with their page
 // breaks (the column headings repeat on every page that carries the table)
-// and the objects of the last page. It knows nothing of printers.
+// and the objects of the last page. It knows nothing of printers. It holds
+// only the page it is on: a page goes to the store as the next one opens.
 class AMB_REPORT_EXPORT ReportLayoutEngine
 {
 public:
-    explicit ReportLayoutEngine(const ReportProject &project);
+    // Without a store the pages are kept in memory.
+    explicit ReportLayoutEngine(const ReportProject &project, std::shared_ptr<PageStore> store = nullptr);
     ~ReportLayoutEngine();
     ReportLayoutEngine(const ReportLayoutEngine &) = delete;
     ReportLayoutEngine &operator=(const ReportLayoutEngine &) = delete;
@@ -122,12 +158,12 @@ public:
     bool isFinished() const;
 
     int pageCount() const;
-    // The pages laid out so far; takeDocument() fills in {Pagine} and hands them over.
-    const QList<ReportPage> &pages() const;
+    // Puts the open page in the store and hands the report over; its pages
+    // show the number of pages in place of {Pagine}.
     ReportDocument takeDocument(const QString &title);
 
-    // Lays out a whole report at once: the page objects and one table line
-    // for each set of fields, then the last page.
+    // Lays out a whole report at once, in memory: the page objects and one
+    // table line for each set of fields, then the last page.
     static ReportDocument layout(const ReportProject &project, const Definitions &variables,
                                  const QList<Definitions> &lines, const QString &title = QString());
 

@@ -87,7 +87,7 @@ ReportPreview::ReportPreview(const ReportDocument &document, QWidget *parent)
     m_pageLabel->setObjectName(QStringLiteral("lblPagina"));
     toolbar->addWidget(m_pageLabel);
     add(tr("Successiva"), "actSuccessiva", [this] { showPage(m_page + 1); });
-    add(tr("Ultima"), "actUltima", [this] { showPage(int(m_document.pages.size()) - 1); });
+    add(tr("Ultima"), "actUltima", [this] { showPage(m_document.pageCount() - 1); });
     toolbar->addSeparator();
     add(tr("Ingrandisci"), "actIngrandisci", [this] { setZoom(m_zoom * kZoomStep); });
     add(tr("Riduci"), "actRiduci", [this] { setZoom(m_zoom / kZoomStep); });
@@ -109,7 +109,7 @@ ReportPreview::ReportPreview(const ReportDocument &document, QWidget *parent)
 
 void ReportPreview::showPage(int index)
 {
-    m_page = qBound(0, index, qMax(0, int(m_document.pages.size()) - 1));
+    m_page = qBound(0, index, qMax(0, m_document.pageCount() - 1));
     refresh();
 }
 
@@ -121,9 +121,12 @@ void ReportPreview::setZoom(double zoom)
 
 void ReportPreview::refresh()
 {
-    const int count = int(m_document.pages.size());
+    const int count = m_document.pageCount();
     m_pageLabel->setText(tr(" Pagina %1 di %2 ").arg(count ? m_page + 1 : 0).arg(count));
-    m_view->setPage(count ? &m_document.pages.at(m_page) : nullptr, m_document.pageSize, m_zoom);
+    // Only the page shown is read and held.
+    if (count && m_shown.number != m_page + 1)
+        m_shown = m_document.page(m_page);
+    m_view->setPage(count ? &m_shown : nullptr, m_document.pageSize, m_zoom);
 }
 
 bool ReportPreview::printDocument()

@@ -12,7 +12,8 @@ namespace amb::report {
 
 class PageView;
 
-// The preview of a report: its pages one at a time, with print and save as PDF.
+// The preview of a report: its pages one at a time, each read when it is
+// shown, with print and save as PDF.
 class AMB_REPORT_EXPORT ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ private:
     bool output(const std::function<bool(QString *error)> &write);
 
     ReportDocument m_document;
+    ReportPage m_shown;
     PageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_pageLabel = nullptr;

@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace amb::report {
 
@@ -28,6 +32,28 @@ Qt::Alignment toQt(Align align)
 QRectF scaled(const QRectF &rect, double factor)
 {
     return {rect.left() * factor, rect.top() * factor, rect.width() * factor, rect.height() * factor};
+}
+
+// What a new file is allowed: read and write as the process's file mode
+// creation mask lets them.
+QFileDevice::Permissions defaultPermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QFileDevice::Permissions permissions;
+    if (!(mask & S_IRUSR))
+        permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (!(mask & S_IWUSR))
+        permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (!(mask & S_IRGRP))
+        permissions |= QFileDevice::ReadGroup;
+    if (!(mask & S_IWGRP))
+        permissions |= QFileDevice::WriteGroup;
+    if (!(mask & S_IROTH))
+        permissions |= QFileDevice::ReadOther;
+    if (!(mask & S_IWOTH))
+        permissions |= QFileDevice::WriteOther;
+    return permissions;
 }
 
 } // namespace
@@ -86,14 +112,14 @@ bool ReportRenderer::paint(const ReportDocument &document, QPagedPaintDevice &de
     if (!painter.begin(&device))
         return false;
     const double dotsPerMm = device.logicalDpiX() / 25.4;
-    bool first = true;
-    for (const ReportPage &page : document.pages) {
-        if ((from > 0 && page.number < from) || (to > 0 && page.number > to))
-            continue;
-        if (!first)
+    // One page at a time, read as it is drawn: the device takes it and it goes.
+    const int count = document.pageCount();
+    const int first = from > 0 ? from - 1 : 0;
+    const int last = to > 0 ? qMin(to, count) : count;
+    for (int index = first; index < last; ++index) {
+        if (index > first)
             device.newPage();
-        first = false;
-        drawPage(painter, page, dotsPerMm);
+        drawPage(painter, document.page(index), dotsPerMm);
     }
     return painter.end();
 }
@@ -112,12 +138,26 @@ bool ReportRenderer::print(const ReportDocument &document, QPrinter &printer, QS
 
 bool ReportRenderer::writePdf(const ReportDocument &document, const QString &path, QString *error)
 {
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("Ambrivo V"));
-    writer.setTitle(document.title);
-    writer.setPageLayout(QPageLayout(QPageSize(document.paper), document.orientation, QMarginsF()));
-    if (paint(document, writer, 0, 0))
+    // The pages go to a file beside the target, which takes its name only
+    // once every page is in it: a failure leaves no part of a PDF behind,
+    // and an older file of that name whole. (A PDF is written again from its
+    // report at will: it is not synced to the disk.)
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    bool done = file.open();
+    if (done) {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Ambrivo V"));
+        writer.setTitle(document.title);
+        writer.setPageLayout(QPageLayout(QPageSize(document.paper), document.orientation, QMarginsF()));
+        done = paint(document, writer, 0, 0);
+    }
+    done = done && file.flush() && file.error() == QFileDevice::NoError
+           && file.setPermissions(QFileInfo::exists(path) ? QFile::permissions(path) : defaultPermissions())
+           && ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
+    if (done) {
+        file.setAutoRemove(false);
         return true;
+    }
     if (error)
         *error = QCoreApplication::translate("ReportRenderer", "Impossibile scrivere il file \"%1\".")
                      .arg(QFileInfo(path).fileName());
@@ -132,10 +172,10 @@ QImage ReportRenderer::pageImage(const ReportDocument &document, int index, doub
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
     image.fill(Qt::white);
-    if (index >= 0 && index < document.pages.size()) {
+    if (index >= 0 && index < document.pageCount()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawPage(painter, document.pages[index], dotsPerMm);
+        drawPage(painter, document.page(index), dotsPerMm);
     }
     return image;
 }

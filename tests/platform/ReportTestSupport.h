@@ -14,6 +14,28 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+// A report with its pages read out, for checks.
+struct LaidOutReport
+{
+    amb::report::ReportDocument document;
+    QList<amb::report::ReportPage> pages;
+};
+
+inline LaidOutReport readOut(const amb::report::ReportDocument &document)
+{
+    LaidOutReport report{document, {}};
+    for (int index = 0; index < document.pageCount(); ++index)
+        report.pages << document.page(index);
+    return report;
+}
+
+// A report laid out in memory at once (ReportLayoutEngine::layout), its pages read out.
+inline LaidOutReport laidOut(const amb::report::ReportProject &project, const amb::report::Definitions &variables,
+                             const QList<amb::report::Definitions> &lines, const QString &title = QString())
+{
+    return readOut(amb::report::ReportLayoutEngine::layout(project, variables, lines, title));
+}
+
 // The engine's windows for tests: the preview and the designer are recorded
 // instead of shown, and the progress box aborts when told to.
 class ScriptedReportUi : public amb::report::ReportUi
@@ -21,7 +43,7 @@ class ScriptedReportUi : public amb::report::ReportUi
 public:
     // The progress box's abort button is pressed once this many lines are printed.
     int abortAtLine = -1;
-    QList<amb::report::ReportDocument> previews;
+    QList<LaidOutReport> previews;
     QList<amb::report::DesignerRequest> designers;
     int progressBoxes = 0;
 
@@ -38,7 +60,7 @@ public:
         ++progressBoxes;
         return std::make_unique<Progress>(abortAtLine);
     }
-    void preview(QWidget *, const amb::report::ReportDocument &document) override { previews.append(document); }
+    void preview(QWidget *, const amb::report::ReportDocument &document) override { previews.append(readOut(document)); }
     void designer(QWidget *, const amb::report::DesignerRequest &request) override { designers.append(request); }
 
 private:

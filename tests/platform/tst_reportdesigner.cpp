@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(tree->topLevelItem(0)->child(1)->text(1), QStringLiteral("1234,5"));
         QCOMPARE(tree->topLevelItem(1)->childCount(), 2);
         // The page shows the values defined now.
-        QVERIFY(designer->canvas()->sample().pages.first().plainText().contains(QStringLiteral("Fattura n. 7")));
+        QVERIFY(designer->canvas()->sample().plainText().contains(QStringLiteral("Fattura n. 7")));
     }
 
     void objectsMoveAndSizeWithTheMouse()
@@ -248,7 +248,7 @@ private Q_SLOTS:
         const TextObject &header = designer->document().project().texts[0];
         QCOMPARE(header.rect.left(), 40.0);
         QCOMPARE(header.font.size, 16.0);
-        const ReportPage &page = designer->canvas()->sample().pages.first();
+        const ReportPage &page = designer->canvas()->sample();
         const auto shown = std::find_if(page.texts.cbegin(), page.texts.cend(), [](const PlacedText &placed) {
             return placed.text == QLatin1String("Totale 1.234,50") && placed.rect.left() == 40.0;
         });
@@ -346,7 +346,7 @@ private Q_SLOTS:
         const auto designer = openDesigner();
         trigger(designer.get(), "actAnteprima");
         QCOMPARE(m_ui->previews.size(), 1);
-        const ReportDocument &preview = m_ui->previews.first();
+        const LaidOutReport &preview = m_ui->previews.first();
         QVERIFY(preview.pages.size() >= 3);
         QVERIFY(preview.pages.last().plainText().contains(QStringLiteral("Totale 1.234,50")));
     }
@@ -356,9 +356,9 @@ private Q_SLOTS:
     void thePreviewPagesAndSavesAsPdf()
     {
         QList<Definitions> lines(60, fields());
-        const ReportDocument document = ReportLayoutEngine::layout(invoiceProject(), variables(), lines, QStringLiteral("Prova"));
+        const LaidOutReport document = laidOut(invoiceProject(), variables(), lines, QStringLiteral("Prova"));
         QVERIFY(document.pages.size() >= 3);
-        ReportPreview preview(document);
+        ReportPreview preview(document.document);
         preview.show();
         auto *label = preview.findChild<QLabel *>(QStringLiteral("lblPagina"));
         QCOMPARE(label->text().trimmed(), QStringLiteral("Pagina 1 di %1").arg(document.pages.size()));

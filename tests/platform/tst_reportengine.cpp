@@ -118,7 +118,7 @@ private Q_SLOTS:
         QList<Definitions> lines(100);
         for (Definitions &line : lines)
             line.define(QStringLiteral("Riga.Codice"), QStringLiteral("R"));
-        m_perPage = int(ReportLayoutEngine::layout(invoiceProject(), variables, lines).pages.first().lines.size());
+        m_perPage = int(laidOut(invoiceProject(), variables, lines).pages.first().lines.size());
     }
 
     void init()
@@ -156,8 +156,8 @@ private Q_SLOTS:
 
         // The preview shows the three pages, and its pages are gone afterwards.
         QCOMPARE(m_ui->previews.size(), 1);
-        const ReportDocument &preview = m_ui->previews.first();
-        QCOMPARE(preview.title, QStringLiteral("Stampa Fattura"));
+        const LaidOutReport &preview = m_ui->previews.first();
+        QCOMPARE(preview.document.title, QStringLiteral("Stampa Fattura"));
         QCOMPARE(preview.pages.size(), 3);
         QVERIFY(!m_engine->hasPreview(kProject));
         QCOMPARE(m_recorder.pages.size(), 3);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         run(ReportEngine::ToPreview, false, 2 * m_perPage);
         QCOMPARE(m_recorder.operations.count(QStringLiteral("finishTable=-998")), 1);
         QCOMPARE(m_recorder.operations.count(QStringLiteral("finishTable")), 1);
-        const ReportDocument &preview = m_ui->previews.first();
+        const LaidOutReport &preview = m_ui->previews.first();
         QCOMPARE(preview.pages.size(), 3);
         QVERIFY(preview.pages.last().lines.isEmpty());
         QVERIFY(preview.pages.last().plainText().contains(QStringLiteral("Totale 1.234,50")));

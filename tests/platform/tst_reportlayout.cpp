@@ -45,7 +45,7 @@ QList<Definitions> invoiceLines(int count)
 // How many lines of the invoice fill a page whose table has no last-page object under it.
 int linesPerPage()
 {
-    const ReportDocument document = ReportLayoutEngine::layout(invoiceProject(), invoiceVariables(), invoiceLines(100));
+    const LaidOutReport document = laidOut(invoiceProject(), invoiceVariables(), invoiceLines(100));
     return int(document.pages.first().lines.size());
 }
 
@@ -147,7 +147,7 @@ private Q_SLOTS:
             }
             for (const char *prefix : {"FATTURE_VE", "FATTURE_NC", "FATTURE_ND", "FATTURE_AC", "FATTURE_SE", "PROFORMA"})
                 variables.define(QString::fromLatin1(prefix) + QStringLiteral(".Testata.Decimali"), QStringLiteral("0"));
-            const ReportDocument document = ReportLayoutEngine::layout(*project, variables, {});
+            const LaidOutReport document = laidOut(*project, variables, {});
             const ReportPage &last = document.pages.last();
             QStringList shown;
             for (const PlacedText &text : last.texts)
@@ -194,7 +194,7 @@ private Q_SLOTS:
         const int perPage = linesPerPage();
         QVERIFY(perPage > 10);
         const int count = 2 * perPage + perPage / 2;
-        const ReportDocument document = ReportLayoutEngine::layout(invoiceProject(), invoiceVariables(), invoiceLines(count));
+        const LaidOutReport document = laidOut(invoiceProject(), invoiceVariables(), invoiceLines(count));
 
         QCOMPARE(document.pages.size(), 3);
         QStringList codes;
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(layout.finish(variables, lines.last()));
         QVERIFY(layout.isFinished());
 
-        const ReportDocument document = layout.takeDocument(QStringLiteral("Fattura"));
+        const LaidOutReport document = readOut(layout.takeDocument(QStringLiteral("Fattura")));
         const ReportPage &last = document.pages.last();
         QVERIFY(last.lines.isEmpty());
         QVERIFY(!last.headings);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(layout.finish(invoiceVariables(), {}));
         QCOMPARE(layout.pageCount(), 1);
         // Without a table line, the page objects and the total still print.
-        const ReportDocument empty = ReportLayoutEngine::layout(invoiceProject(), invoiceVariables(), {});
+        const LaidOutReport empty = laidOut(invoiceProject(), invoiceVariables(), {});
         QCOMPARE(empty.pages.size(), 1);
         QVERIFY(!empty.pages[0].headings);
         QVERIFY(textsOf(empty.pages[0]).contains(QStringLiteral("Totale 1.234,50")));
@@ -285,7 +285,7 @@ private Q_SLOTS:
         fields.define(QStringLiteral("Riga.Descrizione"), description + QLatin1Char('\n') + word);
         Definitions next;
         next.define(QStringLiteral("Riga.Codice"), QStringLiteral("B"));
-        const ReportDocument document = ReportLayoutEngine::layout(project, {}, {fields, next});
+        const LaidOutReport document = laidOut(project, {}, {fields, next});
 
         const ReportPage &page = document.pages.first();
         QStringList pieces;
@@ -319,7 +319,7 @@ private Q_SLOTS:
         tall.define(QStringLiteral("Riga.Descrizione"), QStringLiteral("riga\n").repeated(200));
         Definitions after;
         after.define(QStringLiteral("Riga.Codice"), QStringLiteral("Y"));
-        const ReportDocument document = ReportLayoutEngine::layout(invoiceProject(), {}, {tall, after});
+        const LaidOutReport document = laidOut(invoiceProject(), {}, {tall, after});
         QVERIFY(document.pages.size() >= 2);
         QCOMPARE(document.pages[0].lines.size(), 1);
         for (const PlacedText &text : document.pages[0].texts) {
@@ -342,7 +342,7 @@ private Q_SLOTS:
         // The work it takes, in processor time: the time on the wall grows
         // with whatever else the machine runs.
         const qint64 before = threadCpuMs();
-        const ReportDocument document = ReportLayoutEngine::layout(project, variables, QList<Definitions>(20));
+        const LaidOutReport document = laidOut(project, variables, QList<Definitions>(20));
         QVERIFY2(threadCpuMs() - before < 5000, qPrintable(QString::number(threadCpuMs() - before)));
         int placed = 0;
         for (const ReportPage &page : document.pages)

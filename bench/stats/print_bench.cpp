@@ -1,0 +1,270 @@
+// Benchmark of long prints: one agent's year of the agent summary printed
+// to PDF in euro, as the window's print does it (the rows stepped through
+// the work table's query, each line declared by the base object), over an
+// archive of 100,000 sales invoices with 10,000 service invoices and 10,000
+// credit notes, nine in ten of them the agent's: about 1,700 pages.
+//
+//   long-print-memory  the peak memory the long print adds to the process,
+//                      against what a print of one month of the same agent
+//                      (about 150 pages) adds: limit 1.5 (flat);
+//   long-print         the long print's time against the report engine laying
+//                      out and drawing the same pages from the same lines
+//                      handed to it in memory (the lines and variables the
+//                      print defined, captured once beforehand): limit 1.5.
+//
+// Both sides of long-print must give the same pages, text for text (checked
+// once before the timed rounds); the sides alternate. The peak of one print
+// is what /proc/self/status says of VmHWM after it, against VmRSS before it,
+// once the peak was reset (/proc/self/clear_refs) and the freed memory given
+// back (malloc_trim).
+//
+// With "--figures N ..." it prints instead, for archives of N sales invoices
+// each (with a tenth of N service invoices and credit notes), the time, the
+// peak memory of the process and the pages of one agent's year in euro.
+//
+//   build/bench/bench_long_print [rounds]
+//   build/bench/bench_long_print --figures 10000 100000 1000000
+#include "AgentArchive.h"
+#include "AgentSummary.h"
+#include "AgentSummaryReport.h"
+#include "BaseFixture.h"
+#include "BenchSupport.h"
+#include "Database.h"
+#include "ModalDriver.h"
+#include "QuietReportUi.h"
+#include "ReportEngine.h"
+#include "ReportLayout.h"
+#include "ReportProgress.h"
+#include "ReportRenderer.h"
+#include "ReportSink.h"
+#include "ReportUi.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <malloc.h>
+
+using namespace amb;
+using namespace amb::stats;
+using namespace amb::report;
+using namespace bench;
+
+namespace {
+
+constexpr int kInvoices = 100000;
+constexpr int kAgent = 1;
+
+// --- memory of the process -------------------------------------------------------------
+
+qint64 statusKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The memory one piece of work adds to the process at its peak, in kB.
+qint64 peakGrowthKb(const std::function<void()> &work)
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        qFatal("cannot reset the peak memory of the process");
+    clear.close();
+    const qint64 before = statusKb("VmRSS:");
+    work();
+    return statusKb("VmHWM:") - before;
+}
+
+// --- the sides ---------------------------------------------------------------------------
+
+// What a print handed the engine: the variables, and the fields of each line.
+class LineCapture : public ReportSink
+{
+public:
+    Definitions fields;
+    QList<Definitions> lines;
+
+    void defined(bool field, const QString &name, const QString &value) override
+    {
+        if (field)
+            fields.define(name, value);
+    }
+    void operation(const QString &name, int answer) override
+    {
+        if (name == QLatin1String("printTableLine") && answer == ReportEngine::Ok)
+            lines.append(fields);
+    }
+};
+
+// The texts of the pages printed, as one digest.
+class PageDigest : public ReportSink
+{
+public:
+    QCryptographicHash hash{QCryptographicHash::Sha1};
+    int pages = 0;
+
+    void pagePrinted(const ReportPage &page) override
+    {
+        hash.addData(page.plainText().toUtf8());
+        ++pages;
+    }
+};
+
+struct Station
+{
+    IBase &base;
+    QString pdf;
+
+    // Fills the work table with the agent's documents of a period.
+    void run(const QDate &from, const QDate &to) const
+    {
+        AgentSummary(base.database()).run({from, to, kAgent, std::nullopt});
+    }
+
+    // The window's print of the last run to PDF, in euro.
+    void print(const QDate &from, const QDate &to, ReportSink *sink = nullptr,
+               Definitions *variables = nullptr) const
+    {
+        AgentSummaryReport report(base, nullptr);
+        report.engine().setPdfFile(pdf);
+        report.engine().setSink(sink);
+        choosePrintCurrency(0);
+        report.print(ReportEngine::ToPdf, false, {kAgent, from, to, QStringLiteral("3,5"), QStringLiteral("0"),
+                                                  QStringLiteral("0")});
+        if (variables)
+            *variables = report.engine().variables();
+    }
+};
+
+// The engine laying out and drawing the pages of lines handed to it.
+ReportDocument bareDocument(const ReportProject &project, const Definitions &variables,
+                            const QList<Definitions> &lines)
+{
+    return ReportLayoutEngine::layout(project, variables, lines, QStringLiteral("Stampa Fattura"));
+}
+
+QByteArray digestOf(const ReportDocument &document)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int i = 0; i < document.pageCount(); ++i)
+        hash.addData(document.page(i).plainText().toUtf8());
+    return hash.result();
+}
+
+// The pages of a PDF, as its page tree (written at its end) counts them.
+int pdfPages(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    file.seek(qMax<qint64>(0, file.size() - 4 * 1024 * 1024));
+    const QByteArray tail = file.readAll();
+    const qsizetype at = tail.lastIndexOf("/Type /Pages");
+    const qsizetype count = at < 0 ? -1 : tail.indexOf("/Count", at);
+    return count < 0 ? -1 : tail.mid(count + 6, 12).trimmed().split(' ').value(0).split('\n').value(0).toInt();
+}
+
+const QDate kYearFrom(2002, 1, 1);
+const QDate kYearTo(2002, 12, 31);
+// About a twelfth of the year: some 150 pages.
+const QDate kMonthTo(2002, 2, 1);
+
+int figures(const QStringList &sizes)
+{
+    for (const QString &size : sizes) {
+        ProgramFixture folder;
+        auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+        QTemporaryDir dir;
+        const Station station{*base, dir.filePath(QStringLiteral("riepilogo.pdf"))};
+        const int invoices = size.toInt();
+        fillAgentArchive(base->database(), invoices, invoices / 10, AgentArchiveDates::Scattered);
+        station.run(kYearFrom, kYearTo);
+        double ms = 0.0;
+        const qint64 growth = peakGrowthKb([&] { ms = millis([&] { station.print(kYearFrom, kYearTo); }); });
+        const qint64 peak = statusKb("VmHWM:");
+        std::printf("%d fatture di vendita: stampa in euro %.1f s, %d pagine, picco del processo %lld MB "
+                    "(la stampa aggiunge %lld MB), PDF di %lld MB\n",
+                    invoices, ms / 1000.0, pdfPages(station.pdf), qlonglong(peak / 1024), qlonglong(growth / 1024),
+                    qlonglong(QFileInfo(station.pdf).size() / (1024 * 1024)));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::Application app(argc, argv);
+    ReportUi::install(std::make_unique<QuietReportUi>());
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--figures"))
+        return figures(args.mid(1));
+    const int rounds = args.isEmpty() ? 3 : qMax(1, args.first().toInt());
+
+    ProgramFixture folder;
+    auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
+    QTemporaryDir dir;
+    const Station station{*base, dir.filePath(QStringLiteral("riepilogo.pdf"))};
+    const QString barePdf = dir.filePath(QStringLiteral("limite.pdf"));
+    fillAgentArchive(base->database(), kInvoices, kInvoices / 10, AgentArchiveDates::Scattered);
+    const ReportProject project =
+        *ReportFolder(QDir(base->values().programFolder).filePath(QStringLiteral("report")))
+             .load(AgentSummaryReport::projectFile(), nullptr);
+
+    // The lines and variables the long print hands the engine, and its pages.
+    station.run(kYearFrom, kYearTo);
+    LineCapture capture;
+    Definitions variables;
+    station.print(kYearFrom, kYearTo, &capture, &variables);
+    PageDigest printed;
+    station.print(kYearFrom, kYearTo, &printed);
+    const QByteArray bareDigest = digestOf(bareDocument(project, variables, capture.lines));
+    PageDigest month;
+    station.run(kYearFrom, kMonthTo);
+    station.print(kYearFrom, kMonthTo, &month);
+    std::printf("Stampa lunga: %lld righe, %d pagine; stampa di un mese: %d pagine; limite: pagine %s\n",
+                qlonglong(capture.lines.size()), printed.pages, month.pages,
+                printed.hash.result() == bareDigest ? "uguali" : "DIVERSE");
+    if (printed.hash.result() != bareDigest || printed.pages < 1500) {
+        std::printf("DIVERSE: la stampa e il limite non danno le stesse pagine (o sono meno di 1.500)\n");
+        return 1;
+    }
+
+    QList<double> longMs, bareMs;
+    QList<double> longKb, shortKb;
+    for (int round = 0; round < rounds; ++round) {
+        station.run(kYearFrom, kMonthTo);
+        shortKb << peakGrowthKb([&] { station.print(kYearFrom, kMonthTo); });
+        station.run(kYearFrom, kYearTo);
+        inTurn(
+            round,
+            [&] {
+                bareMs << millis([&] {
+                    ReportRenderer::writePdf(bareDocument(project, variables, capture.lines), barePdf, nullptr);
+                });
+            },
+            [&] { longKb << peakGrowthKb([&] { longMs << millis([&] { station.print(kYearFrom, kYearTo); }); }); });
+        std::printf("  giro %d: stampa lunga %.1f s (+%.0f MB), limite %.1f s, stampa di un mese +%.0f MB\n", round + 1,
+                    longMs.last() / 1000, longKb.last() / 1024, bareMs.last() / 1000, shortKb.last() / 1024);
+        std::fflush(stdout);
+    }
+    const double memoryRatio = median(longKb) / qMax(1.0, median(shortKb));
+    const double timeRatio = median(longMs) / median(bareMs);
+    std::printf("Memoria aggiunta al picco: stampa lunga %.0f MB, stampa di un mese %.0f MB\n", median(longKb) / 1024,
+                median(shortKb) / 1024);
+    std::printf("Tempo: stampa lunga %.1f s, il motore sulle stesse righe in memoria %.1f s\n", median(longMs) / 1000,
+                median(bareMs) / 1000);
+    const bool memoryOk = bench::result("long-print-memory", memoryRatio, 1.5);
+    const bool timeOk = bench::result("long-print", timeRatio, 1.5);
+    return memoryOk && timeOk ? 0 : 1;
+}

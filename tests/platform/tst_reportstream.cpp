@@ -1,0 +1,333 @@
+// Long reports: printed page by page, they show the same pages as the
+// reports of every shipped project always did, with the right page count
+// on every page and the totals a page carries over from the one before.
+#include "ReportEngine.h"
+#include "ReportLayout.h"
+#include "ReportPreview.h"
+#include "ReportTestSupport.h"
+#include "ScriptedDialogs.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace amb::report;
+
+namespace {
+
+const QString kProject = QStringLiteral("Lungo.lst");
+
+// Compares what was printed with the pages' texts the report engine printed
+// before it printed page by page, kept in data/<name>. With
+// AMB_RECORD_PAGES set to a folder, writes what was printed there first.
+void compareWithRecorded(const QString &name, const QString &text)
+{
+    if (qEnvironmentVariableIsSet("AMB_RECORD_PAGES")) {
+        QFile out(QDir(qEnvironmentVariable("AMB_RECORD_PAGES")).filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+    }
+    QFile expected(QFINDTESTDATA(QStringLiteral("data/") + name));
+    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(name));
+    const QStringList before = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'));
+    const QStringList now = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < qMin(before.size(), now.size()); ++i) {
+        if (before[i] != now[i])
+            QFAIL(qPrintable(QStringLiteral("%1, line %2: \"%3\" printed as \"%4\"").arg(name).arg(i + 1).arg(before[i], now[i])));
+    }
+    QCOMPARE(now.size(), before.size());
+}
+
+// Limits the size of the files the process writes, as a full disk would.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        ::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_before{};
+    sighandler_t m_signal = nullptr;
+};
+
+// The texts of every page of a document, each page headed by its number.
+QStringList pageTexts(const ReportDocument &document)
+{
+    QStringList texts;
+    for (int i = 0; i < document.pageCount(); ++i)
+        texts << QStringLiteral("-- pagina %1").arg(i + 1) << document.page(i).plainText();
+    return texts;
+}
+
+// A value for each name a shipped project shows: numbers, so that every
+// format has something to format, and now and then a text long enough to
+// wrap in its box.
+QString sampleValue(const QString &name, int line)
+{
+    const size_t seed = qHash(name) % 1000;
+    if ((seed + line) % 11 == 0)
+        return QStringLiteral("Descrizione lunga %1 che va a capo nella sua casella, riga %2 di prova").arg(seed).arg(line);
+    return QStringLiteral("%1,%2").arg(seed * 7 + line).arg(line % 100, 2, 10, QLatin1Char('0'));
+}
+
+// Every name a content refers to; a repeated name ("*") as its first three.
+QStringList namesIn(const QString &content)
+{
+    QStringList names;
+    for (const QString &line : content.split(QLatin1Char('\n'))) {
+        if (!repeatsLines(line)) {
+            names << contentNames(line);
+            continue;
+        }
+        for (int i = 1; i <= 3; ++i) {
+            QString numbered = line;
+            names << contentNames(numbered.replace(QLatin1Char('*'), QString::number(i)));
+        }
+    }
+    return names;
+}
+
+// Prints a shipped project into the preview: its page objects' names as
+// variables, its table's as fields, `lines` table lines.
+void printShipped(ReportEngine &engine, const QString &project, int lines)
+{
+    const ReportProject loaded = *ReportFolder(engine.reportFolder()).load(project, nullptr);
+    QStringList variables, fields;
+    for (const TextObject &text : loaded.texts)
+        variables << namesIn(text.content);
+    if (loaded.table) {
+        for (const TableColumn &column : loaded.table->columns)
+            fields << namesIn(column.content) << namesIn(column.title);
+    }
+    variables.removeAll(QLatin1String(kPageNumberName));
+    variables.removeAll(QLatin1String(kPageCountName));
+    engine.clearVariables();
+    engine.clearFields();
+    for (const QString &name : variables)
+        engine.defineVariable(name, sampleValue(name, 0));
+    engine.startJob(project, ReportEngine::ToPreview, project, nullptr);
+    engine.printOptionsDialog(nullptr, QString());
+    engine.printPage();
+    for (int line = 1; line <= lines; ++line) {
+        for (const QString &name : fields)
+            engine.defineField(name, sampleValue(name, line));
+        engine.printTableLine();
+    }
+    while (engine.finishTable() == ReportEngine::CallAgain) {
+    }
+    engine.endJob();
+    engine.showPreview(project, nullptr);
+    engine.deletePreview(project);
+}
+
+// A long report on a small page: a header with "Pagina i di N" and the
+// total carried over from the pages before, five lines a page, and the
+// total of the report on the last page.
+ReportProject longProject()
+{
+    ReportProject project;
+    project.paper = QPageSize::A6;
+    TextObject header;
+    header.rect = QRectF(5, 5, 95, 6);
+    header.content = QStringLiteral("Pagina {Pagina} di {Pagine}");
+    TextObject carried;
+    carried.rect = QRectF(5, 12, 95, 6);
+    carried.content = QStringLiteral("Riporto {Riporto|2}");
+    TextObject total;
+    total.rect = QRectF(5, 130, 95, 6);
+    total.pages = PageSet::Last;
+    total.content = QStringLiteral("Totale {Totale|2}");
+    project.texts = {header, carried, total};
+    TableObject table;
+    table.rect = QRectF(5, 20, 95, 30);
+    table.columns = {{QStringLiteral("Riga"), QStringLiteral("{Riga.Numero}"), 30, Align::Left},
+                     {QStringLiteral("Importo"), QStringLiteral("{Riga.Importo|2}"), 65, Align::Right}};
+    project.table = table;
+    return project;
+}
+
+double lineAmount(int line)
+{
+    return line * 1.25;
+}
+
+// Every printer's options accepted; every message recorded.
+class AcceptingDialogs : public ScriptedDialogs
+{
+public:
+    bool print(QWidget *, QPrinter *, const QString &) override { return true; }
+};
+
+} // namespace
+
+class TestReportStream : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ReportFolderFixture> m_folder;
+    ScriptedReportUi *m_ui = nullptr;
+    AcceptingDialogs *m_dialogs = nullptr;
+
+    // Prints the long report of `lines` lines into the preview: before each
+    // line the caller defines the total of the lines before it, which the
+    // page a line opens carries over.
+    void printLong(ReportEngine &engine, int lines, int mode = ReportEngine::ToPreview, int ended = ReportEngine::Ok)
+    {
+        engine.clearVariables();
+        engine.clearFields();
+        double total = 0.0;
+        for (int line = 1; line <= lines; ++line)
+            total += lineAmount(line);
+        engine.defineVariable(QStringLiteral("Totale"), total);
+        engine.defineVariable(QStringLiteral("Riporto"), 0.0);
+        QCOMPARE(engine.startJob(kProject, mode, QStringLiteral("Lungo"), nullptr), int(ReportEngine::Ok));
+        QCOMPARE(engine.printOptionsDialog(nullptr, QString()), int(ReportEngine::Ok));
+        engine.printPage();
+        double carried = 0.0;
+        for (int line = 1; line <= lines; ++line) {
+            engine.defineVariable(QStringLiteral("Riporto"), carried);
+            engine.defineField(QStringLiteral("Riga.Numero"), line);
+            engine.defineField(QStringLiteral("Riga.Importo"), lineAmount(line));
+            QCOMPARE(engine.printTableLine(), int(ReportEngine::Ok));
+            carried += lineAmount(line);
+        }
+        while (engine.finishTable() == ReportEngine::CallAgain) {
+        }
+        QCOMPARE(engine.endJob(), ended);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+
+    void init()
+    {
+        m_folder = std::make_unique<ReportFolderFixture>();
+        m_folder->write(kProject, longProject());
+        m_ui = ScriptedReportUi::install();
+        auto dialogs = std::make_unique<AcceptingDialogs>();
+        m_dialogs = dialogs.get();
+        amb::ui::Dialogs::install(std::move(dialogs));
+    }
+
+    void cleanup()
+    {
+        ReportUi::install(nullptr);
+        amb::ui::Dialogs::install(nullptr);
+        m_folder.reset();
+    }
+
+    // Every shipped project prints the pages it printed before, text for
+    // text, with a table long enough for several pages.
+    void shippedProjectsPrintTheSamePages()
+    {
+        const QString folder = QStringLiteral(AMB_TEST_DATA_SOURCE_DIR "/report");
+        ReportEngine engine(folder);
+        QStringList printed;
+        const QStringList projects = QDir(folder).entryList({QStringLiteral("*.lst")}, QDir::Files, QDir::Name);
+        QVERIFY(projects.size() >= 10);
+        for (const QString &project : projects) {
+            printShipped(engine, project, 90);
+            QCOMPARE(m_ui->previews.size(), 1);
+            printed << QStringLiteral("== ") + project << pageTexts(m_ui->previews.takeFirst().document);
+        }
+        compareWithRecorded(QStringLiteral("shipped-pages.txt"), printed.join(QLatin1Char('\n')));
+    }
+
+    // A long report, printed as it goes, shows the pages it showed before;
+    // "Pagina i di N" is right from the first page to the last, and each
+    // page carries over the total of the pages before it.
+    void aLongReportPrintsPageByPage()
+    {
+        constexpr int kLines = 1500;
+        ReportEngine engine(m_folder->folder());
+        printLong(engine, kLines);
+        engine.showPreview(kProject, nullptr);
+        QCOMPARE(m_ui->previews.size(), 1);
+        const LaidOutReport &report = m_ui->previews.first();
+        const QList<ReportPage> &pages = report.pages;
+        QVERIFY2(pages.size() >= 250, qPrintable(QString::number(pages.size())));
+        const QString count = QString::number(pages.size());
+        QVERIFY(pages.first().plainText().startsWith(QStringLiteral("Pagina 1 di ") + count + QLatin1Char('\n')));
+        QVERIFY(pages.last().plainText().startsWith(QStringLiteral("Pagina %1 di %1\n").arg(count)));
+
+        double before = 0.0;
+        int lines = 0;
+        for (const ReportPage &page : pages) {
+            const QString carried = QStringLiteral("Riporto ") + QLocale().toString(before, 'f', 2);
+            QVERIFY2(page.plainText().contains(carried), qPrintable(carried + QLatin1Char('\n') + page.plainText()));
+            for (const QStringList &line : page.lines) {
+                ++lines;
+                QCOMPARE(line.value(0), QString::number(lines));
+                before += lineAmount(lines);
+            }
+        }
+        QCOMPARE(lines, kLines);
+        QVERIFY(pages.last().plainText().contains(QStringLiteral("Totale ") + QLocale().toString(before, 'f', 2)));
+        compareWithRecorded(QStringLiteral("long-pages.txt"), pageTexts(report.document).join(QLatin1Char('\n')));
+
+        // The preview reads the page it is asked for.
+        ReportPreview preview(report.document);
+        preview.show();
+        QMetaObject::invokeMethod(&preview, [&preview] { preview.showPage(1 << 20); }, Qt::DirectConnection);
+        QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("lblPagina"))->text().trimmed(),
+                 QStringLiteral("Pagina %1 di %1").arg(count));
+
+        // The same pages as a PDF.
+        const QString pdf = m_folder->path(QStringLiteral("lungo.pdf"));
+        engine.setPdfFile(pdf);
+        printLong(engine, kLines, ReportEngine::ToPdf);
+        QCOMPARE(pdfPageCount(pdf), int(pages.size()));
+    }
+
+    // A print that cannot write all it needs (a full disk, here a limit on
+    // the size of a file) says so in Italian and leaves nothing of itself: an
+    // older PDF of the same name stays whole.
+    void aFailedWriteLeavesNothingBehind_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the PDF") << 5 << QStringLiteral("Impossibile scrivere il file \"lungo.pdf\".");
+        QTest::newRow("the pages kept while printing")
+            << 3000 << QStringLiteral("Impossibile preparare le pagine della stampa: lo spazio su disco per i file "
+                                      "temporanei è esaurito.");
+    }
+
+    void aFailedWriteLeavesNothingBehind()
+    {
+        QFETCH(int, lines);
+        QFETCH(QString, message);
+        const QString pdf = m_folder->path(QStringLiteral("lungo.pdf"));
+        m_folder->write(QStringLiteral("lungo.pdf"), QByteArray("%PDF-1.4 la stampa di ieri"));
+        ReportEngine engine(m_folder->folder());
+        engine.setPdfFile(pdf);
+        {
+            FileSizeLimit limit(6 * 1024);
+            printLong(engine, lines, ReportEngine::ToPdf, ReportEngine::OutputFailed);
+        }
+        QCOMPARE(m_dialogs->texts(), QStringList{message});
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 la stampa di ieri"));
+        QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files, QDir::Name), (QStringList{kProject, QStringLiteral("lungo.pdf")}));
+    }
+};
+
+QTEST_MAIN(TestReportStream)
+#include "tst_reportstream.moc"
