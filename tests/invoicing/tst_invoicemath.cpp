@@ -235,9 +235,10 @@ private Q_SLOTS:
         // group's 4 lire become 0, not a negative amount elsewhere.
         QTest::newRow("a single cent, lire") << QList<double>{0.01, 0.002, 20, 2.0, 0.0, 0} << 0.0 << -1.0 << 1936.27 << 0
                                              << QList<double>{19, 0, 3873, 0};
-        // A 0 % group whose rows carry VAT prints none.
-        QTest::newRow("0 % group prints no VAT") << QList<double>{10.0, 2.0, 20, 5.0, 0.5, 0} << 0.0 << 2.0 << 1.0 << 2
-                                                 << QList<double>{10.0, 2.0, 5.0, 0.0};
+        // A 0 % group whose rows carry VAT prints none; the VAT it lacks of
+        // the document's goes to the group that bears VAT.
+        QTest::newRow("0 % group prints no VAT") << QList<double>{10.0, 2.0, 20, 5.0, 0.5, 0} << 0.0 << 2.5 << 1.0 << 2
+                                                 << QList<double>{10.0, 2.5, 5.0, 0.0};
         // A booked VAT no group can take without turning negative: the
         // groups print as converted.
         QTest::newRow("no group can take it") << QList<double>{1.0, 0.2, 20, 2.0, 0.0, 0} << 0.0 << -0.1 << 1.0 << 2
