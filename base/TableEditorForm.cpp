@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "FormSpecBuilder.h"
+#include "VatCodeRates.h"
 
 #include <QDir>
 #include <QLabel>
@@ -17,6 +18,7 @@ const char *const kCaptions[TableEditorForm::kTableCount] = {
     "Categoria Clienti", "Esercizi Azienda", "Tabella Valute", "Coordinate Bancarie", "Depositi",
     "Categoria Articoli", "Categoria Fornitori", "Categoria Agenti", "Categoria Materiali", "Categoria Servizi",
 };
+constexpr int kVatTable = 5;
 constexpr int kPasswordTable = 6;
 constexpr int kCurrencyTable = 10;
 } // namespace
@@ -77,6 +79,7 @@ void TableEditorForm::setupFor(int tableId, const QString &table, int layoutInde
         }
     }
     setSpec(spec);
+    guardVatRates(tableId == kVatTable);
     const QString layout = layoutName(layoutIndex);
     if (!layout.isEmpty())
         setGridLayout(GridLayout::load(QDir(base()->values().programFolder).filePath(QStringLiteral("Layout.grx")), layout));
@@ -86,6 +89,40 @@ void TableEditorForm::setupFor(int tableId, const QString &table, int layoutInde
     setWindowTitle(base()->values().appTitle + QStringLiteral(" : ") + caption);
     m_tag = QString::number(tableId);
     m_helpContext = kHelpContextBase + tableId;
+}
+
+void TableEditorForm::guardVatRates(bool vatTable)
+{
+    if (!vatTable) {
+        setCheckHook({});
+        setSaveHook({});
+        return;
+    }
+    const QString code = QStringLiteral("Codice");
+    const QString rate = QStringLiteral("Perc");
+    // The code as stored: a change of its rate is judged on the code the
+    // documents carry, even when the code is retyped.
+    auto storedCode = [this, code] { return editor().currentRecord().value(code).toString(); };
+    // Told at once, on the rate's box...
+    setCheckHook([this, storedCode, rate](RecordEditor::State state, RecordEditor::Typed &typed, QString *message,
+                                          QString *column) {
+        if (state != RecordEditor::State::Edit || !typed.contains(rate))
+            return true;
+        const auto refusal = VatCodeRates(base()->database()).refusal(storedCode(), typed.value(rate));
+        if (!refusal)
+            return true;
+        *message = *refusal;
+        *column = rate;
+        return false;
+    });
+    // ... and held inside the save's transaction, where no document can be
+    // stored with the code between the check and the change.
+    setSaveHook([this, storedCode, rate](RecordEditor::State state, QVariantMap &values, QList<QVariantMap> &) {
+        if (state != RecordEditor::State::Edit || !values.contains(rate))
+            return;
+        if (const auto refusal = VatCodeRates(base()->database()).refusal(storedCode(), values.value(rate)))
+            throw DbError(*refusal);
+    });
 }
 
 } // namespace amb::base

@@ -32,6 +32,10 @@ public:
     static constexpr int kHelpContextBase = 2000;
 
 private:
+    // In the VAT codes' table, a code that a stored document uses keeps its
+    // rate; the other tables have no such rule.
+    void guardVatRates(bool vatTable);
+
     QLabel *m_currencyLabel = nullptr;
     QString m_tag;
     int m_helpContext = 0;

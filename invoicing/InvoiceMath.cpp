@@ -2,6 +2,11 @@
 
 #include "Amounts.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numeric>
+
 namespace amb::invoicing {
 
 namespace {
@@ -91,7 +96,7 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
     double shares = 0.0;
     for (int i = 0; i < rowGroups.size(); ++i) {
         const VatGroup &group = rowGroups[i];
-        VatSlot slot{group.code, group.description, group.taxable, round2(group.vat)};
+        VatSlot slot{group.code, group.description, group.taxable, round2(group.vat), group.percent};
         const double percent = group.percent.value_or(0.0);
         if (weighted > 0) {
             const bool last = i + 1 == rowGroups.size();
@@ -115,8 +120,9 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
         if (placed[e] || !placeable(expense))
             continue;
         const double amount = amountOf(expense);
-        totals.slots.append({expense.vatCode, expense.vatDescription, amount,
-                             round2(amount * vatRate(expense.vatCode).value_or(0.0) / 100.0)});
+        const std::optional<double> percent = vatRate(expense.vatCode);
+        totals.slots.append(
+            {expense.vatCode, expense.vatDescription, amount, round2(amount * percent.value_or(0.0) / 100.0), percent});
     }
     for (const VatSlot &slot : totals.slots) {
         totals.taxable += slot.taxable;
@@ -128,27 +134,65 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
     return totals;
 }
 
+namespace {
+// The sign of a slot: that of its taxable, or of its VAT when the taxable is 0.
+int signOf(const VatSlot &slot)
+{
+    const double reference = slot.taxable != 0.0 ? slot.taxable : slot.vat;
+    return reference > 0.0 ? 1 : reference < 0.0 ? -1 : 0;
+}
+
+// Gives `rest` to the first of `candidates` whose amount keeps the slot's
+// sign (0 included); false when none can take it.
+bool placeRest(QList<VatSlot> &slots, const QList<qsizetype> &candidates, double VatSlot::*amount, double rest,
+               int decimals)
+{
+    for (const qsizetype i : candidates) {
+        VatSlot &slot = slots[i];
+        const double placed = Amounts::round(slot.*amount + rest, decimals);
+        const int sign = signOf(slot);
+        if (sign == 0 || placed * sign < 0.0)
+            continue;
+        slot.*amount = placed;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount &totals, const TaxedAmount &untaxed,
                               const PrintScale &scale)
 {
     QList<VatSlot> slots;
-    TaxedAmount before;
-    for (qsizetype i = 0; i < euroSlots.size(); ++i) {
-        VatSlot slot = euroSlots[i];
-        if (i + 1 < euroSlots.size()) {
-            slot.taxable = scale.scaled(slot.taxable);
-            slot.vat = scale.scaled(slot.vat);
-            before.taxable += slot.taxable;
-            before.vat += slot.vat;
-        } else {
-            const auto rest = [&scale](double total, double untaxedPart, double slotsBefore) {
-                return Amounts::round(scale.scaled(total) - scale.scaled(untaxedPart) - slotsBefore, scale.decimals);
-            };
-            slot.taxable = rest(totals.taxable, untaxed.taxable, before.taxable);
-            slot.vat = rest(totals.vat, untaxed.vat, before.vat);
-        }
+    TaxedAmount converted;
+    for (const VatSlot &euro : euroSlots) {
+        VatSlot slot = euro;
+        slot.taxable = scale.scaled(euro.taxable);
+        slot.vat = euro.bearsVat() ? scale.scaled(euro.vat) : 0.0;
+        converted.taxable += slot.taxable;
+        converted.vat += slot.vat;
         slots.append(slot);
     }
+    // The slots by their taxable, largest in size first; of equal ones the
+    // first in print order.
+    QList<qsizetype> bySize(slots.size());
+    std::iota(bySize.begin(), bySize.end(), 0);
+    std::stable_sort(bySize.begin(), bySize.end(), [&slots](qsizetype a, qsizetype b) {
+        return std::abs(slots[a].taxable) > std::abs(slots[b].taxable);
+    });
+    QList<qsizetype> bearingVat;
+    std::copy_if(bySize.cbegin(), bySize.cend(), std::back_inserter(bearingVat),
+                 [&slots](qsizetype i) { return slots[i].bearsVat(); });
+
+    const auto rest = [&scale](double total, double untaxedPart, double inSlots) {
+        return Amounts::round(scale.scaled(total) - scale.scaled(untaxedPart) - inSlots, scale.decimals);
+    };
+    const double taxableRest = rest(totals.taxable, untaxed.taxable, converted.taxable);
+    const double vatRest = rest(totals.vat, untaxed.vat, converted.vat);
+    if (taxableRest != 0.0)
+        placeRest(slots, bySize, &VatSlot::taxable, taxableRest, scale.decimals);
+    if (vatRest != 0.0)
+        placeRest(slots, bearingVat, &VatSlot::vat, vatRest, scale.decimals);
     return slots;
 }
 

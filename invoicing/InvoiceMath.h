@@ -68,6 +68,12 @@ struct VatSlot
     QString description;
     double taxable = 0.0;
     double vat = 0.0;
+    // The rate the group is booked at; none for a code without a rate.
+    std::optional<double> percent;
+
+    // A group at a rate of 0 (non-taxable, exempt, excluded) or of a code
+    // without a rate carries no VAT.
+    bool bearsVat() const { return percent.value_or(0.0) != 0.0; }
 };
 
 // The print currency: an amount in it is the euro amount times the factor,
@@ -108,10 +114,15 @@ struct TaxedAmount
 
 // The VAT summary in a print currency, so that it adds up to the document's
 // totals printed beside it. Each slot's taxable and VAT are converted on
-// their own; the last slot takes, for the taxable and for the VAT apart,
-// the converted document total less the converted rows without a VAT code
-// (`untaxed`) less the slots before it, as the weighted expenses' shares
-// do. `totals` are the document's euro totals.
+// their own, and a slot that bears no VAT prints VAT 0. What the slots then
+// lack of the converted document totals less the converted rows without a
+// VAT code (`untaxed`), a rounding difference, is given to one slot, for
+// the taxable and for the VAT apart: the taxable's to the slot of the
+// largest taxable, the VAT's to the VAT-bearing slot of the largest
+// taxable (largest in size; of equal ones the first in print order). A
+// slot that would change sign with it passes it to the next; when no slot
+// can take it the slots stay as converted. `totals` are the document's euro
+// totals.
 QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount &totals, const TaxedAmount &untaxed,
                               const PrintScale &scale);
 

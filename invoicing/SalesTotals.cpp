@@ -36,6 +36,24 @@ void appendSummary(QList<ReportVariable> &variables, const QList<SummarySlot> &s
     }
 }
 
+// Per VAT group of a rows table: the code's current rate, and how many rows
+// carry a VAT other than that rate gives (a row's VAT keeps three decimals,
+// so a row of its rate is off by half a thousandth at most).
+const char *const kGroupRate = "Iva.Perc, "
+                               "SUM(CASE WHEN abs(coalesce(r.ImpostaEuro, 0) - coalesce(r.ValoreEuro, 0) * "
+                               "coalesce(Iva.Perc, 0) / 100.0) > 0.0006 THEN 1 ELSE 0 END)";
+
+// The rate a group was booked at: its code's rate while its rows agree
+// with it; otherwise (the code's rate changed after the document was
+// stored) the rate its rows' VAT makes of their taxable.
+std::optional<double> bookedPercent(const QVariant &rate, const QVariant &disagreeing, double taxable, double vat)
+{
+    const std::optional<double> current = number(rate);
+    if (disagreeing.toInt() == 0 || taxable == 0.0)
+        return current;
+    return vat * 100.0 / taxable;
+}
+
 } // namespace
 
 SalesTotals::SalesTotals(QSqlDatabase database, const QString &rowsTable)
@@ -49,13 +67,15 @@ RowSums SalesTotals::rowSums() const
     const QString rows = Sql::table(db::Local, Sql::identifier(m_rowsTable));
     RowSums sums;
     const auto groups = Sql::records(
-        m_database, QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", Iva.Perc, SUM(r.ValoreEuro), SUM(r.ImpostaEuro) "
+        m_database, QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro), %2 "
                                    "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
                                    "WHERE r.CdIva IS NOT NULL AND r.CdIva <> '' GROUP BY r.CdIva ORDER BY r.CdIva")
-                        .arg(rows));
+                        .arg(rows, QLatin1String(kGroupRate)));
     for (const QSqlRecord &group : groups) {
-        sums.groups.append({group.value(0).toString(), group.value(1).toString(), number(group.value(2)),
-                            number(group.value(3)).value_or(0.0), number(group.value(4)).value_or(0.0)});
+        const double taxable = number(group.value(2)).value_or(0.0);
+        const double vat = number(group.value(3)).value_or(0.0);
+        sums.groups.append({group.value(0).toString(), group.value(1).toString(),
+                            bookedPercent(group.value(4), group.value(5), taxable, vat), taxable, vat});
     }
     const auto totals = Sql::records(
         m_database, QStringLiteral("SELECT SUM(ValoreEuro), "
@@ -119,17 +139,18 @@ QList<ReportVariable> SalesTotals::summedVatVariables(const PrintScale &scale,
     // Each group's taxable and VAT are the sums of its rows; a sum of empty
     // amounts stays empty.
     const auto groups = Sql::records(
-        m_database, QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro) "
+        m_database, QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro), %2 "
                                    "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
                                    "WHERE r.CdIva <> '' GROUP BY r.CdIva, Iva.\"Desc\" ORDER BY r.CdIva, Iva.\"Desc\"")
-                        .arg(Sql::table(db::Local, Sql::identifier(m_rowsTable))));
+                        .arg(Sql::table(db::Local, Sql::identifier(m_rowsTable)), QLatin1String(kGroupRate)));
     QList<VatSlot> euroSlots;
     QList<std::pair<bool, bool>> empty;
     TaxedAmount summed;
     for (const QSqlRecord &group : groups) {
         const std::optional<double> taxable = number(group.value(2));
         const std::optional<double> vat = number(group.value(3));
-        euroSlots.append({group.value(0).toString(), group.value(1).toString(), taxable.value_or(0.0), vat.value_or(0.0)});
+        euroSlots.append({group.value(0).toString(), group.value(1).toString(), taxable.value_or(0.0), vat.value_or(0.0),
+                          bookedPercent(group.value(4), group.value(5), taxable.value_or(0.0), vat.value_or(0.0))});
         empty.append({!taxable, !vat});
         summed.taxable += taxable.value_or(0.0);
         summed.vat += vat.value_or(0.0);

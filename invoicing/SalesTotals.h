@@ -13,7 +13,9 @@ namespace amb::invoicing {
 // The rows of the working copy as the totals see them.
 struct RowSums
 {
-    QList<VatGroup> groups;      // rows with a VAT code, one group per code, by code
+    // Rows with a VAT code, one group per code, by code, each with the rate
+    // its rows were booked at.
+    QList<VatGroup> groups;
     double valuesSum = 0.0;      // ValoreEuro of every row
     double untaxedTaxable = 0.0; // rows without a VAT code
     double untaxedVat = 0.0;

@@ -5,6 +5,7 @@
 #include "DocumentModel.h"
 #include "EditorLayout.h"
 #include "HeaderParts.h"
+#include "IBase.h"
 #include "PartHost.h"
 #include "WorkingCopy.h"
 
@@ -228,23 +229,25 @@ void RowSumTotalsPart::computeTotals()
     try {
         const QSqlRecord sums =
             Sql::records(m_host.workingCopy().database(),
-                         QStringLiteral("SELECT coalesce(sum(ValoreLit), 0), coalesce(sum(ImpostaLit), 0), "
-                                        "coalesce(sum(ValoreEuro), 0), coalesce(sum(ImpostaEuro), 0) FROM %1")
+                         QStringLiteral("SELECT coalesce(sum(ValoreEuro), 0), coalesce(sum(ImpostaEuro), 0) FROM %1")
                              .arg(Sql::table(db::Local, m_host.profile().rowsTable)))
                 .value(0);
-        const double taxableLire = sums.value(0).toDouble();
-        const double vatLire = sums.value(1).toDouble();
         // The taxable and the VAT to the cent, as every kind keeps its
         // totals; the total adds the two.
-        const double taxable = Amounts::round(sums.value(2).toDouble(), 2);
-        const double vat = Amounts::round(sums.value(3).toDouble(), 2);
+        const double taxable = Amounts::round(sums.value(0).toDouble(), 2);
+        const double vat = Amounts::round(sums.value(1).toDouble(), 2);
+        const double total = Amounts::round(taxable + vat, 2);
         const bool grouped = m_host.profile().features.groupedEuroTotals;
         model.setText(m_euroTotals[0], grouped ? Amounts::groupedText(taxable, 2) : Amounts::plainText(taxable));
         model.setText(m_euroTotals[1], grouped ? Amounts::groupedText(vat, 2) : Amounts::plainText(vat));
-        model.setText(m_lireTotals[0], Amounts::plainText(taxableLire));
-        model.setText(m_lireTotals[1], Amounts::plainText(vatLire));
-        model.setText(m_euroTotals[2], Amounts::plainText(Amounts::round(taxable + vat, 2)));
-        model.setText(m_lireTotals[2], Amounts::plainText(taxableLire + vatLire));
+        model.setText(m_euroTotals[2], Amounts::plainText(total));
+        // Each lire total is the conversion of its euro twin, as the print
+        // shows it, never a sum of the rows' lire.
+        if (IBase *base = m_host.base()) {
+            const double euro[] = {taxable, vat, total};
+            for (int i = 0; i < 3; ++i)
+                model.setText(m_lireTotals[i], base->convertCurrency(Amounts::plainText(euro[i]), true));
+        }
         m_host.announceTotals();
     } catch (const DbError &error) {
         m_links.report(error);

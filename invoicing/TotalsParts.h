@@ -64,8 +64,8 @@ private:
 
 // The totals of a kind without expenses: the sums of its rows. The euro
 // taxable and VAT are the sums of the rows' euro amounts rounded to the
-// cent, the document total their sum; the lire totals are the sums of the
-// rows' lire amounts. A print declares the VAT summary of the rows.
+// cent, the document total their sum; each lire total is its euro twin
+// converted. A print declares the VAT summary of the rows.
 class RowSumTotalsPart : public HeaderTotalsPart
 {
 public:

@@ -318,6 +318,52 @@ private Q_SLOTS:
         QCOMPARE(m_base->editingFormsCount(), 0);
     }
 
+    // A VAT code that a stored document uses (in a row or as an expense's
+    // code) keeps its rate; its description may change, and an unused
+    // code may take any rate.
+    void aVatCodeInUseKeepsItsRate()
+    {
+        const QSqlDatabase database = m_base->database();
+        for (const char *code : {"T07", "T08", "T09"})
+            Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES (?, ?, 7)"),
+                      {QString::fromLatin1(code), QStringLiteral("Prova")});
+        Sql::exec(database, QStringLiteral("INSERT INTO data.FATNCRig (DataReg, NumInt, Riga, CdIva) "
+                                           "VALUES ('2002-03-01', 901, 1, 't07')"));
+        Sql::exec(database, QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, IVASpesa3) VALUES ('2002-03-01', 901, 'T08')"));
+        base::TableEditorForm *editor = openTable(5, QStringLiteral("Iva"), 5);
+        QVERIFY(editor);
+        const auto rateOf = [&](const QString &code) {
+            return Sql::value(database, QStringLiteral("SELECT Perc FROM data.Iva WHERE Codice = ?"), {code}).toDouble();
+        };
+        const auto changeRate = [&](const QString &code, const QString &rate) {
+            QVERIFY(editor->editor().findKey({{QStringLiteral("Codice"), code}}));
+            editor->refresh();
+            QVERIFY(editor->editor().findKey({{QStringLiteral("Codice"), code}}));
+            click(*editor, QStringLiteral("BModifica"));
+            type(*editor, QStringLiteral("Perc"), rate);
+            click(*editor, QStringLiteral("BSalva"));
+        };
+        for (const char *used : {"T07", "T08"}) {
+            const QString code = QString::fromLatin1(used);
+            changeRate(code, QStringLiteral("8"));
+            QCOMPARE(editor->statusText(),
+                     QStringLiteral("Il codice I.V.A. %1 è usato da documenti registrati: la sua aliquota non può essere "
+                                    "cambiata. Per la nuova aliquota create un nuovo codice I.V.A.")
+                         .arg(code));
+            QCOMPARE(rateOf(code), 7.0);
+            // The same rate, a new description: stored.
+            type(*editor, QStringLiteral("Perc"), QStringLiteral("7"));
+            type(*editor, QStringLiteral("Desc"), QStringLiteral("Prova usata"));
+            click(*editor, QStringLiteral("BSalva"));
+            QCOMPARE(editor->statusText(), QString());
+            QCOMPARE(Sql::value(database, QStringLiteral("SELECT \"Desc\" FROM data.Iva WHERE Codice = ?"), {code}).toString(),
+                     QStringLiteral("Prova usata"));
+        }
+        changeRate(QStringLiteral("T09"), QStringLiteral("8,5"));
+        QCOMPARE(editor->statusText(), QString());
+        QCOMPARE(rateOf(QStringLiteral("T09")), 8.5);
+    }
+
     void codeTableDuplicateAndDateChecks()
     {
         base::TableEditorForm *editor = openTable(9, QStringLiteral("esercizio"), 9);

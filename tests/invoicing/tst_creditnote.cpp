@@ -187,17 +187,18 @@ private Q_SLOTS:
         QCOMPARE(model.text(QStringLiteral("tTotImportoEuro")), QStringLiteral("6,46"));
         QCOMPARE(model.text(QStringLiteral("tTotIVAEuro")), QStringLiteral("0,54"));
         QCOMPARE(model.text(QStringLiteral("tTotFattEuro")), QStringLiteral("7"));
-        // Lire: the sum of the rows' lire (7745 + 2382 + 2382), not the
-        // conversion of 6,46 euro (12508).
-        QCOMPARE(model.text(QStringLiteral("tTotImporto")), QStringLiteral("12509"));
-        QCOMPARE(model.text(QStringLiteral("tTotIVA")),
-                 Amounts::plainText(2 * Amounts::euroToLire(0.271, 1936.27, 0)));
+        // Lire: the conversion of 6,46 euro (12508,30), not the sum of the
+        // rows' lire (7745 + 2382 + 2382 = 12509); the VAT's of 0,54 (1045,59),
+        // not 525 + 525.
+        QCOMPARE(model.text(QStringLiteral("tTotImporto")), QStringLiteral("12508"));
+        QCOMPARE(model.text(QStringLiteral("tTotIVA")), QStringLiteral("1046"));
+        QCOMPARE(model.text(QStringLiteral("tTotFatt")), QStringLiteral("13554")); // 7,00 euro
         // A deleted row leaves its sums.
         c->chooseRow(0);
         m_dialogs->answer(ui::Button::Yes);
         QVERIFY(c->runRowCommand(QStringLiteral("BElimina")).done);
         QCOMPARE(model.text(QStringLiteral("tTotImportoEuro")), QStringLiteral("2,46"));
-        QCOMPARE(model.text(QStringLiteral("tTotImporto")), QStringLiteral("4764"));
+        QCOMPARE(model.text(QStringLiteral("tTotImporto")), QStringLiteral("4763")); // 2,46 euro, not 2382 + 2382
         c->runCommand(QStringLiteral("BAnnulla"));
     }
 

@@ -115,13 +115,13 @@ private Q_SLOTS:
         // In lire the rows' amounts are converted.
         const QList<ReportVariable> lire = editor->controller().behaviour().printVariables(PrintScale{1936.27, 0});
         // Each group is its euro amounts converted (the 22% group's 49,23 is
-        // 95323, where the rows and the share converted apart made 95321);
-        // the last, the 4% slot, takes what the others leave of the
-        // converted totals: 258540 (133,525) - 19363 (the row without a
-        // code) - 143613 - 95323.
-        QCOMPARE(variable(lire, "RIEP_IVA.Impon_1"), QStringLiteral("143613"));
+        // 95323, where the rows and the share converted apart made 95321;
+        // the 4% slot's 0,125 is 242); the largest, the 10% group's 143613,
+        // takes the lira they are over the converted totals: 258540 (133,525)
+        // - 19363 (the row without a code) - 95323 - 242.
+        QCOMPARE(variable(lire, "RIEP_IVA.Impon_1"), QStringLiteral("143612"));
         QCOMPARE(variable(lire, "RIEP_IVA.Impon_2"), QStringLiteral("95323"));
-        QCOMPARE(variable(lire, "RIEP_IVA.Impon_3"), QStringLiteral("241"));
+        QCOMPARE(variable(lire, "RIEP_IVA.Impon_3"), QStringLiteral("242"));
 
         // Stored with the document: totals, expenses, their lire and the weighted flag.
         QVERIFY(click(*editor, "BSalva"));
@@ -275,8 +275,9 @@ private Q_SLOTS:
                           .arg(group.code.toUpper(), group.description,
                                group.percent ? Amounts::plainText(*group.percent) : QStringLiteral("-"),
                                Amounts::plainText(group.taxable), Amounts::plainText(group.vat));
+        // A code missing from Iva is booked at the rate its rows' VAT makes.
         QCOMPARE(groups, QStringList({"10:Aliquota Ridotta 10%:10:0:0", "22:Aliquota Ordinaria 22%:22:150,5:33,11",
-                                      "E10:Esente Art. 10 D.P.R. 633/72:0:50:0", "ZZ::-:3:0,3"}));
+                                      "E10:Esente Art. 10 D.P.R. 633/72:0:50:0", "ZZ::10:3:0,3"}));
         QCOMPARE(sums.valuesSum, 215.5);
         QCOMPARE(sums.untaxedTaxable, 12.0);
         QCOMPARE(sums.untaxedVat, 1.0);

@@ -191,57 +191,96 @@ private Q_SLOTS:
     }
 
     // The converted summary adds up to the converted totals, taxable and
-    // VAT apart; every slot but the last is converted on its own.
+    // VAT apart: each slot is converted on its own and the rounding
+    // difference goes to the slot of the largest taxable (the VAT's to the
+    // VAT-bearing one; of equal ones the first), never to a slot at 0 % and
+    // never so that a slot changes sign.
     void convertedSummaryAddsUpToTheTotals_data()
     {
-        QTest::addColumn<QList<double>>("slots"); // taxable, VAT of each slot
+        QTest::addColumn<QList<double>>("slots"); // taxable, VAT, rate of each slot
         QTest::addColumn<double>("untaxed");
+        QTest::addColumn<double>("vatBooked"); // the document's VAT when not the slots' sum (-1)
         QTest::addColumn<double>("factor");
         QTest::addColumn<int>("decimals");
         QTest::addColumn<QList<double>>("expected"); // converted taxable, VAT of each slot
 
-        const QList<double> one{306.29, 57.83};
-        QTest::newRow("one group, lire") << one << 0.0 << 1936.27 << 0 << QList<double>{593060, 111974};
-        QTest::newRow("one group, euro") << one << 0.0 << 1.0 << 2 << one;
-        // 1,23 at 20% twice as two groups: 2382 + 2382 would make 4764 of a 4763 taxable.
-        const QList<double> two{1.23, 0.25, 1.23, 0.24};
-        QTest::newRow("two groups rounding apart, lire") << two << 0.0 << 1936.27 << 0 << QList<double>{2382, 484, 2381, 465};
-        QTest::newRow("two groups, euro") << two << 0.0 << 1.0 << 2 << two;
+        const QList<double> one{306.29, 57.83, 20};
+        QTest::newRow("one group, lire") << one << 0.0 << -1.0 << 1936.27 << 0 << QList<double>{593060, 111974};
+        QTest::newRow("one group, euro") << one << 0.0 << -1.0 << 1.0 << 2 << QList<double>{306.29, 57.83};
+        // 1,23 at 20% twice as two groups: 2382 + 2382 would make 4764 of a
+        // 4763 taxable; of two equal groups the first takes the lira.
+        const QList<double> two{1.23, 0.25, 20, 1.23, 0.24, 20};
+        QTest::newRow("two equal groups, lire") << two << 0.0 << -1.0 << 1936.27 << 0 << QList<double>{2381, 484, 2382, 465};
+        QTest::newRow("two groups, euro") << two << 0.0 << -1.0 << 1.0 << 2 << QList<double>{1.23, 0.25, 1.23, 0.24};
         QTest::newRow("two groups and rows without a code, lire")
-            << two << 50.0 << 1936.27 << 0 << QList<double>{2382, 484, 2381, 465};
+            << two << 50.0 << -1.0 << 1936.27 << 0 << QList<double>{2381, 484, 2382, 465};
         QTest::newRow("two groups, another currency")
-            << QList<double>{0.05, 0.01, 0.05, 0.01} << 0.0 << 1.1 << 2 << QList<double>{0.06, 0.01, 0.05, 0.01};
+            << QList<double>{0.05, 0.01, 20, 0.05, 0.01, 20} << 0.0 << -1.0 << 1.1 << 2
+            << QList<double>{0.05, 0.01, 0.06, 0.01};
         // Three-decimal VAT sums (a row's VAT keeps three) against a VAT total to the cent.
         QTest::newRow("VAT of three decimals, euro")
-            << QList<double>{1.0, 0.005, 1.0, 0.005} << 0.0 << 1.0 << 2 << QList<double>{1.0, 0.01, 1.0, 0.0};
+            << QList<double>{1.0, 0.005, 20, 1.0, 0.005, 20} << 0.0 << -1.0 << 1.0 << 2 << QList<double>{1.0, 0.0, 1.0, 0.01};
+        // 0,05 at 10%, 0,05 at 12% and 1,00 non-taxable: its code sorts
+        // last, yet it never takes the VAT's cent, which goes to the first
+        // of the two equal taxed groups.
+        const QList<double> nonTaxable{0.05, 0.005, 10, 0.05, 0.006, 12, 1.0, 0.0, 0};
+        QTest::newRow("0 % code last, euro") << nonTaxable << 0.0 << -1.0 << 1.0 << 2
+                                             << QList<double>{0.05, 0.0, 0.05, 0.01, 1.0, 0.0};
+        QTest::newRow("0 % code last, lire") << nonTaxable << 0.0 << -1.0 << 1936.27 << 0
+                                             << QList<double>{97, 7, 97, 12, 1936, 0};
+        // 1,30 at 20%, 2,60 at 10% and 1,29 excluded: the VAT's lira goes to
+        // the largest taxed group, 10%, though the 20% code sorts after it.
+        const QList<double> excluded{2.6, 0.26, 10, 1.3, 0.26, 20, 1.29, 0.0, 0};
+        QTest::newRow("excluded code last, lire") << excluded << 0.0 << -1.0 << 1936.27 << 0
+                                                  << QList<double>{5034, 504, 2517, 503, 2498, 0};
+        // A single cent of VAT that rounds to no cent in the document: the
+        // group's 4 lire become 0, not a negative amount elsewhere.
+        QTest::newRow("a single cent, lire") << QList<double>{0.01, 0.002, 20, 2.0, 0.0, 0} << 0.0 << -1.0 << 1936.27 << 0
+                                             << QList<double>{19, 0, 3873, 0};
+        // A 0 % group whose rows carry VAT prints none; the VAT it lacks of
+        // the document's goes to the group that bears VAT.
+        QTest::newRow("0 % group prints no VAT") << QList<double>{10.0, 2.0, 20, 5.0, 0.5, 0} << 0.0 << 2.5 << 1.0 << 2
+                                                 << QList<double>{10.0, 2.5, 5.0, 0.0};
+        // A booked VAT no group can take without turning negative: the
+        // groups print as converted.
+        QTest::newRow("no group can take it") << QList<double>{1.0, 0.2, 20, 2.0, 0.0, 0} << 0.0 << -0.1 << 1.0 << 2
+                                              << QList<double>{1.0, 0.2, 2.0, 0.0};
+        // What the largest group cannot take without turning negative, the next takes.
+        QTest::newRow("the next group takes it") << QList<double>{5.0, 0.01, 20, 1.0, 0.5, 20} << 0.0 << 0.31 << 1.0 << 2
+                                                 << QList<double>{5.0, 0.01, 1.0, 0.3};
+        QTest::newRow("a negative group and a larger positive one")
+            << QList<double>{-0.02, -0.004, 20, 5.0, 1.0, 20} << 0.0 << 0.95 << 1.0 << 2
+            << QList<double>{-0.02, 0.0, 5.0, 0.95};
         QList<double> fourteen;
         QList<double> fourteenLire;
         for (int i = 0; i < 14; ++i) {
-            fourteen << 1.01 << 0.21;
+            fourteen << 1.01 << 0.21 << i + 1;
             fourteenLire << 1956 << 407; // 1955,6 and 406,6 each
         }
-        // 14,14 and 2,94 convert to 27379 and 5693: the last group takes 27379 - 13 x 1956, 5693 - 13 x 407.
-        fourteenLire[26] = 27379 - 13 * 1956;
-        fourteenLire[27] = 5693 - 13 * 407;
-        QTest::newRow("fourteen groups, lire") << fourteen << 0.0 << 1936.27 << 0 << fourteenLire;
+        // 14,14 and 2,94 convert to 27379 and 5693: the first of the equal
+        // groups takes 27379 - 13 x 1956, 5693 - 13 x 407.
+        fourteenLire[0] = 27379 - 13 * 1956;
+        fourteenLire[1] = 5693 - 13 * 407;
+        QTest::newRow("fourteen groups, lire") << fourteen << 0.0 << -1.0 << 1936.27 << 0 << fourteenLire;
     }
 
     void convertedSummaryAddsUpToTheTotals()
     {
         QFETCH(QList<double>, slots);
         QFETCH(double, untaxed);
+        QFETCH(double, vatBooked);
         QFETCH(double, factor);
         QFETCH(int, decimals);
         QFETCH(QList<double>, expected);
         QList<VatSlot> euro;
         TaxedAmount totals{untaxed, 0.0};
-        for (int i = 0; i < slots.size(); i += 2) {
-            euro.append({QString::number(i), {}, slots[i], slots[i + 1]});
+        for (int i = 0; i < slots.size(); i += 3) {
+            euro.append({QString::number(i), {}, slots[i], slots[i + 1], slots[i + 2]});
             totals.taxable += slots[i];
             totals.vat += slots[i + 1];
         }
         totals.taxable = Amounts::round(totals.taxable, 2);
-        totals.vat = Amounts::round(totals.vat, 2);
+        totals.vat = Amounts::round(vatBooked == -1.0 ? totals.vat : vatBooked, 2);
         const PrintScale scale{factor, decimals};
         const QList<VatSlot> converted = convertSummary(euro, totals, {untaxed, 0.0}, scale);
         QList<double> amounts;
@@ -254,7 +293,8 @@ private Q_SLOTS:
         }
         QCOMPARE(amounts, expected);
         QCOMPARE(Amounts::round(taxable, decimals), scale.scaled(totals.taxable));
-        QCOMPARE(Amounts::round(vat, decimals), scale.scaled(totals.vat));
+        if (QTest::currentDataTag() != QByteArray("no group can take it"))
+            QCOMPARE(Amounts::round(vat, decimals), scale.scaled(totals.vat));
     }
 
     // A thousand documents of random rows (VAT codes, discounts) and
@@ -430,6 +470,15 @@ private Q_SLOTS:
                 }
                 QCOMPARE(taxable, converted(documentTaxable));
                 QCOMPARE(vat, converted(documentVat));
+                // One slot at most takes each column's difference, and keeps its sign.
+                int taxableMoved = 0;
+                int vatMoved = 0;
+                for (qsizetype i = 0; i < summary.size(); ++i) {
+                    taxableMoved += summary[i].taxable != scale.scaled(euro.slots[i].taxable);
+                    vatMoved += summary[i].vat != scale.scaled(euro.slots[i].vat);
+                    QVERIFY(summary[i].taxable >= 0 && summary[i].vat >= 0);
+                }
+                QVERIFY(taxableMoved <= 1 && vatMoved <= 1);
             }
         }
     }

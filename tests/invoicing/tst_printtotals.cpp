@@ -1,11 +1,16 @@
 // The totals a document prints, for every kind and layout, in euro and in
-// lire: documents of one, two and fourteen VAT groups, rows without a VAT
-// code, weighted and plain expenses and a document discount are entered and
-// stored as a user does, then written as PDF. The rendered page's totals are
-// the stored euro totals converted (for the kinds that keep their lire
-// totals as conversions, the stored lire totals themselves), and its VAT
-// summary adds up to them.
+// lire: documents of one, two and fourteen VAT groups, of many rows, with
+// codes at 0 % that sort last, rows without a VAT code, weighted and plain
+// expenses and a document discount are entered and stored as a user does,
+// then written as PDF. The rendered page's totals are the stored euro
+// totals converted, which are the stored lire totals themselves, and its
+// VAT summary adds up to them with no VAT on a 0 % group and no negative
+// amount. A document whose stored totals differ from its rows' sums prints
+// the stored ones; one whose VAT code's rate was changed in the archive
+// afterwards prints the VAT it was booked with.
 #include "Amounts.h"
+#include "ChartAggregator.h"
+#include "ChartTable.h"
 #include "KindBehaviour.h"
 #include "ModalDriver.h"
 #include "ReportEngine.h"
@@ -42,6 +47,10 @@ struct PrintCase
     QList<PrintRow> rows;
     QList<PrintExpense> expenses;
     QString discount;
+    // Once stored, the archive's totals are a cent apart from the rows' sums.
+    bool storedTotalsDiffer = false;
+    // Once stored, the rate of code T20 becomes 21 % in the archive.
+    bool rateChangedLater = false;
 };
 
 // Two rows of 1,23 at 20%: each 2382 lire, the group 4763 and its VAT 949
@@ -79,6 +88,45 @@ PrintCase withExpenses()
                          {QStringLiteral("0,02"), QStringLiteral("T20"), false},
                          {QStringLiteral("0,13"), QStringLiteral("T04"), false}};
     return document;
+}
+
+// Many rows whose lire, summed, are tens of lire away from the conversion
+// of the euro totals: 45 x 1956 = 88020 lire against 45,45 euro = 88003.
+PrintCase manyRows()
+{
+    PrintCase document;
+    for (int i = 0; i < 45; ++i)
+        document.rows.append({QStringLiteral("1,01"), QStringLiteral("T20")});
+    return document;
+}
+
+// The VAT of 0,05 at 10 % and 0,05 at 12 % (0,005 and 0,006) makes one cent
+// in the total; the non-taxable code sorts last.
+PrintCase nonTaxableLast()
+{
+    return {{{QStringLiteral("0,05"), QStringLiteral("10")},
+             {QStringLiteral("0,05"), QStringLiteral("12")},
+             {QStringLiteral("1,00"), QStringLiteral("NI8")}},
+            {},
+            {}};
+}
+
+// In lire the groups' VAT, 503 + 503, is a lira short of the total's 1007;
+// the excluded code sorts last.
+PrintCase excludedLast()
+{
+    return {{{QStringLiteral("1,30"), QStringLiteral("20")},
+             {QStringLiteral("2,60"), QStringLiteral("10")},
+             {QStringLiteral("1,29"), QStringLiteral("E15")}},
+            {},
+            {}};
+}
+
+bool zeroRated(const QString &code)
+{
+    static const QSet<QString> codes{QStringLiteral("E10"), QStringLiteral("E15"), QStringLiteral("NI8"),
+                                     QStringLiteral("NI41"), QStringLiteral("FC")};
+    return codes.contains(code);
 }
 
 PrintCase withDiscount()
@@ -151,9 +199,10 @@ private Q_SLOTS:
     {
         m_dialogs = m_demo.start();
         m_watch.start();
-        // Codes of the tests: 20%, 10% and 4%, and fourteen of 1% to 14%.
+        // Codes of the tests: 20%, 10%, 4% and 12%, and fourteen of 1% to 14%.
         const QSqlDatabase database = m_demo.base->database();
-        const QList<QPair<QString, int>> codes = {{QStringLiteral("T20"), 20}, {QStringLiteral("T10"), 10}, {QStringLiteral("T04"), 4}};
+        const QList<QPair<QString, int>> codes = {
+            {QStringLiteral("T20"), 20}, {QStringLiteral("T10"), 10}, {QStringLiteral("T04"), 4}, {QStringLiteral("12"), 12}};
         for (const auto &[code, percent] : codes)
             Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES (?, ?, ?)"),
                       {code, QStringLiteral("Aliquota %1%").arg(percent), percent});
@@ -184,8 +233,15 @@ private Q_SLOTS:
                                   {DocumentKinds::indexOf("FATAC"), "FatAcq.lst"}};
         for (const Layout &layout : layouts) {
             const KindProfile &profile = KindProfile::of(DocumentKinds::at(layout.kind));
+            PrintCase differing = twoGroups();
+            differing.storedTotalsDiffer = true;
+            PrintCase rateChanged = profile.has(KindPart::ExpensesPage) ? withExpenses() : twoGroups();
+            rateChanged.rateChangedLater = true;
             QList<QPair<const char *, PrintCase>> documents = {
-                {"one group", oneGroup()}, {"two groups", twoGroups()}, {"fourteen groups", fourteenGroups()}};
+                {"one group", oneGroup()},          {"two groups", twoGroups()},
+                {"fourteen groups", fourteenGroups()}, {"many rows", manyRows()},
+                {"0 % code last", nonTaxableLast()}, {"excluded code last", excludedLast()},
+                {"stored totals differ", differing}, {"rate changed later", rateChanged}};
             if (profile.has(KindPart::ExpensesPage))
                 documents.append({"expenses", withExpenses()});
             if (profile.has(KindPart::Discount))
@@ -204,14 +260,55 @@ private Q_SLOTS:
         store(*c, document);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(show(*c, QStringLiteral("T1")));
         const KindProfile &profile = c->profile();
-        const QSqlRecord stored =
-            Sql::records(m_demo.base->database(),
-                         QStringLiteral("SELECT %1, %2 FROM data.%3 WHERE Numero = 'T1'")
-                             .arg(profile.euroTotals.join(QStringLiteral(", ")), profile.lireTotals.join(QStringLiteral(", ")),
-                                  profile.headerTable))
+        const QSqlDatabase database = m_demo.base->database();
+        const auto storedTotals = [&] {
+            return Sql::records(database, QStringLiteral("SELECT %1, %2 FROM data.%3 WHERE Numero = 'T1'")
+                                              .arg(profile.euroTotals.join(QStringLiteral(", ")),
+                                                   profile.lireTotals.join(QStringLiteral(", ")), profile.headerTable))
                 .value(0);
+        };
+        if (document.storedTotalsDiffer) {
+            // A cent more of taxable and one less of VAT than the rows make,
+            // the lire their conversions.
+            const QSqlRecord before = storedTotals();
+            const double taxable = before.value(0).toDouble() + 0.01;
+            const double vat = before.value(1).toDouble() - 0.01;
+            const double total = Amounts::round(taxable + vat, 2);
+            QStringList columns = profile.euroTotals + profile.lireTotals;
+            for (QString &column : columns)
+                column += QStringLiteral(" = ?");
+            Sql::exec(database,
+                      QStringLiteral("UPDATE data.%1 SET %2 WHERE Numero = 'T1'")
+                          .arg(profile.headerTable, columns.join(QStringLiteral(", "))),
+                      {taxable, vat, total, Amounts::euroToLire(taxable, 1936.27, 0), Amounts::euroToLire(vat, 1936.27, 0),
+                       Amounts::euroToLire(total, 1936.27, 0)});
+        }
+        QVERIFY(show(*c, QStringLiteral("T1")));
+        const QSqlRecord stored = storedTotals();
+        // The editor keeps the stored lire totals.
+        const QStringList lireBoxes{QStringLiteral("tTotImporto"), QStringLiteral("tTotIVA"), QStringLiteral("tTotFatt")};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(Amounts::parse(c->model().text(lireBoxes[i])), std::optional<double>(stored.value(3 + i).toDouble()));
+        // The statistics' work table sums the same lire.
+        if (document.rows.size() > 40) {
+            const QDate date = value(*m_demo.base, QStringLiteral("SELECT DataReg FROM data.%1 WHERE Numero = 'T1'")
+                                                        .arg(profile.headerTable))
+                                   .toDate();
+            stats::StatisticCriteria criteria;
+            criteria.from = date;
+            criteria.to = date;
+            criteria.balanceKinds = {profile.entry};
+            if (!stats::StatisticPlan::of(stats::Statistic::Balance, criteria).passes.isEmpty()) {
+                stats::ChartAggregator aggregator(database);
+                QVERIFY(aggregator.run(stats::Statistic::Balance, criteria));
+                const QList<stats::ChartRow> rows = stats::ChartTable::read(database);
+                QCOMPARE(rows.size(), 1);
+                QCOMPARE(std::abs(rows[0].imponibile), stored.value(3).toDouble());
+                QCOMPARE(std::abs(rows[0].imposta), stored.value(4).toDouble());
+                QCOMPARE(std::abs(rows[0].totale), stored.value(5).toDouble());
+            }
+        }
         const double untaxed =
             value(*m_demo.base,
                   QStringLiteral("SELECT coalesce(sum(ValoreEuro), 0) FROM data.%1 AS r JOIN data.%2 AS h "
@@ -226,34 +323,61 @@ private Q_SLOTS:
             double factor;
             int decimals;
         } currencies[] = {{0, 1.0, 2}, {1, 1936.27, 0}};
-        for (const auto &currency : currencies) {
+        const auto print = [&](int row) -> const report::ReportPage * {
             m_watch.recorder.clear();
             c->behaviour().print().setReportProject(project);
-            choosePrintCurrency(currency.row);
+            choosePrintCurrency(row);
             m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("totali-di-prova.pdf")));
             c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
-            QVERIFY2(!m_watch.recorder.pages.isEmpty(), qPrintable(m_dialogs->texts().join('|')));
-            const report::ReportPage &page = m_watch.recorder.pages.last();
+            return m_watch.recorder.pages.isEmpty() ? nullptr : &m_watch.recorder.pages.last();
+        };
+        // The VAT of each group as printed before the rate changed, in euro and lire.
+        QList<QStringList> booked;
+        if (document.rateChangedLater) {
+            for (const auto &currency : currencies) {
+                const report::ReportPage *page = print(currency.row);
+                QVERIFY(page);
+                booked << columnUnder(*page, QStringLiteral("Imposta"));
+            }
+            Sql::exec(database, QStringLiteral("UPDATE data.Iva SET Perc = 21 WHERE Codice = 'T20'"));
+        }
+        for (const auto &currency : currencies) {
+            const report::ReportPage *printed = print(currency.row);
+            QVERIFY2(printed, qPrintable(m_dialogs->texts().join('|')));
+            const report::ReportPage &page = *printed;
             const QString caption = totalCaption(page);
             QVERIFY2(caption.endsWith(currency.row == 0 ? QLatin1String(" EURO") : QLatin1String(" LIT")), qPrintable(caption));
             const PrintedTotals expected{converted(stored.value(0).toDouble(), currency.factor, currency.decimals),
                                          converted(stored.value(1).toDouble(), currency.factor, currency.decimals),
                                          converted(stored.value(2).toDouble(), currency.factor, currency.decimals)};
             QCOMPARE(printedTotals(page, caption), expected);
-            // The kinds with expenses keep each lire total as its euro twin converted.
-            if (currency.row == 1 && profile.has(KindPart::ExpensesPage)) {
+            // Every kind keeps each lire total as its euro twin converted.
+            if (currency.row == 1) {
                 QCOMPARE(printedTotals(page, caption),
                          (PrintedTotals{stored.value(3).toDouble(), stored.value(4).toDouble(), stored.value(5).toDouble()}));
             }
             QCOMPARE(summaryDisagreement(page, caption, converted(untaxed, currency.factor, currency.decimals)), QString());
-            // Every VAT code of the rows and of the plain expenses has its group.
+            // Every VAT code of the rows and of the plain expenses has its
+            // group; a group at 0 % shows no VAT, and none is negative.
             QSet<QString> codes;
             for (const PrintRow &row : document.rows)
                 codes << row.vat;
             for (const PrintExpense &expense : document.expenses)
                 codes << expense.vat;
             codes.remove(QString());
-            QCOMPARE(columnUnder(page, QStringLiteral("Imponibile")).size(), codes.size());
+            const QStringList groups = columnUnder(page, QStringLiteral("Cod."));
+            const QStringList taxables = columnUnder(page, QStringLiteral("Imponibile"));
+            const QStringList vat = columnUnder(page, QStringLiteral("Imposta"));
+            QCOMPARE(taxables.size(), codes.size());
+            QCOMPARE(groups.size(), codes.size());
+            for (qsizetype i = 0; i < groups.size(); ++i) {
+                const QString line = groups[i] + QLatin1Char(' ') + taxables[i] + QLatin1Char(' ') + vat[i];
+                QVERIFY2(QLocale().toDouble(taxables[i]) >= 0 && QLocale().toDouble(vat[i]) >= 0, qPrintable(line));
+                if (zeroRated(groups[i]))
+                    QVERIFY2(QLocale().toDouble(vat[i]) == 0.0, qPrintable(line));
+            }
+            if (document.rateChangedLater)
+                QCOMPARE(vat, booked.value(currency.row));
         }
     }
 };

@@ -277,7 +277,8 @@ private Q_SLOTS:
         QCOMPARE(model.text(QStringLiteral("tTotImportoEuro")), QStringLiteral("57,51"));
         QCOMPARE(model.text(QStringLiteral("tTotIVAEuro")), QStringLiteral("12,29"));
         QCOMPARE(model.text(QStringLiteral("tTotFattEuro")), QStringLiteral("69,8"));
-        QCOMPARE(model.text(QStringLiteral("tTotImporto")), QStringLiteral("111355")); // 107463 + 3892
+        // 57,51 euro converted (111354,89); the rows' 107463 + 3892 happen to agree.
+        QCOMPARE(model.text(QStringLiteral("tTotImporto")), QStringLiteral("111355"));
         save(*c);
         QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT TotFATPROlEURO FROM data.FATPROTes")).toDouble(), 69.8);
         // No movement and no stock change for a pro-forma.

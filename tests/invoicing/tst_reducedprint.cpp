@@ -85,12 +85,13 @@ private Q_SLOTS:
         const QStringList euroHeader{"EURO", "2622,7", "553,33", "3176,03"};
         // The summary's amounts with the currency's decimals and digit grouping, by code.
         const QStringList euroSummary{"10", "100,00", "10,00", "22", "2.469,00", "543,18", "4", "3,70", "0,15"};
-        // In lire the totals are the euro ones converted; the summary's last
-        // group takes what the others and the row without a code (50 euro,
-        // 96814 lire) leave of them: 5078255 - 193627 - 4780651 - 96814 and
-        // 1071396 - 19363 - 1051743.
+        // In lire the totals are the euro ones converted; each group is its
+        // euro amounts converted (3,7035 and 0,148 at 4%: 7164 and 287), and
+        // the largest, 22%, takes what they and the row without a code (50
+        // euro, 96814 lire) differ from the totals by: 5078255 - 193627 -
+        // 7164 - 96814 and 1071396 - 19363 - 287.
         const QStringList lireHeader{"LIT", "5078255", "1071396", "6149652"};
-        const QStringList lireSummary{"10", "193.627", "19.363", "22", "4.780.651", "1.051.743", "4", "7.163", "290"};
+        const QStringList lireSummary{"10", "193.627", "19.363", "22", "4.780.650", "1.051.746", "4", "7.164", "287"};
         for (const int kind : {DocumentKinds::indexOf("FATNC"), DocumentKinds::indexOf("FATND"), DocumentKinds::indexOf("FATAC")}) {
             const QString stem = KindProfile::of(DocumentKinds::at(kind)).stem;
             QTest::addRow("%s EURO", qPrintable(stem))
@@ -164,7 +165,7 @@ private Q_SLOTS:
         const QString last = m_watch.ui->previews.first().pages.last().plainText();
         const QString total = currency == 0 ? QStringLiteral("3.176,03") : QStringLiteral("6.149.652");
         QVERIFY2(last.contains(total), qPrintable(last));
-        QVERIFY2(last.contains(currency == 0 ? QStringLiteral("2.469,00") : QStringLiteral("4.780.651")), qPrintable(last));
+        QVERIFY2(last.contains(currency == 0 ? QStringLiteral("2.469,00") : QStringLiteral("4.780.650")), qPrintable(last));
         QCOMPARE(c->workingCopy().currentRow(), 0);
     }
 
@@ -388,8 +389,8 @@ private Q_SLOTS:
         const report::ReportPage &page = m_watch.ui->previews.first().pages.last();
         const QStringList taxables = columnUnder(page, QStringLiteral("Imponibile"));
         const QStringList vat = columnUnder(page, QStringLiteral("Imposta"));
-        QCOMPARE(taxables, QStringList({"193.627", "4.780.651", "7.163"}));
-        QCOMPARE(vat, QStringList({"19.363", "1.051.743", "290"}));
+        QCOMPARE(taxables, QStringList({"193.627", "4.780.650", "7.164"}));
+        QCOMPARE(vat, QStringList({"19.363", "1.051.746", "287"}));
         const QString totalCaption = page.plainText().contains(QLatin1String("TOTALE NOTA DI CREDITO"))
                                          ? QStringLiteral("TOTALE NOTA DI CREDITO LIT")
                                      : page.plainText().contains(QLatin1String("TOTALE NOTA DI DEBITO"))

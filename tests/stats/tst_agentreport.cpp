@@ -264,11 +264,14 @@ private Q_SLOTS:
     }
 
     // On the page in lire every turnover line is the sum of the lines of
-    // its kind as they print, the net turnover made of them: three sales
-    // of 1,00 euro print 1.936 each and 5.808 in all, not 5.809.
+    // its kind as they print, the net turnover made of them. Four sales of
+    // 1,00 euro print 1.936 each (1.936,27): with the period's 50,00 euro
+    // sale (96.813,5, printed 96.814) they lose 0,58 lire that a conversion
+    // of the kind's euro sum would round back into the total; three would
+    // lose 0,31, which rounds away either way.
     void lireTurnoverAddsUpTheLinesPrinted()
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             addAgentDocument(m_station.database(), DocumentKinds::of("FATVE"), QStringLiteral("2002-07-01"), 1, 1, 1, 0, 1);
         auto window = windowAfterRun();
         choosePrintCurrency(1);
@@ -287,7 +290,7 @@ private Q_SLOTS:
                 ones += line.value(8) == QLatin1String("1.936") ? 1 : 0;
             }
         }
-        QCOMPARE(ones, 3);
+        QCOMPARE(ones, 4);
         const report::ReportPage &last = pages.last();
         const auto printed = [&last](const QString &caption) {
             const QStringList texts = onTheLineOf(last, caption);
