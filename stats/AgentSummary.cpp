@@ -19,6 +19,12 @@ double amount(const QVariant &value)
     return value.isNull() ? 0.0 : value.toDouble();
 }
 
+} // namespace
+
+// --- kinds -----------------------------------------------------------------------------------
+
+namespace {
+
 // The program's kinds the agent summary lists: its window has one list for
 // each, in the kinds table's order.
 constexpr int summaryKindsInTable()
@@ -33,8 +39,6 @@ constexpr int summaryKindsInTable()
 static_assert(summaryKindsInTable() == kSummaryKinds, "the agent summary's window lists three kinds");
 
 } // namespace
-
-// --- kinds -----------------------------------------------------------------------------------
 
 const SummaryKindInfo &SummaryKindInfo::of(SummaryKind kind)
 {
