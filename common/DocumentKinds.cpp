@@ -1,5 +1,6 @@
 #include "DocumentKinds.h"
 
+#include "DocumentRegisters.h"
 #include "Error.h"
 
 #include <algorithm>
@@ -45,6 +46,12 @@ QString clashOf(const DocumentKind &kind)
         return QStringLiteral("Il tipo di documento \"%1\" non ha chiave, strumento o stampa.").arg(key);
     if (kind.registerNumber < 0)
         return QStringLiteral("Il tipo di documento \"%1\" non ha un numeratore valido.").arg(key);
+    for (const DocumentRegister &taken : DocumentRegisters::ofStockAndOrders()) {
+        if (taken.type == kind.registerNumber)
+            return QStringLiteral("Il numeratore %1 del tipo di documento \"%2\" è già dei documenti \"%3\".")
+                .arg(kind.registerNumber)
+                .arg(key, taken.description);
+    }
     for (const DocumentKind *known : kindList()) {
         if (known->keyText().compare(key, Qt::CaseInsensitive) == 0
             || known->headerTable().compare(kind.headerTable(), Qt::CaseInsensitive) == 0)

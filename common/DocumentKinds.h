@@ -17,6 +17,21 @@ enum class KindParty { Customer, Supplier };
 // statistics leave out.
 enum class StatisticsGroup { None, Sales, Purchases, Services };
 
+// The shape of a kind's editor: its pages, parts and texts. The invoicing
+// module makes each shape's profile; a kind takes the shape of the program's
+// kind it is like, or the plain note's (header, rows, other references with
+// payment and movement, the customer's with the agent, the supplier's with
+// price list and delivery date).
+enum class EditorShape {
+    SalesInvoice,
+    ServiceInvoice,
+    ProformaInvoice,
+    PurchaseInvoice,
+    CreditNote,
+    DebitNote,
+    PlainNote,
+};
+
 // How a kind's documents count in the statistics. An invoice adds to its
 // group; a note is subtracted from it when the user asks for the notes, and
 // from the balance. The balance's check box of the kind is named here.
@@ -28,9 +43,24 @@ struct KindStatistics
     std::string_view balanceCaption; // its caption
 };
 
+// How the agent summary lists a kind's documents of one agent: the kind's
+// letter in the work table RiepAgente, the stem of the window's controls of
+// its list ("VE": TotVE1, GridVE), the list's caption, the name of one such
+// document, and the sign the kind takes in the turnover and the commission
+// (+1 adds, -1 lowers them). A kind the summary leaves out has no letter.
+struct KindAgentSummary
+{
+    std::string_view letter;
+    std::string_view stem;
+    std::string_view caption;
+    std::string_view documentName;
+    int sign = 0;
+};
+
 // One kind of document the invoicing module edits, described once for every
 // module that names it: the main window's menu, the module's members, the
-// numbering, the due dates on print, the wizard and the statistics.
+// editor, the numbering, the due dates on print, the wizard, the statistics
+// and the agent summary.
 struct DocumentKind
 {
     // "FATVE": the menu key, the numbering code, and the stem of the kind's
@@ -38,6 +68,7 @@ struct DocumentKind
     // ("objFATVE", "FRMFATVE").
     std::string_view key;
     KindParty party;
+    EditorShape editor;             // the shape of its editor
     int registerNumber;             // the numbering register's type number
     std::string_view registerName;  // the register's description
     std::string_view title;         // the editor's caption after the program's title, and its lock text
@@ -50,6 +81,7 @@ struct DocumentKind
     std::string_view dueDateCode;         // the due dates' print code; "" for none
     char movementSign;                    // the warehouse causal's sign: '-' goods out, '+' goods in, 0 no movement
     KindStatistics statistics;
+    KindAgentSummary agentSummary;
     std::string_view schema; // the template of its tables, data/schema/documents/<schema>.sql
 
     // Two entries are the same kind when their keys are.
@@ -76,29 +108,32 @@ struct DocumentKind
 // The program's kinds, in the order of the module's members and of the main
 // window's menu. Adding a kind starts here.
 inline constexpr DocumentKind kDocumentKinds[] = {
-    {"FATAC", KindParty::Supplier, 4, "Fatture di Acquisto", "Fatture di Acquisto", "BFATAC", "Fattura &Acquisto",
-     "Fatture d' Acquisto", "FatAcq.lst", "", "FATTURE_AC", "FA", '+',
-     {StatisticsGroup::Purchases, false, "chkAcquistato", "Fatture di Acquisto"},
+    {"FATAC", KindParty::Supplier, EditorShape::PurchaseInvoice, 4, "Fatture di Acquisto", "Fatture di Acquisto",
+     "BFATAC", "Fattura &Acquisto", "Fatture d' Acquisto", "FatAcq.lst", "", "FATTURE_AC", "FA", '+',
+     {StatisticsGroup::Purchases, false, "chkAcquistato", "Fatture di Acquisto"}, {},
      "30-supplier-document"},
-    {"FATVE", KindParty::Customer, 5, "Fatture di Vendita", "Fattura di Vendita/Accompagnatoria", "BFATVE",
-     "Fatture &Vendita/Accompagantoria", "Fatture di Vendita/Accompagnatoria", "FatVe.lst", "FatAcc.lst",
-     "FATTURE_VE", "FV", '-',
+    {"FATVE", KindParty::Customer, EditorShape::SalesInvoice, 5, "Fatture di Vendita",
+     "Fattura di Vendita/Accompagnatoria", "BFATVE", "Fatture &Vendita/Accompagantoria",
+     "Fatture di Vendita/Accompagnatoria", "FatVe.lst", "FatAcc.lst", "FATTURE_VE", "FV", '-',
      {StatisticsGroup::Sales, false, "chkVenduto", "Fatture di Vendita"},
+     {"V", "VE", "Fatture di Vendita", "Fattura di Vendita", +1},
      "10-sales-invoice"},
-    {"FATPRO", KindParty::Customer, 6, "Fatture Proforma", "Fatture Proforma", "BFATPRO", "Fattura &Proforma",
-     "Fatture Proforma", "FatPro.lst", "", "PROFORMA", "", 0, {},
+    {"FATPRO", KindParty::Customer, EditorShape::ProformaInvoice, 6, "Fatture Proforma", "Fatture Proforma",
+     "BFATPRO", "Fattura &Proforma", "Fatture Proforma", "FatPro.lst", "", "PROFORMA", "", 0, {}, {},
      "50-proforma-invoice"},
-    {"FATSE", KindParty::Customer, 7, "Fatture di Servizi", "Fatture di Servizi", "BFATSE", "Fattura &Servizi",
-     "Fattura Servizi", "FatSe.lst", "", "FATTURE_SE", "FS", 0,
+    {"FATSE", KindParty::Customer, EditorShape::ServiceInvoice, 7, "Fatture di Servizi", "Fatture di Servizi",
+     "BFATSE", "Fattura &Servizi", "Fattura Servizi", "FatSe.lst", "", "FATTURE_SE", "FS", 0,
      {StatisticsGroup::Services, false, "chkServizi", "Fatture Servizi"},
+     {"S", "SE", "Fatture di Servizi", "Fattura di Servizi", +1},
      "60-service-invoice"},
-    {"FATNC", KindParty::Customer, 8, "Note di Credito", "Nota Credito", "BFATNC", "Note &Credito", "Note di Credito",
-     "NotaCr.lst", "", "FATTURE_NC", "NC", '+',
+    {"FATNC", KindParty::Customer, EditorShape::CreditNote, 8, "Note di Credito", "Nota Credito", "BFATNC",
+     "Note &Credito", "Note di Credito", "NotaCr.lst", "", "FATTURE_NC", "NC", '+',
      {StatisticsGroup::Sales, true, "chkCredito", "Nota Credito"},
+     {"N", "NC", "Note di Credito", "Nota di Credito", -1},
      "20-credit-note"},
-    {"FATND", KindParty::Supplier, 9, "Note di Debito", "Note Debito", "BFATND", "Note &Debito", "Note di Debito",
-     "NotaDe.lst", "", "FATTURE_ND", "ND", '-',
-     {StatisticsGroup::Purchases, true, "chkDebito", "Nota Debito"},
+    {"FATND", KindParty::Supplier, EditorShape::DebitNote, 9, "Note di Debito", "Note Debito", "BFATND",
+     "Note &Debito", "Note di Debito", "NotaDe.lst", "", "FATTURE_ND", "ND", '-',
+     {StatisticsGroup::Purchases, true, "chkDebito", "Nota Debito"}, {},
      "30-supplier-document"},
 };
 
@@ -138,8 +173,9 @@ public:
     static const QList<const DocumentKind *> &all();
     // Adds a kind that is not in the program's table (a kind a test makes).
     // Its texts must last as long as the program. Refused with an Error when
-    // its key, tables, register or tool is already taken, or when it lacks
-    // them.
+    // its key, tables, register or tool is already taken (the register by a
+    // kind or by the warehouse's and the orders' documents), or when it
+    // lacks them.
     static const DocumentKind &add(const DocumentKind &kind);
 
     // The kinds counted in the statistics, in the balance's order: the

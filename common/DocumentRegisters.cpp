@@ -6,11 +6,9 @@
 
 namespace amb {
 
-QList<DocumentRegister> DocumentRegisters::all()
+QList<DocumentRegister> DocumentRegisters::ofStockAndOrders()
 {
-    // The registers of the warehouse's and the orders' documents; the
-    // invoicing kinds' registers come from the kinds table.
-    QList<DocumentRegister> list = {
+    return {
         {0, QStringLiteral("DDTTes"), QStringLiteral("D.D.T.")},
         {1, QStringLiteral("MovMagaTes"), QStringLiteral("Movimenti di Magazzino")},
         {2, QStringLiteral("RESOTes"), QStringLiteral("Bolle di Reso")},
@@ -18,6 +16,13 @@ QList<DocumentRegister> DocumentRegisters::all()
         {10, QStringLiteral("ORDACTes"), QStringLiteral("Ordini Fornitore")},
         {11, QStringLiteral("ORDVETes"), QStringLiteral("Ordini Cliente")},
     };
+}
+
+QList<DocumentRegister> DocumentRegisters::all()
+{
+    // The warehouse's and the orders' registers, and the invoicing kinds'
+    // from the kinds table.
+    QList<DocumentRegister> list = ofStockAndOrders();
     for (const DocumentKind *kind : DocumentKinds::all())
         list.append({kind->registerNumber, kind->headerTable(), DocumentKind::text(kind->registerName)});
     std::stable_sort(list.begin(), list.end(),

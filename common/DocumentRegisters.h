@@ -24,6 +24,9 @@ public:
     // Every register, by type number: the warehouse's and the orders'
     // documents and every document kind's, however high its number.
     static QList<DocumentRegister> all();
+    // The registers of the warehouse's and the orders' documents, by type
+    // number: none of their numbers is free for a document kind.
+    static QList<DocumentRegister> ofStockAndOrders();
     // The register of that type number, if any.
     static std::optional<DocumentRegister> ofType(int type);
     // The register numbering `table` (letter case ignored), if any.

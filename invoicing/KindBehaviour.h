@@ -210,8 +210,9 @@ private:
 class KindBehaviour
 {
 public:
-    // The behaviour of `kind`, made of its parts; none for a kind whose
-    // own procedures are not built.
+    // The behaviour of `profile`'s kind, made of the parts its profile
+    // names; none for a profile of no kind or without the parts every kind
+    // must have.
     static std::unique_ptr<KindBehaviour> make(const KindProfile &profile, PartHost &host);
     static bool exists(const KindProfile &profile);
     // An empty behaviour for `host`, to add parts to.

@@ -302,10 +302,10 @@ KindProfile serviceInvoice(const DocumentKind &entry)
     return p;
 }
 
-// A kind added at run time: the plain note's shape on the customer's side
-// (with the agent), the supplier's note's on the supplier's (with price list
-// and delivery date), a movement when its entry gives a sign.
-KindProfile addedKind(const DocumentKind &entry)
+// The plain note: the reduced kinds' pages, on the customer's side with the
+// agent, on the supplier's with price list and delivery date, a movement
+// when its entry gives a sign.
+KindProfile plainNote(const DocumentKind &entry)
 {
     KindProfile p = reduced(entry, QStringLiteral("Altri Rif."));
     if (entry.party == KindParty::Customer) {
@@ -322,21 +322,30 @@ KindProfile addedKind(const DocumentKind &entry)
     return p;
 }
 
-// The profile of a kind: the program's kinds by the maker of their editor's
-// own values, any other by the added kinds' shape.
+// The profile of a kind, by the maker of the editor's shape its entry names.
 KindProfile profileOf(const DocumentKind &entry)
 {
-    using Maker = KindProfile (*)(const DocumentKind &);
-    static const std::pair<const DocumentKind *, Maker> makers[] = {
-        {&DocumentKinds::of("FATVE"), salesInvoice},     {&DocumentKinds::of("FATNC"), creditNote},
-        {&DocumentKinds::of("FATND"), debitNote},        {&DocumentKinds::of("FATPRO"), proformaInvoice},
-        {&DocumentKinds::of("FATSE"), serviceInvoice},   {&DocumentKinds::of("FATAC"), purchaseInvoice},
-    };
-    for (const auto &[kind, maker] : makers) {
-        if (&entry == kind)
-            return maker(entry);
+    switch (entry.editor) {
+    case EditorShape::SalesInvoice:
+        return salesInvoice(entry);
+    case EditorShape::ServiceInvoice:
+        return serviceInvoice(entry);
+    case EditorShape::ProformaInvoice:
+        return proformaInvoice(entry);
+    case EditorShape::PurchaseInvoice:
+        return purchaseInvoice(entry);
+    case EditorShape::CreditNote:
+        return creditNote(entry);
+    case EditorShape::DebitNote:
+        return debitNote(entry);
+    case EditorShape::PlainNote:
+        return plainNote(entry);
     }
-    return addedKind(entry);
+    // A shape with no maker: the compiler warns of the missing case, and the
+    // kind gets no profile rather than the shape of some other kind.
+    throw Error(QStringLiteral("Il tipo di documento \"%1\" non ha la forma del suo editor (%2).")
+                    .arg(entry.keyText())
+                    .arg(int(entry.editor)));
 }
 
 } // namespace

@@ -83,8 +83,8 @@ struct KindFeatures
 
 // The values that tell the document editors apart. Every editor step that
 // depends on the kind reads it from here. Each kind of the kinds table has
-// one: the program's kinds their own, a kind added at run time the plain
-// note's shape (header, rows, other references with payment and movement).
+// one, made by the maker of the editor's shape its entry names
+// (DocumentKind::editor).
 struct KindProfile
 {
     // identity: the kind's entry of the kinds table

@@ -73,9 +73,9 @@ const QStringList &VeltoClass::memberNames()
     return names;
 }
 
-// The module-wide window objects, one per member, in interface order. The
-// kinds whose own procedures are not built yet have no window: their objects
-// open nothing.
+// The module-wide window objects, one per member, in interface order: an
+// editor for each kind of the kinds table, then the statistics and the
+// agent summary.
 class VeltoWindows
 {
 public:

@@ -18,16 +18,43 @@ const QString kWorkTable = QStringLiteral("main.RiepAgente");
 
 // --- kinds -----------------------------------------------------------------------------------
 
+namespace {
+
+// The program's kinds the agent summary lists: its window has one list for
+// each, in the kinds table's order.
+constexpr int summaryKindsInTable()
+{
+    int count = 0;
+    for (const DocumentKind &kind : kDocumentKinds) {
+        if (!kind.agentSummary.letter.empty())
+            ++count;
+    }
+    return count;
+}
+static_assert(summaryKindsInTable() == kSummaryKinds, "the agent summary's window lists three kinds");
+
+} // namespace
+
 const SummaryKindInfo &SummaryKindInfo::of(SummaryKind kind)
 {
-    static const SummaryKindInfo kinds[kSummaryKinds] = {
-        {SummaryKind::Sales, &DocumentKinds::of("FATVE"), QStringLiteral("V"), QStringLiteral("Fatture di Vendita"),
-         QStringLiteral("Fattura di Vendita"), QStringLiteral("VE"), 1.0},
-        {SummaryKind::Services, &DocumentKinds::of("FATSE"), QStringLiteral("S"),
-         QStringLiteral("Fatture di Servizi"), QStringLiteral("Fattura di Servizi"), QStringLiteral("SE"), 1.0},
-        {SummaryKind::CreditNotes, &DocumentKinds::of("FATNC"), QStringLiteral("N"), QStringLiteral("Note di Credito"),
-         QStringLiteral("Nota di Credito"), QStringLiteral("NC"), -1.0},
-    };
+    static const std::array<SummaryKindInfo, kSummaryKinds> kinds = [] {
+        std::array<SummaryKindInfo, kSummaryKinds> list{};
+        int index = 0;
+        for (const DocumentKind &entry : kDocumentKinds) {
+            const KindAgentSummary &summary = entry.agentSummary;
+            if (summary.letter.empty())
+                continue;
+            list[index] = {SummaryKind(index),
+                           &entry,
+                           DocumentKind::text(summary.letter),
+                           DocumentKind::text(summary.caption),
+                           DocumentKind::text(summary.documentName),
+                           DocumentKind::text(summary.stem),
+                           double(summary.sign)};
+            ++index;
+        }
+        return list;
+    }();
     return kinds[qBound(0, int(kind), kSummaryKinds - 1)];
 }
 

@@ -1,6 +1,6 @@
 // A kind of document the program does not have, added from one entry of the
 // kinds table: its tables made from the plain note's schema with its own
-// stem, its report project, a numbering register past the program's own.
+// stem, its report project, the first numbering register no document has.
 // The editor saves and numbers it, prints it, and the statistics of its
 // group count it, as they do for the program's kinds.
 #include "ChartAggregator.h"
@@ -15,6 +15,8 @@
 
 #include <QFile>
 
+#include <deque>
+
 using namespace amb;
 using namespace amb::invoicing;
 using namespace invtest;
@@ -22,17 +24,69 @@ using namespace reducedtest;
 
 namespace {
 
-// A customer's invoice on register 12, the first number past the program's
-// registers, counted with the sales.
-constexpr DocumentKind kTrialKind{"FATPR", KindParty::Customer, 12, "Fatture di Prova", "Fatture di Prova",
-                                  "BFATPR", "Fattura P&rova", "Fatture di Prova", "FatPr.lst", "",
+// The lowest register number that no document of the program, and no kind,
+// numbers yet.
+int firstFreeRegister()
+{
+    int number = 0;
+    while (DocumentRegisters::ofType(number))
+        ++number;
+    return number;
+}
+
+// A customer's invoice in the plain note's shape, counted with the sales.
+constexpr DocumentKind kTrialKind{"FATPR", KindParty::Customer, EditorShape::PlainNote, -1, "Fatture di Prova",
+                                  "Fatture di Prova", "BFATPR", "Fattura P&rova", "Fatture di Prova", "FatPr.lst", "",
                                   "FATTURE_PR", "PR", 0, {StatisticsGroup::Sales, false, "chkProva", "Fatture di Prova"},
-                                  "20-credit-note"};
+                                  {}, "20-credit-note"};
 
 const DocumentKind &trialKind()
 {
-    static const DocumentKind &added = DocumentKinds::add(kTrialKind);
+    static const DocumentKind &added = []() -> const DocumentKind & {
+        DocumentKind entry = kTrialKind;
+        entry.registerNumber = firstFreeRegister();
+        return DocumentKinds::add(entry);
+    }();
     return added;
+}
+
+// `text` kept for as long as the program, as the kinds table's texts are.
+std::string_view lasting(const QString &text)
+{
+    static std::deque<QByteArray> texts;
+    texts.push_back(text.toLatin1());
+    return std::string_view(texts.back().constData(), size_t(texts.back().size()));
+}
+
+// The entry of `kind` under another key and menu tool, on the first free
+// register, without due dates, left out of the statistics and the agent
+// summary.
+DocumentKind lookAlike(const DocumentKind &kind, std::string_view key, std::string_view tool)
+{
+    DocumentKind entry = kind;
+    entry.key = key;
+    entry.menuTool = tool;
+    entry.registerNumber = firstFreeRegister();
+    entry.dueDateCode = {};
+    entry.statistics = {};
+    entry.agentSummary = {};
+    return entry;
+}
+
+// What a profile takes from the shape of its editor: pages, parts, row
+// types, print menu and the texts of its messages.
+QStringList shapeOf(const KindProfile &profile)
+{
+    QStringList shape = profile.documentPanels();
+    for (const KindPart part : profile.parts)
+        shape << QStringLiteral("part %1").arg(int(part));
+    for (const RowType &type : profile.rowTypes)
+        shape << type.text;
+    for (const PrintMenuEntry &entry : profile.printMenu)
+        shape << entry.caption;
+    shape << profile.searchTotalCaption << profile.copyText << profile.movementNotePrefix
+          << profile.expenseCaptions.join(QLatin1Char('|'));
+    return shape;
 }
 
 QString readText(const QString &path)
@@ -100,14 +154,82 @@ private Q_SLOTS:
         m_demo.stop();
     }
 
-    void itsRegisterIsPastTheProgramsOwn()
+    void itsRegisterNumbersItsDocuments()
     {
-        const auto found = DocumentRegisters::ofType(12);
+        const int number = trialKind().registerNumber;
+        const auto found = DocumentRegisters::ofType(number);
         QVERIFY(found);
         QCOMPARE(found->table, QStringLiteral("FATPRTes"));
-        QCOMPARE(base::Numbering::registerDescription(12), QStringLiteral("Fatture di Prova"));
-        QCOMPARE(KindProfile::of(trialKind()).docKindCode, 12);
+        QCOMPARE(base::Numbering::registerDescription(number), QStringLiteral("Fatture di Prova"));
+        QCOMPARE(KindProfile::of(trialKind()).docKindCode, number);
         QCOMPARE(KindProfile::find(QStringLiteral("FRMFATPR")), &KindProfile::of(trialKind()));
+    }
+
+    // An entry whose register, key or tool is already taken joins no kinds:
+    // the registers of the warehouse's and the orders' documents are taken
+    // as the kinds' are.
+    void aTakenNameOrRegisterIsRefused_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("message");
+        const QString key = QStringLiteral("FATRIF");
+        const QString tool = QStringLiteral("BFATRIF");
+        const QString stock = QStringLiteral("è già dei documenti");
+        QTest::newRow("delivery notes' register") << 0 << key << tool << stock;
+        QTest::newRow("movements' register") << 1 << key << tool << stock;
+        QTest::newRow("returns' register") << 2 << key << tool << stock;
+        QTest::newRow("quotes' register") << 3 << key << tool << stock;
+        QTest::newRow("supplier orders' register") << 10 << key << tool << stock;
+        QTest::newRow("customer orders' register") << 11 << key << tool << stock;
+        QTest::newRow("a kind's register") << DocumentKinds::of("FATVE").registerNumber << key << tool
+                                           << QStringLiteral("è già del tipo \"FATVE\"");
+        QTest::newRow("a kind's key") << firstFreeRegister() << QStringLiteral("FATNC") << tool << QStringLiteral("esiste già");
+        QTest::newRow("a kind's tool") << firstFreeRegister() << key << QStringLiteral("BFATSE")
+                                       << QStringLiteral("è già del tipo \"FATSE\"");
+    }
+
+    void aTakenNameOrRegisterIsRefused()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, key);
+        QFETCH(QString, tool);
+        QFETCH(QString, message);
+        DocumentKind entry = kTrialKind;
+        entry.key = lasting(key);
+        entry.menuTool = lasting(tool);
+        entry.registerNumber = number;
+        entry.statistics = {};
+        const qsizetype kinds = DocumentKinds::all().size();
+        try {
+            DocumentKinds::add(entry);
+            QFAIL("the entry was added");
+        } catch (const Error &error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+        QCOMPARE(DocumentKinds::all().size(), kinds);
+    }
+
+    // An added kind's editor has the shape its entry names, whichever
+    // program kind it is like.
+    void itsEditorHasTheShapeItsEntryNames_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < DocumentKinds::count; ++i)
+            QTest::newRow(DocumentKinds::at(i).key.data()) << i;
+    }
+
+    void itsEditorHasTheShapeItsEntryNames()
+    {
+        QFETCH(int, index);
+        const DocumentKind &like = DocumentKinds::at(index);
+        const QString key = QStringLiteral("SHAPE") + like.keyText();
+        const DocumentKind &added =
+            DocumentKinds::add(lookAlike(like, lasting(key), lasting(QStringLiteral("B") + key)));
+        const KindProfile &profile = KindProfile::of(added);
+        QCOMPARE(profile.stem, key);
+        QCOMPARE(shapeOf(profile), shapeOf(KindProfile::of(like)));
     }
 
     void savesAndNumbersItsDocuments()

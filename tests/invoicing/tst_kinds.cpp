@@ -1,7 +1,9 @@
 // The kinds table: every kind's key, tables, register, menu tool and roles
 // are its own, and every module that names the kinds finds each one through
 // its own look-up with the table's values.
+#include "AgentSummary.h"
 #include "DocumentKinds.h"
+#include "DocumentRegisters.h"
 #include "KindProfile.h"
 #include "Numbering.h"
 #include "StatisticPlan.h"
@@ -36,6 +38,8 @@ private Q_SLOTS:
             }
             QVERIFY2(!registers.contains(kind.registerNumber), qPrintable(key));
             registers << kind.registerNumber;
+            for (const DocumentRegister &other : DocumentRegisters::ofStockAndOrders())
+                QVERIFY2(other.type != kind.registerNumber, qPrintable(key));
             const QString tool = DocumentKind::text(kind.menuTool);
             QVERIFY2(!tool.isEmpty() && !tools.contains(tool), qPrintable(key));
             tools << tool;
@@ -132,6 +136,17 @@ private Q_SLOTS:
         QCOMPARE(source.table, kind.headerTable());
         QCOMPARE(source.amountColumns.value(5), kind.euroColumn(QStringLiteral("Tot")));
         QCOMPARE(DocumentKinds::inStatistics().contains(&kind), kind.statistics.group != StatisticsGroup::None);
+
+        // The agent summary lists the kinds its entry gives a letter, with
+        // the entry's sign.
+        const stats::SummaryKindInfo *summary =
+            kind.agentSummary.letter.empty() ? nullptr
+                                             : stats::SummaryKindInfo::ofTipo(DocumentKind::text(kind.agentSummary.letter));
+        QCOMPARE(summary != nullptr, !kind.agentSummary.letter.empty());
+        if (summary) {
+            QCOMPARE(summary->documents, &kind);
+            QCOMPARE(summary->sign, double(kind.agentSummary.sign));
+        }
     }
 
     // Every member property of the module is the window object of the same

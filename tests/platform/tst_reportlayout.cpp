@@ -1,4 +1,5 @@
 // Laying a report out on pages: contents, page objects, table lines and page breaks.
+#include "DocumentKinds.h"
 #include "ReportLayout.h"
 #include "ReportTestSupport.h"
 
@@ -8,6 +9,7 @@
 
 #include <ctime>
 
+using namespace amb;
 using namespace amb::report;
 
 namespace {
@@ -125,14 +127,14 @@ private Q_SLOTS:
     void shippedLayoutsPrintEveryVatGroup()
     {
         const QDir folder(QStringLiteral(AMB_TEST_DATA_SOURCE_DIR "/report"));
-        int layouts = 0;
+        QStringList layouts;
         for (const QString &file : folder.entryList({QStringLiteral("*.lst")}, QDir::Files)) {
             QFile source(folder.filePath(file));
             QVERIFY(source.open(QIODevice::ReadOnly));
             const QByteArray contents = source.readAll();
             if (!contents.contains("RIEP_IVA."))
                 continue;
-            ++layouts;
+            layouts << file;
             QString error;
             const auto project = ReportProject::parse(contents, &error);
             QVERIFY2(project, qPrintable(file + error));
@@ -145,8 +147,9 @@ private Q_SLOTS:
                 variables.define(QStringLiteral("RIEP_IVA.Impon_") + n, QString::number(1000 + k));
                 variables.define(QStringLiteral("RIEP_IVA.Impos_") + n, QString::number(200 + k));
             }
-            for (const char *prefix : {"FATTURE_VE", "FATTURE_NC", "FATTURE_ND", "FATTURE_AC", "FATTURE_SE", "PROFORMA"})
-                variables.define(QString::fromLatin1(prefix) + QStringLiteral(".Testata.Decimali"), QStringLiteral("0"));
+            for (const DocumentKind *kind : DocumentKinds::all())
+                variables.define(DocumentKind::text(kind->reportPrefix) + QStringLiteral(".Testata.Decimali"),
+                                 QStringLiteral("0"));
             const LaidOutReport document = laidOut(*project, variables, {});
             const ReportPage &last = document.pages.last();
             QStringList shown;
@@ -168,7 +171,17 @@ private Q_SLOTS:
                 }
             }
         }
-        QCOMPARE(layouts, 7);
+        // The layouts with a VAT summary are the document kinds' own projects.
+        QStringList projects;
+        for (const DocumentKind *kind : DocumentKinds::all()) {
+            for (const std::string_view project : {kind->reportProject, kind->secondReportProject}) {
+                if (!project.empty())
+                    projects << DocumentKind::text(project);
+            }
+        }
+        layouts.sort();
+        projects.sort();
+        QCOMPARE(layouts, projects);
     }
 
     void recordValuesBecomeText()

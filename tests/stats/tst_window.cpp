@@ -223,8 +223,11 @@ private Q_SLOTS:
     {
         auto window = openWindow();
         window->setPage(3);
-        for (const char *name : {"chkVenduto", "chkAcquistato", "chkServizi", "chkCredito", "chkDebito"})
-            window->findChild<QCheckBox *>(QString::fromLatin1(name))->setChecked(false);
+        for (const DocumentKind *kind : DocumentKinds::inStatistics()) {
+            auto *box = window->findChild<QCheckBox *>(DocumentKind::text(kind->statistics.balanceBox));
+            QVERIFY2(box, qPrintable(DocumentKind::text(kind->statistics.balanceBox)));
+            box->setChecked(false);
+        }
         window->action("BElabora")->trigger();
         QCOMPARE(window->errorLine(), QStringLiteral(" Errore: Nessun Tipo Documento Selezionato"));
         QVERIFY(m_dialogs->boxes().isEmpty()); // not even the question
