@@ -425,13 +425,13 @@ PrintCurrency BaseClass::choosePrintCurrency(QWidget *owner)
     ListChoiceDialog dialog(m_values.appTitle, QStringLiteral("Scegliere la Valuta di Stampa:"), items,
                             dialogOwner(owner));
     if (choices.isEmpty() || execOver(dialog) != QDialog::Accepted || dialog.chosenRow() < 0) {
-        m_lookup[0] = QStringLiteral("Annulla");
-        return {QStringLiteral("Annulla"), 1.0, 2};
+        m_lookup[0] = PrintCurrency::cancelledCode();
+        return PrintCurrency::cancelledChoice();
     }
-    const CurrencyChoice &choice = choices.at(dialog.chosenRow());
-    m_lookup[0] = choice.name;
-    m_lookup[1] = choice.resultText();
-    return {choice.name, choice.factor, choice.decimals};
+    const PrintCurrency chosen = choices.at(dialog.chosenRow()).currency();
+    m_lookup[0] = chosen.name;
+    m_lookup[1] = chosen.lookupText();
+    return chosen;
 }
 
 void BaseClass::declareRecord(const QString &prefix, const QSqlRecord &record, ReportJob &job, bool asFields)

@@ -1,20 +1,15 @@
 #include "PrintCurrencies.h"
 
-#include "Amounts.h"
 #include "Database.h"
 
 namespace amb::base {
 
-QString CurrencyChoice::resultText() const
-{
-    return Amounts::plainText(factor) + QLatin1Char(';') + QString::number(qBound(0, decimals, 9));
-}
-
 QList<CurrencyChoice> PrintCurrencies::list(const QSqlDatabase &database, const IBase::Values &values)
 {
     QList<CurrencyChoice> choices;
-    choices.append({QStringLiteral("EURO"), QStringLiteral("Euro"), 1.0, 2});
-    if (!values.baseCurrency.isEmpty() && values.baseCurrency.compare(QLatin1String("EURO"), Qt::CaseInsensitive) != 0)
+    const PrintCurrency euro = PrintCurrency::euro();
+    choices.append({euro.name, QStringLiteral("Euro"), euro.factor, euro.decimals});
+    if (!values.baseCurrency.isEmpty() && !PrintCurrency{values.baseCurrency}.isEuro())
         choices.append({values.baseCurrency, QStringLiteral("Valuta di Base"), values.euroRate, values.baseDecimals});
     const auto rows = Sql::records(database, QStringLiteral("SELECT Codice, \"Desc\", Cambio, Decimali FROM data.Valute "
                                                             "ORDER BY Codice"));

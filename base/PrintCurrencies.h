@@ -15,9 +15,9 @@ struct CurrencyChoice
     double factor = 1.0;
     int decimals = 2;
 
-    // "factor;decimals" as the print reads it: the factor in the
-    // workstation's number format, the decimals as one digit.
-    QString resultText() const;
+    PrintCurrency currency() const { return {name, factor, decimals}; }
+    // "factor;decimals" as the print reads it.
+    QString resultText() const { return currency().lookupText(); }
 };
 
 class PrintCurrencies

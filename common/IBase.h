@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmbrivoCommon.h"
+#include "PrintCurrency.h"
 
 #include <QList>
 #include <QObject>
@@ -92,15 +93,6 @@ struct StockMovementRequest
     QString movementDate;    // dd/MM/yyyy as typed
     QString causalCode;
     QString causalType;      // "T" or one row type
-};
-
-// The print currency chosen by the user.
-struct PrintCurrency
-{
-    QString name;       // "EURO", the base currency's code, a row of Valute; "Annulla" when cancelled
-    double factor = 1.0;
-    int decimals = 2;
-    bool cancelled() const { return name == QLatin1String("Annulla"); }
 };
 
 // Look-up numbers of OpenLookup.

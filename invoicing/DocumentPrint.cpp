@@ -56,14 +56,6 @@ QSqlRecord withoutRowKey(QSqlRecord record)
 
 // --- values -------------------------------------------------------------------------------
 
-QString PrintValues::scaled(const QVariant &euro, const PrintCurrency &currency)
-{
-    // An amount the document left empty prints as 0.
-    if (!euro.isValid() || euro.isNull())
-        return QStringLiteral("0");
-    return Amounts::plainText(Amounts::round(euro.toDouble() * currency.factor, currency.decimals));
-}
-
 QString PrintValues::stored(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -229,10 +221,10 @@ void DocumentPrint::designLayout()
     if (!base)
         return;
     // The designer shows the stored euro amounts.
-    base->setLookupResult(1, QStringLiteral("EURO"));
-    base->setLookupResult(2, QStringLiteral("1;2"));
+    const PrintCurrency euro = PrintCurrency::euro();
+    base->setLookupResult(1, euro.name);
+    base->setLookupResult(2, euro.lookupText());
     base->setLookupResult(3, QString());
-    const PrintCurrency euro{QStringLiteral("EURO"), 1.0, 2};
     ui::WaitCursor wait;
     ReportEngine &report = engine();
     WorkingCopy &copy = m_host.workingCopy();
@@ -305,11 +297,11 @@ void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
     // The layouts show every amount with the print currency's decimals.
     report.defineVariable(name(QStringLiteral("Testata.Decimali")), QString::number(currency.decimals));
     report.defineVariable(name(QStringLiteral("Testata.Imponibile")),
-                          PrintValues::scaled(header.value(totals.value(0)), currency));
+                          currency.amountText(header.value(totals.value(0))));
     report.defineVariable(name(QStringLiteral("Testata.Imposta")),
-                          PrintValues::scaled(header.value(totals.value(1)), currency));
+                          currency.amountText(header.value(totals.value(1))));
     report.defineVariable(name(QStringLiteral("Testata.Totale")),
-                          PrintValues::scaled(header.value(totals.value(2)), currency));
+                          currency.amountText(header.value(totals.value(2))));
     report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 1")), m_host.model().textIfAny(m_tDescVett1));
     report.defineVariable(name(QStringLiteral("Testata.Descrizione Vettore 2")), m_host.model().textIfAny(m_tDescVett2));
 
@@ -325,11 +317,11 @@ void DocumentPrint::defineRowFields(const QSqlRecord &row, const PrintCurrency &
     ReportEngine &report = engine();
     const auto value = [&](const char *column) {
         const QVariant stored = row.value(QString::fromLatin1(column));
-        return amounts == RowAmounts::Stored ? PrintValues::stored(stored) : PrintValues::scaled(stored, currency);
+        return amounts == RowAmounts::Stored ? PrintValues::stored(stored) : currency.amountText(stored);
     };
     // In euro the unit price goes with every decimal it has.
     const bool exactPrice = amounts == RowAmounts::Stored ||
-                            (amounts == RowAmounts::ExactEuroPrice && currency.name == QLatin1String("EURO"));
+                            (amounts == RowAmounts::ExactEuroPrice && currency.isEuro());
     report.defineField(name(QStringLiteral("Dettaglio.Prezzo Unitario")),
                        exactPrice ? PrintValues::stored(row.value(QStringLiteral("PUnitEuro"))) : value("PUnitEuro"));
     report.defineField(name(QStringLiteral("Dettaglio.Imponibile")), value("ValoreEuro"));
@@ -347,8 +339,7 @@ void DocumentPrint::defineItemCode(const QString &code)
 void DocumentPrint::defineTotals(const PrintCurrency &currency)
 {
     // The expenses and the VAT summary, in the print currency.
-    const QList<ReportVariable> variables =
-        m_host.behaviour().printVariables(PrintScale{currency.factor, currency.decimals});
+    const QList<ReportVariable> variables = m_host.behaviour().printVariables(currency);
     for (const ReportVariable &variable : variables)
         engine().defineVariable(variable.first, variable.second);
 }

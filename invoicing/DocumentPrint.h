@@ -22,10 +22,6 @@ class PartHost;
 class PrintValues
 {
 public:
-    // An amount in the print currency: the euro amount times the factor,
-    // rounded to the currency's decimals, as plain number text; "0" for a
-    // missing amount.
-    static QString scaled(const QVariant &euro, const PrintCurrency &currency);
     // An amount as stored, with all its decimals; "0" for a missing amount.
     static QString stored(const QVariant &value);
 };

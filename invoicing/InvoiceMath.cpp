@@ -70,11 +70,6 @@ std::optional<ExpenseError> validateExpenses(const QList<Expense> &expenses, boo
     return std::nullopt;
 }
 
-double PrintScale::scaled(double euro) const
-{
-    return Amounts::round(euro * factor, decimals);
-}
-
 DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
                              double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate)
 {
@@ -161,14 +156,14 @@ bool placeRest(QList<VatSlot> &slots, const QList<qsizetype> &candidates, double
 } // namespace
 
 QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount &totals, const TaxedAmount &untaxed,
-                              const PrintScale &scale)
+                              const PrintCurrency &currency)
 {
     QList<VatSlot> slots;
     TaxedAmount converted;
     for (const VatSlot &euro : euroSlots) {
         VatSlot slot = euro;
-        slot.taxable = scale.scaled(euro.taxable);
-        slot.vat = euro.bearsVat() ? scale.scaled(euro.vat) : 0.0;
+        slot.taxable = currency.converted(euro.taxable);
+        slot.vat = euro.bearsVat() ? currency.converted(euro.vat) : 0.0;
         converted.taxable += slot.taxable;
         converted.vat += slot.vat;
         slots.append(slot);
@@ -184,15 +179,15 @@ QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount
     std::copy_if(bySize.cbegin(), bySize.cend(), std::back_inserter(bearingVat),
                  [&slots](qsizetype i) { return slots[i].bearsVat(); });
 
-    const auto rest = [&scale](double total, double untaxedPart, double inSlots) {
-        return Amounts::round(scale.scaled(total) - scale.scaled(untaxedPart) - inSlots, scale.decimals);
+    const auto rest = [&currency](double total, double untaxedPart, double inSlots) {
+        return Amounts::round(currency.converted(total) - currency.converted(untaxedPart) - inSlots, currency.decimals);
     };
     const double taxableRest = rest(totals.taxable, untaxed.taxable, converted.taxable);
     const double vatRest = rest(totals.vat, untaxed.vat, converted.vat);
     if (taxableRest != 0.0)
-        placeRest(slots, bySize, &VatSlot::taxable, taxableRest, scale.decimals);
+        placeRest(slots, bySize, &VatSlot::taxable, taxableRest, currency.decimals);
     if (vatRest != 0.0)
-        placeRest(slots, bearingVat, &VatSlot::vat, vatRest, scale.decimals);
+        placeRest(slots, bearingVat, &VatSlot::vat, vatRest, currency.decimals);
     return slots;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintCurrency.h"
 #include "RowArithmetic.h"
 
 #include <QList>
@@ -76,17 +77,6 @@ struct VatSlot
     bool bearsVat() const { return percent.value_or(0.0) != 0.0; }
 };
 
-// The print currency: an amount in it is the euro amount times the factor,
-// rounded to its decimals.
-struct PrintScale
-{
-    double factor = 1.0;
-    int decimals = 2;
-
-    bool isEuro() const { return factor == 1.0 && decimals == 2; }
-    double scaled(double euro) const;
-};
-
 struct DocumentTotals
 {
     QList<VatSlot> slots; // every VAT group of the document, in order
@@ -124,6 +114,6 @@ struct TaxedAmount
 // can take it the slots stay as converted. `totals` are the document's euro
 // totals.
 QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount &totals, const TaxedAmount &untaxed,
-                              const PrintScale &scale);
+                              const PrintCurrency &currency);
 
 } // namespace amb::invoicing

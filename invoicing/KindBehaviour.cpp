@@ -135,11 +135,11 @@ std::optional<Outcome> KindBehaviour::checkBeforeSave()
     return std::nullopt;
 }
 
-QList<ReportVariable> KindBehaviour::printVariables(const PrintScale &scale) const
+QList<ReportVariable> KindBehaviour::printVariables(const PrintCurrency &currency) const
 {
     QList<ReportVariable> variables;
     for (const auto &part : m_parts)
-        variables += part->printVariables(scale);
+        variables += part->printVariables(currency);
     return variables;
 }
 

@@ -68,10 +68,10 @@ public:
     // A check before the document is stored, after the header's; the parts
     // check in order and the first failure stops the save.
     virtual std::optional<Outcome> checkBeforeSave() { return std::nullopt; }
-    // The part's report variables, in the print currency's scale.
-    virtual QList<ReportVariable> printVariables(const PrintScale &scale) const
+    // The part's report variables, in the print currency.
+    virtual QList<ReportVariable> printVariables(const PrintCurrency &currency) const
     {
-        Q_UNUSED(scale);
+        Q_UNUSED(currency);
         return {};
     }
     // A button of the rows toolbar the part serves: true when it served it.
@@ -242,7 +242,7 @@ public:
     // The checks of the parts after the header's, in order.
     std::optional<Outcome> checkBeforeSave();
     // The report variables of every part, in order.
-    QList<ReportVariable> printVariables(const PrintScale &scale) const;
+    QList<ReportVariable> printVariables(const PrintCurrency &currency) const;
     // A rows toolbar button one of the parts serves.
     bool rowCommand(const QString &key, Outcome *outcome);
 

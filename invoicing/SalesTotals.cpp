@@ -101,7 +101,7 @@ DocumentTotals SalesTotals::compute(const QList<Expense> &expenses) const
     return computeTotals(sums.groups, sums.valuesSum, sums.untaxedTaxable, sums.untaxedVat, expenses, vatRates());
 }
 
-QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses, const PrintScale &scale,
+QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses, const PrintCurrency &currency,
                                                   const std::optional<TaxedAmount> &stored) const
 {
     const RowSums sums = rowSums();
@@ -109,7 +109,7 @@ QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses
         computeTotals(sums.groups, sums.valuesSum, sums.untaxedTaxable, sums.untaxedVat, expenses, vatRates());
 
     // In euro an expense's amount is declared as typed; in another currency, converted.
-    const bool inEuro = scale.isEuro();
+    const bool inEuro = currency.isEuro();
     QList<ReportVariable> variables;
     for (int i = 0; i < expenses.size(); ++i) {
         const Expense &expense = expenses[i];
@@ -118,7 +118,7 @@ QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses
         QString amount;
         if (described) {
             const auto euro = expense.euro();
-            amount = euro && !inEuro ? Amounts::plainText(scale.scaled(*euro)) : expense.euroText;
+            amount = euro && !inEuro ? currency.amountText(*euro) : expense.euroText;
         }
         variables.append({prefix + QStringLiteral("DS"), described ? expense.description : QString()});
         variables.append({prefix + QStringLiteral("IMPORTO"), amount});
@@ -127,13 +127,13 @@ QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses
     const TaxedAmount documentTotals = stored.value_or(TaxedAmount{totals.taxable, totals.vat});
     QList<SummarySlot> slots;
     for (const VatSlot &slot :
-         convertSummary(totals.slots, documentTotals, {sums.untaxedTaxable, sums.untaxedVat}, scale))
+         convertSummary(totals.slots, documentTotals, {sums.untaxedTaxable, sums.untaxedVat}, currency))
         slots.append({slot.code, slot.description, Amounts::plainText(slot.taxable), Amounts::plainText(slot.vat)});
     appendSummary(variables, slots);
     return variables;
 }
 
-QList<ReportVariable> SalesTotals::summedVatVariables(const PrintScale &scale,
+QList<ReportVariable> SalesTotals::summedVatVariables(const PrintCurrency &currency,
                                                       const std::optional<TaxedAmount> &stored) const
 {
     // Each group's taxable and VAT are the sums of its rows; a sum of empty
@@ -159,10 +159,10 @@ QList<ReportVariable> SalesTotals::summedVatVariables(const PrintScale &scale,
     const TaxedAmount untaxed{sums.untaxedTaxable, sums.untaxedVat};
     const TaxedAmount documentTotals =
         stored.value_or(TaxedAmount{summed.taxable + untaxed.taxable, summed.vat + untaxed.vat});
-    const QList<VatSlot> converted = convertSummary(euroSlots, documentTotals, untaxed, scale);
+    const QList<VatSlot> converted = convertSummary(euroSlots, documentTotals, untaxed, currency);
     // Written with the print currency's decimals and digit grouping.
-    const auto text = [&scale](double amount, bool none) {
-        return none ? QString() : Amounts::groupedText(amount, scale.decimals);
+    const auto text = [&currency](double amount, bool none) {
+        return none ? QString() : Amounts::groupedText(amount, currency.decimals);
     };
     QList<SummarySlot> slots;
     for (qsizetype i = 0; i < converted.size(); ++i) {

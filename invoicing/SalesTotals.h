@@ -49,14 +49,14 @@ public:
     // converted so that it adds up to the document's euro totals `stored`
     // converted (see convertSummary); without stored totals, to the totals
     // the rows and expenses make.
-    QList<ReportVariable> printVariables(const QList<Expense> &expenses, const PrintScale &scale,
+    QList<ReportVariable> printVariables(const QList<Expense> &expenses, const PrintCurrency &currency,
                                          const std::optional<TaxedAmount> &stored = std::nullopt) const;
 
     // The VAT summary of the kinds whose totals are the sums of the rows:
     // the rows' own taxable and VAT summed by code (rows without a code in
     // no group), in the print currency with its decimals and grouping,
     // converted as printVariables converts its summary.
-    QList<ReportVariable> summedVatVariables(const PrintScale &scale,
+    QList<ReportVariable> summedVatVariables(const PrintCurrency &currency,
                                              const std::optional<TaxedAmount> &stored = std::nullopt) const;
 
     static constexpr int kSummarySlots = 10;

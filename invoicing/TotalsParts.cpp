@@ -205,9 +205,9 @@ void ExpensesTotalsPart::showTotals()
     m_links.setEuroEdited(QStringLiteral("N"));
 }
 
-QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintScale &scale) const
+QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintCurrency &currency) const
 {
-    return m_totals.printVariables(expenses(), scale, storedTotals(m_host));
+    return m_totals.printVariables(expenses(), currency, storedTotals(m_host));
 }
 
 // --- sums of the rows ----------------------------------------------------------------------------
@@ -254,9 +254,9 @@ void RowSumTotalsPart::computeTotals()
     }
 }
 
-QList<ReportVariable> RowSumTotalsPart::printVariables(const PrintScale &scale) const
+QList<ReportVariable> RowSumTotalsPart::printVariables(const PrintCurrency &currency) const
 {
-    return m_totals.summedVatVariables(scale, storedTotals(m_host));
+    return m_totals.summedVatVariables(currency, storedTotals(m_host));
 }
 
 } // namespace amb::invoicing

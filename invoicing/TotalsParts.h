@@ -37,7 +37,7 @@ public:
     void describe(EditorLayout &layout) const override;
     void attach() override;
     std::optional<Outcome> checkBeforeSave() override;
-    QList<ReportVariable> printVariables(const PrintScale &scale) const override;
+    QList<ReportVariable> printVariables(const PrintCurrency &currency) const override;
 
     // The expenses total, then the document's totals.
     void computeTotals() override;
@@ -72,7 +72,7 @@ public:
     RowSumTotalsPart(PartHost &host, FieldLinks &links);
 
     void describe(EditorLayout &layout) const override;
-    QList<ReportVariable> printVariables(const PrintScale &scale) const override;
+    QList<ReportVariable> printVariables(const PrintCurrency &currency) const override;
     void computeTotals() override;
 
 private:

@@ -20,10 +20,6 @@ using report::ReportEngine;
 // The work table's columns, first in every row of the report.
 constexpr int kWorkColumns = 13;
 
-// The currency the designer shows: the euro, factor 1 and two decimals.
-const QString kEuro = QStringLiteral("EURO");
-const QString kEuroScale = QStringLiteral("1;2");
-
 } // namespace
 
 const QString &AgentSummaryReport::projectFile()
@@ -59,17 +55,18 @@ QueryRows AgentSummaryReport::rows() const
 
 // The print currency is read afresh for every amount, as the base object
 // holds it.
-PrintScale AgentSummaryReport::scale() const
+PrintCurrency AgentSummaryReport::currency() const
 {
-    return PrintScale::parse(m_base.lookupResult(2));
+    return PrintCurrency::fromLookup(m_base.lookupResult(1), m_base.lookupResult(2));
 }
 
 int AgentSummaryReport::declareLine(const QSqlRecord &row, bool print)
 {
     ReportEngine &report = engine();
-    report.defineField(QStringLiteral("DOCUMENTI.Imponibile"), scale().scaled(row.value(QStringLiteral("Imponibile"))));
-    report.defineField(QStringLiteral("DOCUMENTI.Imposta"), scale().scaled(row.value(QStringLiteral("Imposta"))));
-    report.defineField(QStringLiteral("DOCUMENTI.Totale"), scale().scaled(row.value(QStringLiteral("Totale"))));
+    const auto amount = [&](const QString &column) { return currency().amountText(row.value(column)); };
+    report.defineField(QStringLiteral("DOCUMENTI.Imponibile"), amount(QStringLiteral("Imponibile")));
+    report.defineField(QStringLiteral("DOCUMENTI.Imposta"), amount(QStringLiteral("Imposta")));
+    report.defineField(QStringLiteral("DOCUMENTI.Totale"), amount(QStringLiteral("Totale")));
     const SummaryKindInfo *kind = SummaryKindInfo::ofTipo(row.value(0).toString());
     report.defineField(QStringLiteral("DOCUMENTI.Tipo Documento"), kind ? kind->documentName : QString());
     m_base.declareReportFields(QStringLiteral("Clienti"), recordPart(row, kWorkColumns, row.count()), report, false);
@@ -80,7 +77,7 @@ int AgentSummaryReport::declareLine(const QSqlRecord &row, bool print)
 // currency and written the same way; in euro, the window's text itself.
 QString AgentSummaryReport::commission(const QString &euroText) const
 {
-    const PrintScale currency = scale();
+    const PrintCurrency currency = this->currency();
     const std::optional<double> euro = Amounts::parse(euroText);
     if (currency.isEuro() || !euro)
         return euroText;
@@ -98,7 +95,7 @@ bool AgentSummaryReport::defineVariables(const AgentSummaryPrint &summary, QSqlR
     // What the layout adds: the period, the print currency's decimals and
     // the turnover of the rows printed: each kind's the sum of its lines as
     // they print, the net turnover made of those.
-    const PrintScale currency = scale();
+    const PrintCurrency currency = this->currency();
     report.defineVariable(QStringLiteral("RIEPILOGO.Periodo"),
                           QStringLiteral("dal %1 al %2").arg(Dates::toDisplay(summary.from), Dates::toDisplay(summary.to)));
     report.defineVariable(QStringLiteral("RIEPILOGO.Decimali"), QString::number(currency.decimals));
@@ -182,8 +179,9 @@ void AgentSummaryReport::print(int mode, bool chooseProject, const AgentSummaryP
 void AgentSummaryReport::design(const AgentSummaryPrint &summary)
 {
     // The designer shows the euro, whatever currency was chosen last.
-    m_base.setLookupResult(1, kEuro);
-    m_base.setLookupResult(2, kEuroScale);
+    const PrintCurrency euro = PrintCurrency::euro();
+    m_base.setLookupResult(1, euro.name);
+    m_base.setLookupResult(2, euro.lookupText());
     m_base.setLookupResult(3, QString());
     std::optional<ui::WaitCursor> wait(std::in_place);
     if (!declare(summary, wait))

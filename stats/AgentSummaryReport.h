@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IBase.h"
-#include "PrintScale.h"
+#include "PrintCurrency.h"
 #include "ReportRun.h"
 #include "WaitCursor.h"
 
@@ -89,7 +89,7 @@ private:
     bool defineVariables(const AgentSummaryPrint &summary, QSqlRecord &firstRow);
     int declareLine(const QSqlRecord &row, bool print);
     QString commission(const QString &euroText) const;
-    PrintScale scale() const;
+    PrintCurrency currency() const;
     void failed(const QString &text);
 
     IBase &m_base;

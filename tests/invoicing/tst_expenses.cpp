@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(text(*editor, "tTotIVA"), QStringLiteral("35356"));
         QCOMPARE(text(*editor, "tTotFatt"), QStringLiteral("293897"));
 
-        const QList<ReportVariable> print = editor->controller().behaviour().printVariables(PrintScale{1.0, 2});
+        const QList<ReportVariable> print = editor->controller().behaviour().printVariables(PrintCurrency::euro());
         QCOMPARE(print.size(), 12 + 40);
         const QStringList expected{
             "SPESE.1.DS=Trasporto", "SPESE.1.IMPORTO=9,15", "SPESE.1.IVA=", "SPESE.3.IMPORTO=0,125", "SPESE.4.DS=",
@@ -113,7 +113,8 @@ private Q_SLOTS:
         QCOMPARE(print.first().first, QStringLiteral("SPESE.1.DS"));
         QCOMPARE(print.at(12).first, QStringLiteral("RIEP_IVA.Codice_IVA_1"));
         // In lire the rows' amounts are converted.
-        const QList<ReportVariable> lire = editor->controller().behaviour().printVariables(PrintScale{1936.27, 0});
+        const QList<ReportVariable> lire =
+            editor->controller().behaviour().printVariables(PrintCurrency{QStringLiteral("LIT"), 1936.27, 0});
         // Each group is its euro amounts converted (the 22% group's 49,23 is
         // 95323, where the rows and the share converted apart made 95321;
         // the 4% slot's 0,125 is 242); the largest, the 10% group's 143613,
@@ -305,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(shown.slots.size(), 13);
         QCOMPARE(shown.taxable, 122.0);
         QCOMPARE(shown.vat, 12.08);
-        const QList<ReportVariable> print = totals.printVariables(expenses, PrintScale{1.0, 2});
+        const QList<ReportVariable> print = totals.printVariables(expenses, PrintCurrency::euro());
         QCOMPARE(print.size(), 12 + 13 * 4);
         QCOMPARE(print.last(), ReportVariable(QStringLiteral("RIEP_IVA.Impos_13"), QStringLiteral("0,08")));
         QCOMPARE(variable(print, QStringLiteral("RIEP_IVA.Codice_IVA_11")), QStringLiteral("V8")); // by code: V1, V10, V11, V12, V2...

@@ -281,10 +281,10 @@ private Q_SLOTS:
         }
         totals.taxable = Amounts::round(totals.taxable, 2);
         totals.vat = Amounts::round(vatBooked == -1.0 ? totals.vat : vatBooked, 2);
-        const PrintScale scale{factor, decimals};
+        const PrintCurrency scale{QStringLiteral("X"), factor, decimals};
         const QList<VatSlot> converted = convertSummary(euro, totals, {untaxed, 0.0}, scale);
         QList<double> amounts;
-        double taxable = scale.scaled(untaxed);
+        double taxable = scale.converted(untaxed);
         double vat = 0.0;
         for (const VatSlot &slot : converted) {
             amounts << slot.taxable << slot.vat;
@@ -292,9 +292,9 @@ private Q_SLOTS:
             vat += slot.vat;
         }
         QCOMPARE(amounts, expected);
-        QCOMPARE(Amounts::round(taxable, decimals), scale.scaled(totals.taxable));
+        QCOMPARE(Amounts::round(taxable, decimals), scale.converted(totals.taxable));
         if (QTest::currentDataTag() != QByteArray("no group can take it"))
-            QCOMPARE(Amounts::round(vat, decimals), scale.scaled(totals.vat));
+            QCOMPARE(Amounts::round(vat, decimals), scale.converted(totals.vat));
     }
 
     // A thousand documents of random rows (VAT codes, discounts) and
@@ -317,10 +317,12 @@ private Q_SLOTS:
         const auto percentOf = [](const QString &code) { return code.toLongLong(); };
         struct Currency
         {
-            PrintScale scale;
+            PrintCurrency scale;
             qint64 unitsPerMillionCents; // what a million cents of euro are in the currency's smallest unit
         };
-        const QList<Currency> currencies{{{1936.27, 0}, 19362700}, {{1.0, 2}, 1000000}, {{0.8765, 2}, 876500}};
+        const QList<Currency> currencies{{{QStringLiteral("LIT"), 1936.27, 0}, 19362700},
+                                         {PrintCurrency::euro(), 1000000},
+                                         {{QStringLiteral("X"), 0.8765, 2}, 876500}};
 
         QRandomGenerator random(20011);
         const QStringList codes{QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("4")};
@@ -449,21 +451,21 @@ private Q_SLOTS:
 
             const TaxedAmount stored{Amounts::round(euro.taxable, 2), Amounts::round(euro.vat, 2)};
             for (const Currency &currency : currencies) {
-                const PrintScale &scale = currency.scale;
+                const PrintCurrency &scale = currency.scale;
                 const auto converted = [&currency](qint64 amount) {
                     return (2 * amount * currency.unitsPerMillionCents + 1000000) / 2000000;
                 };
                 const auto units = [&scale](double amount) { return qRound64(amount * std::pow(10.0, scale.decimals)); };
-                QCOMPARE(units(scale.scaled(stored.taxable)), converted(documentTaxable));
-                QCOMPARE(units(scale.scaled(stored.vat)), converted(documentVat));
-                QCOMPARE(units(scale.scaled(stored.taxable + stored.vat)), converted(documentTaxable + documentVat));
+                QCOMPARE(units(scale.converted(stored.taxable)), converted(documentTaxable));
+                QCOMPARE(units(scale.converted(stored.vat)), converted(documentVat));
+                QCOMPARE(units(scale.converted(stored.taxable + stored.vat)), converted(documentTaxable + documentVat));
 
                 const QList<VatSlot> summary = convertSummary(euro.slots, stored, untaxed, scale);
                 QCOMPARE(summary.size(), euro.slots.size());
                 if (summary.isEmpty())
                     continue;
-                qint64 taxable = units(scale.scaled(untaxed.taxable));
-                qint64 vat = units(scale.scaled(untaxed.vat));
+                qint64 taxable = units(scale.converted(untaxed.taxable));
+                qint64 vat = units(scale.converted(untaxed.vat));
                 for (const VatSlot &slot : summary) {
                     taxable += units(slot.taxable);
                     vat += units(slot.vat);
@@ -474,8 +476,8 @@ private Q_SLOTS:
                 int taxableMoved = 0;
                 int vatMoved = 0;
                 for (qsizetype i = 0; i < summary.size(); ++i) {
-                    taxableMoved += summary[i].taxable != scale.scaled(euro.slots[i].taxable);
-                    vatMoved += summary[i].vat != scale.scaled(euro.slots[i].vat);
+                    taxableMoved += summary[i].taxable != scale.converted(euro.slots[i].taxable);
+                    vatMoved += summary[i].vat != scale.converted(euro.slots[i].vat);
                     QVERIFY(summary[i].taxable >= 0 && summary[i].vat >= 0);
                 }
                 QVERIFY(taxableMoved <= 1 && vatMoved <= 1);

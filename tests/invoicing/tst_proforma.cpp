@@ -484,7 +484,7 @@ private Q_SLOTS:
         QFETCH(QString, scaled);
         QFETCH(QString, stored);
         const PrintCurrency currency{QStringLiteral("X"), factor, decimals};
-        QCOMPARE(PrintValues::scaled(amount, currency), scaled);
+        QCOMPARE(currency.amountText(amount), scaled);
         QCOMPARE(PrintValues::stored(amount), stored);
     }
 

@@ -550,7 +550,7 @@ private Q_SLOTS:
         QCOMPARE(model.text(QStringLiteral("tTotImporto")), QStringLiteral("258540"));
         QCOMPARE(model.text(QStringLiteral("tTotIVA")), QStringLiteral("35356"));
         QCOMPARE(model.text(QStringLiteral("tTotFatt")), QStringLiteral("293897"));
-        const QList<ReportVariable> print = c->behaviour().printVariables(PrintScale{1.0, 2});
+        const QList<ReportVariable> print = c->behaviour().printVariables(PrintCurrency::euro());
         QStringList summary;
         for (const ReportVariable &variable : print) {
             if (variable.first.startsWith(QLatin1String("RIEP_IVA.")) && !variable.second.isEmpty())

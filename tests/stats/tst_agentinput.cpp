@@ -2,7 +2,7 @@
 // criteria with every message, the criteria they give, the commission and
 // the scaling of amounts to the print currency.
 #include "AgentSummaryInput.h"
-#include "PrintScale.h"
+#include "PrintCurrency.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFETCH(QString, currency);
         QFETCH(QVariant, amount);
         QFETCH(QString, scaled);
-        QCOMPARE(PrintScale::parse(currency).scaled(amount), scaled);
+        QCOMPARE(amb::PrintCurrency::fromLookup(QStringLiteral("X"), currency).amountText(amount), scaled);
     }
 };
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace amb {
+
+// The currency a print shows its amounts in, as the user chose it from the
+// print-currency list: the euro, the company's base currency or a row of
+// the currency table (Valute). Amounts are kept in euro; the print shows
+// each one converted.
+struct AMB_COMMON_EXPORT PrintCurrency
+{
+    // The euro's code, in the print-currency list and in Valute.
+    static QString euroCode() { return QStringLiteral("EURO"); }
+    // The list's answer when the user gave up.
+    static QString cancelledCode() { return QStringLiteral("Annulla"); }
+
+    QString name = euroCode(); // the currency's code: "EURO", "LIT", ...; "Annulla" when cancelled
+    double factor = 1.0;     // units of the currency for one euro
+    int decimals = 2;
+
+    static PrintCurrency euro();
+    static PrintCurrency cancelledChoice();
+
+    // The currency as the base object hands it on after the choice: its code
+    // in the first look-up result and "factor;decimals" in the second ("1;2"
+    // for the euro, "1936,27;0" for lire), the factor in the workstation's
+    // number format, the decimals as one digit. A second result not of that
+    // form gives the euro.
+    static PrintCurrency fromLookup(const QString &code, const QString &factorAndDecimals);
+    // "factor;decimals", as fromLookup reads it.
+    QString lookupText() const;
+
+    bool cancelled() const { return name == cancelledCode(); }
+    // The euro is known by its code, whatever other currency happens to
+    // stand at 1 with two decimals.
+    bool isEuro() const;
+
+    // A euro amount in this currency: times the factor, rounded half away
+    // from zero to the currency's decimals.
+    double converted(double euro) const;
+    // The same, as plain number text ("1234,5", "19363"); a missing amount
+    // prints as "0".
+    QString amountText(const QVariant &euro) const;
+};
+
+} // namespace amb

@@ -1,0 +1,80 @@
+// The print currency: the one conversion of a euro amount, its text, the
+// euro told by its code, and the look-up results the base object hands on.
+#include "PrintCurrency.h"
+
+#include <QLocale>
+#include <QtTest>
+
+using amb::PrintCurrency;
+
+Q_DECLARE_METATYPE(amb::PrintCurrency)
+
+class TestPrintCurrency : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+
+    void conversion_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QVariant>("euro");
+        QTest::addColumn<double>("converted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("euro: no trailing zero") << "EURO" << 1.0 << 2 << QVariant(1234.5) << 1234.5 << "1234,5";
+        QTest::newRow("euro: half a cent up") << "EURO" << 1.0 << 2 << QVariant(2.675) << 2.68 << "2,68";
+        QTest::newRow("euro: half a cent, negative") << "EURO" << 1.0 << 2 << QVariant(-0.005) << -0.01 << "-0,01";
+        QTest::newRow("lire") << "LIT" << 1936.27 << 0 << QVariant(10.0) << 19363.0 << "19363";
+        QTest::newRow("lire of a unit price") << "LIT" << 1936.27 << 0 << QVariant(0.1234) << 239.0 << "239";
+        QTest::newRow("half a unit up") << "X2" << 2.0 << 0 << QVariant(1.25) << 3.0 << "3";
+        QTest::newRow("half a unit away from zero") << "X2" << 2.0 << 0 << QVariant(-1.25) << -3.0 << "-3";
+        QTest::newRow("another currency") << "USD" << 0.8765 << 2 << QVariant(12.34) << 10.82 << "10,82";
+        QTest::newRow("three decimals") << "X3" << 0.9 << 3 << QVariant(10.5555) << 9.5 << "9,5";
+        QTest::newRow("a missing amount prints 0") << "LIT" << 1936.27 << 0 << QVariant() << 0.0 << "0";
+    }
+
+    void conversion()
+    {
+        QFETCH(QString, code);
+        QFETCH(double, factor);
+        QFETCH(int, decimals);
+        QFETCH(QVariant, euro);
+        QFETCH(double, converted);
+        QFETCH(QString, text);
+        const PrintCurrency currency{code, factor, decimals};
+        QCOMPARE(currency.converted(euro.toDouble()), converted);
+        QCOMPARE(currency.amountText(euro), text);
+        // What the base object hands on reads back as the same currency.
+        const PrintCurrency handedOn = PrintCurrency::fromLookup(code, currency.lookupText());
+        QCOMPARE(handedOn.amountText(euro), text);
+        QCOMPARE(handedOn.isEuro(), currency.isEuro());
+    }
+
+    void euroByItsCode_data()
+    {
+        QTest::addColumn<PrintCurrency>("currency");
+        QTest::addColumn<bool>("euro");
+        QTest::newRow("the euro") << PrintCurrency::euro() << true;
+        QTest::newRow("the euro's code, any case") << PrintCurrency{QStringLiteral("Euro"), 1.0, 2} << true;
+        QTest::newRow("unset: the euro") << PrintCurrency{} << true;
+        QTest::newRow("1:1 with two decimals, another code") << PrintCurrency{QStringLiteral("USD"), 1.0, 2} << false;
+        QTest::newRow("lire") << PrintCurrency{QStringLiteral("LIT"), 1936.27, 0} << false;
+        QTest::newRow("cancelled") << PrintCurrency::cancelledChoice() << false;
+        QTest::newRow("no look-up answer: the euro") << PrintCurrency::fromLookup(QString(), QString()) << true;
+        QTest::newRow("malformed look-up answer: the euro")
+            << PrintCurrency::fromLookup(QStringLiteral("LIT"), QStringLiteral("1936,27")) << true;
+    }
+
+    void euroByItsCode()
+    {
+        QFETCH(PrintCurrency, currency);
+        QFETCH(bool, euro);
+        QCOMPARE(currency.isEuro(), euro);
+    }
+};
+
+QTEST_MAIN(TestPrintCurrency)
+#include "tst_printcurrency.moc"
