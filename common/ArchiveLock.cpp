@@ -395,6 +395,53 @@ int lockFolder(int fd, int operation)
     return flockRetrying(fd, operation);
 }
 
+// The byte of the working file that the program of a folder holds where the
+// folder itself cannot be locked. It lies far beyond any archive's size and
+// beyond the bytes SQLite locks (0x40000000 to 0x400001FF), so neither
+// SQLite nor anybody else of this suite ever locks it.
+constexpr off_t kWorkingByte = 0x7FFFFFFF00000000;
+
+struct WorkingHold
+{
+    int fd = -1;       // holds the byte
+    bool busy = false; // another running program holds it
+};
+
+// Holds the byte of `workingFile` with a lock of the open file itself (an
+// "open file description" lock), not of the process: SQLite's own
+// descriptors of the same file, opened and closed as it likes, neither lift
+// it nor collide with it, and a second program's attempt fails even inside
+// this same process. A file that is missing (first start, before the
+// shipped archive takes its name) or that may not be written, or a file
+// system that takes no such lock, is no hold: the lock file alone holds.
+//
+// What it guards: deleting the lock file while the program runs no longer
+// lets a second program in. What it does not: deleting or replacing the
+// working file itself (a restore that replaces it leaves the hold on the
+// old file, and the lock file alone holds until the program ends).
+WorkingHold holdWorkingFile(const QString &workingFile)
+{
+    const int fd = ::open(native(workingFile).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    struct flock range{};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = kWorkingByte;
+    range.l_len = 1;
+    int result;
+    do {
+        result = ::fcntl(fd, F_OFD_SETLK, &range);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return {fd, false};
+    const int error = errno;
+    // Closing a file lifts every lock this process holds on it the POSIX
+    // way, SQLite's included; a program refused here has opened no archive.
+    ::close(fd);
+    return {-1, error == EAGAIN || error == EACCES};
+}
+
 } // namespace
 
 void FolderLock::setFoldersLockable(bool lockable)
@@ -402,7 +449,7 @@ void FolderLock::setFoldersLockable(bool lockable)
     foldersLockable = lockable;
 }
 
-FolderLock::FolderLock(const QString &folder, const QString &fallbackFile)
+FolderLock::FolderLock(const QString &folder, const QString &fallbackFile, const QString &workingFile)
 {
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -415,14 +462,27 @@ FolderLock::FolderLock(const QString &folder, const QString &fallbackFile)
     }
     const int error = errno;
     ::close(fd);
-    if (error != EWOULDBLOCK)
-        m_fallback = std::make_unique<ProgramLock>(fallbackFile);
+    if (error == EWOULDBLOCK)
+        return;
+    auto fallback = std::make_unique<ProgramLock>(fallbackFile);
+    if (fallback->held()) {
+        // A running program whose lock file was deleted still holds the
+        // byte: the lock file this run just made anew does not let it in.
+        const WorkingHold working = holdWorkingFile(workingFile);
+        if (working.busy)
+            return; // the new lock file goes with `fallback`
+        m_workingFd = working.fd;
+    }
+    m_fallback = std::move(fallback);
 }
 
 FolderLock::~FolderLock()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+    // After the program closed its archives: see holdWorkingFile().
+    if (m_workingFd >= 0)
+        ::close(m_workingFd);
 }
 
 } // namespace amb

@@ -137,13 +137,16 @@ private:
 // new file of that name; the folder cannot be deleted while it holds the
 // program's files, so its hold lasts the whole run. On a file system that
 // does not lock folders (some network shares) the hold falls back to the
-// lock file `fallbackFile`.
+// lock file `fallbackFile`, and with it to one byte of `workingFile`: the
+// folder's own archive, which the program cannot run without and a user has
+// no reason to delete (what that byte guards, and what not, is told where it
+// is taken).
 class AMB_COMMON_EXPORT FolderLock
 {
 public:
     // Tries to hold `folder`; held() says whether this run got it. Throws
     // DbError when the folder cannot be opened or the fallback file made.
-    FolderLock(const QString &folder, const QString &fallbackFile);
+    FolderLock(const QString &folder, const QString &fallbackFile, const QString &workingFile);
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
@@ -158,6 +161,7 @@ public:
 private:
     int m_fd = -1;
     std::unique_ptr<ProgramLock> m_fallback;
+    int m_workingFd = -1; // holds the byte of the working file, in the fallback
 };
 
 } // namespace amb

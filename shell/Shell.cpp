@@ -23,6 +23,13 @@ namespace amb::shell {
 
 namespace {
 const char *const kArchives[] = {"user", "data", "locdata"};
+
+// The working copy: the program folder's own archive, never shared.
+QString localArchive(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("locdata.mdb"));
+}
+
 const QString kCheckConnection = QStringLiteral("ambrivo-startup-check");
 } // namespace
 
@@ -138,7 +145,8 @@ QString Shell::alreadyRunningText(const QString &programFolder)
 bool Shell::holdProgramFolder()
 {
     try {
-        m_programLock = std::make_unique<FolderLock>(m_state.programFolder, programLockFile(m_state.programFolder));
+        m_programLock = std::make_unique<FolderLock>(m_state.programFolder, programLockFile(m_state.programFolder),
+                                                     localArchive(m_state.programFolder));
     } catch (const DbError &error) {
         return fail(error.shown(), ui::Icon::Critical);
     }
@@ -153,7 +161,7 @@ bool Shell::start()
     m_state.appTitle = QString::fromLatin1(ui::kProgramTitle);
     if (!holdProgramFolder())
         return false;
-    m_state.localDbPath = QDir(m_state.programFolder).filePath(QStringLiteral("locdata.mdb"));
+    m_state.localDbPath = localArchive(m_state.programFolder);
     // The database password is the installation's setting; without it every
     // archive fails to open, as with a wrong password.
     const ProgramSettings programSettings(m_state.programFolder);

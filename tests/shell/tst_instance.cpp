@@ -101,6 +101,15 @@ private:
         return false;
     }
 
+    // Where the program holds the folder itself, and where the file system
+    // locks no folders and the hold falls back on the lock file.
+    static void foldersLockableOrNot()
+    {
+        QTest::addColumn<bool>("foldersLockable");
+        QTest::newRow("the folder held") << true;
+        QTest::newRow("the lock file, where folders cannot be locked") << false;
+    }
+
     // Starts a program that must refuse: it ends at once with the message.
     void expectRefusal()
     {
@@ -159,12 +168,7 @@ private Q_SLOTS:
     // file the program does not have open) lets no second program in: where
     // the program holds the folder itself, and where the file system locks
     // no folders and the hold falls back on the lock file.
-    void deletingTheLockFileLetsNoSecondProgramIn_data()
-    {
-        QTest::addColumn<bool>("foldersLockable");
-        QTest::newRow("the folder held") << true;
-        QTest::newRow("the lock file, where folders cannot be locked") << false;
-    }
+    void deletingTheLockFileLetsNoSecondProgramIn_data() { foldersLockableOrNot(); }
 
     void deletingTheLockFileLetsNoSecondProgramIn()
     {
@@ -178,10 +182,6 @@ private Q_SLOTS:
         // The lock file is there only where the hold falls back on it.
         QCOMPARE(QFile::exists(lockFile), !foldersLockable);
         QVERIFY(!QFile::exists(lockFile) || QFile::remove(lockFile));
-        QEXPECT_FAIL("the lock file, where folders cannot be locked",
-                     "Where no folder can be locked the hold is the lock file alone: once it is deleted, the next "
-                     "program makes a new one and holds it",
-                     Abort);
         for (int attempt = 0; attempt < 2; ++attempt) {
             Shell second(m_folder->folder());
             QVERIFY2(!second.start(), "a second program got in");
@@ -193,8 +193,13 @@ private Q_SLOTS:
 
     // In one process, through the dialog seam: the refusal's box, and the
     // folder free again once the first program ends, with no file left.
+    void theFolderIsFreeOnceTheProgramEnds_data() { foldersLockableOrNot(); }
+
     void theFolderIsFreeOnceTheProgramEnds()
     {
+        QFETCH(bool, foldersLockable);
+        FolderLock::setFoldersLockable(foldersLockable);
+        const QString lockFile = Shell::programLockFile(m_folder->folder());
         ScriptedDialogs *dialogs = ScriptedDialogs::install();
         ProgramExit::setHandler([](int) {});
         auto first = std::make_unique<Shell>(m_folder->folder());
@@ -208,8 +213,9 @@ private Q_SLOTS:
             QCOMPARE(int(dialogs->last().icon), int(ui::Icon::Warning));
             QVERIFY(!second.state().base());
         }
-        QVERIFY(!QFile::exists(Shell::programLockFile(m_folder->folder())));
+        QCOMPARE(QFile::exists(lockFile), !foldersLockable);
         first.reset();
+        QVERIFY(!QFile::exists(lockFile));
         dialogs->clear();
         Shell again(m_folder->folder());
         QVERIFY(again.start());
