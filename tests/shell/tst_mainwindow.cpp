@@ -41,6 +41,18 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private:
+    // Leaves the standard band floating at `at` and saves the layout, as a
+    // drag out of its dock and the window's closing do.
+    static bool leaveStandardBandFloating(MainWindow &window, QPoint at)
+    {
+        QToolBar *band = window.band(QStringLiteral("BStandard"));
+        band->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        band->adjustSize();
+        band->move(at);
+        band->show();
+        return band->isFloating() && window.saveLayout();
+    }
+
     std::unique_ptr<ProgramFixture> m_folder;
     std::unique_ptr<Shell> m_shell;
     ScriptedDialogs *m_dialogs = nullptr;
@@ -320,14 +332,8 @@ private Q_SLOTS:
             MainWindow window(m_shell->state());
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QToolBar *band = window.band(QStringLiteral("BStandard"));
             // Dragged loose, and left where a larger screen reached.
-            band->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-            band->adjustSize();
-            band->move(5000, 4000);
-            band->show();
-            QVERIFY(band->isFloating());
-            QVERIFY(window.saveLayout());
+            QVERIFY(leaveStandardBandFloating(window, QPoint(5000, 4000)));
         }
         MainWindow again(m_shell->state());
         again.showAsLastLeft();
@@ -388,13 +394,7 @@ private Q_SLOTS:
             MainWindow window(m_shell->state());
             window.showAsLastLeft();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QToolBar *band = window.band(QStringLiteral("BStandard"));
-            band->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-            band->adjustSize();
-            band->move(window.frameGeometry().topLeft());
-            band->show();
-            QVERIFY(band->isFloating());
-            QVERIFY(window.saveLayout());
+            QVERIFY(leaveStandardBandFloating(window, window.frameGeometry().topLeft()));
         }
         MainWindow again(m_shell->state());
         again.showAsLastLeft();
