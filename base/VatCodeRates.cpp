@@ -70,6 +70,18 @@ std::optional<QString> VatCodeRates::refusal(const QString &code, const QVariant
     return usedCodeMessage(code);
 }
 
+std::optional<QString> VatCodeRates::deletionRefusal(const QString &code) const
+{
+    if (!usedByDocuments(code))
+        return std::nullopt;
+    return deletionMessage(code);
+}
+
+QString VatCodeRates::deletionMessage(const QString &code)
+{
+    return QStringLiteral("Il codice I.V.A. %1 è usato da documenti registrati: non può essere eliminato.").arg(code);
+}
+
 QString VatCodeRates::usedCodeMessage(const QString &code)
 {
     return QStringLiteral("Il codice I.V.A. %1 è usato da documenti registrati: la sua aliquota non può essere "
