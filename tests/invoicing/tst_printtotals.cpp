@@ -7,7 +7,9 @@
 // VAT summary adds up to them with no VAT on a 0 % group and no negative
 // amount. A document whose stored totals differ from its rows' sums prints
 // the stored ones; one whose VAT code's rate was changed in the archive
-// afterwards prints the VAT it was booked with.
+// afterwards prints the VAT it was booked with. Each summary line carries
+// its own code's description, whole, and none once the code is removed
+// from the archive's table.
 #include "Amounts.h"
 #include "ChartAggregator.h"
 #include "ChartTable.h"
@@ -51,6 +53,8 @@ struct PrintCase
     bool storedTotalsDiffer = false;
     // Once stored, the rate of code T20 becomes 21 % in the archive.
     bool rateChangedLater = false;
+    // Once stored, this code is removed from the archive's table.
+    QString codeRemovedLater;
 };
 
 // Two rows of 1,23 at 20%: each 2382 lire, the group 4763 and its VAT 949
@@ -122,10 +126,66 @@ PrintCase excludedLast()
             {}};
 }
 
+// Fourteen codes, one of them removed from the archive's table once the
+// document is stored, and the codes of the non-taxable and exempt lines.
+PrintCase codeRemovedLater()
+{
+    PrintCase document = fourteenGroups();
+    document.rows.append({{QStringLiteral("1,00"), QStringLiteral("NI41")},
+                          {QStringLiteral("1,00"), QStringLiteral("NI8")},
+                          {QStringLiteral("1,00"), QStringLiteral("E10")}});
+    document.codeRemovedLater = QStringLiteral("G04");
+    return document;
+}
+
+// A description wider than its column before another code's.
+PrintCase wideDescriptions()
+{
+    return {{{QStringLiteral("1,00"), QStringLiteral("N8C")},
+             {QStringLiteral("1,00"), QStringLiteral("NI8")},
+             {QStringLiteral("1,00"), QStringLiteral("10")}},
+            {},
+            {}};
+}
+
+// Each code of the VAT summary and the description printed on its line ("" none).
+QList<QPair<QString, QString>> summaryDescriptions(const report::ReportPage &page)
+{
+    const auto lowest = [&page](const QString &heading) {
+        const report::PlacedText *found = nullptr;
+        for (const report::PlacedText &text : page.texts) {
+            if (text.text == heading && (!found || text.rect.top() > found->rect.top()))
+                found = &text;
+        }
+        return found;
+    };
+    const report::PlacedText *codes = lowest(QStringLiteral("Cod."));
+    const report::PlacedText *descriptions = lowest(QStringLiteral("Descrizione"));
+    if (!codes || !descriptions)
+        return {};
+    const auto under = [](const report::PlacedText &text, const report::PlacedText &heading) {
+        return qAbs(text.rect.left() - heading.rect.left()) < 0.01 && qAbs(text.rect.width() - heading.rect.width()) < 0.01
+               && text.rect.top() > heading.rect.top();
+    };
+    QList<QPair<QString, QString>> lines;
+    for (const report::PlacedText &code : page.texts) {
+        if (!under(code, *codes))
+            continue;
+        QStringList beside;
+        for (const report::PlacedText &text : page.texts) {
+            if (under(text, *descriptions) && qAbs(text.rect.center().y() - code.rect.center().y()) < code.rect.height() / 2)
+                beside << text.text;
+        }
+        lines.append({code.text, beside.join(QLatin1Char(' '))});
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 bool zeroRated(const QString &code)
 {
     static const QSet<QString> codes{QStringLiteral("E10"), QStringLiteral("E15"), QStringLiteral("NI8"),
-                                     QStringLiteral("NI41"), QStringLiteral("FC")};
+                                     QStringLiteral("NI41"), QStringLiteral("FC"), QStringLiteral("N8C")};
     return codes.contains(code);
 }
 
@@ -199,7 +259,8 @@ private Q_SLOTS:
     {
         m_dialogs = m_demo.start();
         m_watch.start();
-        // Codes of the tests: 20%, 10%, 4% and 12%, and fourteen of 1% to 14%.
+        // Codes of the tests: 20%, 10%, 4% and 12%, fourteen of 1% to 14%,
+        // and one at 0% with a long description.
         const QSqlDatabase database = m_demo.base->database();
         const QList<QPair<QString, int>> codes = {
             {QStringLiteral("T20"), 20}, {QStringLiteral("T10"), 10}, {QStringLiteral("T04"), 4}, {QStringLiteral("12"), 12}};
@@ -209,6 +270,8 @@ private Q_SLOTS:
         for (int i = 1; i <= 14; ++i)
             Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES (?, ?, ?)"),
                       {QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Gruppo %1").arg(i), i});
+        Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES ('N8C', ?, 0)"),
+                  {QStringLiteral("Non Imponibile Art. 8 c. 1 lett. c) D.P.R. 633/72, dichiarazione d'intento")});
     }
 
     void cleanup()
@@ -241,7 +304,8 @@ private Q_SLOTS:
                 {"one group", oneGroup()},          {"two groups", twoGroups()},
                 {"fourteen groups", fourteenGroups()}, {"many rows", manyRows()},
                 {"0 % code last", nonTaxableLast()}, {"excluded code last", excludedLast()},
-                {"stored totals differ", differing}, {"rate changed later", rateChanged}};
+                {"stored totals differ", differing}, {"rate changed later", rateChanged},
+                {"code removed later", codeRemovedLater()}, {"wide descriptions", wideDescriptions()}};
             if (profile.has(KindPart::ExpensesPage))
                 documents.append({"expenses", withExpenses()});
             if (profile.has(KindPart::Discount))
@@ -283,6 +347,14 @@ private Q_SLOTS:
                           .arg(profile.headerTable, columns.join(QStringLiteral(", "))),
                       {taxable, vat, total, Amounts::euroToLire(taxable, 1936.27, 0), Amounts::euroToLire(vat, 1936.27, 0),
                        Amounts::euroToLire(total, 1936.27, 0)});
+        }
+        // Each code's description as the archive's table had it.
+        QMap<QString, QString> described;
+        for (const QSqlRecord &code : Sql::records(database, QStringLiteral("SELECT Codice, \"Desc\" FROM data.Iva")))
+            described.insert(code.value(0).toString(), code.value(1).toString());
+        if (!document.codeRemovedLater.isEmpty()) {
+            Sql::exec(database, QStringLiteral("DELETE FROM data.Iva WHERE Codice = ?"), {document.codeRemovedLater});
+            described.insert(document.codeRemovedLater, QString());
         }
         QVERIFY(show(*c, QStringLiteral("T1")));
         const QSqlRecord stored = storedTotals();
@@ -378,6 +450,13 @@ private Q_SLOTS:
             }
             if (document.rateChangedLater)
                 QCOMPARE(vat, booked.value(currency.row));
+            // Each line carries its own code's description, whole; a code no
+            // longer in the table, none.
+            QList<QPair<QString, QString>> expectedDescriptions;
+            for (const QString &code : std::as_const(codes))
+                expectedDescriptions.append({code, described.value(code)});
+            std::sort(expectedDescriptions.begin(), expectedDescriptions.end());
+            QCOMPARE(summaryDescriptions(page), expectedDescriptions);
         }
     }
 };
