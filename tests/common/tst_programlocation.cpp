@@ -57,6 +57,9 @@ QStringList filesNamed(const QString &root, const QString &part)
 
 const QByteArray kMissing("<missing>");
 
+// How site settings that are there cannot be read.
+enum class Unreadable { FolderInItsPlace, FileClosed, FolderClosed };
+
 // Who a program of the test runs as: a user, the groups, and its umask.
 struct Member
 {
@@ -109,6 +112,8 @@ QByteArray hashOf(const QByteArray &data)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Unreadable)
 
 class TestProgramLocation : public QObject
 {
@@ -207,6 +212,8 @@ private Q_SLOTS:
     void cleanup()
     {
         ShippedFiles::setBeforePlaceHook(nullptr);
+        // A test may leave the site settings' folder closed to its owner.
+        ::chmod(QFile::encodeName(path(QStringLiteral("etc/ambrivo-v"))).constData(), 0755);
         QDir(m_root.path()).removeRecursively();
         QDir().mkpath(m_root.path());
     }
@@ -279,48 +286,60 @@ private Q_SLOTS:
         QCOMPARE(readFile(path(expected + QStringLiteral("/data2.mdb"))), QByteArray("shipped data"));
     }
 
-    // Site settings that are there but cannot be read would silently send
+    // Site settings that are there but cannot be read, or cannot even be
+    // looked at for a folder the user may not search, would silently send
     // every user to a private, empty company: the start stops and says why,
     // naming that file, not the user's own folder it cannot know to be the
     // right one, and makes nothing.
     void unreadableSiteSettingsStopTheStart_data()
     {
-        QTest::addColumn<bool>("folder");
+        QTest::addColumn<Unreadable>("how");
         QTest::addColumn<QString>("why");
-        QTest::newRow("a folder in its place") << true << QStringLiteral("non è un file");
-        QTest::newRow("not readable by the user") << false << QStringLiteral("permesso negato");
+        QTest::newRow("a folder in its place") << Unreadable::FolderInItsPlace << QStringLiteral("non è un file");
+        QTest::newRow("not readable by the user") << Unreadable::FileClosed << QStringLiteral("permesso negato");
+        QTest::newRow("in a folder the user may not search")
+            << Unreadable::FolderClosed << QStringLiteral("permesso negato sulla cartella <root>/etc/ambrivo-v");
     }
 
     void unreadableSiteSettingsStopTheStart()
     {
-        QFETCH(bool, folder);
+        QFETCH(Unreadable, how);
         QFETCH(QString, why);
         install(path(QStringLiteral("srv/ambrivo")));
         const QString site = path(QStringLiteral("etc/ambrivo-v/installazione.ini"));
-        if (folder) {
+        const QString siteFolder = path(QStringLiteral("etc/ambrivo-v"));
+        const bool root = ::geteuid() == 0;
+        if (how == Unreadable::FolderInItsPlace) {
             QVERIFY(QFile::remove(site));
             QVERIFY(QDir().mkpath(site));
-        } else {
+        } else if (how == Unreadable::FileClosed) {
             QVERIFY(QFile::setPermissions(site, QFile::Permissions()));
         }
         qputenv("XDG_DATA_HOME", path(QStringLiteral("home/dati")).toLocal8Bit());
         QString error;
-        if (!folder && ::geteuid() == 0) {
+        if (how != Unreadable::FolderInItsPlace && root) {
             // Root reads every file: the start is a user's of its own.
-            for (const QString &way : {m_root.path(), path(QStringLiteral("etc")), path(QStringLiteral("etc/ambrivo-v")),
+            for (const QString &way : {m_root.path(), path(QStringLiteral("etc")), siteFolder,
                                        path(QStringLiteral("lib")), path(QStringLiteral("lib/ambrivo-v"))})
                 QVERIFY(::chmod(QFile::encodeName(way).constData(), 0777) == 0);
+            // The file stays readable by all; its folder is root's alone.
+            if (how == Unreadable::FolderClosed)
+                QVERIFY(::chmod(QFile::encodeName(siteFolder).constData(), 0700) == 0);
             QProcess start;
             startAs(start, Member{61005, 61005, {61005}}, {});
             QVERIFY(start.waitForFinished(20000));
             QCOMPARE(start.exitCode(), 1);
             error = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
         } else {
+            // Its owner may read the folder but not search it.
+            if (how == Unreadable::FolderClosed)
+                QVERIFY(::chmod(QFile::encodeName(siteFolder).constData(), 0600) == 0);
             const ProgramLocation location = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v")));
             QVERIFY(!location.prepare(&error));
         }
         qunsetenv("XDG_DATA_HOME");
-        const QString said = QStringLiteral("Impossibile leggere le impostazioni del sito %1 (%2).\n").arg(site, why);
+        const QString said = QStringLiteral("Impossibile leggere le impostazioni del sito %1 (%2).\n")
+                                 .arg(site, why.replace(QStringLiteral("<root>"), m_root.path()));
         QVERIFY2(error.startsWith(said), qPrintable(error));
         QVERIFY2(!error.contains(QStringLiteral("home/dati")), qPrintable(error));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/dati"))));
