@@ -58,8 +58,10 @@ public:
     // build folder. On failure `error` says why, in Italian; a site settings
     // file that exists but cannot be read is such a failure, since the
     // folder it names would silently become another one. A shipped database
-    // whose edition does not read is left out, and `notice` then says which,
-    // in Italian, for the start to tell the user; the start goes on.
+    // whose edition does not read is left out: beside an archive `notice`
+    // then says which, in Italian, for the start to tell the user, and the
+    // start goes on; where it was to become an archive that is a failure,
+    // since no archive can be made.
     bool prepare(QString *error = nullptr, QString *notice = nullptr) const;
 
     // Tests only: runs each time a start waits for another one that is
