@@ -176,10 +176,15 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
         const auto lock = holdPreparation(program.filePath(kPreparationLock));
         if (!lock)
             return failed(QStringLiteral("un altro programma la sta preparando; riprovare tra qualche istante."));
-        const QStringList damaged = ShippedFiles(m_sharedFolder, m_programFolder).deliver();
-        if (notice && !damaged.isEmpty()) {
+        const ShippedFiles::Damaged damaged = ShippedFiles(m_sharedFolder, m_programFolder).deliver();
+        if (!damaged.noArchive.isEmpty()) {
+            if (error)
+                *error = ShippedFiles::noArchiveText(damaged.noArchive);
+            return false;
+        }
+        if (notice && !damaged.besideArchives.isEmpty()) {
             QStringList shownFiles;
-            for (const QString &file : damaged)
+            for (const QString &file : damaged.besideArchives)
                 shownFiles << QDir::toNativeSeparators(file);
             *notice = QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma è danneggiato "
                                      "e non è stato usato:\n%1\n"

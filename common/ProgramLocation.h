@@ -59,9 +59,11 @@ public:
     // file that is there but cannot be read, or cannot even be looked at for
     // a folder on its way the user may not search, is such a failure, since
     // the folder it names would silently become another one. Only a path
-    // that leads nowhere means there is no site settings file. A shipped database
-    // whose edition does not read is left out, and `notice` then says which,
-    // in Italian, for the start to tell the user; the start goes on.
+    // that leads nowhere means there is no site settings file. A shipped
+    // database whose edition does not read is left out: beside an archive
+    // `notice` then says which, in Italian, for the start to tell the user,
+    // and the start goes on; where it was to become an archive that is a
+    // failure, since no archive can be made.
     bool prepare(QString *error = nullptr, QString *notice = nullptr) const;
 
     // Tests only: runs each time a start waits for another one that is

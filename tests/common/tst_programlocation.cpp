@@ -121,6 +121,16 @@ class TestProgramLocation : public QObject
 
 private:
     QTemporaryDir m_root;
+    QHash<QString, QByteArray> m_shippedDatabases;
+
+    // The first package's database `name` ("data"): its edition, told apart by its name.
+    QByteArray shippedDatabase(const char *name)
+    {
+        QByteArray &database = m_shippedDatabases[QLatin1String(name)];
+        if (database.isEmpty())
+            database = editionDatabase(QStringLiteral("2026-01-01"), QStringLiteral("shipped ") + QLatin1String(name));
+        return database;
+    }
 
     QString path(const QString &relative) const { return m_root.filePath(relative); }
 
@@ -134,9 +144,8 @@ private:
         site.setValue(QStringLiteral("Installazione/CartellaProgramma"), programFolder);
         site.sync();
         writeFile(path(QStringLiteral("share/ambrivo-v/ambrivo.ini")), "[Database]\nPassword=x\n");
-        writeFile(path(QStringLiteral("share/ambrivo-v/data2.mdb")), "shipped data");
-        writeFile(path(QStringLiteral("share/ambrivo-v/user2.mdb")), "shipped user");
-        writeFile(path(QStringLiteral("share/ambrivo-v/locdata2.mdb")), "shipped locdata");
+        for (const char *name : {"data", "user", "locdata"})
+            writeFile(path(QStringLiteral("share/ambrivo-v/%1.mdb").arg(QLatin1String(name) + u'2')), shippedDatabase(name));
         writeFile(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), "shipped report");
         QFile::setPermissions(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), QFile::ReadOwner | QFile::ReadOther);
     }
@@ -239,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(location.programFolder(), path(QStringLiteral("srv/ambrivo")));
         QString error;
         QVERIFY2(location.prepare(&error), qPrintable(error));
-        QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/data2.mdb"))), QByteArray("shipped data"));
+        QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/data2.mdb"))), shippedDatabase("data"));
         QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/report/FatVe.lst"))), QByteArray("shipped report"));
         // A read-only shipped file gives a copy its owner may change (a layout the user edits).
         QVERIFY(QFileInfo(path(QStringLiteral("srv/ambrivo/report/FatVe.lst"))).isWritable());
@@ -283,7 +292,7 @@ private Q_SLOTS:
                      QDir::cleanPath(QDir(path(QStringLiteral("lib/ambrivo-v"))).absoluteFilePath(siteSettings)));
         QString error;
         QVERIFY2(location.prepare(&error), qPrintable(error));
-        QCOMPARE(readFile(path(expected + QStringLiteral("/data2.mdb"))), QByteArray("shipped data"));
+        QCOMPARE(readFile(path(expected + QStringLiteral("/data2.mdb"))), shippedDatabase("data"));
     }
 
     // Site settings that are there but cannot be read, or cannot even be
@@ -371,7 +380,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error), qPrintable(error));
         QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/report/FatVe.lst"))), QByteArray("changed by the user"));
-        QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/user2.mdb"))), QByteArray("shipped user"));
+        QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/user2.mdb"))), shippedDatabase("user"));
         QVERIFY(!QFile::exists(path(QStringLiteral("srv/ambrivo/data2.mdb"))));
         QVERIFY(!QFileInfo::exists(abandoned));
         for (const QString &file : usersFiles)
@@ -409,9 +418,9 @@ private Q_SLOTS:
             {"report/Ordine.lst", "order 1", "-", "order 2", "order 2"},
             {"ambrivo.ini", "[Database]\nPassword=x\n", "[Database]\nPassword=x\n[Web]\nIndirizzo=mio\n",
              "[Database]\nPassword=y\n", "[Database]\nPassword=x\n[Web]\nIndirizzo=mio\n"},
-            {"data2.mdb", "shipped data", "", dataEdition2, dataEdition2},
-            {"user2.mdb", "shipped user", "", "shipped user", kMissing},
-            {"locdata2.mdb", "shipped locdata", "", "shipped locdata", kMissing},
+            {"data2.mdb", shippedDatabase("data"), "", dataEdition2, dataEdition2},
+            {"user2.mdb", shippedDatabase("user"), "", shippedDatabase("user"), kMissing},
+            {"locdata2.mdb", shippedDatabase("locdata"), "", shippedDatabase("locdata"), kMissing},
         };
         install(path(QStringLiteral("srv/ambrivo")));
         for (const Case &c : cases) {
@@ -512,7 +521,8 @@ private Q_SLOTS:
     // holds a newer edition than the archive, whatever the record says: gone
     // (a folder copied without its hidden files), damaged, or claiming the
     // new edition was delivered. An archive of the shipped edition or a later
-    // one asks for no update. Either way the record then tells what the
+    // one asks for no update; an archive without an edition is older than
+    // any. Either way the record then tells what the
     // folder holds, and once the update has taken the new edition in,
     // nothing comes back.
     void aNewerEditionReachesTheUpdateWhateverTheRecordSays_data()
@@ -526,6 +536,8 @@ private Q_SLOTS:
         QTest::newRow("record removed, archive of the new edition") << "removed" << "2027-06-01" << false;
         QTest::newRow("record removed, archive of a later edition") << "removed" << "2028-01-01" << false;
         QTest::newRow("older package, record as left") << "kept" << "01/01/2028" << false;
+        // Made by an earlier build from a shipped database without one.
+        QTest::newRow("record removed, archive without an edition") << "removed" << "" << true;
     }
 
     void aNewerEditionReachesTheUpdateWhateverTheRecordSays()
@@ -632,6 +644,52 @@ private Q_SLOTS:
         QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice), qPrintable(error));
         QCOMPARE(notice, QString());
         QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), newEdition);
+    }
+
+    // A shipped database whose edition does not read never becomes an
+    // archive: the first start puts no copy of it in the program folder,
+    // stops, and names the shipped file to be repaired, also when an earlier
+    // start had copied it there. A sound package then brings it.
+    void aFirstStartTakesNoShippedDatabaseWithoutEdition_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<bool>("copiedBefore");
+        QTest::newRow("junk") << QByteArray("PK\x03\x04 not a database") << false;
+        QTest::newRow("empty edition") << editionDatabase(QString(), QStringLiteral("no edition")) << false;
+        QTest::newRow("empty edition, copied by an earlier start")
+            << editionDatabase(QString(), QStringLiteral("no edition")) << true;
+    }
+
+    void aFirstStartTakesNoShippedDatabaseWithoutEdition()
+    {
+        QFETCH(QByteArray, damaged);
+        QFETCH(bool, copiedBefore);
+        install(path(QStringLiteral("srv/ambrivo")));
+        ship(QStringLiteral("data2.mdb"), damaged);
+        const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
+        if (copiedBefore) {
+            writeFile(prepared(QStringLiteral("data2.mdb")), damaged);
+            writeFile(recordFile, hashOf(damaged) + " data2.mdb\n");
+        }
+        const QString refused = QStringLiteral("Impossibile creare gli Archivi: non si legge la versione del database "
+                                               "fornito con il programma (file danneggiato o non del programma):\n%1\n\n"
+                                               "Non è stato creato alcun Archivio. Riparare l'installazione del "
+                                               "programma (reinstallarlo), poi avviarlo di nuovo.")
+                                    .arg(path(QStringLiteral("share/ambrivo-v/data2.mdb")));
+        for (int start = 0; start < 2; ++start) {
+            QString error;
+            QVERIFY(!prepare(&error));
+            QCOMPARE(error, refused);
+            QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), copiedBefore ? damaged : kMissing);
+            QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), kMissing);
+            QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
+        }
+
+        ship(QStringLiteral("data2.mdb"), shippedDatabase("data"));
+        QString error;
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), shippedDatabase("data"));
+        QVERIFY(readFile(recordFile).contains(QByteArray(hashOf(shippedDatabase("data")) + " data2.mdb\n")));
     }
 
     // An upgrade cut short (a failure at the second file it puts in place,
