@@ -26,7 +26,7 @@ endfunction()
 
 # The machine's locale and time zone are far from Italy's and its clock is
 # another day: none of them shows.
-set(ENV{LC_ALL} en_US.UTF-8)
+set(ENV{LC_ALL} C.UTF-8)
 set(ENV{TZ} Pacific/Kiritimati)
 set(ENV{SOURCE_DATE_EPOCH} 0)
 
