@@ -1,14 +1,15 @@
 # Writes OUTPUT: the kinds table of SOURCE with one faulty kind put first,
-# a supplier's credit note that breaks the rule FAULT names:
+# a supplier's document that breaks the rule FAULT names and no other (its
+# key and register are far from those a new kind takes):
 #   ownedRegister   it numbers on the supplier orders' register
 #   sharedRegister  it numbers on the sales invoices' register
 #   sharedKey       its key is the sales invoices' one in other letter case
 #   unmadeShape     its editor has a shape that no maker makes
 cmake_minimum_required(VERSION 3.21)
 
-set(key FATNF)
+set(key FATERR)
 set(shape PlainNote)
-set(register 12)
+set(register 99)
 if(FAULT STREQUAL "ownedRegister")
   set(register 10)
 elseif(FAULT STREQUAL "sharedRegister")
@@ -22,9 +23,9 @@ else()
 endif()
 
 file(READ "${SOURCE}" table)
-set(entry "{\"${key}\", KindParty::Supplier, EditorShape::${shape}, ${register}, \"Note di Credito Fornitori\",
-     \"Nota Credito Fornitore\", \"B${key}\", \"Note Credito &Fornitori\", \"Note di Credito Fornitori\",
-     \"NotaCrFo.lst\", \"\", \"FATTURE_NF\", \"\", '-', {}, {}, \"30-supplier-document\"},")
+set(entry "{\"${key}\", KindParty::Supplier, EditorShape::${shape}, ${register}, \"Documenti Errati\",
+     \"Documento Errato\", \"B${key}\", \"Documenti &Errati\", \"Documenti Errati\", \"Errati.lst\", \"\",
+     \"DOCUMENTI_ERR\", \"\", '-', {}, {}, \"30-supplier-document\"},")
 
 # Each fault replaces one line that must be there: a table that changed so
 # that it is not there fails here, never passes unchecked.
