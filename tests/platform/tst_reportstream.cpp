@@ -34,8 +34,8 @@ QString difference(const QString &name, const QStringList &before, const QString
     return {};
 }
 
-// With AMB_RECORD_PAGES set to a folder, writes what was printed there as
-// data/<name>, the recording the test compares with.
+// With AMB_RECORD_PAGES set to a folder, writes what was printed into it as
+// <name>: the recording data/<name> that the test compares with, made anew.
 void record(const QString &name, const QString &text)
 {
     if (!qEnvironmentVariableIsSet("AMB_RECORD_PAGES"))

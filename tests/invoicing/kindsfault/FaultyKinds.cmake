@@ -27,8 +27,8 @@ set(entry "{\"${key}\", KindParty::Supplier, EditorShape::${shape}, ${register},
      \"Documento Errato\", \"B${key}\", \"Documenti &Errati\", \"Documenti Errati\", \"Errati.lst\", \"\",
      \"DOCUMENTI_ERR\", \"\", '-', {}, {}, \"30-supplier-document\"},")
 
-# Each fault replaces one line that must be there: a table that changed so
-# that it is not there fails here, never passes unchecked.
+# Each fault goes in after a line that must be there: a header that changed
+# so that it is not there fails here, never passes unchecked.
 function(put_in anchor addition)
   string(FIND "${table}" "${anchor}" at)
   if(at EQUAL -1)
