@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -20,25 +21,99 @@ namespace {
 
 const QString kProject = QStringLiteral("Lungo.lst");
 
-// Compares what was printed with the pages' texts the report engine printed
-// before it printed page by page, kept in data/<name>. With
-// AMB_RECORD_PAGES set to a folder, writes what was printed there first.
-void compareWithRecorded(const QString &name, const QString &text)
+// What tells the recorded lines `before` from the printed `now`, "" when
+// nothing does.
+QString difference(const QString &name, const QStringList &before, const QStringList &now)
 {
-    if (qEnvironmentVariableIsSet("AMB_RECORD_PAGES")) {
-        QFile out(QDir(qEnvironmentVariable("AMB_RECORD_PAGES")).filePath(name));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(text.toUtf8());
-    }
-    QFile expected(QFINDTESTDATA(QStringLiteral("data/") + name));
-    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(name));
-    const QStringList before = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'));
-    const QStringList now = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < qMin(before.size(), now.size()); ++i) {
         if (before[i] != now[i])
-            QFAIL(qPrintable(QStringLiteral("%1, line %2: \"%3\" printed as \"%4\"").arg(name).arg(i + 1).arg(before[i], now[i])));
+            return QStringLiteral("%1, line %2: \"%3\" printed as \"%4\"").arg(name).arg(i + 1).arg(before[i], now[i]);
     }
-    QCOMPARE(now.size(), before.size());
+    if (before.size() != now.size())
+        return QStringLiteral("%1: %2 lines printed, %3 recorded").arg(name).arg(now.size()).arg(before.size());
+    return {};
+}
+
+// With AMB_RECORD_PAGES set to a folder, writes what was printed into it as
+// <name>: the recording data/<name> that the test compares with, made anew.
+void record(const QString &name, const QString &text)
+{
+    if (!qEnvironmentVariableIsSet("AMB_RECORD_PAGES"))
+        return;
+    QFile out(QDir(qEnvironmentVariable("AMB_RECORD_PAGES")).filePath(name));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+}
+
+QString recorded(const QString &name)
+{
+    QFile expected(QFINDTESTDATA(QStringLiteral("data/") + name));
+    if (!expected.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(expected.readAll());
+}
+
+// Compares what was printed with the pages' texts the report engine printed
+// before it printed page by page, kept in data/<name>.
+void compareWithRecorded(const QString &name, const QString &text)
+{
+    record(name, text);
+    const QString before = recorded(name);
+    QVERIFY2(!before.isEmpty(), qPrintable(name));
+    const QString fault = difference(name, before.split(QLatin1Char('\n')), text.split(QLatin1Char('\n')));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// The shipped projects' pages, each project's lines after a line
+// "== <project>", in the projects' order.
+using ProjectPages = QList<std::pair<QString, QStringList>>;
+
+const QString kProjectMark = QStringLiteral("== ");
+
+ProjectPages projectPagesOf(const QString &text)
+{
+    ProjectPages projects;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(kProjectMark))
+            projects.append({line.mid(kProjectMark.size()), {}});
+        else if (!projects.isEmpty())
+            projects.last().second << line;
+    }
+    return projects;
+}
+
+QString textOf(const ProjectPages &projects)
+{
+    QStringList lines;
+    for (const auto &[project, pages] : projects)
+        lines << kProjectMark + project << pages;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// How the printed projects stand against the recording: every recorded
+// project is still shipped and prints what it printed; a project shipped
+// since is not recorded yet, so nothing tells its pages right or wrong.
+struct ShippedCheck
+{
+    QStringList faults;
+    QStringList unrecorded;
+};
+
+ShippedCheck checkShipped(const ProjectPages &recording, const ProjectPages &printed)
+{
+    ShippedCheck check;
+    for (const auto &[project, pages] : recording) {
+        const auto now = std::find_if(printed.begin(), printed.end(), [&](const auto &p) { return p.first == project; });
+        if (now == printed.end())
+            check.faults << QStringLiteral("%1 is recorded but no longer shipped").arg(project);
+        else if (const QString fault = difference(project, pages, now->second); !fault.isEmpty())
+            check.faults << fault;
+    }
+    for (const auto &[project, pages] : printed) {
+        if (std::none_of(recording.begin(), recording.end(), [&](const auto &r) { return r.first == project; }))
+            check.unrecorded << project;
+    }
+    return check;
 }
 
 // Limits the size of the files the process writes, as a full disk would.
@@ -234,20 +309,66 @@ private Q_SLOTS:
     }
 
     // Every shipped project prints the pages it printed before, text for
-    // text, with a table long enough for several pages.
+    // text, with a table long enough for several pages. A project shipped
+    // since the recording is told apart, with how to record it.
     void shippedProjectsPrintTheSamePages()
     {
         const QString folder = QStringLiteral(AMB_TEST_DATA_SOURCE_DIR "/report");
         ReportEngine engine(folder);
-        QStringList printed;
+        ProjectPages printed;
         const QStringList projects = QDir(folder).entryList({QStringLiteral("*.lst")}, QDir::Files, QDir::Name);
         QVERIFY(projects.size() >= 10);
         for (const QString &project : projects) {
             printShipped(engine, project, 90);
             QCOMPARE(m_ui->previews.size(), 1);
-            printed << QStringLiteral("== ") + project << pageTexts(m_ui->previews.takeFirst().document);
+            const QString pages = pageTexts(m_ui->previews.takeFirst().document).join(QLatin1Char('\n'));
+            printed.append({project, pages.split(QLatin1Char('\n'))});
         }
-        compareWithRecorded(QStringLiteral("shipped-pages.txt"), printed.join(QLatin1Char('\n')));
+        const QString name = QStringLiteral("shipped-pages.txt");
+        record(name, textOf(printed));
+        const ProjectPages recording = projectPagesOf(recorded(name));
+        QVERIFY2(!recording.isEmpty(), qPrintable(name));
+        const ShippedCheck check = checkShipped(recording, printed);
+        for (const QString &project : check.unrecorded)
+            qInfo("%s", qPrintable(QStringLiteral(
+                "%1 has no recorded pages and is not compared: record them with "
+                "AMB_RECORD_PAGES=\"$PWD/tests/platform/data\" ctest --test-dir build -R tst_reportstream")
+                                      .arg(project)));
+        QVERIFY2(check.faults.isEmpty(), qPrintable(check.faults.join(QLatin1Char('\n'))));
+    }
+
+    // The recording holds a project's pages from the day it is recorded: a
+    // project shipped since is left out, until then, not failed; a recorded
+    // one must print the same lines and may not vanish.
+    void onlyRecordedProjectsAreCompared_data()
+    {
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<QStringList>("unrecorded");
+        QTest::newRow("as recorded") << "== A.lst\na1\na2\n== B.lst\nb1" << QStringList() << QStringList();
+        QTest::newRow("a new project") << "== A.lst\na1\na2\n== Ab.lst\nx\n== B.lst\nb1" << QStringList()
+                                       << QStringList{QStringLiteral("Ab.lst")};
+        QTest::newRow("a line changed") << "== A.lst\na1\nA2\n== B.lst\nb1"
+                                        << QStringList{QStringLiteral("A.lst, line 2: \"a2\" printed as \"A2\"")}
+                                        << QStringList();
+        QTest::newRow("a line more") << "== A.lst\na1\na2\n== B.lst\nb1\nb2"
+                                     << QStringList{QStringLiteral("B.lst: 2 lines printed, 1 recorded")}
+                                     << QStringList();
+        QTest::newRow("a recorded project gone") << "== A.lst\na1\na2\n== C.lst\nc1"
+                                                 << QStringList{QStringLiteral("B.lst is recorded but no longer shipped")}
+                                                 << QStringList{QStringLiteral("C.lst")};
+    }
+
+    void onlyRecordedProjectsAreCompared()
+    {
+        QFETCH(QString, printed);
+        QFETCH(QStringList, faults);
+        QFETCH(QStringList, unrecorded);
+        const ShippedCheck check =
+            checkShipped(projectPagesOf(QStringLiteral("== A.lst\na1\na2\n== B.lst\nb1")), projectPagesOf(printed));
+        QCOMPARE(check.faults, faults);
+        QCOMPARE(check.unrecorded, unrecorded);
+        QCOMPARE(textOf(projectPagesOf(printed)), printed);
     }
 
     // A long report, printed as it goes, shows the pages it showed before;
