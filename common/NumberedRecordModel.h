@@ -15,7 +15,9 @@ namespace amb {
 //   SELECT <number>, <columns> FROM <from> WHERE <filter>
 //   AND <number> >= <first> + <place> AND <number> < <first> + <place> + <page>
 //   ORDER BY <number>
-// Every value is bound.
+// The number must be what the database seeks on: a filter that an index
+// could serve would have it scan the index instead (a rowid table named
+// with NOT INDEXED is read by its rowid alone). Every value is bound.
 struct AMB_COMMON_EXPORT NumberedQuery
 {
     QString columns;

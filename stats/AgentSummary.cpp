@@ -174,7 +174,9 @@ NumberedQuery AgentSummary::documentList(SummaryKind kind, const AgentSummaryRes
     list.columns = QStringLiteral("R.DataReg AS DataReg, R.Numero AS Numero, R.NumInt AS NumInt, "
                                   "R.idCausaleDoc AS Causale, C.Codice AS Cliente, C.Denominazione AS Denominazione, "
                                   "R.Totale AS Totale");
-    list.from = kWorkTable + QStringLiteral(" AS R LEFT JOIN data.Clienti AS C ON C.id = R.idCliente");
+    // The work table read by its rowid alone: its key's index, which the
+    // kind's letter could take, would scan the whole kind for each page.
+    list.from = kWorkTable + QStringLiteral(" AS R NOT INDEXED LEFT JOIN data.Clienti AS C ON C.id = R.idCliente");
     list.filter = QStringLiteral("R.Tipo = ?");
     list.values = {SummaryKindInfo::of(kind).tipo};
     list.number = QStringLiteral("R.rowid");
