@@ -310,7 +310,7 @@ private Q_SLOTS:
         } else {
             bar->setValue(bar->maximum() / 2);
             checked = grid->indexAt(QPoint(0, 0));
-            // Halfway down the list, not in the rows read at first.
+            // Halfway down the list.
             QVERIFY2(checked.row() > 100 && checked.row() < 130, qPrintable(QString::number(checked.row())));
         }
         QCoreApplication::processEvents();
