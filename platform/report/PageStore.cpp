@@ -1,5 +1,6 @@
 #include "PageStore.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,19 @@ ReportPage PageStore::page(int index) const
 }
 
 namespace {
+
+// How the pages are packed in a file, whichever Qt reads them back.
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
+
+// A page that cannot be read back stops the print: it is never printed
+// empty or in part.
+Error unreadable(const QString &reason, std::source_location where = std::source_location::current())
+{
+    return Error(QCoreApplication::translate("PageStore", "Impossibile rileggere le pagine della stampa dal file "
+                                                          "temporaneo: %1.")
+                     .arg(reason),
+                 where);
+}
 
 class MemoryPages : public PageStore
 {
@@ -81,17 +95,24 @@ protected:
         if (!m_spilled)
             return m_held.at(index);
         if (m_failed)
-            return {};
+            throw unreadable(QCoreApplication::translate("PageStore", "le pagine non vi sono state scritte per intero"));
         const qint64 from = m_offsets.at(index);
         const qint64 to = index + 1 < m_offsets.size() ? m_offsets.at(index + 1) : m_end;
-        m_file.seek(from);
-        const QByteArray packed = qUncompress(m_file.read(to - from));
+        if (!m_file.seek(from))
+            throw unreadable(m_file.errorString());
+        const QByteArray compressed = m_file.read(to - from);
+        if (compressed.size() != to - from) {
+            throw unreadable(m_file.error() != QFileDevice::NoError
+                                 ? m_file.errorString()
+                                 : QCoreApplication::translate("PageStore", "il file è più corto delle pagine scritte"));
+        }
+        const QByteArray packed = qUncompress(compressed);
         QDataStream in(packed);
+        in.setVersion(kStreamVersion);
         ReportPage page;
         qint32 number = 0, texts = 0;
         in >> number >> page.headings >> texts;
         page.number = number;
-        page.texts.reserve(texts);
         for (qint32 i = 0; i < texts && in.status() == QDataStream::Ok; ++i) {
             PlacedText text;
             qint32 font = 0;
@@ -102,6 +123,8 @@ protected:
             page.texts.append(std::move(text));
         }
         in >> page.rules >> page.frames >> page.lines;
+        if (packed.isEmpty() || texts < 0 || in.status() != QDataStream::Ok || !in.atEnd())
+            throw unreadable(QCoreApplication::translate("PageStore", "la pagina %1 è danneggiata").arg(index + 1));
         return page;
     }
 
@@ -112,7 +135,9 @@ private:
         const int descriptor = anonymousFile();
         if (descriptor < 0)
             return false;
-        if (!m_file.open(descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        // Unbuffered: each page reaches the file as it is written, and a
+        // write that fails says so there.
+        if (!m_file.open(descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
             ::close(descriptor);
             return false;
         }
@@ -128,6 +153,7 @@ private:
         QByteArray packed;
         {
             QDataStream out(&packed, QIODevice::WriteOnly);
+            out.setVersion(kStreamVersion);
             out << qint32(page.number) << page.headings << qint32(page.texts.size());
             for (const PlacedText &text : page.texts)
                 out << text.rect << text.text << qint32(fontIndex(text.font)) << qint8(text.align);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Error.h"
 #include "ReportProject.h"
 
 #include <QLineF>
@@ -52,7 +53,8 @@ public:
     // Whether a page could not be kept (a full disk): the report is not whole.
     virtual bool failed() const { return false; }
     // The page at `index` (from 0) with {Pagine} filled in; an empty page
-    // when there is none.
+    // when there is none. Throws Error when a page kept in a file cannot be
+    // read back whole (the file cut short or damaged, a failed read).
     ReportPage page(int index) const;
 
     // Pages kept in memory, for reports of a few pages.
