@@ -1,14 +1,12 @@
 #include "ReportRenderer.h"
 
+#include "AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
-
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace amb::report {
 
@@ -32,28 +30,6 @@ Qt::Alignment toQt(Align align)
 QRectF scaled(const QRectF &rect, double factor)
 {
     return {rect.left() * factor, rect.top() * factor, rect.width() * factor, rect.height() * factor};
-}
-
-// What a new file is allowed: read and write as the process's file mode
-// creation mask lets them.
-QFileDevice::Permissions defaultPermissions()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    QFileDevice::Permissions permissions;
-    if (!(mask & S_IRUSR))
-        permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (!(mask & S_IWUSR))
-        permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (!(mask & S_IRGRP))
-        permissions |= QFileDevice::ReadGroup;
-    if (!(mask & S_IWGRP))
-        permissions |= QFileDevice::WriteGroup;
-    if (!(mask & S_IROTH))
-        permissions |= QFileDevice::ReadOther;
-    if (!(mask & S_IWOTH))
-        permissions |= QFileDevice::WriteOther;
-    return permissions;
 }
 
 } // namespace
@@ -157,24 +133,24 @@ bool ReportRenderer::writePdf(const ReportDocument &document, const QString &pat
 {
     // The pages go to a file beside the target, which takes its name only
     // once every page is in it: a failure leaves no part of a PDF behind,
-    // and an older file of that name whole. (A PDF is written again from its
-    // report at will: it is not synced to the disk.)
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    // and an older file of that name whole.
     QString unread;
-    bool done = file.open();
-    if (done) {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("Ambrivo V"));
-        writer.setTitle(document.title);
-        writer.setPageLayout(QPageLayout(QPageSize(document.paper), document.orientation, QMarginsF()));
-        done = paint(document, writer, 0, 0, &unread);
-    }
-    done = done && file.flush() && file.error() == QFileDevice::NoError
-           && file.setPermissions(QFileInfo::exists(path) ? QFile::permissions(path) : defaultPermissions())
-           && ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
-    if (done) {
-        file.setAutoRemove(false);
-        return true;
+    try {
+        ReplacingFile file(path);
+        bool painted = false;
+        {
+            QPdfWriter writer(&file.open());
+            writer.setCreator(QStringLiteral("Ambrivo V"));
+            writer.setTitle(document.title);
+            writer.setPageLayout(QPageLayout(QPageSize(document.paper), document.orientation, QMarginsF()));
+            painted = paint(document, writer, 0, 0, &unread);
+        }
+        if (painted) {
+            file.commit();
+            return true;
+        }
+    } catch (const FileError &failure) {
+        failure.shown();
     }
     if (error && !unread.isEmpty())
         *error = unread;

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace amb::report;
@@ -22,6 +23,11 @@ using namespace amb::report;
 namespace {
 
 const QString kProject = QStringLiteral("Lungo.lst");
+
+// The times the process's umask is set while `countUmask` holds: the
+// library's calls come here before the system's.
+bool countUmask = false;
+int umaskCalls = 0;
 
 // Compares what was printed with the pages' texts the report engine printed
 // before it printed page by page, kept in data/<name>. With
@@ -209,6 +215,13 @@ void cutPagesFileShort()
 }
 
 } // namespace
+
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    if (countUmask)
+        ++umaskCalls;
+    return mode_t(::syscall(SYS_umask, mask));
+}
 
 class TestReportStream : public QObject
 {
@@ -403,6 +416,55 @@ private Q_SLOTS:
         if (mode == ReportEngine::ToPrinter)
             files << QStringLiteral("stampante.pdf");
         QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files, QDir::Name), files);
+    }
+    // A new PDF has the permissions of any new file: read and write for
+    // all, less what the umask takes away, and the group's in a folder its
+    // group shares; a PDF that replaces another keeps that one's. The umask
+    // is never changed to learn them (another thread making a file
+    // meanwhile would get it unmasked).
+    void aPdfHasThePermissionsOfANewFile_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<int>("older"); // the mode of a PDF already there, 0 none
+        QTest::addColumn<int>("mode");
+        QTest::newRow("umask 022") << 022 << false << 0 << 0644;
+        QTest::newRow("umask 027") << 027 << false << 0 << 0640;
+        QTest::newRow("umask 022, a folder its group shares") << 022 << true << 0 << 0664;
+        QTest::newRow("umask 027, a folder its group shares") << 027 << true << 0 << 0660;
+        QTest::newRow("umask 022, an older PDF only its owner reads") << 022 << false << 0600 << 0600;
+    }
+
+    void aPdfHasThePermissionsOfANewFile()
+    {
+        QFETCH(int, mask);
+        QFETCH(bool, shared);
+        QFETCH(int, older);
+        QFETCH(int, mode);
+        const QString folder = m_folder->path(QStringLiteral("stampe"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), shared ? 02770 : 0755), 0);
+        const QString pdf = QDir(folder).filePath(QStringLiteral("lungo.pdf"));
+        if (older) {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(::fchmod(file.handle(), mode_t(older)), 0);
+        }
+        ReportEngine engine(m_folder->folder());
+        engine.setPdfFile(pdf);
+        // The test runs on one thread: the umask it sets is the print's alone.
+        const mode_t before = ::umask(mode_t(mask));
+        countUmask = true;
+        umaskCalls = 0;
+        printLong(engine, 5, ReportEngine::ToPdf);
+        countUmask = false;
+        ::umask(before);
+        QCOMPARE(umaskCalls, 0);
+        struct stat written{};
+        QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &written), 0);
+        QCOMPARE(int(written.st_mode & 07777), mode);
+        QCOMPARE(pdfPageCount(pdf), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"lungo.pdf"});
     }
 };
 
