@@ -113,6 +113,7 @@ protected:
         qint32 number = 0, texts = 0;
         in >> number >> page.headings >> texts;
         page.number = number;
+        page.texts.reserve(qMax(0, texts));
         for (qint32 i = 0; i < texts && in.status() == QDataStream::Ok; ++i) {
             PlacedText text;
             qint32 font = 0;

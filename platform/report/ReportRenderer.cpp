@@ -150,7 +150,7 @@ bool ReportRenderer::writePdf(const ReportDocument &document, const QString &pat
             return true;
         }
     } catch (const FileError &failure) {
-        failure.shown();
+        failure.shown(); // logged with its reason; the user reads the message below
     }
     if (error && !unread.isEmpty())
         *error = unread;
