@@ -9,17 +9,26 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPrinter>
 #include <QtTest>
 
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace amb::report;
 
 namespace {
 
 const QString kProject = QStringLiteral("Lungo.lst");
+
+// The times the process's umask is set while `countUmask` holds: the
+// library's calls come here before the system's.
+bool countUmask = false;
+int umaskCalls = 0;
 
 // What tells the recorded lines `before` from the printed `now`, "" when
 // nothing does.
@@ -242,14 +251,52 @@ double lineAmount(int line)
     return line * 1.25;
 }
 
-// Every printer's options accepted; every message recorded.
+// Every printer's options accepted; every message recorded. With a file
+// named, the printer prints into it as a PDF.
 class AcceptingDialogs : public ScriptedDialogs
 {
 public:
-    bool print(QWidget *, QPrinter *, const QString &) override { return true; }
+    QString printerFile;
+    bool print(QWidget *, QPrinter *printer, const QString &) override
+    {
+        if (!printerFile.isEmpty()) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(printerFile);
+        }
+        return true;
+    }
 };
 
+// Cuts the file a print keeps its pages in to half its length, as a failing
+// disk might. The file has no name: it is found among the open files of the
+// process.
+void cutPagesFileShort()
+{
+    const QDir open(QStringLiteral("/proc/self/fd"));
+    int cut = 0;
+    for (const QString &entry : open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(open.filePath(entry)).constData(), target, sizeof target);
+        const QString name = QString::fromLocal8Bit(target, length > 0 ? length : 0);
+        if (!name.contains(QLatin1String("/ambrivo-stampa-")) || !name.endsWith(QLatin1String(" (deleted)")))
+            continue;
+        struct stat info{};
+        QCOMPARE(::fstat(entry.toInt(), &info), 0);
+        QVERIFY(info.st_size > 0);
+        QCOMPARE(::ftruncate(entry.toInt(), info.st_size / 2), 0);
+        ++cut;
+    }
+    QCOMPARE(cut, 1);
+}
+
 } // namespace
+
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    if (countUmask)
+        ++umaskCalls;
+    return mode_t(::syscall(SYS_umask, mask));
+}
 
 class TestReportStream : public QObject
 {
@@ -447,6 +494,98 @@ private Q_SLOTS:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 la stampa di ieri"));
         QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files, QDir::Name), (QStringList{kProject, QStringLiteral("lungo.pdf")}));
+    }
+    // Pages that cannot be read back (their file cut short under the print)
+    // stop the print with a message: no page is printed empty or in part,
+    // an older PDF stays whole, and the preview shows no page for one it
+    // cannot read.
+    void aPageThatCannotBeReadBackStopsThePrint_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("the PDF") << int(ReportEngine::ToPdf);
+        QTest::newRow("the printer") << int(ReportEngine::ToPrinter);
+        QTest::newRow("the preview") << int(ReportEngine::ToPreview);
+    }
+
+    void aPageThatCannotBeReadBackStopsThePrint()
+    {
+        QFETCH(int, mode);
+        const QString pdf = m_folder->path(QStringLiteral("lungo.pdf"));
+        m_folder->write(QStringLiteral("lungo.pdf"), QByteArray("%PDF-1.4 la stampa di ieri"));
+        m_dialogs->printerFile = m_folder->path(QStringLiteral("stampante.pdf"));
+        ReportEngine engine(m_folder->folder());
+        engine.setPdfFile(pdf);
+        if (mode == ReportEngine::ToPreview) {
+            printLong(engine, 1500);
+            engine.showPreview(kProject, nullptr);
+            QCOMPARE(m_ui->previews.size(), 1);
+            cutPagesFileShort();
+            ReportPreview preview(m_ui->previews.first().document);
+            preview.showPage(preview.currentPage() + 200);
+            auto *view = preview.findChild<PageView *>();
+            QCOMPARE(view->sizeHint(), QSize(2 * view->paperOrigin().x(), 2 * view->paperOrigin().y()));
+        } else {
+            m_ui->whenProgressCloses = cutPagesFileShort;
+            printLong(engine, 1500, mode, ReportEngine::OutputFailed);
+        }
+        QCOMPARE(m_dialogs->texts(), QStringList{"Impossibile rileggere le pagine della stampa dal file temporaneo: il "
+                                                 "file è più corto delle pagine scritte."});
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 la stampa di ieri"));
+        QStringList files{kProject, QStringLiteral("lungo.pdf")};
+        if (mode == ReportEngine::ToPrinter)
+            files << QStringLiteral("stampante.pdf");
+        QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files, QDir::Name), files);
+    }
+    // A new PDF has the permissions of any new file: read and write for
+    // all, less what the umask takes away, and the group's in a folder its
+    // group shares; a PDF that replaces another keeps that one's. The umask
+    // is never changed to learn them (another thread making a file
+    // meanwhile would get it unmasked).
+    void aPdfHasThePermissionsOfANewFile_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<int>("older"); // the mode of a PDF already there, 0 none
+        QTest::addColumn<int>("mode");
+        QTest::newRow("umask 022") << 022 << false << 0 << 0644;
+        QTest::newRow("umask 027") << 027 << false << 0 << 0640;
+        QTest::newRow("umask 022, a folder its group shares") << 022 << true << 0 << 0664;
+        QTest::newRow("umask 027, a folder its group shares") << 027 << true << 0 << 0660;
+        QTest::newRow("umask 022, an older PDF only its owner reads") << 022 << false << 0600 << 0600;
+    }
+
+    void aPdfHasThePermissionsOfANewFile()
+    {
+        QFETCH(int, mask);
+        QFETCH(bool, shared);
+        QFETCH(int, older);
+        QFETCH(int, mode);
+        const QString folder = m_folder->path(QStringLiteral("stampe"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), shared ? 02770 : 0755), 0);
+        const QString pdf = QDir(folder).filePath(QStringLiteral("lungo.pdf"));
+        if (older) {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(::fchmod(file.handle(), mode_t(older)), 0);
+        }
+        ReportEngine engine(m_folder->folder());
+        engine.setPdfFile(pdf);
+        // The test runs on one thread: the umask it sets is the print's alone.
+        const mode_t before = ::umask(mode_t(mask));
+        countUmask = true;
+        umaskCalls = 0;
+        printLong(engine, 5, ReportEngine::ToPdf);
+        countUmask = false;
+        ::umask(before);
+        QCOMPARE(umaskCalls, 0);
+        struct stat written{};
+        QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &written), 0);
+        QCOMPARE(int(written.st_mode & 07777), mode);
+        QCOMPARE(pdfPageCount(pdf), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"lungo.pdf"});
     }
 };
 
