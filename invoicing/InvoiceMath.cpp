@@ -144,7 +144,7 @@ void bookExpenseOnlyVat(QList<VatSlot> &slots, const QList<Expense> &expenses, d
     // The VAT of the expenses alone, in cents: the booked total less what
     // the expenses total counts of the others (as expensesTotal counts it).
     qint64 aloneVat = cents(bookedExpenses);
-    QList<qsizetype> alone;       // the slots, in the order of their expenses
+    QList<qsizetype> alone; // the slots, in the order of their expenses
     QList<double> aloneAmounts;
     qsizetype nextAlone = 0;
     for (const Expense &expense : expenses) {
@@ -303,7 +303,7 @@ QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount
     }
     if (left.taxable != 0.0 || left.vat != 0.0) {
         qCWarning(lcInvoicing, "The VAT summary of %s in %s is %s of taxable and %s of VAT off the booked totals, "
-                                 "more than rounding: printed as computed",
+                               "more than rounding: printed as computed",
                   qPrintable(document), qPrintable(currency.name), qPrintable(Amounts::plainText(left.taxable)),
                   qPrintable(Amounts::plainText(left.vat)));
     }

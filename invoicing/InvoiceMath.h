@@ -126,13 +126,15 @@ struct TaxedAmount
 // First the euro summary: each slot to the cent, and a slot that bears no
 // VAT with VAT 0. In another currency each slot is then that euro line
 // converted (a taxable finer than the cent, an expense typed so, with what
-// the cent left of it, as the document's totals keep it). What the slots lack of the totals less the rows without a
-// code, both converted, is a rounding difference only while it is at most
-// one unit of the currency's last decimal for each slot that may take it;
-// such a difference is spread a unit a slot, for the taxable and for the
-// VAT apart: the taxable's from the slot of the largest taxable on (a slot
-// that holds an expense alone last, so that the two agree), the VAT's from
-// the VAT-bearing slot of the largest taxable on (largest in size; of equal
+// the cent left of it, as the document's totals keep it).
+//
+// What the slots lack of the totals less the rows without a code, both
+// converted, is a rounding difference only while it is at most one unit of
+// the currency's last decimal for each slot that may take it. Such a
+// difference is spread a unit a slot, for the taxable and for the VAT
+// apart: the taxable's from the slot of the largest taxable on (a slot that
+// holds an expense alone last, so that the two agree), the VAT's from the
+// VAT-bearing slot of the largest taxable on (largest in size; of equal
 // ones the first in print order). A slot that would change sign with its
 // unit, or has no amount, takes none. When a slot's VAT is not the booked
 // one (`vatAsBooked` false) the VAT's difference goes to such slots only,
