@@ -16,6 +16,7 @@
 #include "ChartAggregator.h"
 #include "ChartTable.h"
 #include "KindBehaviour.h"
+#include "LogCapture.h"
 #include "ModalDriver.h"
 #include "ReportEngine.h"
 #include "ReportTestSupport.h"
@@ -459,6 +460,34 @@ private Q_SLOTS:
                 QCOMPARE(amount, taxables.value(groups.indexOf(expense.vat)));
             }
         }
+    }
+
+    // Two expenses alone at two codes, one of whose rates changed later:
+    // the stored expenses total cannot tell which, so both print at today's
+    // rate, the rows' group keeps its VAT, and the three cents the groups
+    // are off the booked VAT are logged with the document, not put on a line.
+    void aVatThatCannotBeToldIsLogged()
+    {
+        auto c = makeController(m_demo.base.get(), DocumentKinds::of("FATSE"));
+        store(*c, {{{QStringLiteral("100,00"), QStringLiteral("T10")}},
+                   {{QStringLiteral("2,17"), QStringLiteral("T20")}, {QStringLiteral("3,00"), QStringLiteral("T04")}},
+                   {}});
+        QVERIFY(show(*c, QStringLiteral("T1")));
+        Sql::exec(m_demo.base->database(), QStringLiteral("UPDATE data.Iva SET Perc = 21 WHERE Codice = 'T20'"));
+        LogCapture log;
+        c->behaviour().print().setReportProject(QStringLiteral("FatSe.lst"));
+        choosePrintCurrency(0);
+        m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("totali-di-prova.pdf")));
+        c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
+        QVERIFY(!m_watch.recorder.pages.isEmpty());
+        const report::ReportPage &page = m_watch.recorder.pages.last();
+        QCOMPARE(columnUnder(page, QStringLiteral("Cod.")), QStringList({"T10", "T20", "T04"}));
+        QCOMPARE(columnUnder(page, QStringLiteral("Imposta")), QStringList({"10,00", "0,46", "0,12"}));
+        QCOMPARE(besideCaption(page, QStringLiteral("Totale I.V.A.")), QStringLiteral("10,55"));
+        const QStringList logged = log.messages().filter(QStringLiteral("ambrivo.invoicing: "));
+        QVERIFY2(logged.size() == 1, qPrintable(log.text()));
+        for (const QString &part : {QStringLiteral("FATSE n. T1"), QStringLiteral(" EURO "), QStringLiteral("-0,03")})
+            QVERIFY2(logged.first().contains(part), qPrintable(logged.first()));
     }
 };
 
