@@ -410,7 +410,7 @@ QString BaseClass::decodeCode(const QString &keyField, const QString &source, co
 
 // --- printing ----------------------------------------------------------------------------
 
-PrintCurrency BaseClass::choosePrintCurrency(QWidget *owner)
+std::optional<PrintCurrency> BaseClass::choosePrintCurrency(QWidget *owner)
 {
     clearLookupResults();
     QList<CurrencyChoice> choices;
@@ -426,11 +426,15 @@ PrintCurrency BaseClass::choosePrintCurrency(QWidget *owner)
                             dialogOwner(owner));
     if (choices.isEmpty() || execOver(dialog) != QDialog::Accepted || dialog.chosenRow() < 0) {
         m_lookup[0] = PrintCurrency::cancelledCode();
-        return PrintCurrency::cancelledChoice();
+        return std::nullopt;
     }
     const PrintCurrency chosen = choices.at(dialog.chosenRow()).currency();
     m_lookup[0] = chosen.name;
     m_lookup[1] = chosen.lookupText();
+    // The prints that read the currency back from the look-up results must
+    // find the one chosen: a rate that cannot be written readably (one too
+    // large for a number) is refused here, for every print alike.
+    PrintCurrency::chosenFromLookup(m_lookup[0], m_lookup[1]);
     return chosen;
 }
 

@@ -138,7 +138,7 @@ public:
     QString decodeCode(const QString &keyField, const QString &source, const QString &table,
                        const QString &fieldShown, bool textKey) override;
 
-    PrintCurrency choosePrintCurrency(QWidget *owner = nullptr) override;
+    std::optional<PrintCurrency> choosePrintCurrency(QWidget *owner = nullptr) override;
     void prepareReport(ReportJob &job) override;
     void declareReportVariables(const QString &table, const QSqlRecord &record, ReportJob &job) override;
     int declareReportFields(const QString &table, const QSqlRecord &record, ReportJob &job, bool print) override;

@@ -112,20 +112,9 @@ set(CPACK_PACKAGE_NAME ambrivo-v)
 set(AMBRIVO_PACKAGE_MAINTAINER "Ambrivo V <pacchetti@ambrivo.example.it>" CACHE STRING
     "Maintainer field of the Debian package: name and mail address")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${AMBRIVO_PACKAGE_CHANGELOG})
-file(READ ${AMBRIVO_PACKAGE_CHANGELOG} changelog)
-if(NOT changelog MATCHES "^ambrivo-v \\(([^)]+)\\)")
-  message(FATAL_ERROR "${AMBRIVO_PACKAGE_CHANGELOG}: the first entry has no version")
-endif()
-set(CPACK_PACKAGE_VERSION ${CMAKE_MATCH_1})
-if(NOT changelog MATCHES "\n -- [^\n]*  ([A-Z][a-z][a-z], [^\n]*)")
-  message(FATAL_ERROR "${AMBRIVO_PACKAGE_CHANGELOG}: the first entry has no date")
-endif()
-set(AMBRIVO_PACKAGE_DATE ${CMAKE_MATCH_1})
-execute_process(COMMAND date -u -d "${AMBRIVO_PACKAGE_DATE}" +%s
-  OUTPUT_VARIABLE AMBRIVO_PACKAGE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE date_result)
-if(NOT date_result EQUAL 0 OR NOT AMBRIVO_PACKAGE_EPOCH MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "${AMBRIVO_PACKAGE_CHANGELOG}: the date '${AMBRIVO_PACKAGE_DATE}' cannot be read")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
+ambrivo_changelog_top(${AMBRIVO_PACKAGE_CHANGELOG} AMBRIVO_PACKAGE)
+set(CPACK_PACKAGE_VERSION ${AMBRIVO_PACKAGE_VERSION})
 set(AMBRIVO_PACKAGED_BINARIES)
 foreach(target AmbrivoV Torvane AmbrivoJetReader ambrivo_common ambrivo_report AmbrivoBase Velto Zelbo Krenna)
   list(APPEND AMBRIVO_PACKAGED_BINARIES "$<TARGET_FILE:${target}>")
@@ -135,9 +124,11 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake INPUT ${CMA
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake)
 
 # The manual pages of the programs on PATH, in Italian as the programs are,
-# with the package's version in their header; compressed without a time stamp.
+# with the package's version and the day of its changelog entry in their
+# header; compressed without a time stamp.
 set(AMBRIVO_MAN_PAGES)
 set(AMBRIVO_MAN_VERSION ${CPACK_PACKAGE_VERSION})
+set(AMBRIVO_MAN_DATE ${AMBRIVO_PACKAGE_DAY})
 foreach(program AmbrivoV Torvane)
   configure_file(${CMAKE_SOURCE_DIR}/data/man/${program}.1.in ${CMAKE_BINARY_DIR}/package/man/${program}.1 @ONLY)
   set(page ${CMAKE_BINARY_DIR}/package/man/${program}.1.gz)

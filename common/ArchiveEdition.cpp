@@ -43,24 +43,60 @@ QDate ArchiveEdition::parse(const QString &text)
     return date;
 }
 
-std::optional<QDate> ArchiveEdition::read(const QString &path)
+bool ArchiveEdition::isBlank(const QString &text)
 {
-    if (!QFileInfo(path).isFile() || hasJournalToPlayBack(path))
-        return std::nullopt;
+    return text.trimmed().isEmpty();
+}
+
+ArchiveEdition::Reading ArchiveEdition::examine(const QString &path, Journal journal)
+{
+    const Reading unreadable;
+    if (!QFileInfo(path).isFile() || (journal == Journal::LeftAlone && hasJournalToPlayBack(path)))
+        return unreadable;
+    // SQLite plays a hot journal back at the first read of a connection that
+    // may write.
+    const int mode = journal == Journal::PlayedBack ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     Connection connection;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &connection.handle, SQLITE_OPEN_READONLY, nullptr)
-        != SQLITE_OK)
-        return std::nullopt;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &connection.handle, mode, nullptr) != SQLITE_OK)
+        return unreadable;
     sqlite3_busy_timeout(connection.handle, 2000);
+    // The schema reads first: a file that is no database fails here, one
+    // without the table answers none.
+    {
+        Statement table;
+        if (sqlite3_prepare_v2(connection.handle,
+                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Versione' COLLATE NOCASE",
+                               -1, &table.handle, nullptr)
+                != SQLITE_OK
+            || sqlite3_step(table.handle) != SQLITE_ROW)
+            return unreadable;
+        if (sqlite3_column_int(table.handle, 0) == 0)
+            return {State::None, {}};
+    }
     Statement statement;
-    if (sqlite3_prepare_v2(connection.handle, "SELECT * FROM Versione LIMIT 1", -1, &statement.handle, nullptr) != SQLITE_OK
-        || sqlite3_step(statement.handle) != SQLITE_ROW)
-        return std::nullopt;
+    if (sqlite3_prepare_v2(connection.handle, "SELECT * FROM Versione LIMIT 1", -1, &statement.handle, nullptr) != SQLITE_OK)
+        return unreadable;
+    const int step = sqlite3_step(statement.handle);
+    if (step == SQLITE_DONE)
+        return {State::None, {}};
+    if (step != SQLITE_ROW)
+        return unreadable;
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement.handle, 0));
-    const QDate date = parse(QString::fromUtf8(text ? text : ""));
+    const QString field = QString::fromUtf8(text ? text : "");
+    if (isBlank(field))
+        return {State::None, {}};
+    const QDate date = parse(field);
     if (!date.isValid())
+        return unreadable;
+    return {State::Dated, date};
+}
+
+std::optional<QDate> ArchiveEdition::read(const QString &path, Journal journal)
+{
+    const Reading reading = examine(path, journal);
+    if (reading.state != State::Dated)
         return std::nullopt;
-    return date;
+    return reading.date;
 }
 
 } // namespace amb

@@ -13,14 +13,40 @@ namespace amb {
 class AMB_COMMON_EXPORT ArchiveEdition
 {
 public:
+    // What a database says of its edition.
+    enum class State {
+        Dated,
+        // A database that reads but holds no edition: no table Versione, a
+        // table without rows, or an empty first field. An archive made from
+        // such a database by an earlier build is older than every edition.
+        None,
+        // No such file, a damaged file, a rollback journal still to play
+        // back, a first field that is not a date.
+        Unreadable,
+    };
+    struct Reading
+    {
+        State state = State::Unreadable;
+        QDate date; // when dated
+    };
+
     // The edition's date as the table holds it (ISO or dd/MM/yyyy); an
     // invalid date for anything else.
     static QDate parse(const QString &text);
+    // Whether the first field holds no edition at all: empty, or blanks (a
+    // NULL reads as empty).
+    static bool isBlank(const QString &text);
+
+    // A rollback journal beside the database (a write cut short): left for
+    // its owner, the database then reads as unreadable, or played back
+    // first, for a database that is the reader's own to write.
+    enum class Journal { LeftAlone, PlayedBack };
 
     // The edition of the database at `path`, read without writing anything
-    // to it; none when it cannot be read: no such file or table, a damaged
-    // file, a rollback journal still to play back, a date that does not read.
-    static std::optional<QDate> read(const QString &path);
+    // to it but the playback of its journal where that is asked.
+    static Reading examine(const QString &path, Journal journal = Journal::LeftAlone);
+    // The date of a dated edition; none for any other.
+    static std::optional<QDate> read(const QString &path, Journal journal = Journal::LeftAlone);
 };
 
 } // namespace amb

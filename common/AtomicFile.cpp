@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -104,5 +105,52 @@ void removeIfPresent(const QString &path)
 }
 
 } // namespace FileSteps
+
+ReplacingFile::ReplacingFile(const QString &path)
+    : m_path(path)
+{
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    m_file.close();
+    if (!m_committed && !m_temporary.isEmpty())
+        ::unlink(QFile::encodeName(m_temporary).constData());
+}
+
+QIODevice &ReplacingFile::open()
+{
+    // A name beside the target that nothing has yet: the file is made with
+    // O_EXCL and mode 0666, which the kernel narrows by the umask, as for
+    // any new file, without the umask ever being read or changed here.
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString candidate = m_path + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            candidate += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+        const int fd = ::open(QFile::encodeName(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            throw FileError(QStringLiteral("%1: %2").arg(shown(candidate), systemError()));
+        m_temporary = candidate;
+        if (!m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw FileError(QStringLiteral("%1: %2").arg(shown(candidate), m_file.errorString()));
+        }
+        return m_file;
+    }
+    throw FileError(QStringLiteral("%1: %2").arg(shown(m_path), systemError(EEXIST)));
+}
+
+void ReplacingFile::commit()
+{
+    if (!m_file.isOpen() || !m_file.flush() || m_file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("%1: %2").arg(shown(m_temporary), m_file.errorString()));
+    FileSteps::replace(m_temporary, m_path);
+    m_committed = true;
+    GroupShare::shareOpen(m_file.handle(), QFileInfo(m_path).absolutePath());
+    m_file.close();
+}
 
 } // namespace amb

@@ -4,6 +4,7 @@
 #include "Error.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace amb {
@@ -39,5 +40,35 @@ AMB_COMMON_EXPORT void replace(const QString &from, const QString &to);
 AMB_COMMON_EXPORT void removeIfPresent(const QString &path);
 
 } // namespace FileSteps
+
+// A file written bit by bit through a device (a PDF as its pages are drawn)
+// that replaces the file at `path` only once it is whole. The data go to a
+// new file beside the target, made as any new file is: read and write for
+// everyone less what the process's file mode creation mask takes away.
+// commit() gives it the target's name with FileSteps::replace (a file it
+// replaces passes on its permissions), then to the group of a folder its
+// group shares. Not committed, the new file goes when this object does. The
+// data are not synced to the disk: what is written this way is written again
+// at will.
+class AMB_COMMON_EXPORT ReplacingFile
+{
+public:
+    explicit ReplacingFile(const QString &path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    // The new file, open to be written; throws FileError when it cannot be made.
+    QIODevice &open();
+    // Throws FileError when a byte did not reach the file or it cannot take
+    // the target's place; the target is then as it was.
+    void commit();
+
+private:
+    QString m_path;
+    QString m_temporary;
+    QFile m_file;
+    bool m_committed = false;
+};
 
 } // namespace amb

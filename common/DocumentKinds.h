@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmbrivoCommon.h"
+#include "DocumentRegisters.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,8 @@ enum class StatisticsGroup { None, Sales, Purchases, Services };
 // module makes each shape's profile; a kind takes the shape of the program's
 // kind it is like, or the plain note's (header, rows, other references with
 // payment and movement, the customer's with the agent, the supplier's with
-// price list and delivery date).
+// price list and delivery date). A shape a kind of the table names without a
+// maker does not compile (invoicing/KindProfile.cpp).
 enum class EditorShape {
     SalesInvoice,
     ServiceInvoice,
@@ -136,6 +138,68 @@ inline constexpr DocumentKind kDocumentKinds[] = {
      {StatisticsGroup::Purchases, true, "chkDebito", "Nota Debito"}, {},
      "30-supplier-document"},
 };
+
+// The rules the kinds table keeps, checked below while compiling: a kind
+// breaking one does not build. A kind added at run time is held to them by
+// DocumentKinds::add.
+namespace kinds_table {
+
+// The same key, letter case ignored: the database's table names ignore it.
+constexpr bool sameKey(std::string_view a, std::string_view b)
+{
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// No two kinds have one key.
+template <size_t N> constexpr bool keysAreOwn(const DocumentKind (&kinds)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        for (size_t j = i + 1; j < N; ++j) {
+            if (sameKey(kinds[i].key, kinds[j].key))
+                return false;
+        }
+    }
+    return true;
+}
+
+// No two kinds number on one register.
+template <size_t N> constexpr bool registersAreOwn(const DocumentKind (&kinds)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        for (size_t j = i + 1; j < N; ++j) {
+            if (kinds[i].registerNumber == kinds[j].registerNumber)
+                return false;
+        }
+    }
+    return true;
+}
+
+// No kind numbers on a register of the warehouse's or the orders' documents.
+template <size_t N> constexpr bool registersAreFree(const DocumentKind (&kinds)[N])
+{
+    for (const DocumentKind &kind : kinds) {
+        if (DocumentRegisters::isStockOrOrders(kind.registerNumber))
+            return false;
+    }
+    return true;
+}
+
+} // namespace kinds_table
+
+static_assert(kinds_table::keysAreOwn(kDocumentKinds),
+              "two document kinds have one key (letter case ignored): a kind's key names its tables");
+static_assert(kinds_table::registersAreOwn(kDocumentKinds),
+              "two document kinds number on one register: give the new kind the first free register");
+static_assert(kinds_table::registersAreFree(kDocumentKinds),
+              "a document kind numbers on a register of the warehouse's or the orders' documents (0-3, 10, 11, "
+              "kStockAndOrderRegisters): give it the first free register");
 
 class AMB_COMMON_EXPORT DocumentKinds
 {

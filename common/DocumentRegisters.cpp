@@ -8,14 +8,10 @@ namespace amb {
 
 QList<DocumentRegister> DocumentRegisters::ofStockAndOrders()
 {
-    return {
-        {0, QStringLiteral("DDTTes"), QStringLiteral("D.D.T.")},
-        {1, QStringLiteral("MovMagaTes"), QStringLiteral("Movimenti di Magazzino")},
-        {2, QStringLiteral("RESOTes"), QStringLiteral("Bolle di Reso")},
-        {3, QStringLiteral("PREVTes"), QStringLiteral("Preventivi")},
-        {10, QStringLiteral("ORDACTes"), QStringLiteral("Ordini Fornitore")},
-        {11, QStringLiteral("ORDVETes"), QStringLiteral("Ordini Cliente")},
-    };
+    QList<DocumentRegister> list;
+    for (const OwnedRegister &owned : kStockAndOrderRegisters)
+        list.append({owned.type, DocumentKind::text(owned.table), DocumentKind::text(owned.description)});
+    return list;
 }
 
 QList<DocumentRegister> DocumentRegisters::all()

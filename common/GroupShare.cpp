@@ -1,6 +1,10 @@
 #include "GroupShare.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,6 +63,32 @@ void share(const QString &path) noexcept
         return;
     shareOpen(fd, QFileInfo(path).absolutePath());
     ::close(fd);
+}
+
+MadeFolders makeFolders(const QString &folder)
+{
+    QStringList missing; // outermost first
+    for (QString at = QDir::cleanPath(QDir(folder).absolutePath());; at = QFileInfo(at).absolutePath()) {
+        struct stat info{};
+        if (QDir(at).isRoot() || ::stat(QFile::encodeName(at).constData(), &info) == 0)
+            break;
+        missing.prepend(at);
+    }
+    QStringList made;
+    for (const QString &next : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(next).constData(), 0777) == 0) {
+            made << next;
+            share(next);
+            continue;
+        }
+        const int error = errno;
+        if (error == EEXIST)
+            continue; // made by somebody else meanwhile
+        for (auto undo = made.crbegin(); undo != made.crend(); ++undo)
+            ::rmdir(QFile::encodeName(*undo).constData());
+        return {error, QFileInfo(next).absolutePath()};
+    }
+    return {};
 }
 
 } // namespace amb::GroupShare

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
+
 namespace amb {
 
 // A folder that the members of its group share: a folder with the
@@ -29,6 +31,21 @@ AMB_COMMON_EXPORT void shareOpen(int fd, const QString &folder) noexcept;
 
 // The same for the entry at `path`, in the folder that holds it.
 AMB_COMMON_EXPORT void share(const QString &path) noexcept;
+
+// What came of making a folder with makeFolders.
+struct MadeFolders
+{
+    int error = 0;      // errno of the step that failed; 0 when all was made
+    QString refusedIn;  // the folder in which that step could not make one
+    bool made() const { return error == 0; }
+    // The folder may not be written (or the drive is read-only).
+    bool permissionDenied() const { return error == EACCES || error == EPERM || error == EROFS; }
+};
+
+// Makes the folder `folder` and every folder missing above it, outermost
+// first, each shared as `share` does. When one cannot be made, those made
+// are removed again and the result names the folder that refused.
+AMB_COMMON_EXPORT MadeFolders makeFolders(const QString &folder);
 
 } // namespace GroupShare
 

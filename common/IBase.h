@@ -237,8 +237,10 @@ public:
 
     // --- printing ---------------------------------------------------------------
     // The print-currency list, over `owner` (the window the user prints
-    // from; without one the active window, else the main window).
-    virtual PrintCurrency choosePrintCurrency(QWidget *owner = nullptr) = 0;
+    // from; without one the active window, else the main window). None when
+    // the user gives up the choice. Throws Error when the currency chosen
+    // cannot be handed on readably in the look-up results.
+    virtual std::optional<PrintCurrency> choosePrintCurrency(QWidget *owner = nullptr) = 0;
     virtual void prepareReport(ReportJob &job) = 0;
     virtual void declareReportVariables(const QString &table, const QSqlRecord &record, ReportJob &job) = 0;
     // Declares the row's columns as fields; with `print` also prints it as a table line.

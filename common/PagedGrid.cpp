@@ -57,43 +57,7 @@ protected:
     }
 };
 
-// Ctrl+End and Ctrl+Home: the list's last or first page read, and the grid
-// moved there by this filter (the model is set again, so the grid's own
-// move would start from no current row).
-class KeysReachTheListsEnds : public GridKeys
-{
-public:
-    using GridKeys::GridKeys;
-
-protected:
-    bool keyPressed(const QKeyEvent &press) override
-    {
-        const bool toEnd = press.key() == Qt::Key_End;
-        if ((!toEnd && press.key() != Qt::Key_Home) || !(press.modifiers() & Qt::ControlModifier)
-            || !m_model.hasQuery())
-            return false;
-        if (toEnd)
-            m_model.fetchLast();
-        else
-            m_model.fetchFirst();
-        const int rows = m_model.rowCount();
-        if (rows > 0) {
-            // As the grid's own keys: the last row's last cell, the first row's first.
-            const QModelIndex target =
-                toEnd ? m_model.index(rows - 1, m_model.columnCount() - 1) : m_model.index(0, 0);
-            m_grid.setCurrentIndex(target);
-            m_grid.scrollTo(target);
-        }
-        return true;
-    }
-};
-
 } // namespace
-
-void keysReachTheListsEnds(QAbstractItemView &grid, PagedRecordModel &model)
-{
-    new KeysReachTheListsEnds(grid, model);
-}
 
 void scrollPagesBefore(QAbstractItemView &grid, PagedRecordModel &model)
 {

@@ -15,11 +15,4 @@ class PagedRecordModel;
 // arrow and Page Up on the first row held read it too.
 AMB_COMMON_EXPORT void scrollPagesBefore(QAbstractItemView &grid, PagedRecordModel &model);
 
-// Lets Ctrl+End and Ctrl+Home in a grid over a paged list go to the list's
-// last or first row, not the last or first of the rows it holds: the list's
-// last (first) page is read in place of the rows held, unless they end
-// (start) the list already, and its last (first) row becomes current, in
-// sight. A failure is told through the model's readFailed.
-AMB_COMMON_EXPORT void keysReachTheListsEnds(QAbstractItemView &grid, PagedRecordModel &model);
-
 } // namespace amb

@@ -286,24 +286,6 @@ int PagedRecordModel::fetchBefore()
     }
 }
 
-void PagedRecordModel::fetchFirst()
-{
-    try {
-        readFirst();
-    } catch (const DbError &error) {
-        Q_EMIT readFailed(error.shown());
-    }
-}
-
-void PagedRecordModel::fetchLast()
-{
-    try {
-        readLast();
-    } catch (const DbError &error) {
-        Q_EMIT readFailed(error.shown());
-    }
-}
-
 QVariantList PagedRecordModel::keyOf(const QSqlRecord &record) const
 {
     QVariantList values;

@@ -136,9 +136,6 @@ public:
     bool canFetchBefore() const { return m_hasQuery && !m_atStart; }
     // readPageBefore for a grid: a failure is told through readFailed.
     int fetchBefore();
-    // readFirst and readLast for a grid: a failure is told through readFailed.
-    void fetchFirst();
-    void fetchLast();
 
 Q_SIGNALS:
     // A page the grid asked for could not be read; the list stops there.

@@ -1,6 +1,7 @@
 #include "PrintCurrency.h"
 
 #include "Amounts.h"
+#include "Error.h"
 
 namespace amb {
 
@@ -9,21 +10,38 @@ PrintCurrency PrintCurrency::euro()
     return {euroCode(), 1.0, 2};
 }
 
-PrintCurrency PrintCurrency::cancelledChoice()
+namespace {
+
+Error unreadable(const QString &code, const QString &factorAndDecimals,
+                 std::source_location where = std::source_location::current())
 {
-    return {cancelledCode(), 1.0, 2};
+    return Error(QStringLiteral("Impossibile leggere la valuta di stampa \"%1\": il cambio e i decimali \"%2\" non "
+                                "sono validi.")
+                     .arg(code, factorAndDecimals),
+                 where);
 }
 
-PrintCurrency PrintCurrency::fromLookup(const QString &code, const QString &factorAndDecimals)
+} // namespace
+
+std::optional<PrintCurrency> PrintCurrency::fromLookup(const QString &code, const QString &factorAndDecimals)
 {
+    if (code == cancelledCode())
+        return std::nullopt;
     const QString &text = factorAndDecimals;
     if (text.size() < 3 || text.at(text.size() - 2) != QLatin1Char(';'))
-        return euro();
+        throw unreadable(code, text);
     const QChar digit = text.back();
     const std::optional<double> factor = Amounts::parse(text.left(text.size() - 2));
     if (!digit.isDigit() || !factor)
-        return euro();
-    return {code, *factor, digit.digitValue()};
+        throw unreadable(code, text);
+    return PrintCurrency{code, *factor, digit.digitValue()};
+}
+
+PrintCurrency PrintCurrency::chosenFromLookup(const QString &code, const QString &factorAndDecimals)
+{
+    if (const std::optional<PrintCurrency> chosen = fromLookup(code, factorAndDecimals))
+        return *chosen;
+    throw unreadable(code, factorAndDecimals);
 }
 
 QString PrintCurrency::lookupText() const

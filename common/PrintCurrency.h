@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace amb {
 
@@ -15,26 +16,28 @@ struct AMB_COMMON_EXPORT PrintCurrency
 {
     // The euro's code, in the print-currency list and in Valute.
     static QString euroCode() { return QStringLiteral("EURO"); }
-    // The list's answer when the user gave up.
+    // The first look-up result when the user gave up the choice.
     static QString cancelledCode() { return QStringLiteral("Annulla"); }
 
-    QString name = euroCode(); // the currency's code: "EURO", "LIT", ...; "Annulla" when cancelled
+    QString name = euroCode(); // the currency's code: "EURO", "LIT", ...
     double factor = 1.0;     // units of the currency for one euro
     int decimals = 2;
 
     static PrintCurrency euro();
-    static PrintCurrency cancelledChoice();
 
     // The currency as the base object hands it on after the choice: its code
     // in the first look-up result and "factor;decimals" in the second ("1;2"
     // for the euro, "1936,27;0" for lire), the factor in the workstation's
-    // number format, the decimals as one digit. A second result not of that
-    // form gives the euro.
-    static PrintCurrency fromLookup(const QString &code, const QString &factorAndDecimals);
+    // number format, the decimals as one digit. None when the choice was
+    // given up. Throws Error, saying so in Italian, when the second result
+    // is not of that form: a print never falls back on another currency.
+    static std::optional<PrintCurrency> fromLookup(const QString &code, const QString &factorAndDecimals);
+    // The same for a print under way, whose currency was chosen: a given-up
+    // choice there is as unreadable as a factor that is not a number.
+    static PrintCurrency chosenFromLookup(const QString &code, const QString &factorAndDecimals);
     // "factor;decimals", as fromLookup reads it.
     QString lookupText() const;
 
-    bool cancelled() const { return name == cancelledCode(); }
     // The euro is known by its code, whatever other currency happens to
     // stand at 1 with two decimals.
     bool isEuro() const;

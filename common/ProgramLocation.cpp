@@ -16,6 +16,10 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace amb {
 
 using files::kOwnerOnly;
@@ -53,6 +57,54 @@ std::unique_ptr<ProgramLock> holdPreparation(const QString &lockFile)
     }
 }
 
+// The outermost folder above `file` that this user may not search; empty
+// when every one may be.
+QString closedFolderAbove(const QString &file)
+{
+    QStringList folders; // from the root down
+    for (QString at = QFileInfo(file).absolutePath();; at = QFileInfo(at).absolutePath()) {
+        folders.prepend(at);
+        if (QDir(at).isRoot())
+            break;
+    }
+    for (const QString &folder : std::as_const(folders)) {
+        if (::access(QFile::encodeName(folder).constData(), X_OK) != 0)
+            return folder;
+    }
+    return {};
+}
+
+// Why the site settings file `file` cannot be read, in Italian; empty when it
+// can be or is not there. `present` says whether it is there: only a path
+// that leads nowhere means there is none. A file that cannot be looked at,
+// for a folder on the way the user may not search, is there for all the
+// start can tell: taken as absent, it would send every user to a private,
+// empty program folder.
+QString siteSettingsProblem(const QString &file, bool *present)
+{
+    const QByteArray native = QFile::encodeName(file);
+    struct stat info{};
+    if (::stat(native.constData(), &info) != 0) {
+        const int error = errno;
+        *present = error != ENOENT && error != ENOTDIR;
+        if (!*present)
+            return {};
+        if (error != EACCES)
+            return QStringLiteral("errore del sistema: %1").arg(files::systemError(error));
+        const QString closed = closedFolderAbove(file);
+        return closed.isEmpty() ? QStringLiteral("permesso negato")
+                                : QStringLiteral("permesso negato sulla cartella %1").arg(files::shown(closed));
+    }
+    *present = true;
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("non è un file");
+    if (::access(native.constData(), R_OK) != 0)
+        return QStringLiteral("permesso negato");
+    if (QSettings(file, QSettings::IniFormat).status() != QSettings::NoError)
+        return QStringLiteral("contenuto non valido");
+    return {};
+}
+
 } // namespace
 
 ProgramLocation ProgramLocation::of(const QString &executableFolder)
@@ -76,22 +128,19 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
     location.m_siteSettingsFile = besideExecutable(kSiteSettingsKey);
 
     QString named;
-    const QFileInfo site(location.m_siteSettingsFile);
-    if (site.exists()) {
-        const QSettings settings(site.filePath(), QSettings::IniFormat);
-        const QString why = !site.isFile()       ? QStringLiteral("non è un file")
-                            : !site.isReadable() ? QStringLiteral("permesso negato")
-                            : settings.status() != QSettings::NoError ? QStringLiteral("contenuto non valido")
-                                                                      : QString();
-        // The program folder is not named: the one the file names is not known.
-        if (!why.isEmpty()) {
-            location.m_siteProblem =
-                QStringLiteral("Impossibile leggere le impostazioni del sito %1 (%2).\n"
-                               "Indicano la cartella del programma di ogni utente: finché non si possono "
-                               "leggere il programma non si avvia e non cambia nulla. Segnalarlo "
-                               "all'amministratore del sistema.")
-                    .arg(QDir::toNativeSeparators(site.filePath()), why);
-        }
+    const QString site = location.m_siteSettingsFile;
+    bool present = false;
+    const QString why = site.isEmpty() ? QString() : siteSettingsProblem(site, &present);
+    // The program folder is not named: the one the file names is not known.
+    if (!why.isEmpty()) {
+        location.m_siteProblem =
+            QStringLiteral("Impossibile leggere le impostazioni del sito %1 (%2).\n"
+                           "Indicano la cartella del programma di ogni utente: finché non si possono "
+                           "leggere il programma non si avvia e non cambia nulla. Segnalarlo "
+                           "all'amministratore del sistema.")
+                .arg(files::shown(site), why);
+    } else if (present) {
+        const QSettings settings(site, QSettings::IniFormat);
         named = settings.value(QLatin1String(kProgramFolderKey)).toString().trimmed();
     }
     location.m_programFolder = QDir::cleanPath(named.isEmpty() ? defaultProgramFolder() : named);
@@ -127,10 +176,15 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
         const auto lock = holdPreparation(program.filePath(kPreparationLock));
         if (!lock)
             return failed(QStringLiteral("un altro programma la sta preparando; riprovare tra qualche istante."));
-        const QStringList damaged = ShippedFiles(m_sharedFolder, m_programFolder).deliver();
-        if (notice && !damaged.isEmpty()) {
+        const ShippedFiles::Damaged damaged = ShippedFiles(m_sharedFolder, m_programFolder).deliver();
+        if (!damaged.noArchive.isEmpty()) {
+            if (error)
+                *error = ShippedFiles::noArchiveText(damaged.noArchive);
+            return false;
+        }
+        if (notice && !damaged.besideArchives.isEmpty()) {
             QStringList shownFiles;
-            for (const QString &file : damaged)
+            for (const QString &file : damaged.besideArchives)
                 shownFiles << QDir::toNativeSeparators(file);
             *notice = QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma è danneggiato "
                                      "e non è stato usato:\n%1\n"

@@ -56,10 +56,14 @@ public:
     // put beside the archives for their update. Two programs started
     // together prepare the folder one after the other. Nothing to do for a
     // build folder. On failure `error` says why, in Italian; a site settings
-    // file that exists but cannot be read is such a failure, since the
-    // folder it names would silently become another one. A shipped database
-    // whose edition does not read is left out, and `notice` then says which,
-    // in Italian, for the start to tell the user; the start goes on.
+    // file that is there but cannot be read, or cannot even be looked at for
+    // a folder on its way the user may not search, is such a failure, since
+    // the folder it names would silently become another one. Only a path
+    // that leads nowhere means there is no site settings file. A shipped
+    // database whose edition does not read is left out: beside an archive
+    // `notice` then says which, in Italian, for the start to tell the user,
+    // and the start goes on; where it was to become an archive that is a
+    // failure, since no archive can be made.
     bool prepare(QString *error = nullptr, QString *notice = nullptr) const;
 
     // Tests only: runs each time a start waits for another one that is

@@ -56,9 +56,15 @@ void RecordListModel::setRowValues(const QList<QVariantList> &rows)
     endResetModel();
 }
 
+const QSqlRecord *RecordListModel::recordAt(int row) const
+{
+    return row >= 0 && row < m_records.size() ? &m_records.at(row) : nullptr;
+}
+
 QSqlRecord RecordListModel::record(int row) const
 {
-    return row >= 0 && row < m_records.size() ? m_records.at(row) : QSqlRecord();
+    const QSqlRecord *found = recordAt(row);
+    return found ? *found : QSqlRecord();
 }
 
 int RecordListModel::rowCount(const QModelIndex &parent) const
@@ -73,9 +79,14 @@ int RecordListModel::columnCount(const QModelIndex &parent) const
 
 QVariant RecordListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_records.size() || index.column() >= m_columns.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())
         return {};
-    return m_columns.at(index.column()).cell(m_records.at(index.row()), role);
+    const RecordColumn &column = m_columns.at(index.column());
+    // Only the text reads the row: the alignment is the column's.
+    if (role != Qt::DisplayRole)
+        return column.cell(QSqlRecord(), role);
+    const QSqlRecord *found = recordAt(index.row());
+    return found ? column.cell(*found, role) : QVariant();
 }
 
 QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -47,6 +47,8 @@ public:
     const QList<RecordColumn> &columns() const { return m_columns; }
     // A new title for one column; the rows stay as they are.
     void setCaption(int column, const QString &caption);
+    // The records held (a list that reads its rows as they are shown holds
+    // only some of them).
     const QList<QSqlRecord> &records() const { return m_records; }
     // The record of a row; an empty record for a row that is not there.
     QSqlRecord record(int row) const;
@@ -57,6 +59,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
+    // The record shown on a row; null for a row that is not there. A list
+    // that reads its rows as they are shown reads the row's page here.
+    virtual const QSqlRecord *recordAt(int row) const;
+
     // In place of the shown records, one record per entry of `rows`: its
     // values in the order of the columns, each under its column's field.
     void setRowValues(const QList<QVariantList> &rows);

@@ -134,21 +134,29 @@ QByteArray recordText(const Hashes &record)
 // place, and the hash the record keeps for it (none: no record of it).
 struct Delivery
 {
+    // A shipped database whose own edition does not read.
+    enum class Damage { None, BesideArchive, NoArchive };
+
     bool place = false;
     QByteArray recorded;
-    bool damaged = false; // a shipped database whose edition does not read
+    Damage damage = Damage::None;
 };
 
 // How the edition of the shipped database at `source` compares with the
 // archive's (negative: older, 0: the same, positive: newer); none when
-// either edition cannot be read.
+// either edition cannot be read. An archive without an edition (made from a
+// shipped database that had none) is older than every edition.
 std::optional<int> editionOrder(const QString &source, const QString &archive)
 {
     const std::optional<QDate> shipped = ArchiveEdition::read(source);
-    const std::optional<QDate> current = shipped ? ArchiveEdition::read(archive) : std::nullopt;
-    if (!shipped || !current)
+    if (!shipped)
         return std::nullopt;
-    return *shipped < *current ? -1 : (*shipped == *current ? 0 : 1);
+    const ArchiveEdition::Reading current = ArchiveEdition::examine(archive);
+    if (current.state == ArchiveEdition::State::None)
+        return 1;
+    if (current.state != ArchiveEdition::State::Dated)
+        return std::nullopt;
+    return *shipped < current.date ? -1 : (*shipped == current.date ? 0 : 1);
 }
 
 // `source`: the shipped file; `shipped`: the hash of its contents; `last`:
@@ -159,13 +167,19 @@ Delivery deliveryOf(const QString &source, const QString &target, bool isSetting
     if (isSettings)
         return {!QFileInfo::exists(target), shipped};
     const QString archive = archiveOfShippedCopy(target);
+    // A shipped database that is to become its archive must tell its
+    // edition: an archive without one could never be updated. It is not put
+    // in place, and a copy an earlier start put there keeps its record, so
+    // that a sound package replaces it.
+    if (!archive.isEmpty() && !QFileInfo::exists(archive) && !ArchiveEdition::read(source))
+        return {false, last, Delivery::Damage::NoArchive};
     if (!archive.isEmpty() && !QFileInfo::exists(target) && QFileInfo::exists(archive)) {
         // A shipped database whose own edition does not read (a damaged
         // package, an upgrade cut short, another file) would only stop every
         // start with an update that cannot be made: it is neither put in
         // place nor recorded, and the archives stay as they are.
         if (!ArchiveEdition::read(source))
-            return {false, {}, true};
+            return {false, {}, Delivery::Damage::BesideArchive};
         // A shipped database beside its archive: a newer edition than the
         // archive's is put in place for the update whatever the record says
         // (it may be missing, damaged, or brought from another folder); one
@@ -239,7 +253,20 @@ void ShippedFiles::removeLeftCopies(const QStringList &files) const
         InterruptedWork::removeAbandonedFolders(QDir(folder).absolutePath(), QString::fromLatin1(kPartFolderPrefix));
 }
 
-QStringList ShippedFiles::deliver() const
+QString ShippedFiles::noArchiveText(const QStringList &files)
+{
+    QStringList shownFiles;
+    for (const QString &file : files)
+        shownFiles << QDir::toNativeSeparators(file);
+    return QStringLiteral("Impossibile creare gli Archivi: non si legge la versione %1 con il programma "
+                          "(file danneggiato o non del programma):\n%2\n\n"
+                          "Non è stato creato alcun Archivio. Riparare l'installazione del programma "
+                          "(reinstallarlo), poi avviarlo di nuovo.")
+        .arg(files.size() == 1 ? QStringLiteral("del database fornito") : QStringLiteral("dei database forniti"),
+             shownFiles.join(QLatin1Char('\n')));
+}
+
+ShippedFiles::Damaged ShippedFiles::deliver() const
 {
     const QString settingsFile = QString::fromLatin1(ProgramSettings::kFileName);
     const QStringList files = shippedFiles();
@@ -249,7 +276,7 @@ QStringList ShippedFiles::deliver() const
     const Hashes last = readRecord(recordFile);
     PartFolders parts;
     Hashes record;
-    QStringList damaged;
+    Damaged damaged;
     for (const QString &relative : files) {
         const QString source = m_shared.filePath(relative);
         const QByteArray data = readWhole(source);
@@ -257,8 +284,10 @@ QStringList ShippedFiles::deliver() const
         const QString target = m_program.filePath(relative);
         const bool isSettings = relative == settingsFile;
         const Delivery delivery = deliveryOf(source, target, isSettings, shipped, last.value(relative));
-        if (delivery.damaged)
-            damaged << source;
+        if (delivery.damage == Delivery::Damage::BesideArchive)
+            damaged.besideArchives << source;
+        else if (delivery.damage == Delivery::Damage::NoArchive)
+            damaged.noArchive << source;
         if (delivery.place) {
             const QString folder = QFileInfo(target).path();
             if (!QDir().mkpath(folder))

@@ -24,7 +24,8 @@ namespace amb {
 //
 // A shipped database is put beside its archive whenever it holds a newer
 // edition (its table Versione) than the archive, whatever the record says,
-// and never when its own edition does not read.
+// and never when its own edition does not read; one whose edition does not
+// read never becomes an archive either.
 //
 // Every copy is written in a work folder beside its place, synced, and takes
 // its name in one step, so a file is always whole, old or new; the work
@@ -41,11 +42,24 @@ public:
 
     ShippedFiles(const QString &sharedFolder, const QString &programFolder);
 
+    // The shipped databases (their paths) left out because their own
+    // edition does not read.
+    struct Damaged
+    {
+        // Beside an archive: the archives are used as they are.
+        QStringList besideArchives;
+        // Where there is no archive yet: none can be made from them.
+        QStringList noArchive;
+    };
+
     // Brings the program folder up to the shipped files, the settings file
-    // last. Answers the shipped databases (their paths) that were left out
-    // beside an archive because their own edition does not read. Throws
-    // FileError, whose text names the file and the reason.
-    QStringList deliver() const;
+    // last. Throws FileError, whose text names the file and the reason.
+    Damaged deliver() const;
+
+    // What the user is told when archives cannot be made from the shipped
+    // databases `files` because their edition does not read: which files,
+    // that nothing was made, and that the installation must be repaired.
+    static QString noArchiveText(const QStringList &files);
 
     // Tests only: runs when the copy of a shipped file is whole beside
     // `target`, just before it takes the target's name, so that a test can

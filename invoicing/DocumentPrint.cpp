@@ -136,9 +136,16 @@ void DocumentPrint::printDocument(int mode, bool askSetup)
     IBase *base = m_host.base();
     if (!base)
         return;
-    const PrintCurrency currency = base->choosePrintCurrency(m_host.dialogParent());
-    if (currency.cancelled())
+    std::optional<PrintCurrency> chosen;
+    try {
+        chosen = base->choosePrintCurrency(m_host.dialogParent());
+    } catch (const Error &error) {
+        failed(error.shown());
         return;
+    }
+    if (!chosen)
+        return;
+    const PrintCurrency &currency = *chosen;
     QCoreApplication::processEvents();
     ui::WaitCursor wait;
     ReportEngine &report = engine();

@@ -1,6 +1,7 @@
 #include "InvoiceMath.h"
 
 #include "Amounts.h"
+#include "Logging.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,19 @@ namespace {
 double round2(double value)
 {
     return Amounts::round(value, 2);
+}
+
+qint64 cents(double euro)
+{
+    return qRound64(euro * 100.0);
+}
+
+// An expense that joins the summary: with a description, a known VAT code
+// and an amount.
+bool placeable(const Expense &expense)
+{
+    return !expense.description.isEmpty() && !expense.vatCode.isEmpty() && !expense.vatDescription.isEmpty()
+           && expense.euro().has_value();
 }
 } // namespace
 
@@ -82,10 +96,6 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
     }
     const double factor = weighted > 0 && rowValuesSum > 0 ? weighted / rowValuesSum : 1.0;
     QList<bool> placed(expenses.size(), false);
-    auto placeable = [](const Expense &expense) {
-        return !expense.description.isEmpty() && !expense.vatCode.isEmpty() && !expense.vatDescription.isEmpty()
-               && expense.euro().has_value();
-    };
 
     DocumentTotals totals;
     double shares = 0.0;
@@ -116,8 +126,8 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
             continue;
         const double amount = amountOf(expense);
         const std::optional<double> percent = vatRate(expense.vatCode);
-        totals.slots.append(
-            {expense.vatCode, expense.vatDescription, amount, round2(amount * percent.value_or(0.0) / 100.0), percent});
+        totals.slots.append({expense.vatCode, expense.vatDescription, amount,
+                             round2(amount * percent.value_or(0.0) / 100.0), percent, true});
     }
     for (const VatSlot &slot : totals.slots) {
         totals.taxable += slot.taxable;
@@ -129,6 +139,75 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
     return totals;
 }
 
+void bookExpenseOnlyVat(QList<VatSlot> &slots, const QList<Expense> &expenses, double bookedExpenses)
+{
+    // The VAT of the expenses alone, in cents: the booked total less what
+    // the expenses total counts of the others (as expensesTotal counts it).
+    qint64 aloneVat = cents(bookedExpenses);
+    QList<qsizetype> alone; // the slots, in the order of their expenses
+    QList<double> aloneAmounts;
+    qsizetype nextAlone = 0;
+    for (const Expense &expense : expenses) {
+        const std::optional<double> euro = expense.euro();
+        const bool counted = !expense.description.isEmpty() && euro && *euro > 0;
+        if (counted)
+            aloneVat -= cents(*euro);
+        if (!placeable(expense))
+            continue;
+        const auto group = std::find_if(slots.cbegin(), slots.cend(), [&expense](const VatSlot &slot) {
+            return !slot.expenseAlone && slot.code == expense.vatCode;
+        });
+        if (group != slots.cend()) {
+            if (counted)
+                aloneVat -= cents(round2(*euro * group->percent.value_or(0.0) / 100.0));
+            continue;
+        }
+        while (nextAlone < slots.size() && !slots[nextAlone].expenseAlone)
+            ++nextAlone;
+        if (nextAlone == slots.size())
+            return;
+        if (counted) {
+            alone.append(nextAlone);
+            aloneAmounts.append(*euro);
+        }
+        ++nextAlone;
+    }
+    qint64 today = 0;
+    for (const qsizetype i : std::as_const(alone))
+        today += cents(slots[i].vat);
+    if (alone.isEmpty() || today == aloneVat)
+        return;
+
+    // One code for all of them: the rate that gives their booked VAT, to
+    // as few decimals as it takes; a single expense takes its VAT whatever
+    // the rate.
+    const auto sameCode = [&](qsizetype i) { return slots[i].code == slots[alone.first()].code; };
+    if (aloneVat >= 0 && std::all_of(alone.cbegin(), alone.cend(), sameCode)) {
+        const double amounts = std::accumulate(aloneAmounts.cbegin(), aloneAmounts.cend(), 0.0);
+        const double exact = amounts != 0.0 ? double(aloneVat) / amounts : 0.0;
+        for (int decimals = 0; decimals <= 2; ++decimals) {
+            const double rate = Amounts::round(exact, decimals);
+            qint64 vat = 0;
+            for (const double amount : std::as_const(aloneAmounts))
+                vat += cents(round2(amount * rate / 100.0));
+            if (vat != aloneVat)
+                continue;
+            for (qsizetype k = 0; k < alone.size(); ++k) {
+                slots[alone[k]].vat = round2(aloneAmounts[k] * rate / 100.0);
+                slots[alone[k]].percent = rate;
+            }
+            return;
+        }
+        if (alone.size() == 1) {
+            slots[alone.first()].vat = double(aloneVat) / 100.0;
+            slots[alone.first()].percent = exact;
+            return;
+        }
+    }
+    for (const qsizetype i : std::as_const(alone))
+        slots[i].vatAsBooked = false;
+}
+
 namespace {
 // The sign of a slot: that of its taxable, or of its VAT when the taxable is 0.
 int signOf(const VatSlot &slot)
@@ -137,37 +216,36 @@ int signOf(const VatSlot &slot)
     return reference > 0.0 ? 1 : reference < 0.0 ? -1 : 0;
 }
 
-// Gives `rest` to the first of `candidates` whose amount keeps the slot's
-// sign (0 included); false when none can take it.
-bool placeRest(QList<VatSlot> &slots, const QList<qsizetype> &candidates, double VatSlot::*amount, double rest,
-               int decimals)
+// Spreads `rest` over `candidates`, one unit of the last decimal each, in
+// their order, passing over a slot that has no amount or would change sign
+// with its unit. False, and nothing moved, when they cannot take it all.
+bool spreadRest(QList<VatSlot> &slots, const QList<qsizetype> &candidates, double VatSlot::*amount, double rest,
+                int decimals)
 {
+    const double unit = std::pow(10.0, -decimals);
+    const qint64 units = qRound64(rest / unit);
+    const double step = units > 0 ? unit : -unit;
+    QList<qsizetype> takers;
     for (const qsizetype i : candidates) {
-        VatSlot &slot = slots[i];
-        const double placed = Amounts::round(slot.*amount + rest, decimals);
+        if (takers.size() == std::abs(units))
+            break;
+        const VatSlot &slot = slots[i];
         const int sign = signOf(slot);
-        if (sign == 0 || placed * sign < 0.0)
-            continue;
-        slot.*amount = placed;
-        return true;
+        if (sign != 0 && Amounts::round(slot.*amount + step, decimals) * sign >= 0.0)
+            takers.append(i);
     }
-    return false;
+    if (takers.size() < std::abs(units))
+        return false;
+    for (const qsizetype i : std::as_const(takers))
+        slots[i].*amount = Amounts::round(slots[i].*amount + step, decimals);
+    return true;
 }
-} // namespace
 
-QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount &totals, const TaxedAmount &untaxed,
-                              const PrintCurrency &currency)
+// The slots in one currency, added up to `totals` less `untaxed` as far as
+// rounding goes (see convertSummary); what is left over is returned.
+TaxedAmount addUp(QList<VatSlot> &slots, const TaxedAmount &totals, const TaxedAmount &untaxed,
+                  const PrintCurrency &currency)
 {
-    QList<VatSlot> slots;
-    TaxedAmount converted;
-    for (const VatSlot &euro : euroSlots) {
-        VatSlot slot = euro;
-        slot.taxable = currency.converted(euro.taxable);
-        slot.vat = euro.bearsVat() ? currency.converted(euro.vat) : 0.0;
-        converted.taxable += slot.taxable;
-        converted.vat += slot.vat;
-        slots.append(slot);
-    }
     // The slots by their taxable, largest in size first; of equal ones the
     // first in print order.
     QList<qsizetype> bySize(slots.size());
@@ -175,19 +253,60 @@ QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount
     std::stable_sort(bySize.begin(), bySize.end(), [&slots](qsizetype a, qsizetype b) {
         return std::abs(slots[a].taxable) > std::abs(slots[b].taxable);
     });
-    QList<qsizetype> bearingVat;
-    std::copy_if(bySize.cbegin(), bySize.cend(), std::back_inserter(bearingVat),
-                 [&slots](qsizetype i) { return slots[i].bearsVat(); });
+    QList<qsizetype> forTaxable = bySize;
+    std::stable_partition(forTaxable.begin(), forTaxable.end(), [&slots](qsizetype i) { return !slots[i].expenseAlone; });
+    const bool vatInDoubt =
+        std::any_of(slots.cbegin(), slots.cend(), [](const VatSlot &slot) { return !slot.vatAsBooked; });
+    QList<qsizetype> forVat;
+    std::copy_if(bySize.cbegin(), bySize.cend(), std::back_inserter(forVat), [&slots, vatInDoubt](qsizetype i) {
+        return slots[i].bearsVat() && (!vatInDoubt || !slots[i].vatAsBooked);
+    });
 
+    TaxedAmount inSlots;
+    for (const VatSlot &slot : std::as_const(slots)) {
+        inSlots.taxable += slot.taxable;
+        inSlots.vat += slot.vat;
+    }
     const auto rest = [&currency](double total, double untaxedPart, double inSlots) {
         return Amounts::round(currency.converted(total) - currency.converted(untaxedPart) - inSlots, currency.decimals);
     };
-    const double taxableRest = rest(totals.taxable, untaxed.taxable, converted.taxable);
-    const double vatRest = rest(totals.vat, untaxed.vat, converted.vat);
-    if (taxableRest != 0.0)
-        placeRest(slots, bySize, &VatSlot::taxable, taxableRest, currency.decimals);
-    if (vatRest != 0.0)
-        placeRest(slots, bearingVat, &VatSlot::vat, vatRest, currency.decimals);
+    TaxedAmount left{rest(totals.taxable, untaxed.taxable, inSlots.taxable), rest(totals.vat, untaxed.vat, inSlots.vat)};
+    if (left.taxable != 0.0 && spreadRest(slots, forTaxable, &VatSlot::taxable, left.taxable, currency.decimals))
+        left.taxable = 0.0;
+    if (left.vat != 0.0 && spreadRest(slots, forVat, &VatSlot::vat, left.vat, currency.decimals))
+        left.vat = 0.0;
+    return left;
+}
+} // namespace
+
+QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount &totals, const TaxedAmount &untaxed,
+                              const PrintCurrency &currency, const QString &document)
+{
+    // The euro page first, then each of its lines converted.
+    const PrintCurrency euro = PrintCurrency::euro();
+    QList<VatSlot> slots;
+    for (VatSlot slot : euroSlots) {
+        slot.taxable = euro.converted(slot.taxable);
+        slot.vat = slot.bearsVat() ? euro.converted(slot.vat) : 0.0;
+        slots.append(slot);
+    }
+    TaxedAmount left = addUp(slots, totals, untaxed, euro);
+    if (!currency.isEuro()) {
+        for (qsizetype i = 0; i < slots.size(); ++i) {
+            // A taxable typed finer than the cent (an expense of 0,125) is
+            // booked so, and converts as it was typed.
+            const double finer = euroSlots[i].taxable - euro.converted(euroSlots[i].taxable);
+            slots[i].taxable = currency.converted(slots[i].taxable + finer);
+            slots[i].vat = currency.converted(slots[i].vat);
+        }
+        left = addUp(slots, totals, untaxed, currency);
+    }
+    if (left.taxable != 0.0 || left.vat != 0.0) {
+        qCWarning(lcInvoicing, "The VAT summary of %s in %s is %s of taxable and %s of VAT off the booked totals, "
+                               "more than rounding: printed as computed",
+                  qPrintable(document), qPrintable(currency.name), qPrintable(Amounts::plainText(left.taxable)),
+                  qPrintable(Amounts::plainText(left.vat)));
+    }
     return slots;
 }
 

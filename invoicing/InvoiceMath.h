@@ -71,6 +71,12 @@ struct VatSlot
     double vat = 0.0;
     // The rate the group is booked at; none for a code without a rate.
     std::optional<double> percent;
+    // The group holds one expense and nothing else: its taxable is that
+    // expense's amount, printed beside it.
+    bool expenseAlone = false;
+    // False when what the document stored cannot tell the VAT the group was
+    // booked with: its VAT is then the one of today's rate.
+    bool vatAsBooked = true;
 
     // A group at a rate of 0 (non-taxable, exempt, excluded) or of a code
     // without a rate carries no VAT.
@@ -95,6 +101,17 @@ struct DocumentTotals
 DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
                              double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate);
 
+// Sets the VAT of the slots that hold an expense alone to the VAT the
+// document was booked with. `bookedExpenses` is the expenses total the
+// document stored (the amounts with their VAT, in euro): less the amounts
+// and the VAT of the expenses that joined a row group (at that group's
+// rate), it is the VAT of the expenses alone. While today's rates give that
+// VAT the slots stay as they are; otherwise, when the expenses alone share
+// one code, they take the VAT, and the rate, that give it. When the stored
+// total cannot tell it the slots keep today's VAT and are marked so
+// (`vatAsBooked` false).
+void bookExpenseOnlyVat(QList<VatSlot> &slots, const QList<Expense> &expenses, double bookedExpenses);
+
 // A taxable amount and its VAT.
 struct TaxedAmount
 {
@@ -103,17 +120,28 @@ struct TaxedAmount
 };
 
 // The VAT summary in a print currency, so that it adds up to the document's
-// totals printed beside it. Each slot's taxable and VAT are converted on
-// their own, and a slot that bears no VAT prints VAT 0. What the slots then
-// lack of the converted document totals less the converted rows without a
-// VAT code (`untaxed`), a rounding difference, is given to one slot, for
-// the taxable and for the VAT apart: the taxable's to the slot of the
-// largest taxable, the VAT's to the VAT-bearing slot of the largest
-// taxable (largest in size; of equal ones the first in print order). A
-// slot that would change sign with it passes it to the next; when no slot
-// can take it the slots stay as converted. `totals` are the document's euro
-// totals.
+// totals printed beside it. `totals` are the document's euro totals and
+// `untaxed` its rows without a VAT code.
+//
+// First the euro summary: each slot to the cent, and a slot that bears no
+// VAT with VAT 0. In another currency each slot is then that euro line
+// converted (a taxable finer than the cent, an expense typed so, with what
+// the cent left of it, as the document's totals keep it).
+//
+// What the slots lack of the totals less the rows without a code, both
+// converted, is a rounding difference only while it is at most one unit of
+// the currency's last decimal for each slot that may take it. Such a
+// difference is spread a unit a slot, for the taxable and for the VAT
+// apart: the taxable's from the slot of the largest taxable on (a slot that
+// holds an expense alone last, so that the two agree), the VAT's from the
+// VAT-bearing slot of the largest taxable on (largest in size; of equal
+// ones the first in print order). A slot that would change sign with its
+// unit, or has no amount, takes none. When a slot's VAT is not the booked
+// one (`vatAsBooked` false) the VAT's difference goes to such slots only,
+// never to a group of rows. A larger difference is not rounding: the slots
+// stay as they are, and the difference is logged with `document`, the
+// currency and the amount.
 QList<VatSlot> convertSummary(const QList<VatSlot> &euroSlots, const TaxedAmount &totals, const TaxedAmount &untaxed,
-                              const PrintCurrency &currency);
+                              const PrintCurrency &currency, const QString &document = QString());
 
 } // namespace amb::invoicing

@@ -322,62 +322,88 @@ KindProfile plainNote(const DocumentKind &entry)
     return p;
 }
 
-// The profile of a kind, by the maker of the editor's shape its entry names.
-KindProfile profileOf(const DocumentKind &entry)
+// The maker of each editor shape: the one place that says which shapes have
+// one. A kind of the table whose shape is not here does not compile.
+struct ShapeMaker
 {
-    switch (entry.editor) {
-    case EditorShape::SalesInvoice:
-        return salesInvoice(entry);
-    case EditorShape::ServiceInvoice:
-        return serviceInvoice(entry);
-    case EditorShape::ProformaInvoice:
-        return proformaInvoice(entry);
-    case EditorShape::PurchaseInvoice:
-        return purchaseInvoice(entry);
-    case EditorShape::CreditNote:
-        return creditNote(entry);
-    case EditorShape::DebitNote:
-        return debitNote(entry);
-    case EditorShape::PlainNote:
-        return plainNote(entry);
+    EditorShape shape;
+    KindProfile (*make)(const DocumentKind &entry);
+};
+
+constexpr ShapeMaker kMakers[] = {
+    {EditorShape::SalesInvoice, salesInvoice},       {EditorShape::ServiceInvoice, serviceInvoice},
+    {EditorShape::ProformaInvoice, proformaInvoice}, {EditorShape::PurchaseInvoice, purchaseInvoice},
+    {EditorShape::CreditNote, creditNote},           {EditorShape::DebitNote, debitNote},
+    {EditorShape::PlainNote, plainNote},
+};
+
+constexpr const ShapeMaker *makerOf(EditorShape shape)
+{
+    for (const ShapeMaker &maker : kMakers) {
+        if (maker.shape == shape)
+            return &maker;
     }
-    // A shape with no maker: the compiler warns of the missing case, and the
-    // kind gets no profile rather than the shape of some other kind.
-    throw Error(QStringLiteral("Il tipo di documento \"%1\" non ha la forma del suo editor (%2).")
-                    .arg(entry.keyText())
-                    .arg(int(entry.editor)));
+    return nullptr;
+}
+
+constexpr bool everyKindHasItsMaker()
+{
+    for (const DocumentKind &kind : kDocumentKinds) {
+        if (!makerOf(kind.editor))
+            return false;
+    }
+    return true;
+}
+static_assert(everyKindHasItsMaker(),
+              "a document kind's editor shape has no maker: add the shape's maker to kMakers in KindProfile.cpp");
+
+// The profiles made so far, of the kinds whose shape has a maker, in the
+// order of DocumentKinds::all(). A deque keeps each profile where it was
+// made: a profile lives as long as the program, and a kind added later adds
+// its profile at the end.
+const std::deque<KindProfile> &profiles()
+{
+    static std::deque<KindProfile> made;
+    static qsizetype kindsSeen = 0;
+    const QList<const DocumentKind *> &kinds = DocumentKinds::all();
+    for (; kindsSeen < kinds.size(); ++kindsSeen) {
+        const DocumentKind &kind = *kinds.at(kindsSeen);
+        if (const ShapeMaker *maker = makerOf(kind.editor))
+            made.push_back(maker->make(kind));
+    }
+    return made;
 }
 
 } // namespace
 
 const std::deque<KindProfile> &KindProfile::all()
 {
-    // A deque keeps each profile where it was made: a profile lives as long
-    // as the program, and a kind added later adds its profile at the end.
-    static std::deque<KindProfile> profiles;
-    const QList<const DocumentKind *> &kinds = DocumentKinds::all();
-    while (profiles.size() < size_t(kinds.size()))
-        profiles.push_back(profileOf(*kinds.at(qsizetype(profiles.size()))));
-    return profiles;
+    return profiles();
 }
 
 const KindProfile &KindProfile::of(const DocumentKind &kind)
 {
-    for (const KindProfile &profile : all()) {
+    for (const KindProfile &profile : profiles()) {
         if (profile.entry == &kind)
             return profile;
     }
-    // Every entry of the kinds table has its profile; an entry that is not
-    // in the table is a programming error.
+    // A kind added at run time with a shape no maker makes: that kind alone
+    // has no editor, rather than the shape of some other kind.
+    if (!makerOf(kind.editor))
+        throw Error(QStringLiteral("Il tipo di documento \"%1\" non ha la forma del suo editor (%2).")
+                        .arg(kind.keyText())
+                        .arg(int(kind.editor)));
+    // Every kind of DocumentKinds::all() with a maker has its profile; an
+    // entry that is not there is a programming error.
     throw Error(QStringLiteral("Tipo di documento sconosciuto: %1").arg(kind.keyText()));
 }
 
 const KindProfile *KindProfile::find(const QString &name)
 {
-    for (const KindProfile &profile : all()) {
-        for (const QString &candidate : {profile.stem, profile.window, profile.member, profile.menuKey}) {
+    for (const DocumentKind *kind : DocumentKinds::all()) {
+        for (const QString &candidate : {kind->keyText(), kind->window(), kind->member()}) {
             if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-                return &profile;
+                return &of(*kind);
         }
     }
     return nullptr;

@@ -178,10 +178,15 @@ struct KindProfile
     // The list text of a row type letter ("" for an unknown letter).
     QString rowTypeText(QChar letter) const;
 
+    // The kind's profile. Throws an Error for a kind whose editor shape has
+    // no maker (only a kind added at run time can lack one): that kind does
+    // not open, every other kind does.
     static const KindProfile &of(const DocumentKind &kind);
-    // By stem, window, member or menu key, letter case ignored; null when none.
+    // By stem, window, member or menu key, letter case ignored; null when
+    // none; throws as of() for a kind with no maker.
     static const KindProfile *find(const QString &name);
-    // One profile for each kind of DocumentKinds::all(), in its order.
+    // One profile for each kind of DocumentKinds::all() whose shape has a
+    // maker, in its order.
     static const std::deque<KindProfile> &all();
 
     // How the rows grid shows a row type ("Distinta B." for "D").

@@ -36,22 +36,60 @@ void appendSummary(QList<ReportVariable> &variables, const QList<SummarySlot> &s
     }
 }
 
-// Per VAT group of a rows table: the code's current rate, and how many rows
-// carry a VAT other than that rate gives (a row's VAT keeps three decimals,
-// so a row of its rate is off by half a thousandth at most).
-const char *const kGroupRate = "Iva.Perc, "
-                               "SUM(CASE WHEN abs(coalesce(r.ImpostaEuro, 0) - coalesce(r.ValoreEuro, 0) * "
-                               "coalesce(Iva.Perc, 0) / 100.0) > 0.0006 THEN 1 ELSE 0 END)";
-
-// The rate a group was booked at: its code's rate while its rows agree
-// with it; otherwise (the code's rate changed after the document was
-// stored) the rate its rows' VAT makes of their taxable.
-std::optional<double> bookedPercent(const QVariant &rate, const QVariant &disagreeing, double taxable, double vat)
+// The groups of a rows table: its rows with a VAT code, one group per code
+// in code order, each with the rate its rows were booked at. That is the
+// code's rate while every row's VAT agrees with it (a row's VAT keeps three
+// decimals, so a row of its rate is off by half a thousandth at most);
+// otherwise, the code's rate having changed after the document was stored,
+// the rate its rows' VAT makes of their taxable. A group whose rows have no
+// taxable, or no VAT, notes that its sum is empty.
+struct RowGroup
 {
-    const std::optional<double> current = number(rate);
-    if (disagreeing.toInt() == 0 || taxable == 0.0)
-        return current;
-    return vat * 100.0 / taxable;
+    VatGroup group;
+    bool noTaxable = false;
+    bool noVat = false;
+};
+
+QList<RowGroup> rowGroups(const QSqlDatabase &database, const QString &rows)
+{
+    const auto records = Sql::records(
+        database,
+        QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro), Iva.Perc, "
+                       "SUM(CASE WHEN abs(coalesce(r.ImpostaEuro, 0) - coalesce(r.ValoreEuro, 0) * "
+                       "coalesce(Iva.Perc, 0) / 100.0) > 0.0006 THEN 1 ELSE 0 END) "
+                       "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
+                       "WHERE r.CdIva IS NOT NULL AND r.CdIva <> '' GROUP BY r.CdIva ORDER BY r.CdIva")
+            .arg(rows));
+    QList<RowGroup> groups;
+    for (const QSqlRecord &record : records) {
+        const std::optional<double> taxable = number(record.value(2));
+        const std::optional<double> vat = number(record.value(3));
+        std::optional<double> percent = number(record.value(4));
+        if (record.value(5).toInt() != 0 && taxable.value_or(0.0) != 0.0)
+            percent = vat.value_or(0.0) * 100.0 / *taxable;
+        groups.append({{record.value(0).toString(), record.value(1).toString(), percent, taxable.value_or(0.0),
+                        vat.value_or(0.0)},
+                       !taxable,
+                       !vat});
+    }
+    return groups;
+}
+
+// The sums of a rows table's rows (its groups left out).
+RowSums rowTotals(const QSqlDatabase &database, const QString &rows)
+{
+    RowSums sums;
+    const auto totals = Sql::records(
+        database, QStringLiteral("SELECT SUM(ValoreEuro), "
+                                 "SUM(CASE WHEN CdIva IS NULL OR CdIva = '' THEN ValoreEuro END), "
+                                 "SUM(CASE WHEN CdIva IS NULL OR CdIva = '' THEN ImpostaEuro END) FROM %1")
+                      .arg(rows));
+    if (!totals.isEmpty()) {
+        sums.valuesSum = number(totals.first().value(0)).value_or(0.0);
+        sums.untaxedTaxable = number(totals.first().value(1)).value_or(0.0);
+        sums.untaxedVat = number(totals.first().value(2)).value_or(0.0);
+    }
+    return sums;
 }
 
 } // namespace
@@ -65,28 +103,9 @@ SalesTotals::SalesTotals(QSqlDatabase database, const QString &rowsTable)
 RowSums SalesTotals::rowSums() const
 {
     const QString rows = Sql::table(db::Local, Sql::identifier(m_rowsTable));
-    RowSums sums;
-    const auto groups = Sql::records(
-        m_database, QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro), %2 "
-                                   "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
-                                   "WHERE r.CdIva IS NOT NULL AND r.CdIva <> '' GROUP BY r.CdIva ORDER BY r.CdIva")
-                        .arg(rows, QLatin1String(kGroupRate)));
-    for (const QSqlRecord &group : groups) {
-        const double taxable = number(group.value(2)).value_or(0.0);
-        const double vat = number(group.value(3)).value_or(0.0);
-        sums.groups.append({group.value(0).toString(), group.value(1).toString(),
-                            bookedPercent(group.value(4), group.value(5), taxable, vat), taxable, vat});
-    }
-    const auto totals = Sql::records(
-        m_database, QStringLiteral("SELECT SUM(ValoreEuro), "
-                                   "SUM(CASE WHEN CdIva IS NULL OR CdIva = '' THEN ValoreEuro END), "
-                                   "SUM(CASE WHEN CdIva IS NULL OR CdIva = '' THEN ImpostaEuro END) FROM %1")
-                        .arg(rows));
-    if (!totals.isEmpty()) {
-        sums.valuesSum = number(totals.first().value(0)).value_or(0.0);
-        sums.untaxedTaxable = number(totals.first().value(1)).value_or(0.0);
-        sums.untaxedVat = number(totals.first().value(2)).value_or(0.0);
-    }
+    RowSums sums = rowTotals(m_database, rows);
+    for (const RowGroup &group : rowGroups(m_database, rows))
+        sums.groups.append(group.group);
     return sums;
 }
 
@@ -102,7 +121,7 @@ DocumentTotals SalesTotals::compute(const QList<Expense> &expenses) const
 }
 
 QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses, const PrintCurrency &currency,
-                                                  const std::optional<TaxedAmount> &stored) const
+                                                  const StoredDocument &stored) const
 {
     const RowSums sums = rowSums();
     const DocumentTotals totals =
@@ -124,42 +143,38 @@ QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses
         variables.append({prefix + QStringLiteral("IMPORTO"), amount});
         variables.append({prefix + QStringLiteral("IVA"), described ? expense.vatCode : QString()});
     }
-    const TaxedAmount documentTotals = stored.value_or(TaxedAmount{totals.taxable, totals.vat});
+    QList<VatSlot> booked = totals.slots;
+    if (stored.expensesTotal)
+        bookExpenseOnlyVat(booked, expenses, *stored.expensesTotal);
+    const TaxedAmount documentTotals = stored.totals.value_or(TaxedAmount{totals.taxable, totals.vat});
     QList<SummarySlot> slots;
     for (const VatSlot &slot :
-         convertSummary(totals.slots, documentTotals, {sums.untaxedTaxable, sums.untaxedVat}, currency))
+         convertSummary(booked, documentTotals, {sums.untaxedTaxable, sums.untaxedVat}, currency, stored.name))
         slots.append({slot.code, slot.description, Amounts::plainText(slot.taxable), Amounts::plainText(slot.vat)});
     appendSummary(variables, slots);
     return variables;
 }
 
 QList<ReportVariable> SalesTotals::summedVatVariables(const PrintCurrency &currency,
-                                                      const std::optional<TaxedAmount> &stored) const
+                                                      const StoredDocument &stored) const
 {
     // Each group's taxable and VAT are the sums of its rows; a sum of empty
     // amounts stays empty.
-    const auto groups = Sql::records(
-        m_database, QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro), %2 "
-                                   "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
-                                   "WHERE r.CdIva <> '' GROUP BY r.CdIva, Iva.\"Desc\" ORDER BY r.CdIva, Iva.\"Desc\"")
-                        .arg(Sql::table(db::Local, Sql::identifier(m_rowsTable)), QLatin1String(kGroupRate)));
+    const QString rows = Sql::table(db::Local, Sql::identifier(m_rowsTable));
+    const QList<RowGroup> groups = rowGroups(m_database, rows);
     QList<VatSlot> euroSlots;
-    QList<std::pair<bool, bool>> empty;
     TaxedAmount summed;
-    for (const QSqlRecord &group : groups) {
-        const std::optional<double> taxable = number(group.value(2));
-        const std::optional<double> vat = number(group.value(3));
-        euroSlots.append({group.value(0).toString(), group.value(1).toString(), taxable.value_or(0.0), vat.value_or(0.0),
-                          bookedPercent(group.value(4), group.value(5), taxable.value_or(0.0), vat.value_or(0.0))});
-        empty.append({!taxable, !vat});
-        summed.taxable += taxable.value_or(0.0);
-        summed.vat += vat.value_or(0.0);
+    for (const RowGroup &group : groups) {
+        const VatGroup &sums = group.group;
+        euroSlots.append({sums.code, sums.description, sums.taxable, sums.vat, sums.percent});
+        summed.taxable += sums.taxable;
+        summed.vat += sums.vat;
     }
-    const RowSums sums = rowSums();
+    const RowSums sums = rowTotals(m_database, rows);
     const TaxedAmount untaxed{sums.untaxedTaxable, sums.untaxedVat};
     const TaxedAmount documentTotals =
-        stored.value_or(TaxedAmount{summed.taxable + untaxed.taxable, summed.vat + untaxed.vat});
-    const QList<VatSlot> converted = convertSummary(euroSlots, documentTotals, untaxed, currency);
+        stored.totals.value_or(TaxedAmount{summed.taxable + untaxed.taxable, summed.vat + untaxed.vat});
+    const QList<VatSlot> converted = convertSummary(euroSlots, documentTotals, untaxed, currency, stored.name);
     // Written with the print currency's decimals and digit grouping.
     const auto text = [&currency](double amount, bool none) {
         return none ? QString() : Amounts::groupedText(amount, currency.decimals);
@@ -167,7 +182,8 @@ QList<ReportVariable> SalesTotals::summedVatVariables(const PrintCurrency &curre
     QList<SummarySlot> slots;
     for (qsizetype i = 0; i < converted.size(); ++i) {
         const VatSlot &slot = converted[i];
-        slots.append({slot.code, slot.description, text(slot.taxable, empty[i].first), text(slot.vat, empty[i].second)});
+        slots.append({slot.code, slot.description, text(slot.taxable, groups[i].noTaxable),
+                      text(slot.vat, groups[i].noVat)});
     }
     QList<ReportVariable> variables;
     appendSummary(variables, slots);

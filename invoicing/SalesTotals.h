@@ -22,6 +22,16 @@ struct RowSums
     bool anyVatCode() const { return !groups.isEmpty(); }
 };
 
+// What the document shown has stored, which its print follows: its booked
+// euro taxable and VAT, its expenses total with their VAT in euro, and how
+// a log names it.
+struct StoredDocument
+{
+    QString name;
+    std::optional<TaxedAmount> totals;
+    std::optional<double> expensesTotal;
+};
+
 // A report variable and its text.
 using ReportVariable = QPair<QString, QString>;
 
@@ -45,19 +55,20 @@ public:
     // order: the three of each expense, then the four of each summary slot,
     // at least ten slots (empty texts past the last used one) and one more
     // for each slot beyond. An expense's amount is declared as typed in euro
-    // and converted in any other currency. The summary is the euro one
-    // converted so that it adds up to the document's euro totals `stored`
-    // converted (see convertSummary); without stored totals, to the totals
-    // the rows and expenses make.
+    // and converted in any other currency. The summary is the euro one, with
+    // the VAT of each group as booked (a group of rows at the rate its rows
+    // were booked at, one of an expense alone as the stored expenses total
+    // tells it), converted so that it adds up to the document's stored euro
+    // totals converted (see convertSummary); without stored totals, to the
+    // totals the rows and expenses make.
     QList<ReportVariable> printVariables(const QList<Expense> &expenses, const PrintCurrency &currency,
-                                         const std::optional<TaxedAmount> &stored = std::nullopt) const;
+                                         const StoredDocument &stored = {}) const;
 
     // The VAT summary of the kinds whose totals are the sums of the rows:
     // the rows' own taxable and VAT summed by code (rows without a code in
     // no group), in the print currency with its decimals and grouping,
     // converted as printVariables converts its summary.
-    QList<ReportVariable> summedVatVariables(const PrintCurrency &currency,
-                                             const std::optional<TaxedAmount> &stored = std::nullopt) const;
+    QList<ReportVariable> summedVatVariables(const PrintCurrency &currency, const StoredDocument &stored = {}) const;
 
     static constexpr int kSummarySlots = 10;
 

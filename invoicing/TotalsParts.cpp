@@ -15,21 +15,38 @@ namespace amb::invoicing {
 
 namespace {
 const QString kExpensesPanel = QStringLiteral("PanSpesa");
+// The header's column of the expenses total with their VAT, in euro.
+const QString kExpensesTotalColumn = QStringLiteral("SpeseEuro");
 
-// The euro taxable and VAT stored with the document shown, which its print
-// converts; none while it is edited or when it has no stored totals.
-std::optional<TaxedAmount> storedTotals(PartHost &host)
+std::optional<double> storedNumber(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+// What the document shown stored, which its print follows: nothing while it
+// is edited, and no totals where it stored none.
+StoredDocument storedDocument(PartHost &host)
 {
     const WorkingCopy &copy = host.workingCopy();
-    if (!copy.hasHeader() || copy.headerMode() != WorkingCopy::EditMode::None)
-        return std::nullopt;
-    const QStringList &columns = host.profile().euroTotals;
+    if (!copy.hasHeader())
+        return {};
     const QSqlRecord &header = copy.header();
-    const QVariant taxable = header.value(columns.value(0));
-    const QVariant vat = header.value(columns.value(1));
-    if (taxable.isNull() || vat.isNull())
-        return std::nullopt;
-    return TaxedAmount{taxable.toDouble(), vat.toDouble()};
+    StoredDocument stored;
+    stored.name = QStringLiteral("%1 n. %2 del %3")
+                      .arg(host.profile().stem, header.value(QStringLiteral("Numero")).toString(),
+                           header.value(QStringLiteral("DataReg")).toString());
+    if (copy.headerMode() != WorkingCopy::EditMode::None)
+        return stored;
+    const QStringList &columns = host.profile().euroTotals;
+    const std::optional<double> taxable = storedNumber(header.value(columns.value(0)));
+    const std::optional<double> vat = storedNumber(header.value(columns.value(1)));
+    if (taxable && vat)
+        stored.totals = TaxedAmount{*taxable, *vat};
+    if (header.contains(kExpensesTotalColumn))
+        stored.expensesTotal = storedNumber(header.value(kExpensesTotalColumn));
+    return stored;
 }
 } // namespace
 
@@ -98,11 +115,11 @@ void ExpensesTotalsPart::describe(EditorLayout &layout) const
     if (lire) {
         layout.addLine(kExpensesPanel, {QStringLiteral("Totale Spese"), {B::shown(m_tSpesaLit, QStringLiteral("SpeseLire"))},
                                         LineSpec::kAfterFrames});
-        layout.addLine(kExpensesPanel, {QStringLiteral("Spese Euro"), {B::shown(m_tSpesaEuro, QStringLiteral("SpeseEuro"))},
+        layout.addLine(kExpensesPanel, {QStringLiteral("Spese Euro"), {B::shown(m_tSpesaEuro, kExpensesTotalColumn)},
                                         LineSpec::kAfterFrames + 1});
     } else {
         layout.addLine(kExpensesPanel, {QStringLiteral("Totale Spese"),
-                                        {B::shown(m_tSpesaEuro, QStringLiteral("SpeseEuro")),
+                                        {B::shown(m_tSpesaEuro, kExpensesTotalColumn),
                                          B::hidden(m_tSpesaLit, QStringLiteral("SpeseLire"))},
                                         LineSpec::kAfterFrames});
     }
@@ -207,7 +224,7 @@ void ExpensesTotalsPart::showTotals()
 
 QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintCurrency &currency) const
 {
-    return m_totals.printVariables(expenses(), currency, storedTotals(m_host));
+    return m_totals.printVariables(expenses(), currency, storedDocument(m_host));
 }
 
 // --- sums of the rows ----------------------------------------------------------------------------
@@ -256,7 +273,7 @@ void RowSumTotalsPart::computeTotals()
 
 QList<ReportVariable> RowSumTotalsPart::printVariables(const PrintCurrency &currency) const
 {
-    return m_totals.summedVatVariables(currency, storedTotals(m_host));
+    return m_totals.summedVatVariables(currency, storedDocument(m_host));
 }
 
 } // namespace amb::invoicing

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace amb::maint {
@@ -69,8 +70,20 @@ ArchiveUpdate::ArchiveUpdate(const QString &archivePath, const QString &updateCo
 {
 }
 
-QDate ArchiveUpdate::readEdition(const QSqlDatabase &database, const QString &alias, const QString &path) const
+std::optional<QDate> ArchiveUpdate::readEdition(const QSqlDatabase &database, const QString &alias, const QString &path,
+                                                Absence absence) const
 {
+    // An archive made from a shipped database without an edition (an earlier
+    // build made one) has none: no table, no row, an empty field.
+    const bool mayHaveNone = absence == Absence::OlderThanAny;
+    if (mayHaveNone) {
+        const QStringList tables = Sql::tables(database, alias);
+        const bool hasTable = std::any_of(tables.cbegin(), tables.cend(), [](const QString &table) {
+            return table.compare(kEditionTable, Qt::CaseInsensitive) == 0;
+        });
+        if (!hasTable)
+            return std::nullopt;
+    }
     QVariant first;
     try {
         first = Sql::value(database, QStringLiteral("SELECT * FROM %1.%2 LIMIT 1").arg(alias, kEditionTable));
@@ -78,6 +91,8 @@ QDate ArchiveUpdate::readEdition(const QSqlDatabase &database, const QString &al
         throw UpdateError(kEditionTable, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.message()),
                           error);
     }
+    if (mayHaveNone && ArchiveEdition::isBlank(first.toString()))
+        return std::nullopt;
     const QDate date = ArchiveEdition::parse(first.toString());
     if (!date.isValid()) {
         throw UpdateError(kEditionTable, QStringLiteral("%1: data della versione non valida (\"%2\")")
@@ -165,9 +180,10 @@ ArchiveUpdate::Result ArchiveUpdate::run()
             throw MaintenanceError(QStringLiteral("%1: copia non riuscita").arg(QDir::toNativeSeparators(work)));
         {
             QSqlDatabase database = Session::open(kConnection, work, {{kArchive, m_archive}}, m_password);
-            const QDate newEdition = readEdition(database, db::Local, m_copy);
-            const QDate archiveEdition = readEdition(database, kArchive, m_archive);
-            if (archiveEdition > newEdition) {
+            const std::optional<QDate> newEdition = readEdition(database, db::Local, m_copy, Absence::Refused);
+            const std::optional<QDate> archiveEdition =
+                readEdition(database, kArchive, m_archive, Absence::OlderThanAny);
+            if (archiveEdition && *archiveEdition > *newEdition) {
                 database = QSqlDatabase();
                 Session::close(kConnection);
                 FileSteps::removeIfPresent(work);

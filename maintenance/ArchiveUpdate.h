@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace amb::maint {
 
@@ -35,7 +36,8 @@ private:
 // lacks is not updated at all: its data would have nowhere to go. The
 // result is checked, synced and renamed over the archive, and only then is
 // the update copy removed. Whatever fails, the archive and the update copy
-// stay as they were, so a second run starts from the same files.
+// stay as they were, so a second run starts from the same files. An archive
+// without an edition is older than every edition, and is updated.
 class ArchiveUpdate
 {
 public:
@@ -48,7 +50,13 @@ public:
     Result run();
 
 private:
-    QDate readEdition(const QSqlDatabase &database, const QString &alias, const QString &path) const;
+    // What a database without an edition means: the new edition must have
+    // one; an archive without one is older than every edition.
+    enum class Absence { Refused, OlderThanAny };
+    // Throws UpdateError for an edition that does not read, and for none
+    // where that is refused.
+    std::optional<QDate> readEdition(const QSqlDatabase &database, const QString &alias, const QString &path,
+                                     Absence absence) const;
     void requireRoomForEveryColumn(const QSqlDatabase &database, const QStringList &tables);
     void carryTables(const QSqlDatabase &database);
 

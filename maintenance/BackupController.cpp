@@ -68,19 +68,27 @@ bool BackupController::askCreateFolder(const QString &folder)
     if (!ui::askYesNo(QStringLiteral("La Directory '%1' Non Esiste.\nSi desidera Crearla?").arg(folder),
                       Maintenance::programTitle()))
         return false;
-    QStringList missing; // from the outermost folder made
-    for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at) && !QDir(at).isRoot();
-         at = QFileInfo(at).absolutePath())
-        missing.prepend(at);
-    if (!QDir().mkpath(folder)) {
+    // In a folder its group shares, each folder made is the group's too.
+    const GroupShare::MadeFolders made = GroupShare::makeFolders(folder);
+    if (made.permissionDenied()) {
+        showWriteDenied(made.refusedIn.endsWith(QLatin1Char('/')) ? made.refusedIn
+                                                                  : made.refusedIn + QLatin1Char('/'));
+        return false;
+    }
+    if (!made.made()) {
         ui::showMessage(QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."),
                         Maintenance::programTitle());
         return false;
     }
-    // In a folder its group shares, each folder made is the group's too.
-    for (const QString &made : std::as_const(missing))
-        GroupShare::share(made);
     return true;
+}
+
+void BackupController::showWriteDenied(const QString &folder)
+{
+    ui::showMessage(QStringLiteral("Permesso negato: non si hanno i permessi per scrivere nella Directory '%1'.\n"
+                                   "Il file di Backup non è stato creato.")
+                        .arg(QDir::toNativeSeparators(folder)),
+                    Maintenance::programTitle(), ui::Icon::Critical);
 }
 
 void BackupController::create()
@@ -123,10 +131,7 @@ void BackupController::create()
 
     const QString zipPath = folder + fileName;
     if (!QFileInfo(folder).isWritable()) {
-        ui::showMessage(QStringLiteral("Permesso negato: non si hanno i permessi per scrivere nella Directory '%1'.\n"
-                                       "Il file di Backup non è stato creato.")
-                            .arg(QDir::toNativeSeparators(folder)),
-                        Maintenance::programTitle(), ui::Icon::Critical);
+        showWriteDenied(folder);
         m_view->refreshFiles();
         return;
     }

@@ -41,6 +41,8 @@ public:
 
 private:
     bool askCreateFolder(const QString &folder);
+    // Says that `folder` may not be written, so no backup was made.
+    static void showWriteDenied(const QString &folder);
 
     Maintenance &m_maintenance;
     BackupView *m_view;

@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "ArchiveEdition.h"
 #include "ArchiveLock.h"
 #include "AtomicFile.h"
 #include "Clock.h"
@@ -11,6 +12,7 @@
 #include "ModuleLoader.h"
 #include "ProgramSettings.h"
 #include "ServerSettingsForm.h"
+#include "ShippedFiles.h"
 #include "WaitCursor.h"
 
 #include <QDir>
@@ -241,13 +243,38 @@ bool Shell::checkArchives(CurrencySettings *settings)
         }
     }
 
-    // First run: the shipped copies take the archives' names.
+    // First run: the shipped copies take the archives' names, once every
+    // copy needed is there and tells its edition: nothing is made from a
+    // copy that the archives' update could never take further.
+    const auto archiveOf = [&program](const char *name) {
+        return program.filePath(QLatin1String(name) + QLatin1String(".mdb"));
+    };
+    const auto shippedOf = [&program](const char *name) {
+        return program.filePath(QLatin1String(name) + QLatin1String("2.mdb"));
+    };
+    QList<const char *> missing;
+    QStringList withoutEdition;
     for (const char *name : kArchives) {
-        const QString archive = program.filePath(QString::fromLatin1(name) + QStringLiteral(".mdb"));
-        if (QFileInfo::exists(archive))
+        if (QFileInfo::exists(archiveOf(name)))
             continue;
-        const QString shipped = program.filePath(QString::fromLatin1(name) + QStringLiteral("2.mdb"));
-        if (QFileInfo::exists(shipped) && qstrcmp(name, "data") == 0) {
+        const QString shipped = shippedOf(name);
+        if (!QFileInfo::exists(shipped)) {
+            wait.release();
+            return fail(QStringLiteral("Attenzione, Impossibile Eseguire il Programma senza Archivi."), ui::Icon::Critical);
+        }
+        // A journal of a start cut short while it added the fiscal year goes first.
+        if (!ArchiveEdition::read(shipped, ArchiveEdition::Journal::PlayedBack))
+            withoutEdition << shipped;
+        missing << name;
+    }
+    if (!withoutEdition.isEmpty()) {
+        wait.release();
+        return fail(ShippedFiles::noArchiveText(withoutEdition), ui::Icon::Critical);
+    }
+    for (const char *name : std::as_const(missing)) {
+        const QString archive = archiveOf(name);
+        const QString shipped = shippedOf(name);
+        if (qstrcmp(name, "data") == 0) {
             try {
                 addTodaysFiscalYear(shipped, password);
             } catch (const WrongPasswordError &) {
@@ -262,8 +289,6 @@ bool Shell::checkArchives(CurrencySettings *settings)
         // On the disk before the first write: a power cut never leaves an
         // archive that is only a name.
         try {
-            if (!QFileInfo::exists(shipped))
-                throw FileError(shipped);
             FileSteps::syncFile(shipped);
             FileSteps::replace(shipped, archive);
         } catch (const FileError &) {
@@ -315,7 +340,7 @@ bool Shell::checkArchives(CurrencySettings *settings)
     }
 
     for (const char *name : kArchives) {
-        if (QFileInfo::exists(program.filePath(QString::fromLatin1(name) + QStringLiteral("2.mdb")))) {
+        if (QFileInfo::exists(shippedOf(name))) {
             wait.release();
             return fail(QStringLiteral("Sono stati rilevati degli Aggiornamenti.\n"
                                        "Eseguire l'Utility di Manutenzione ed aggiornare gli Archivi!"),

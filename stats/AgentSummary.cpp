@@ -115,7 +115,9 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
     }
 
     // Each kind's documents are written in the order of its list, the order
-    // of the table's key.
+    // of the table's key, after the kind before: into the emptied table,
+    // each row takes the rowid after the last one, so that a kind's rows
+    // are numbered one after another in the order of its list.
     Transaction transaction(m_database);
     Sql::exec(m_database, QStringLiteral("DELETE FROM %1").arg(kWorkTable));
     for (int i = 0; i < kSummaryKinds; ++i) {
@@ -133,15 +135,17 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
                   QVariantList{kind.tipo} + values);
     }
 
-    // The sums and counts come from the rows just written, so that the
-    // boxes, the lists and the work table describe the same documents: one
-    // pass over the table, each kind's columns picked by its letter (a
-    // missing amount counts as 0).
+    // The sums, counts and first rows come from the rows just written, so
+    // that the boxes, the lists and the work table describe the same
+    // documents: one pass over the table, each kind's columns picked by its
+    // letter (a missing amount counts as 0).
     QStringList columns;
     QVariantList letters;
     for (int i = 0; i < kSummaryKinds; ++i) {
-        columns << QStringLiteral("count(CASE WHEN Tipo = ? THEN 1 END)");
-        letters << SummaryKindInfo::at(i).tipo;
+        for (const char *count : {"count(CASE WHEN Tipo = ? THEN 1 END)", "min(CASE WHEN Tipo = ? THEN rowid END)"}) {
+            columns << QLatin1String(count);
+            letters << SummaryKindInfo::at(i).tipo;
+        }
         for (const char *amount : {"Imponibile", "Imposta", "Totale"}) {
             columns << QStringLiteral("total(CASE WHEN Tipo = ? THEN %1 END)").arg(QLatin1String(amount));
             letters << SummaryKindInfo::at(i).tipo;
@@ -150,9 +154,10 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
     const QString statement = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), kWorkTable);
     const QSqlRecord sums = Sql::records(m_database, statement, letters).value(0);
     for (int i = 0; i < kSummaryKinds; ++i) {
-        result.counts[i] = sums.value(4 * i).toLongLong();
-        result.totals[i] = {sums.value(4 * i + 1).toDouble(), sums.value(4 * i + 2).toDouble(),
-                            sums.value(4 * i + 3).toDouble()};
+        result.counts[i] = sums.value(5 * i).toLongLong();
+        result.firstRows[i] = sums.value(5 * i + 1).toLongLong();
+        result.totals[i] = {sums.value(5 * i + 2).toDouble(), sums.value(5 * i + 3).toDouble(),
+                            sums.value(5 * i + 4).toDouble()};
     }
     transaction.commit();
     // Thousands of amounts added in binary leave remainders ("25219002,3400001").
@@ -163,17 +168,20 @@ AgentSummaryResult AgentSummary::run(const AgentSummaryCriteria &criteria)
     return result;
 }
 
-PagedQuery AgentSummary::documentList(SummaryKind kind)
+NumberedQuery AgentSummary::documentList(SummaryKind kind, const AgentSummaryResult &run)
 {
-    PagedQuery list;
+    NumberedQuery list;
     list.columns = QStringLiteral("R.DataReg AS DataReg, R.Numero AS Numero, R.NumInt AS NumInt, "
                                   "R.idCausaleDoc AS Causale, C.Codice AS Cliente, C.Denominazione AS Denominazione, "
                                   "R.Totale AS Totale");
-    list.from = kWorkTable + QStringLiteral(" AS R LEFT JOIN data.Clienti AS C ON C.id = R.idCliente");
+    // The work table read by its rowid alone: its key's index, which the
+    // kind's letter could take, would scan the whole kind for each page.
+    list.from = kWorkTable + QStringLiteral(" AS R NOT INDEXED LEFT JOIN data.Clienti AS C ON C.id = R.idCliente");
     list.filter = QStringLiteral("R.Tipo = ?");
     list.values = {SummaryKindInfo::of(kind).tipo};
-    list.key = {{QStringLiteral("R.DataReg"), QStringLiteral("DataReg")},
-                {QStringLiteral("R.NumInt"), QStringLiteral("NumInt")}};
+    list.number = QStringLiteral("R.rowid");
+    list.first = run.firstRows[int(kind)];
+    list.count = run.counts[int(kind)];
     return list;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PagedRecordModel.h"
+#include "NumberedRecordModel.h"
 #include "StatisticPlan.h"
 
 #include <QDate>
@@ -61,13 +61,16 @@ using AgentTotals = std::array<SummaryTotals, kSummaryKinds>;
 double netTaxable(const AgentTotals &totals);
 double netTotal(const AgentTotals &totals);
 
-// What a run found: its criteria, each kind's sums and how many documents
-// of each kind it copied into the work table (its lists page through them).
+// What a run found: its criteria, each kind's sums, how many documents of
+// each kind it copied into the work table and the number (rowid) of each
+// kind's first row there: a kind's rows follow it one after another in the
+// order of its list, which reads them by their numbers.
 struct AgentSummaryResult
 {
     AgentSummaryCriteria criteria;
     AgentTotals totals;
     std::array<qint64, kSummaryKinds> counts{};
+    std::array<qint64, kSummaryKinds> firstRows{};
 
     bool isEmpty() const;
 };
@@ -100,12 +103,13 @@ public:
     // leaves the work table as it was.
     AgentSummaryResult run(const AgentSummaryCriteria &criteria);
 
-    // The list of one kind's documents in the work table, by registration
-    // date and internal number (the table's key, whose index each page seeks
-    // on), with the customer's code and name from the registry (empty for a
-    // customer no longer there): fields DataReg, Numero, NumInt, Causale,
-    // Cliente, Denominazione and Totale (euro, Null when the document has none).
-    static PagedQuery documentList(SummaryKind kind);
+    // The list of one kind's documents the run wrote into the work table, by
+    // registration date and internal number (the order they were written
+    // in, so that a page at any place is one seek on their rowid), with the
+    // customer's code and name from the registry (empty for a customer no
+    // longer there): fields DataReg, Numero, NumInt, Causale, Cliente,
+    // Denominazione and Totale (euro, Null when the document has none).
+    static NumberedQuery documentList(SummaryKind kind, const AgentSummaryResult &run);
 
     // The customer or agent whose code is `code` (letter case ignored).
     std::optional<RegistryEntry> find(Registry registry, const QString &code) const;

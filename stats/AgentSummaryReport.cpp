@@ -54,10 +54,10 @@ QueryRows AgentSummaryReport::rows() const
 }
 
 // The print currency is read afresh for every amount, as the base object
-// holds it.
+// holds it; throws Error when it cannot be read.
 PrintCurrency AgentSummaryReport::currency() const
 {
-    return PrintCurrency::fromLookup(m_base.lookupResult(1), m_base.lookupResult(2));
+    return PrintCurrency::chosenFromLookup(m_base.lookupResult(1), m_base.lookupResult(2));
 }
 
 int AgentSummaryReport::declareLine(const QSqlRecord &row, bool print)
@@ -147,7 +147,7 @@ bool AgentSummaryReport::declare(const AgentSummaryPrint &summary, std::optional
         }
         declareLine(firstRow, false);
         return true;
-    } catch (const DbError &error) {
+    } catch (const Error &error) {
         wait.reset();
         failed(error.shown());
         return false;
@@ -156,7 +156,17 @@ bool AgentSummaryReport::declare(const AgentSummaryPrint &summary, std::optional
 
 void AgentSummaryReport::print(int mode, bool chooseProject, const AgentSummaryPrint &summary)
 {
-    if (m_base.choosePrintCurrency(m_window).cancelled() || m_base.lookupResult(1) == QLatin1String("Annulla"))
+    // The currency as the print reads it back: a choice given up prints
+    // nothing, and so does one that cannot be read, with a message.
+    std::optional<PrintCurrency> chosen;
+    try {
+        if (m_base.choosePrintCurrency(m_window))
+            chosen = PrintCurrency::fromLookup(m_base.lookupResult(1), m_base.lookupResult(2));
+    } catch (const Error &error) {
+        failed(error.shown());
+        return;
+    }
+    if (!chosen)
         return;
     QCoreApplication::processEvents();
     std::optional<ui::WaitCursor> wait(std::in_place);
@@ -170,7 +180,7 @@ void AgentSummaryReport::print(int mode, bool chooseProject, const AgentSummaryP
         QueryRows lines = rows();
         run.print(project, mode, QStringLiteral("Stampa Fattura"), lines,
                   [&](const QSqlRecord &row) { return declareLine(row, true); });
-    } catch (const DbError &error) {
+    } catch (const Error &error) {
         wait.reset();
         failed(error.shown());
     }

@@ -8,7 +8,6 @@
 #include "Dialogs.h"
 #include "FieldLabel.h"
 #include "KeyFilter.h"
-#include "PagedGrid.h"
 #include "StatisticsPages.h"
 #include "StatsWidgets.h"
 #include "SummaryDocumentsModel.h"
@@ -211,12 +210,10 @@ QWidget *AgentSummaryWindow::buildListsPage()
         m_lists[i] = new SummaryDocumentsModel(kind.kind, this);
         // A page the grid asks for as it scrolls, told once the grid is done.
         connect(
-            m_lists[i], &PagedRecordModel::readFailed, this, [this](const QString &text) { showDbError(text); },
+            m_lists[i], &NumberedRecordModel::readFailed, this, [this](const QString &text) { showDbError(text); },
             Qt::QueuedConnection);
         m_grids[i] = named(new QTableView, QStringLiteral("Grid") + kind.stem);
         m_grids[i]->setModel(m_lists[i]);
-        scrollPagesBefore(*m_grids[i], *m_lists[i]);
-        keysReachTheListsEnds(*m_grids[i], *m_lists[i]);
         m_grids[i]->setAccessibleName(kind.caption);
         m_grids[i]->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_grids[i]->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -379,7 +376,7 @@ void AgentSummaryWindow::runAgentSummary()
     // The lists read the work table the run has just written, a page at a time.
     try {
         for (SummaryDocumentsModel *list : m_lists)
-            list->showWorkTable(b->database());
+            list->showWorkTable(b->database(), *m_lastRun);
     } catch (const DbError &error) {
         for (SummaryDocumentsModel *list : m_lists)
             list->clear();

@@ -20,7 +20,7 @@ QString amountText(const QVariant &value)
 } // namespace
 
 SummaryDocumentsModel::SummaryDocumentsModel(SummaryKind kind, QObject *parent)
-    : PagedRecordModel(parent)
+    : NumberedRecordModel(parent)
     , m_kind(kind)
 {
     // A document without a total keeps it null: its cell stays empty.
@@ -33,9 +33,9 @@ SummaryDocumentsModel::SummaryDocumentsModel(SummaryKind kind, QObject *parent)
                 {QStringLiteral("Tot. Fattura"), QStringLiteral("Totale"), amountText, true}});
 }
 
-void SummaryDocumentsModel::showWorkTable(const QSqlDatabase &database)
+void SummaryDocumentsModel::showWorkTable(const QSqlDatabase &database, const AgentSummaryResult &run)
 {
-    setQuery(database, AgentSummary::documentList(m_kind));
+    setQuery(database, AgentSummary::documentList(m_kind, run));
 }
 
 } // namespace amb::stats

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "AgentSummary.h"
-#include "PagedRecordModel.h"
+#include "NumberedRecordModel.h"
 
 namespace amb::stats {
 
 // One list of the agent summary: the documents of one kind the last run
-// copied into the work table, read page by page as the grid scrolls, with
+// copied into the work table, whole for the grid and read a page at a time
+// where the grid shows it, with
 // the columns "Data Fattura", "Numero", "NumInt", "Causale", "Cliente" (the
 // customer's code), "Denominazione" and "Tot. Fattura" (euro).
-class SummaryDocumentsModel : public PagedRecordModel
+class SummaryDocumentsModel : public NumberedRecordModel
 {
     Q_OBJECT
 
@@ -18,9 +19,9 @@ public:
 
     explicit SummaryDocumentsModel(SummaryKind kind, QObject *parent = nullptr);
 
-    // Shows the first page of the kind's documents in the work table. Throws
+    // Shows the kind's documents the run wrote into the work table. Throws
     // DbError (the list is then empty).
-    void showWorkTable(const QSqlDatabase &database);
+    void showWorkTable(const QSqlDatabase &database, const AgentSummaryResult &run);
 
 private:
     SummaryKind m_kind;

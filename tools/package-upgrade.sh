@@ -15,12 +15,32 @@
 # names. The package is purged at the end.
 #
 # Run by hand, as root, on a machine where ambrivo-v is not installed:
-#   tools/package-upgrade.sh [release build folder]     (default: build-release)
-# The build folder is configured back to its own settings at the end.
+#   tools/package-upgrade.sh [--jobs N] [release build folder]   (default: build-release)
+# --jobs N builds with N jobs (default: one per core). The three packages are
+# packed outside the build folder, whose own package stays where it is; the
+# build folder is configured back to its own settings at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$(pwd)
-build=$(realpath -m "${1:-build-release}")
+
+usage() {
+  echo "Usage: tools/package-upgrade.sh [--jobs N] [release build folder]" >&2
+  exit 2
+}
+jobs=$(nproc)
+build=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --jobs) [ $# -ge 2 ] || usage; jobs=$2; shift ;;
+    --jobs=*) jobs=${1#--jobs=} ;;
+    -j*) jobs=${1#-j}; [ -n "$jobs" ] || { [ $# -ge 2 ] || usage; jobs=$2; shift; } ;;
+    -*) usage ;;
+    *) [ -z "$build" ] || usage; build=$1 ;;
+  esac
+  shift
+done
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "The job count must be a whole number above 0, not '$jobs'." >&2; exit 2; }
+build=$(realpath -m "${build:-build-release}")
 
 [ "$(id -u)" -eq 0 ] || { echo "Run as root: the script installs the package with dpkg."; exit 2; }
 if dpkg-query -W -f='${Status}' ambrivo-v 2>/dev/null | grep -q "installed"; then
@@ -48,8 +68,10 @@ trap cleanup EXIT
 pack() {
   cmake -S "$source" -B "$build" --preset release -DAMBRIVO_PACKAGE_CHANGELOG="$2" \
         -DAMBRIVO_INSTALL_PROGRAM_FOLDER="$3" >"$work/configure-$1.log"
-  cmake --build "$build" -j"$(nproc)" >"$work/build-$1.log"
-  (cd "$build" && rm -f ambrivo-v_*.deb && cpack -G DEB >"$work/cpack-$1.log" && mv ambrivo-v_*.deb "$work/$1.deb")
+  cmake --build "$build" -j"$jobs" >"$work/build-$1.log"
+  (cd "$build" && cpack -G DEB -B "$work/pack-$1" >"$work/cpack-$1.log")
+  mv "$work/pack-$1"/ambrivo-v_*.deb "$work/$1.deb"
+  rm -rf "$work/pack-$1"
 }
 
 # newer_changelog VERSION DATE: an entry of VERSION on top of the sources' changelog.
@@ -69,7 +91,7 @@ check() {  # DESCRIPTION COMMAND...
 setting() { sed -n 's/^CartellaProgramma=//p' "$site"; }
 installed_version() { dpkg-query -W -f='${Version}' ambrivo-v; }
 
-echo "Packing three versions in $build ..."
+echo "Packing three versions in $build with $jobs jobs ..."
 pack first "$source/data/package/changelog.in" ""
 pack second "$(newer_changelog 5.0.1.1 'Tue, 15 Dec 2026 09:00:00 +0000')" ""
 pack third "$(newer_changelog 5.0.1.2 'Wed, 16 Dec 2026 09:00:00 +0000')" /srv/ambrivo-v

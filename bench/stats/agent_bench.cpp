@@ -68,7 +68,8 @@ QStringList describe(const QSqlDatabase &db, const AgentSummaryResult &result)
 {
     QStringList lines;
     for (int kind = 0; kind < kSummaryKinds; ++kind) {
-        const PagedQuery::Statement list = AgentSummary::documentList(SummaryKind(kind)).all();
+        const NumberedQuery numbered = AgentSummary::documentList(SummaryKind(kind), result);
+        const PagedQuery::Statement list = numbered.rows(0, int(numbered.count));
         QSqlQuery query = Sql::exec(db, list.sql, list.values);
         while (query.next()) {
             QStringList line{QString::number(kind)};

@@ -3,20 +3,24 @@
 // library alone building the same work table and sums without a window
 // (AgentSummary::run), on an archive of 1,000,000 sales invoices of 2002
 // (with 10,000 service invoices and 10,000 credit notes), nine in ten of
-// them agent AG01's.
+// them agent AG01's. Then the sales invoices' list with its scroll bar
+// pulled to its end until the last document is drawn, against plain SQL
+// reading the list's last page by the work table's key (as Ctrl+End does).
 //
 // Each side runs in a process of its own, so that its peak memory is its
 // own: the program is started again with "--side window" or "--side library"
 // and a program folder, the two sides in turn, and each child prints its
-// time and its peak resident memory. Both sides must give the same sums and
-// leave the same work table.
+// time and its peak resident memory (the window's after the scroll too).
+// Both sides must give the same sums, leave the same work table and find
+// the same last document.
 //
 // The archive is written once into a program folder under the build
 // folder (bench-data/), and used again by later runs.
 //
-// Prints the medians and two lines:
+// Prints the medians and three lines:
 //   RESULT agent-window-memory <peak of the window / peak of the library> limit 1.30 ok
 //   RESULT agent-window-time <time of the window / time of the library> limit 1.50 ok
+//   RESULT agent-window-scroll <time of the scroll / time of the plain page> limit SCROLL ok
 // (or OVER); exits with 1 when a ratio is over its limit or the sides differ.
 // Five rounds of each side: about a minute and a quarter at 1,000,000
 // invoices once the archive is written (about 15 s, the first time).
@@ -38,7 +42,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
 #include <cstdio>
 
 using namespace amb;
@@ -48,6 +56,7 @@ using namespace bench;
 namespace {
 
 constexpr int kDefaultInvoices = 1000000;
+constexpr double kScrollLimit = 10.0;
 
 // The archive's folder under the build folder, one for each size; its name
 // changes with the way it is written.
@@ -114,12 +123,31 @@ QString workTableDigest(const QSqlDatabase &db)
         .arg(row.value(4).toDouble(), 0, 'f', 2);
 }
 
+// The bare limit of the scroll: the sales invoices' last page of the work
+// table read with plain SQL by its key, newest first (as Ctrl+End reads it),
+// every value taken; answers the last document's number and internal number.
+QString plainLastPage(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SELECT R.DataReg, R.Numero, R.NumInt, R.idCausaleDoc, C.Codice, C.Denominazione, "
+                              "R.Totale FROM main.RiepAgente AS R LEFT JOIN data.Clienti AS C ON C.id = R.idCliente "
+                              "WHERE R.Tipo = 'V' ORDER BY R.DataReg DESC, R.NumInt DESC LIMIT 100"));
+    QStringList values;
+    while (query.next()) {
+        for (int column = 0; column < 7; ++column)
+            values << query.value(column).toString();
+    }
+    return values.value(1) + QLatin1Char('/') + values.value(2);
+}
+
 int runSide(const QString &side, const QString &folder)
 {
     auto base = baseOn(folder);
     const QSqlDatabase db = base->database();
     QStringList sums;
     double ms = 0.0;
+    double scrollMs = 0.0;
+    QString last;
     qint64 beforeKb = 0;
     if (side == QLatin1String("window")) {
         AgentSummaryWindow window(base.get());
@@ -139,6 +167,19 @@ int runSide(const QString &side, const QString &folder)
             for (int j = 1; j <= 3; ++j)
                 sums << box(qPrintable(QStringLiteral("Tot%1%2").arg(QLatin1String(stem)).arg(j)))->text();
         }
+        // The sales invoices' list, its scroll bar pulled to the end and drawn.
+        window.findChild<QTabWidget *>(QStringLiteral("TabDoc"))->setCurrentIndex(1);
+        auto *grid = window.findChild<QTableView *>(QStringLiteral("GridVE"));
+        QCoreApplication::processEvents();
+        QScrollBar *bar = grid->verticalScrollBar();
+        scrollMs = millis([&] {
+            bar->setValue(bar->maximum());
+            grid->viewport()->repaint();
+        });
+        const QAbstractItemModel *model = grid->model();
+        const QModelIndex end = model->index(model->rowCount() - 1, 1);
+        if (grid->viewport()->rect().contains(grid->visualRect(end)))
+            last = end.data().toString() + QLatin1Char('/') + end.siblingAtColumn(2).data().toString();
     } else {
         AgentSummary summary(db, base->values().euroDecimals);
         summary.clear(); // as the window's first activation
@@ -147,10 +188,11 @@ int runSide(const QString &side, const QString &folder)
         ms = millis([&] { result = summary.run({QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt}); });
         for (const SummaryTotals &totals : result.totals)
             sums << Amounts::plainText(totals.taxable) << Amounts::plainText(totals.tax) << Amounts::plainText(totals.total);
+        scrollMs = millis([&] { last = plainLastPage(db); });
     }
     const qint64 peakKb = memoryKb("VmHWM:");
-    std::printf("SIDE %.1f %lld %lld %s | %s\n", ms, peakKb, qMax<qint64>(0, peakKb - beforeKb),
-                qPrintable(sums.join(QLatin1Char(' '))), qPrintable(workTableDigest(db)));
+    std::printf("SIDE %.1f %lld %lld %.2f %s | %s | ultima %s\n", ms, peakKb, qMax<qint64>(0, peakKb - beforeKb),
+                scrollMs, qPrintable(sums.join(QLatin1Char(' '))), qPrintable(workTableDigest(db)), qPrintable(last));
     return 0;
 }
 
@@ -159,6 +201,7 @@ int runSide(const QString &side, const QString &folder)
 struct SideRun
 {
     double ms = 0.0;
+    double scrollMs = 0.0;
     double peakMb = 0.0;
     double growthMb = 0.0;
     QString check;
@@ -180,8 +223,11 @@ SideRun runChild(const QString &side, const QString &folder)
         run.ms = parts.value(1).toDouble();
         run.peakMb = parts.value(2).toDouble() / 1024.0;
         run.growthMb = parts.value(3).toDouble() / 1024.0;
-        run.check = QString::fromUtf8(line.mid(parts.value(0).size() + parts.value(1).size() + parts.value(2).size()
-                                               + parts.value(3).size() + 4));
+        run.scrollMs = parts.value(4).toDouble();
+        qsizetype checkFrom = 0;
+        for (int part = 0; part < 5; ++part)
+            checkFrom += parts.value(part).size() + 1;
+        run.check = QString::fromUtf8(line.mid(checkFrom));
         run.ok = true;
     }
     return run;
@@ -190,7 +236,7 @@ SideRun runChild(const QString &side, const QString &folder)
 // The samples of one side, round after round.
 struct SideSamples
 {
-    QList<double> ms, peakMb, growthMb;
+    QList<double> ms, scrollMs, peakMb, growthMb;
     QString check;
     bool ok = true;
 
@@ -200,6 +246,7 @@ struct SideSamples
         ok = ok && run.ok && (check.isEmpty() || check == run.check);
         check = run.check;
         ms << run.ms;
+        scrollMs << run.scrollMs;
         peakMb << run.peakMb;
         growthMb << run.growthMb;
     }
@@ -208,6 +255,7 @@ struct SideSamples
 struct Figures
 {
     double windowMs = 0.0, libraryMs = 0.0, windowMb = 0.0, libraryMb = 0.0;
+    double windowScrollMs = 0.0, libraryScrollMs = 0.0;
     bool same = false;
 };
 
@@ -226,13 +274,16 @@ Figures measure(int invoices)
     figures.libraryMs = median(library.ms);
     figures.windowMb = median(window.peakMb);
     figures.libraryMb = median(library.peakMb);
+    figures.windowScrollMs = median(window.scrollMs);
+    figures.libraryScrollMs = median(library.scrollMs);
     figures.same = window.ok && library.ok && window.check == library.check && !window.check.isEmpty();
     std::printf("%d fatture: finestra %.2f s, picco %.0f MB (+%.0f MB durante Elabora); libreria da sola %.2f s, "
                 "picco %.0f MB (+%.0f MB)\n  somme e tabella di lavoro: finestra %s\n"
-                "                              libreria %s\n",
+                "                              libreria %s\n"
+                "  fine dell'elenco: barra di scorrimento della finestra %.2f ms, ultima pagina in SQL %.2f ms\n",
                 invoices, figures.windowMs / 1000.0, figures.windowMb, median(window.growthMb),
                 figures.libraryMs / 1000.0, figures.libraryMb, median(library.growthMb), qPrintable(window.check),
-                qPrintable(library.check));
+                qPrintable(library.check), figures.windowScrollMs, figures.libraryScrollMs);
     std::fflush(stdout);
     return figures;
 }
@@ -266,5 +317,7 @@ int main(int argc, char **argv)
     }
     const bool memoryOk = bench::result("agent-window-memory", largest.windowMb / largest.libraryMb, 1.3);
     const bool timeOk = bench::result("agent-window-time", largest.windowMs / largest.libraryMs, 1.5);
-    return memoryOk && timeOk ? 0 : 1;
+    const bool scrollOk =
+        bench::result("agent-window-scroll", largest.windowScrollMs / largest.libraryScrollMs, kScrollLimit);
+    return memoryOk && timeOk && scrollOk ? 0 : 1;
 }

@@ -325,8 +325,15 @@ int ReportEngine::endJob()
         return answer("endJob", OutputFailed);
     }
     if (watcher) {
-        for (int index = 0; index < document.pageCount(); ++index)
-            watcher->pagePrinted(document.page(index));
+        try {
+            for (int index = 0; index < document.pageCount(); ++index)
+                watcher->pagePrinted(document.page(index));
+        } catch (const Error &failure) {
+            m_previews.remove(job->path);
+            complain(job->parent, failure.shown());
+            watcher->jobEnded(ReportSink::Outcome::Failed);
+            return answer("endJob", OutputFailed);
+        }
         watcher->jobEnded(ReportSink::Outcome::Delivered);
     }
     return answer("endJob", Ok);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageStore.h"
 #include "ReportProject.h"
 
 #include <QHash>
@@ -72,58 +73,6 @@ AMB_REPORT_EXPORT QString formatValue(const QString &value, const QString &forma
 AMB_REPORT_EXPORT bool repeatsLines(const QString &content);
 // The names a content refers to, in order.
 AMB_REPORT_EXPORT QStringList contentNames(const QString &content);
-
-// What a laid-out page holds, in millimetres from the paper's corner.
-struct AMB_REPORT_EXPORT PlacedText
-{
-    QRectF rect;
-    QString text;
-    FontSpec font;
-    Align align = Align::Left;
-};
-
-struct AMB_REPORT_EXPORT ReportPage
-{
-    int number = 0;
-    QList<PlacedText> texts;
-    QList<QLineF> rules;
-    QList<QRectF> frames;
-    // The cells of each table line printed on this page, in order.
-    QList<QStringList> lines;
-    bool headings = false;
-
-    // All the page's texts joined in reading order, one per line (for checks).
-    QString plainText() const;
-};
-
-// Where laid-out pages are kept while a report is printed, and read back one
-// at a time. A page is kept as it was laid out, with a mark where the number
-// of pages goes; a page read back shows the number of pages kept by then,
-// which is the report's own once its last page is in.
-class AMB_REPORT_EXPORT PageStore
-{
-public:
-    virtual ~PageStore();
-
-    virtual void append(const ReportPage &page) = 0;
-    virtual int pageCount() const = 0;
-    // Whether a page could not be kept (a full disk): the report is not whole.
-    virtual bool failed() const { return false; }
-    // The page at `index` (from 0) with {Pagine} filled in; an empty page
-    // when there is none.
-    ReportPage page(int index) const;
-
-    // Pages kept in memory, for reports of a few pages.
-    static std::shared_ptr<PageStore> inMemory();
-    // Pages kept, beyond the first few, in a file of their own that has no
-    // name in any folder (it goes away with the store, whatever way the
-    // program ends), so that the memory a report takes does not grow with
-    // its pages.
-    static std::shared_ptr<PageStore> spooled();
-
-protected:
-    virtual ReportPage stored(int index) const = 0;
-};
 
 // A laid-out report: what its paper is, and its pages, read one at a time
 // from where they are kept. Copies share the pages.

@@ -123,9 +123,18 @@ void ReportPreview::refresh()
 {
     const int count = m_document.pageCount();
     m_pageLabel->setText(tr(" Pagina %1 di %2 ").arg(count ? m_page + 1 : 0).arg(count));
-    // Only the page shown is read and held.
-    if (count && m_shown.number != m_page + 1)
-        m_shown = m_document.page(m_page);
+    // Only the page shown is read and held. A page that cannot be read back
+    // is said so and not shown, not even as blank paper.
+    if (count && m_shown.number != m_page + 1) {
+        try {
+            m_shown = m_document.page(m_page);
+        } catch (const Error &failure) {
+            m_shown = ReportPage();
+            m_view->setPage(nullptr, QSizeF(0, 0), m_zoom);
+            ui::showMessage(failure.shown(), tr("Stampa"), ui::Icon::Critical, ui::Button::Ok, ui::Button::Ok, this);
+            return;
+        }
+    }
     m_view->setPage(count ? &m_shown : nullptr, m_document.pageSize, m_zoom);
 }
 

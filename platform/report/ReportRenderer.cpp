@@ -1,14 +1,12 @@
 #include "ReportRenderer.h"
 
+#include "AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
-
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace amb::report {
 
@@ -32,28 +30,6 @@ Qt::Alignment toQt(Align align)
 QRectF scaled(const QRectF &rect, double factor)
 {
     return {rect.left() * factor, rect.top() * factor, rect.width() * factor, rect.height() * factor};
-}
-
-// What a new file is allowed: read and write as the process's file mode
-// creation mask lets them.
-QFileDevice::Permissions defaultPermissions()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    QFileDevice::Permissions permissions;
-    if (!(mask & S_IRUSR))
-        permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (!(mask & S_IWUSR))
-        permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (!(mask & S_IRGRP))
-        permissions |= QFileDevice::ReadGroup;
-    if (!(mask & S_IWGRP))
-        permissions |= QFileDevice::WriteGroup;
-    if (!(mask & S_IROTH))
-        permissions |= QFileDevice::ReadOther;
-    if (!(mask & S_IWOTH))
-        permissions |= QFileDevice::WriteOther;
-    return permissions;
 }
 
 } // namespace
@@ -106,20 +82,33 @@ void ReportRenderer::preparePrinter(QPrinter &printer, QPageSize::PageSizeId pap
     printer.setDocName(title);
 }
 
-bool ReportRenderer::paint(const ReportDocument &document, QPagedPaintDevice &device, int from, int to)
+bool ReportRenderer::paint(const ReportDocument &document, QPagedPaintDevice &device, int from, int to,
+                           QString *error, const std::function<void()> &abandon)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double dotsPerMm = device.logicalDpiX() / 25.4;
-    // One page at a time, read as it is drawn: the device takes it and it goes.
+    // One page at a time, read as it is drawn: the device takes it and it
+    // goes. A page is read whole before anything of it is drawn: one that
+    // cannot be read ends the output there, which the device abandons.
     const int count = document.pageCount();
     const int first = from > 0 ? from - 1 : 0;
     const int last = to > 0 ? qMin(to, count) : count;
-    for (int index = first; index < last; ++index) {
-        if (index > first)
-            device.newPage();
-        drawPage(painter, document.page(index), dotsPerMm);
+    try {
+        for (int index = first; index < last; ++index) {
+            const ReportPage page = document.page(index);
+            if (index > first)
+                device.newPage();
+            drawPage(painter, page, dotsPerMm);
+        }
+    } catch (const Error &failure) {
+        if (abandon)
+            abandon();
+        painter.end();
+        if (error)
+            *error = failure.shown();
+        return false;
     }
     return painter.end();
 }
@@ -128,9 +117,13 @@ bool ReportRenderer::print(const ReportDocument &document, QPrinter &printer, QS
 {
     preparePrinter(printer, document.paper, document.orientation, document.title);
     const bool range = printer.printRange() == QPrinter::PageRange;
-    if (paint(document, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0))
+    QString unread;
+    if (paint(document, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0, &unread,
+              [&printer] { printer.abort(); }))
         return true;
-    if (error)
+    if (error && !unread.isEmpty())
+        *error = unread;
+    else if (error)
         *error = QCoreApplication::translate("ReportRenderer", "Impossibile stampare sulla stampante \"%1\".")
                      .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName());
     return false;
@@ -140,25 +133,28 @@ bool ReportRenderer::writePdf(const ReportDocument &document, const QString &pat
 {
     // The pages go to a file beside the target, which takes its name only
     // once every page is in it: a failure leaves no part of a PDF behind,
-    // and an older file of that name whole. (A PDF is written again from its
-    // report at will: it is not synced to the disk.)
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    bool done = file.open();
-    if (done) {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("Ambrivo V"));
-        writer.setTitle(document.title);
-        writer.setPageLayout(QPageLayout(QPageSize(document.paper), document.orientation, QMarginsF()));
-        done = paint(document, writer, 0, 0);
+    // and an older file of that name whole.
+    QString unread;
+    try {
+        ReplacingFile file(path);
+        bool painted = false;
+        {
+            QPdfWriter writer(&file.open());
+            writer.setCreator(QStringLiteral("Ambrivo V"));
+            writer.setTitle(document.title);
+            writer.setPageLayout(QPageLayout(QPageSize(document.paper), document.orientation, QMarginsF()));
+            painted = paint(document, writer, 0, 0, &unread);
+        }
+        if (painted) {
+            file.commit();
+            return true;
+        }
+    } catch (const FileError &failure) {
+        failure.shown(); // logged with its reason; the user reads the message below
     }
-    done = done && file.flush() && file.error() == QFileDevice::NoError
-           && file.setPermissions(QFileInfo::exists(path) ? QFile::permissions(path) : defaultPermissions())
-           && ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
-    if (done) {
-        file.setAutoRemove(false);
-        return true;
-    }
-    if (error)
+    if (error && !unread.isEmpty())
+        *error = unread;
+    else if (error)
         *error = QCoreApplication::translate("ReportRenderer", "Impossibile scrivere il file \"%1\".")
                      .arg(QFileInfo(path).fileName());
     return false;

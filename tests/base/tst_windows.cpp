@@ -551,12 +551,12 @@ private Q_SLOTS:
             list->setCurrentRow(1);
             Q_EMIT list->itemActivated(list->currentItem());
         });
-        QCOMPARE(m_base->choosePrintCurrency().name, QStringLiteral("LIT"));
+        QCOMPARE(m_base->choosePrintCurrency().value().name, QStringLiteral("LIT"));
         QCOMPARE(m_base->lookupResult(1), QStringLiteral("LIT"));
         QCOMPARE(m_base->lookupResult(2), QStringLiteral("1936,27;0"));
 
         onNextModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-        QVERIFY(m_base->choosePrintCurrency().cancelled());
+        QVERIFY(!m_base->choosePrintCurrency());
         QCOMPARE(m_base->lookupResult(1), QStringLiteral("Annulla"));
     }
 

@@ -1,5 +1,6 @@
 // The print currency: the one conversion of a euro amount, its text, the
 // euro told by its code, and the look-up results the base object hands on.
+#include "Error.h"
 #include "PrintCurrency.h"
 
 #include <QLocale>
@@ -48,9 +49,10 @@ private Q_SLOTS:
         QCOMPARE(currency.converted(euro.toDouble()), converted);
         QCOMPARE(currency.amountText(euro), text);
         // What the base object hands on reads back as the same currency.
-        const PrintCurrency handedOn = PrintCurrency::fromLookup(code, currency.lookupText());
-        QCOMPARE(handedOn.amountText(euro), text);
-        QCOMPARE(handedOn.isEuro(), currency.isEuro());
+        const std::optional<PrintCurrency> handedOn = PrintCurrency::fromLookup(code, currency.lookupText());
+        QVERIFY(handedOn);
+        QCOMPARE(handedOn->amountText(euro), text);
+        QCOMPARE(handedOn->isEuro(), currency.isEuro());
     }
 
     void euroByItsCode_data()
@@ -62,10 +64,6 @@ private Q_SLOTS:
         QTest::newRow("unset: the euro") << PrintCurrency{} << true;
         QTest::newRow("1:1 with two decimals, another code") << PrintCurrency{QStringLiteral("USD"), 1.0, 2} << false;
         QTest::newRow("lire") << PrintCurrency{QStringLiteral("LIT"), 1936.27, 0} << false;
-        QTest::newRow("cancelled") << PrintCurrency::cancelledChoice() << false;
-        QTest::newRow("no look-up answer: the euro") << PrintCurrency::fromLookup(QString(), QString()) << true;
-        QTest::newRow("malformed look-up answer: the euro")
-            << PrintCurrency::fromLookup(QStringLiteral("LIT"), QStringLiteral("1936,27")) << true;
     }
 
     void euroByItsCode()
@@ -73,6 +71,43 @@ private Q_SLOTS:
         QFETCH(PrintCurrency, currency);
         QFETCH(bool, euro);
         QCOMPARE(currency.isEuro(), euro);
+    }
+
+    // Look-up results that cannot be read are an error, never the euro; a
+    // choice given up is no currency.
+    void lookupAnswers_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("answer"); // the second look-up result
+        QTest::addColumn<QString>("read");   // the code read back, "" none, "!" an error
+        QTest::newRow("lire") << "LIT" << "1936,27;0" << "LIT";
+        QTest::newRow("given up") << "Annulla" << "" << "";
+        QTest::newRow("no answer") << "LIT" << "" << "!";
+        QTest::newRow("no decimals") << "LIT" << "1936,27" << "!";
+        QTest::newRow("decimals not a digit") << "LIT" << "1936,27;x" << "!";
+        QTest::newRow("factor not a number") << "LIT" << "cambio;0" << "!";
+        QTest::newRow("factor too large to be a number") << "LIT" << "inf;0" << "!";
+    }
+
+    void lookupAnswers()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, answer);
+        QFETCH(QString, read);
+        try {
+            const std::optional<PrintCurrency> currency = PrintCurrency::fromLookup(code, answer);
+            QCOMPARE(currency ? currency->name : QString(), read);
+        } catch (const amb::Error &error) {
+            QCOMPARE(QStringLiteral("!"), read);
+            QCOMPARE(error.message(), QStringLiteral("Impossibile leggere la valuta di stampa \"%1\": il cambio e i "
+                                                     "decimali \"%2\" non sono validi.")
+                                          .arg(code, answer));
+        }
+        // A print under way has chosen: a choice given up is an error there too.
+        if (read.isEmpty() || read == QLatin1String("!"))
+            QVERIFY_THROWS_EXCEPTION(amb::Error, PrintCurrency::chosenFromLookup(code, answer));
+        else
+            QCOMPARE(PrintCurrency::chosenFromLookup(code, answer).name, read);
     }
 };
 

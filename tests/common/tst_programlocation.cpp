@@ -57,6 +57,9 @@ QStringList filesNamed(const QString &root, const QString &part)
 
 const QByteArray kMissing("<missing>");
 
+// How site settings that are there cannot be read.
+enum class Unreadable { FolderInItsPlace, FileClosed, FolderClosed };
+
 // Who a program of the test runs as: a user, the groups, and its umask.
 struct Member
 {
@@ -110,12 +113,24 @@ QByteArray hashOf(const QByteArray &data)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Unreadable)
+
 class TestProgramLocation : public QObject
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_root;
+    QHash<QString, QByteArray> m_shippedDatabases;
+
+    // The first package's database `name` ("data"): its edition, told apart by its name.
+    QByteArray shippedDatabase(const char *name)
+    {
+        QByteArray &database = m_shippedDatabases[QLatin1String(name)];
+        if (database.isEmpty())
+            database = editionDatabase(QStringLiteral("2026-01-01"), QStringLiteral("shipped ") + QLatin1String(name));
+        return database;
+    }
 
     QString path(const QString &relative) const { return m_root.filePath(relative); }
 
@@ -129,9 +144,8 @@ private:
         site.setValue(QStringLiteral("Installazione/CartellaProgramma"), programFolder);
         site.sync();
         writeFile(path(QStringLiteral("share/ambrivo-v/ambrivo.ini")), "[Database]\nPassword=x\n");
-        writeFile(path(QStringLiteral("share/ambrivo-v/data2.mdb")), "shipped data");
-        writeFile(path(QStringLiteral("share/ambrivo-v/user2.mdb")), "shipped user");
-        writeFile(path(QStringLiteral("share/ambrivo-v/locdata2.mdb")), "shipped locdata");
+        for (const char *name : {"data", "user", "locdata"})
+            writeFile(path(QStringLiteral("share/ambrivo-v/%1.mdb").arg(QLatin1String(name) + u'2')), shippedDatabase(name));
         writeFile(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), "shipped report");
         QFile::setPermissions(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), QFile::ReadOwner | QFile::ReadOther);
     }
@@ -207,6 +221,8 @@ private Q_SLOTS:
     void cleanup()
     {
         ShippedFiles::setBeforePlaceHook(nullptr);
+        // A test may leave the site settings' folder closed to its owner.
+        ::chmod(QFile::encodeName(path(QStringLiteral("etc/ambrivo-v"))).constData(), 0755);
         QDir(m_root.path()).removeRecursively();
         QDir().mkpath(m_root.path());
     }
@@ -232,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(location.programFolder(), path(QStringLiteral("srv/ambrivo")));
         QString error;
         QVERIFY2(location.prepare(&error), qPrintable(error));
-        QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/data2.mdb"))), QByteArray("shipped data"));
+        QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/data2.mdb"))), shippedDatabase("data"));
         QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/report/FatVe.lst"))), QByteArray("shipped report"));
         // A read-only shipped file gives a copy its owner may change (a layout the user edits).
         QVERIFY(QFileInfo(path(QStringLiteral("srv/ambrivo/report/FatVe.lst"))).isWritable());
@@ -276,51 +292,63 @@ private Q_SLOTS:
                      QDir::cleanPath(QDir(path(QStringLiteral("lib/ambrivo-v"))).absoluteFilePath(siteSettings)));
         QString error;
         QVERIFY2(location.prepare(&error), qPrintable(error));
-        QCOMPARE(readFile(path(expected + QStringLiteral("/data2.mdb"))), QByteArray("shipped data"));
+        QCOMPARE(readFile(path(expected + QStringLiteral("/data2.mdb"))), shippedDatabase("data"));
     }
 
-    // Site settings that are there but cannot be read would silently send
+    // Site settings that are there but cannot be read, or cannot even be
+    // looked at for a folder the user may not search, would silently send
     // every user to a private, empty company: the start stops and says why,
     // naming that file, not the user's own folder it cannot know to be the
     // right one, and makes nothing.
     void unreadableSiteSettingsStopTheStart_data()
     {
-        QTest::addColumn<bool>("folder");
+        QTest::addColumn<Unreadable>("how");
         QTest::addColumn<QString>("why");
-        QTest::newRow("a folder in its place") << true << QStringLiteral("non è un file");
-        QTest::newRow("not readable by the user") << false << QStringLiteral("permesso negato");
+        QTest::newRow("a folder in its place") << Unreadable::FolderInItsPlace << QStringLiteral("non è un file");
+        QTest::newRow("not readable by the user") << Unreadable::FileClosed << QStringLiteral("permesso negato");
+        QTest::newRow("in a folder the user may not search")
+            << Unreadable::FolderClosed << QStringLiteral("permesso negato sulla cartella <root>/etc/ambrivo-v");
     }
 
     void unreadableSiteSettingsStopTheStart()
     {
-        QFETCH(bool, folder);
+        QFETCH(Unreadable, how);
         QFETCH(QString, why);
         install(path(QStringLiteral("srv/ambrivo")));
         const QString site = path(QStringLiteral("etc/ambrivo-v/installazione.ini"));
-        if (folder) {
+        const QString siteFolder = path(QStringLiteral("etc/ambrivo-v"));
+        const bool root = ::geteuid() == 0;
+        if (how == Unreadable::FolderInItsPlace) {
             QVERIFY(QFile::remove(site));
             QVERIFY(QDir().mkpath(site));
-        } else {
+        } else if (how == Unreadable::FileClosed) {
             QVERIFY(QFile::setPermissions(site, QFile::Permissions()));
         }
         qputenv("XDG_DATA_HOME", path(QStringLiteral("home/dati")).toLocal8Bit());
         QString error;
-        if (!folder && ::geteuid() == 0) {
+        if (how != Unreadable::FolderInItsPlace && root) {
             // Root reads every file: the start is a user's of its own.
-            for (const QString &way : {m_root.path(), path(QStringLiteral("etc")), path(QStringLiteral("etc/ambrivo-v")),
+            for (const QString &way : {m_root.path(), path(QStringLiteral("etc")), siteFolder,
                                        path(QStringLiteral("lib")), path(QStringLiteral("lib/ambrivo-v"))})
                 QVERIFY(::chmod(QFile::encodeName(way).constData(), 0777) == 0);
+            // The file stays readable by all; its folder is root's alone.
+            if (how == Unreadable::FolderClosed)
+                QVERIFY(::chmod(QFile::encodeName(siteFolder).constData(), 0700) == 0);
             QProcess start;
             startAs(start, Member{61005, 61005, {61005}}, {});
             QVERIFY(start.waitForFinished(20000));
             QCOMPARE(start.exitCode(), 1);
             error = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
         } else {
+            // Its owner may read the folder but not search it.
+            if (how == Unreadable::FolderClosed)
+                QVERIFY(::chmod(QFile::encodeName(siteFolder).constData(), 0600) == 0);
             const ProgramLocation location = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v")));
             QVERIFY(!location.prepare(&error));
         }
         qunsetenv("XDG_DATA_HOME");
-        const QString said = QStringLiteral("Impossibile leggere le impostazioni del sito %1 (%2).\n").arg(site, why);
+        const QString said = QStringLiteral("Impossibile leggere le impostazioni del sito %1 (%2).\n")
+                                 .arg(site, why.replace(QStringLiteral("<root>"), m_root.path()));
         QVERIFY2(error.startsWith(said), qPrintable(error));
         QVERIFY2(!error.contains(QStringLiteral("home/dati")), qPrintable(error));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/dati"))));
@@ -352,7 +380,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error), qPrintable(error));
         QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/report/FatVe.lst"))), QByteArray("changed by the user"));
-        QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/user2.mdb"))), QByteArray("shipped user"));
+        QCOMPARE(readFile(path(QStringLiteral("srv/ambrivo/user2.mdb"))), shippedDatabase("user"));
         QVERIFY(!QFile::exists(path(QStringLiteral("srv/ambrivo/data2.mdb"))));
         QVERIFY(!QFileInfo::exists(abandoned));
         for (const QString &file : usersFiles)
@@ -390,9 +418,9 @@ private Q_SLOTS:
             {"report/Ordine.lst", "order 1", "-", "order 2", "order 2"},
             {"ambrivo.ini", "[Database]\nPassword=x\n", "[Database]\nPassword=x\n[Web]\nIndirizzo=mio\n",
              "[Database]\nPassword=y\n", "[Database]\nPassword=x\n[Web]\nIndirizzo=mio\n"},
-            {"data2.mdb", "shipped data", "", dataEdition2, dataEdition2},
-            {"user2.mdb", "shipped user", "", "shipped user", kMissing},
-            {"locdata2.mdb", "shipped locdata", "", "shipped locdata", kMissing},
+            {"data2.mdb", shippedDatabase("data"), "", dataEdition2, dataEdition2},
+            {"user2.mdb", shippedDatabase("user"), "", shippedDatabase("user"), kMissing},
+            {"locdata2.mdb", shippedDatabase("locdata"), "", shippedDatabase("locdata"), kMissing},
         };
         install(path(QStringLiteral("srv/ambrivo")));
         for (const Case &c : cases) {
@@ -493,7 +521,8 @@ private Q_SLOTS:
     // holds a newer edition than the archive, whatever the record says: gone
     // (a folder copied without its hidden files), damaged, or claiming the
     // new edition was delivered. An archive of the shipped edition or a later
-    // one asks for no update. Either way the record then tells what the
+    // one asks for no update; an archive without an edition is older than
+    // any. Either way the record then tells what the
     // folder holds, and once the update has taken the new edition in,
     // nothing comes back.
     void aNewerEditionReachesTheUpdateWhateverTheRecordSays_data()
@@ -507,6 +536,8 @@ private Q_SLOTS:
         QTest::newRow("record removed, archive of the new edition") << "removed" << "2027-06-01" << false;
         QTest::newRow("record removed, archive of a later edition") << "removed" << "2028-01-01" << false;
         QTest::newRow("older package, record as left") << "kept" << "01/01/2028" << false;
+        // Made by an earlier build from a shipped database without one.
+        QTest::newRow("record removed, archive without an edition") << "removed" << "" << true;
     }
 
     void aNewerEditionReachesTheUpdateWhateverTheRecordSays()
@@ -613,6 +644,52 @@ private Q_SLOTS:
         QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice), qPrintable(error));
         QCOMPARE(notice, QString());
         QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), newEdition);
+    }
+
+    // A shipped database whose edition does not read never becomes an
+    // archive: the first start puts no copy of it in the program folder,
+    // stops, and names the shipped file to be repaired, also when an earlier
+    // start had copied it there. A sound package then brings it.
+    void aFirstStartTakesNoShippedDatabaseWithoutEdition_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<bool>("copiedBefore");
+        QTest::newRow("junk") << QByteArray("PK\x03\x04 not a database") << false;
+        QTest::newRow("empty edition") << editionDatabase(QString(), QStringLiteral("no edition")) << false;
+        QTest::newRow("empty edition, copied by an earlier start")
+            << editionDatabase(QString(), QStringLiteral("no edition")) << true;
+    }
+
+    void aFirstStartTakesNoShippedDatabaseWithoutEdition()
+    {
+        QFETCH(QByteArray, damaged);
+        QFETCH(bool, copiedBefore);
+        install(path(QStringLiteral("srv/ambrivo")));
+        ship(QStringLiteral("data2.mdb"), damaged);
+        const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
+        if (copiedBefore) {
+            writeFile(prepared(QStringLiteral("data2.mdb")), damaged);
+            writeFile(recordFile, hashOf(damaged) + " data2.mdb\n");
+        }
+        const QString refused = QStringLiteral("Impossibile creare gli Archivi: non si legge la versione del database "
+                                               "fornito con il programma (file danneggiato o non del programma):\n%1\n\n"
+                                               "Non è stato creato alcun Archivio. Riparare l'installazione del "
+                                               "programma (reinstallarlo), poi avviarlo di nuovo.")
+                                    .arg(path(QStringLiteral("share/ambrivo-v/data2.mdb")));
+        for (int start = 0; start < 2; ++start) {
+            QString error;
+            QVERIFY(!prepare(&error));
+            QCOMPARE(error, refused);
+            QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), copiedBefore ? damaged : kMissing);
+            QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), kMissing);
+            QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
+        }
+
+        ship(QStringLiteral("data2.mdb"), shippedDatabase("data"));
+        QString error;
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), shippedDatabase("data"));
+        QVERIFY(readFile(recordFile).contains(QByteArray(hashOf(shippedDatabase("data")) + " data2.mdb\n")));
     }
 
     // An upgrade cut short (a failure at the second file it puts in place,

@@ -10,6 +10,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -245,6 +246,67 @@ private Q_SLOTS:
         for (const char *name : {"ambrivo.ini", "user.mdb", "data.mdb", "report/FatVe.lst"})
             QVERIFY2(QFileInfo::exists(company.filePath(QString::fromLatin1(name))), name);
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("dati/ambrivo-v"))));
+    }
+
+    // A package whose data2.mdb tells no edition: the first start makes no
+    // archive, names the file and asks for the installation to be repaired;
+    // the repaired package then starts as a first start does.
+    void aFirstStartFromAShippedDatabaseWithoutEditionMakesNothing()
+    {
+        const QString shipped = m_prefix.filePath(kShared + QStringLiteral("/data2.mdb"));
+        const QFile::Permissions permissions = QFile::permissions(shipped);
+        QByteArray sound;
+        {
+            QFile file(shipped);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            sound = file.readAll();
+        }
+        // The sound package comes back whichever way the test ends.
+        const auto repair = [&] {
+            QFile::setPermissions(shipped, permissions | QFile::WriteOwner);
+            QFile file(shipped);
+            const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(sound) == sound.size();
+            file.close();
+            QFile::setPermissions(shipped, permissions);
+            return written;
+        };
+        const auto repairAtTheEnd = qScopeGuard(repair);
+        QVERIFY(QFile::setPermissions(shipped, permissions | QFile::WriteOwner));
+        {
+            QSqlDatabase edition = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edition"));
+            edition.setDatabaseName(shipped);
+            QVERIFY(edition.open());
+            QSqlQuery emptied(edition);
+            QVERIFY2(emptied.exec(QStringLiteral("UPDATE Versione SET Versione = ''")), qPrintable(emptied.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("edition"));
+        QFile::setPermissions(shipped, permissions);
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        int exitCode = 0;
+        QString output = runInstalled(home.path(), &exitCode);
+        QVERIFY2(output.contains(QStringLiteral("MESSAGE Impossibile creare gli Archivi: non si legge la versione del "
+                                                "database fornito con il programma (file danneggiato o non del "
+                                                "programma):\n%1\n\nNon è stato creato alcun Archivio. Riparare "
+                                                "l'installazione del programma (reinstallarlo), poi avviarlo di nuovo.")
+                                     .arg(shipped)),
+                 qPrintable(output));
+        QCOMPARE(exitCode, 3);
+        const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
+        for (const QString &file : filesUnder(folder.path())) {
+            QVERIFY2(!file.startsWith(QStringLiteral("data")) && !file.startsWith(QStringLiteral("user."))
+                         && !file.startsWith(QStringLiteral("locdata.")) && !file.contains(QStringLiteral(".preparazione-")),
+                     qPrintable(file));
+        }
+
+        QVERIFY(repair());
+        output = runInstalled(home.path(), &exitCode);
+        QVERIFY2(output.contains(QStringLiteral("LOGIN Ambrivo V :  Accesso Utente")), qPrintable(output));
+        QCOMPARE(exitCode, 0);
+        for (const char *name : {"user.mdb", "data.mdb", "locdata.mdb"})
+            QVERIFY2(QFileInfo::exists(folder.filePath(QLatin1String(name))), name);
+        QCOMPARE(filesUnder(m_prefix.path()), m_installed);
     }
 
     // A newer package: a report project and a help page changed, and the

@@ -7,11 +7,13 @@
 #include "ModalDriver.h"
 #include "DocumentRegisters.h"
 #include "DocumentSchema.h"
+#include "ModuleLoader.h"
 #include "Numbering.h"
 #include "ReducedFixture.h"
 #include "ReportEngine.h"
 #include "ReportSink.h"
 #include "ReportTestSupport.h"
+#include "VeltoClass.h"
 
 #include <QFile>
 
@@ -230,6 +232,40 @@ private Q_SLOTS:
         const KindProfile &profile = KindProfile::of(added);
         QCOMPARE(profile.stem, key);
         QCOMPARE(shapeOf(profile), shapeOf(KindProfile::of(like)));
+    }
+
+    // A kind whose editor shape no maker makes (only a kind added at run
+    // time can have one): it alone does not open, and says why; the other
+    // kinds' profiles are there, and the sales invoice's editor opens from
+    // the module's member as the menu opens it.
+    void aKindWithoutAMakerAloneDoesNotOpen()
+    {
+        DocumentKind entry = lookAlike(DocumentKinds::of("FATNC"), "FATNOF", "BFATNOF");
+        entry.editor = EditorShape(99);
+        const DocumentKind &unmade = DocumentKinds::add(entry);
+        const QString why = QStringLiteral("Il tipo di documento \"FATNOF\" non ha la forma del suo editor (99).");
+        const auto failure = [](auto open) {
+            try {
+                open();
+            } catch (const Error &error) {
+                return error.message();
+            }
+            return QStringLiteral("opened");
+        };
+        QCOMPARE(failure([&] { KindProfile::of(unmade); }), why);
+        QCOMPARE(failure([] { KindProfile::find(QStringLiteral("FRMFATNOF")); }), why);
+
+        QCOMPARE(KindProfile::all().size(), size_t(DocumentKinds::all().size() - 1));
+        for (int i = 0; i < DocumentKinds::count; ++i)
+            QCOMPARE(KindProfile::of(DocumentKinds::at(i)).entry, &DocumentKinds::at(i));
+        VeltoClass module;
+        Meta::setProperty(&module, QStringLiteral("ObjBase"), QVariant::fromValue<QObject *>(m_demo.base.get()));
+        auto *sales = qobject_cast<FormHandle *>(Meta::property(&module, QStringLiteral("objFATVE")).value<QObject *>());
+        QVERIFY(sales && sales->Show());
+        QCOMPARE(sales->window()->objectName(), QStringLiteral("FRMFATVE"));
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        sales->window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void savesAndNumbersItsDocuments()

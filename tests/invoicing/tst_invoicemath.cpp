@@ -1,6 +1,7 @@
 // The invoice arithmetic: expenses, VAT summary and totals.
 #include "Amounts.h"
 #include "InvoiceMath.h"
+#include "LogCapture.h"
 
 #include <QLocale>
 #include <QMap>
@@ -190,99 +191,183 @@ private Q_SLOTS:
         QCOMPARE(totals.vat, 2.01);
     }
 
+    // A group that holds an expense alone is printed with the VAT the
+    // document was booked with, which its stored expenses total tells,
+    // whatever its code's rate is today.
+    void expenseAloneKeepsItsBookedVat_data()
+    {
+        QTest::addColumn<QList<Expense>>("expenses");
+        QTest::addColumn<double>("rateToday"); // of code 20, booked at 20
+        QTest::addColumn<double>("booked");    // the stored expenses total
+        QTest::addColumn<QList<double>>("vat"); // of the slots after the rows' group
+        QTest::addColumn<bool>("asBooked");
+        const Expense incasso = expense(QStringLiteral("Incasso"), QStringLiteral("2,17"), QStringLiteral("20"));
+        const Expense bolli = expense(QStringLiteral("Bolli"), QStringLiteral("3"), QStringLiteral("20"));
+        const Expense imballo = expense(QStringLiteral("Imballo"), QStringLiteral("3"), QStringLiteral("4"));
+        const Expense trasporto = expense(QStringLiteral("Trasporto"), QStringLiteral("5"), QStringLiteral("10"));
+        QTest::newRow("today's rate is the booked one") << QList<Expense>{incasso} << 20.0 << 2.6 << QList<double>{0.43}
+                                                        << true;
+        QTest::newRow("rate changed later") << QList<Expense>{incasso} << 21.0 << 2.6 << QList<double>{0.43} << true;
+        QTest::newRow("two expenses alone at one code")
+            << QList<Expense>{incasso, bolli} << 21.0 << 6.2 << QList<double>{0.43, 0.6} << true;
+        // 5,00 joins the rows' group at its booked 10%: 0,50 of the stored total.
+        QTest::newRow("an expense joining the rows' group")
+            << QList<Expense>{trasporto, incasso} << 21.0 << 8.1 << QList<double>{0.43} << true;
+        QTest::newRow("two codes alone cannot be told apart")
+            << QList<Expense>{incasso, imballo} << 21.0 << 5.72 << QList<double>{0.46, 0.12} << false;
+    }
+
+    void expenseAloneKeepsItsBookedVat()
+    {
+        QFETCH(QList<Expense>, expenses);
+        QFETCH(double, rateToday);
+        QFETCH(double, booked);
+        QFETCH(QList<double>, vat);
+        QFETCH(bool, asBooked);
+        const VatRateLookup today = [rateToday](const QString &code) -> std::optional<double> {
+            return code == QLatin1String("20") ? std::optional<double>(rateToday) : rates()(code);
+        };
+        // 100,00 at 10% in rows.
+        const QList<VatGroup> groups{{QStringLiteral("10"), {}, 10.0, 100.0, 10.0}};
+        const QList<VatSlot> computed = computeTotals(groups, 100.0, 0.0, 0.0, expenses, today).slots;
+        QList<VatSlot> slots = computed;
+        bookExpenseOnlyVat(slots, expenses, booked);
+        QCOMPARE(slots.first().vat, computed.first().vat);
+        QList<double> printed;
+        for (qsizetype i = 1; i < slots.size(); ++i) {
+            printed << slots[i].vat;
+            QVERIFY(slots[i].expenseAlone);
+            QCOMPARE(slots[i].vatAsBooked, asBooked);
+        }
+        QCOMPARE(printed, vat);
+    }
+
     // The converted summary adds up to the converted totals, taxable and
-    // VAT apart: each slot is converted on its own and the rounding
-    // difference goes to the slot of the largest taxable (the VAT's to the
-    // VAT-bearing one; of equal ones the first), never to a slot at 0 % and
-    // never so that a slot changes sign.
+    // VAT apart: the euro lines to the cent, each line of another currency
+    // that euro line converted, and the rounding difference spread a unit a
+    // line from the slot of the largest taxable on (the VAT's from the
+    // VAT-bearing one; of equal ones the first), never onto a slot at 0 %
+    // and never so that a slot changes sign. A difference larger than that
+    // moves nothing and is logged.
     void convertedSummaryAddsUpToTheTotals_data()
     {
         QTest::addColumn<QList<double>>("slots"); // taxable, VAT, rate of each slot
+        // Of each slot: 'r' a group of rows, 'e' an expense alone, 'd' an
+        // expense alone whose booked VAT is not known; all 'r' when empty.
+        QTest::addColumn<QString>("shape");
         QTest::addColumn<double>("untaxed");
         QTest::addColumn<double>("vatBooked"); // the document's VAT when not the slots' sum (-1)
         QTest::addColumn<double>("factor");
         QTest::addColumn<int>("decimals");
         QTest::addColumn<QList<double>>("expected"); // converted taxable, VAT of each slot
+        QTest::addColumn<double>("vatLeft"); // what the VAT lines leave of the booked VAT, converted
 
         const QList<double> one{306.29, 57.83, 20};
-        QTest::newRow("one group, lire") << one << 0.0 << -1.0 << 1936.27 << 0 << QList<double>{593060, 111974};
-        QTest::newRow("one group, euro") << one << 0.0 << -1.0 << 1.0 << 2 << QList<double>{306.29, 57.83};
+        QTest::newRow("one group, lire") << one << "" << 0.0 << -1.0 << 1936.27 << 0 << QList<double>{593060, 111974}
+                                         << 0.0;
+        QTest::newRow("one group, euro") << one << "" << 0.0 << -1.0 << 1.0 << 2 << QList<double>{306.29, 57.83} << 0.0;
         // 1,23 at 20% twice as two groups: 2382 + 2382 would make 4764 of a
         // 4763 taxable; of two equal groups the first takes the lira.
         const QList<double> two{1.23, 0.25, 20, 1.23, 0.24, 20};
-        QTest::newRow("two equal groups, lire") << two << 0.0 << -1.0 << 1936.27 << 0 << QList<double>{2381, 484, 2382, 465};
-        QTest::newRow("two groups, euro") << two << 0.0 << -1.0 << 1.0 << 2 << QList<double>{1.23, 0.25, 1.23, 0.24};
+        QTest::newRow("two equal groups, lire") << two << "" << 0.0 << -1.0 << 1936.27 << 0
+                                                << QList<double>{2381, 484, 2382, 465} << 0.0;
+        QTest::newRow("two groups, euro") << two << "" << 0.0 << -1.0 << 1.0 << 2 << QList<double>{1.23, 0.25, 1.23, 0.24}
+                                          << 0.0;
         QTest::newRow("two groups and rows without a code, lire")
-            << two << 50.0 << -1.0 << 1936.27 << 0 << QList<double>{2381, 484, 2382, 465};
+            << two << "" << 50.0 << -1.0 << 1936.27 << 0 << QList<double>{2381, 484, 2382, 465} << 0.0;
         QTest::newRow("two groups, another currency")
-            << QList<double>{0.05, 0.01, 20, 0.05, 0.01, 20} << 0.0 << -1.0 << 1.1 << 2
-            << QList<double>{0.05, 0.01, 0.06, 0.01};
+            << QList<double>{0.05, 0.01, 20, 0.05, 0.01, 20} << "" << 0.0 << -1.0 << 1.1 << 2
+            << QList<double>{0.05, 0.01, 0.06, 0.01} << 0.0;
         // Three-decimal VAT sums (a row's VAT keeps three) against a VAT total to the cent.
         QTest::newRow("VAT of three decimals, euro")
-            << QList<double>{1.0, 0.005, 20, 1.0, 0.005, 20} << 0.0 << -1.0 << 1.0 << 2 << QList<double>{1.0, 0.0, 1.0, 0.01};
+            << QList<double>{1.0, 0.005, 20, 1.0, 0.005, 20} << "" << 0.0 << -1.0 << 1.0 << 2
+            << QList<double>{1.0, 0.0, 1.0, 0.01} << 0.0;
         // 0,05 at 10%, 0,05 at 12% and 1,00 non-taxable: its code sorts
         // last, yet it never takes the VAT's cent, which goes to the first
-        // of the two equal taxed groups.
+        // of the two equal taxed groups. In lire each VAT line is its euro
+        // line converted, 0,00 and 0,01, not its three-decimal VAT.
         const QList<double> nonTaxable{0.05, 0.005, 10, 0.05, 0.006, 12, 1.0, 0.0, 0};
-        QTest::newRow("0 % code last, euro") << nonTaxable << 0.0 << -1.0 << 1.0 << 2
-                                             << QList<double>{0.05, 0.0, 0.05, 0.01, 1.0, 0.0};
-        QTest::newRow("0 % code last, lire") << nonTaxable << 0.0 << -1.0 << 1936.27 << 0
-                                             << QList<double>{97, 7, 97, 12, 1936, 0};
+        QTest::newRow("0 % code last, euro") << nonTaxable << "" << 0.0 << -1.0 << 1.0 << 2
+                                             << QList<double>{0.05, 0.0, 0.05, 0.01, 1.0, 0.0} << 0.0;
+        QTest::newRow("0 % code last, lire") << nonTaxable << "" << 0.0 << -1.0 << 1936.27 << 0
+                                             << QList<double>{97, 0, 97, 19, 1936, 0} << 0.0;
         // 1,30 at 20%, 2,60 at 10% and 1,29 excluded: the VAT's lira goes to
         // the largest taxed group, 10%, though the 20% code sorts after it.
         const QList<double> excluded{2.6, 0.26, 10, 1.3, 0.26, 20, 1.29, 0.0, 0};
-        QTest::newRow("excluded code last, lire") << excluded << 0.0 << -1.0 << 1936.27 << 0
-                                                  << QList<double>{5034, 504, 2517, 503, 2498, 0};
-        // A single cent of VAT that rounds to no cent in the document: the
-        // group's 4 lire become 0, not a negative amount elsewhere.
-        QTest::newRow("a single cent, lire") << QList<double>{0.01, 0.002, 20, 2.0, 0.0, 0} << 0.0 << -1.0 << 1936.27 << 0
-                                             << QList<double>{19, 0, 3873, 0};
-        // A 0 % group whose rows carry VAT prints none; the VAT it lacks of
-        // the document's goes to the group that bears VAT.
-        QTest::newRow("0 % group prints no VAT") << QList<double>{10.0, 2.0, 20, 5.0, 0.5, 0} << 0.0 << 2.5 << 1.0 << 2
-                                                 << QList<double>{10.0, 2.5, 5.0, 0.0};
-        // A booked VAT no group can take without turning negative: the
-        // groups print as converted.
-        QTest::newRow("no group can take it") << QList<double>{1.0, 0.2, 20, 2.0, 0.0, 0} << 0.0 << -0.1 << 1.0 << 2
-                                              << QList<double>{1.0, 0.2, 2.0, 0.0};
-        // What the largest group cannot take without turning negative, the next takes.
-        QTest::newRow("the next group takes it") << QList<double>{5.0, 0.01, 20, 1.0, 0.5, 20} << 0.0 << 0.31 << 1.0 << 2
-                                                 << QList<double>{5.0, 0.01, 1.0, 0.3};
-        QTest::newRow("a negative group and a larger positive one")
-            << QList<double>{-0.02, -0.004, 20, 5.0, 1.0, 20} << 0.0 << 0.95 << 1.0 << 2
-            << QList<double>{-0.02, 0.0, 5.0, 0.95};
+        QTest::newRow("excluded code last, lire") << excluded << "" << 0.0 << -1.0 << 1936.27 << 0
+                                                  << QList<double>{5034, 504, 2517, 503, 2498, 0} << 0.0;
+        // A single cent of VAT that rounds to no cent: the euro line is
+        // 0,00 and so is its lire line, not 4 lire.
+        QTest::newRow("a single cent, lire") << QList<double>{0.01, 0.002, 20, 2.0, 0.0, 0} << "" << 0.0 << -1.0
+                                             << 1936.27 << 0 << QList<double>{19, 0, 3873, 0} << 0.0;
+        // A 0 % group whose rows carry VAT prints none; the half euro it
+        // lacks of the document's VAT is no rounding and stays off the page.
+        QTest::newRow("0 % group prints no VAT") << QList<double>{10.0, 2.0, 20, 5.0, 0.5, 0} << "" << 0.0 << 2.5 << 1.0
+                                                 << 2 << QList<double>{10.0, 2.0, 5.0, 0.0} << 0.5;
+        // A booked VAT no group can take without turning negative.
+        QTest::newRow("no group can take it") << QList<double>{1.0, 0.2, 20, 2.0, 0.0, 0} << "" << 0.0 << -0.1 << 1.0
+                                              << 2 << QList<double>{1.0, 0.2, 2.0, 0.0} << -0.3;
+        // The cent the largest group cannot take without turning negative, the next takes.
+        QTest::newRow("the next group takes it") << QList<double>{5.0, 0.004, 20, 1.0, 0.2, 20} << "" << 0.0 << 0.19
+                                                 << 1.0 << 2 << QList<double>{5.0, 0.0, 1.0, 0.19} << 0.0;
+        QTest::newRow("a negative group passes it on") << QList<double>{-3.0, -0.004, 20, 1.0, 0.2, 20} << "" << 0.0
+                                                       << 0.21 << 1.0 << 2 << QList<double>{-3.0, 0.0, 1.0, 0.21} << 0.0;
         QList<double> fourteen;
         QList<double> fourteenLire;
         for (int i = 0; i < 14; ++i) {
             fourteen << 1.01 << 0.21 << i + 1;
             fourteenLire << 1956 << 407; // 1955,6 and 406,6 each
         }
-        // 14,14 and 2,94 convert to 27379 and 5693: the first of the equal
-        // groups takes 27379 - 13 x 1956, 5693 - 13 x 407.
-        fourteenLire[0] = 27379 - 13 * 1956;
-        fourteenLire[1] = 5693 - 13 * 407;
-        QTest::newRow("fourteen groups, lire") << fourteen << 0.0 << -1.0 << 1936.27 << 0 << fourteenLire;
+        // 14,14 and 2,94 convert to 27379 and 5693, five lire short of 14
+        // x 1956 and 14 x 407: the first five of the equal groups take a
+        // lira less each.
+        for (int i = 0; i < 5; ++i) {
+            fourteenLire[2 * i] = 1955;
+            fourteenLire[2 * i + 1] = 406;
+        }
+        QTest::newRow("fourteen groups, lire") << fourteen << "" << 0.0 << -1.0 << 1936.27 << 0 << fourteenLire << 0.0;
+        // An expense of 12,34 alone in its group prints 23894 lire beside it;
+        // the group, though the largest, keeps them, and the rows' group
+        // takes the lira.
+        const QList<double> expenseAlone{10.0, 1.0, 10, 12.34, 2.47, 20};
+        QTest::newRow("an expense alone keeps its lire") << expenseAlone << "re" << 0.0 << -1.0 << 1936.27 << 0
+                                                         << QList<double>{19362, 1936, 23894, 4783} << 0.0;
+        // 100,00 at 10% in rows and an expense of 2,17 whose VAT, 0,46 at
+        // today's rate, is not the booked one: the rows' group keeps its
+        // 10,00, and the three cents to the booked 10,43 are no rounding.
+        const QList<double> inDoubt{100.0, 10.0, 10, 2.17, 0.46, 21};
+        QTest::newRow("VAT in doubt, off by more than rounding")
+            << inDoubt << "rd" << 0.0 << 10.43 << 1.0 << 2 << QList<double>{100.0, 10.0, 2.17, 0.46} << -0.03;
+        QTest::newRow("VAT in doubt takes the cent")
+            << inDoubt << "rd" << 0.0 << 10.45 << 1.0 << 2 << QList<double>{100.0, 10.0, 2.17, 0.45} << 0.0;
     }
 
     void convertedSummaryAddsUpToTheTotals()
     {
         QFETCH(QList<double>, slots);
+        QFETCH(QString, shape);
         QFETCH(double, untaxed);
         QFETCH(double, vatBooked);
         QFETCH(double, factor);
         QFETCH(int, decimals);
         QFETCH(QList<double>, expected);
+        QFETCH(double, vatLeft);
         QList<VatSlot> euro;
         TaxedAmount totals{untaxed, 0.0};
         for (int i = 0; i < slots.size(); i += 3) {
-            euro.append({QString::number(i), {}, slots[i], slots[i + 1], slots[i + 2]});
+            VatSlot slot{QString::number(i), {}, slots[i], slots[i + 1], slots[i + 2]};
+            const QChar kind = shape.isEmpty() ? QLatin1Char('r') : shape.at(i / 3);
+            slot.expenseAlone = kind != QLatin1Char('r');
+            slot.vatAsBooked = kind != QLatin1Char('d');
+            euro.append(slot);
             totals.taxable += slots[i];
             totals.vat += slots[i + 1];
         }
         totals.taxable = Amounts::round(totals.taxable, 2);
         totals.vat = Amounts::round(vatBooked == -1.0 ? totals.vat : vatBooked, 2);
         const PrintCurrency scale{QStringLiteral("X"), factor, decimals};
-        const QList<VatSlot> converted = convertSummary(euro, totals, {untaxed, 0.0}, scale);
+        LogCapture log;
+        const QList<VatSlot> converted = convertSummary(euro, totals, {untaxed, 0.0}, scale, QStringLiteral("NC n. 7"));
         QList<double> amounts;
         double taxable = scale.converted(untaxed);
         double vat = 0.0;
@@ -293,8 +378,15 @@ private Q_SLOTS:
         }
         QCOMPARE(amounts, expected);
         QCOMPARE(Amounts::round(taxable, decimals), scale.converted(totals.taxable));
-        if (QTest::currentDataTag() != QByteArray("no group can take it"))
-            QCOMPARE(Amounts::round(vat, decimals), scale.converted(totals.vat));
+        QCOMPARE(Amounts::round(scale.converted(totals.vat) - vat, decimals), vatLeft);
+        // What is not rounding is logged with the document, the currency and the amount.
+        if (vatLeft == 0.0) {
+            QCOMPARE(log.text(), QString());
+        } else {
+            QCOMPARE(log.messages().size(), 1);
+            for (const QString &part : {QStringLiteral("NC n. 7"), QStringLiteral(" X "), Amounts::plainText(vatLeft)})
+                QVERIFY2(log.text().contains(part), qPrintable(log.text()));
+        }
     }
 
     // A thousand documents of random rows (VAT codes, discounts) and
@@ -450,6 +542,7 @@ private Q_SLOTS:
             QCOMPARE(cents(euro.total), documentTaxable + documentVat);
 
             const TaxedAmount stored{Amounts::round(euro.taxable, 2), Amounts::round(euro.vat, 2)};
+            const QList<VatSlot> euroPage = convertSummary(euro.slots, stored, untaxed, PrintCurrency::euro());
             for (const Currency &currency : currencies) {
                 const PrintCurrency &scale = currency.scale;
                 const auto converted = [&currency](qint64 amount) {
@@ -472,15 +565,12 @@ private Q_SLOTS:
                 }
                 QCOMPARE(taxable, converted(documentTaxable));
                 QCOMPARE(vat, converted(documentVat));
-                // One slot at most takes each column's difference, and keeps its sign.
-                int taxableMoved = 0;
-                int vatMoved = 0;
+                // Each line is within one unit of its euro line converted, and keeps its sign.
                 for (qsizetype i = 0; i < summary.size(); ++i) {
-                    taxableMoved += summary[i].taxable != scale.converted(euro.slots[i].taxable);
-                    vatMoved += summary[i].vat != scale.converted(euro.slots[i].vat);
+                    QVERIFY(std::abs(units(summary[i].taxable) - units(scale.converted(euroPage[i].taxable))) <= 1);
+                    QVERIFY(std::abs(units(summary[i].vat) - units(scale.converted(euroPage[i].vat))) <= 1);
                     QVERIFY(summary[i].taxable >= 0 && summary[i].vat >= 0);
                 }
-                QVERIFY(taxableMoved <= 1 && vatMoved <= 1);
             }
         }
     }

@@ -5,15 +5,19 @@
 // then written as PDF. The rendered page's totals are the stored euro
 // totals converted, which are the stored lire totals themselves, and its
 // VAT summary adds up to them with no VAT on a 0 % group and no negative
-// amount. A document whose stored totals differ from its rows' sums prints
-// the stored ones; one whose VAT code's rate was changed in the archive
-// afterwards prints the VAT it was booked with. Each summary line carries
-// its own code's description, whole, and none once the code is removed
-// from the archive's table.
+// amount. Each line of the summary in lire is within a lira of the same
+// line of the euro page converted, and an expense alone in its group prints
+// the same lire as the group. A document whose stored totals differ from
+// its rows' sums prints the stored ones; one whose VAT code's rate was
+// changed in the archive afterwards prints the VAT it was booked with,
+// whichever group the code is: the largest, a smaller one, or that of an
+// expense alone. Each summary line carries its own code's description,
+// whole, and none once the code is removed from the archive's table.
 #include "Amounts.h"
 #include "ChartAggregator.h"
 #include "ChartTable.h"
 #include "KindBehaviour.h"
+#include "LogCapture.h"
 #include "ModalDriver.h"
 #include "ReportEngine.h"
 #include "ReportTestSupport.h"
@@ -51,10 +55,10 @@ struct PrintCase
     QString discount;
     // Once stored, the archive's totals are a cent apart from the rows' sums.
     bool storedTotalsDiffer = false;
-    // Once stored, the rate of code T20 becomes 21 % in the archive.
-    bool rateChangedLater = false;
+    // Once stored, the rate of this VAT code goes one point up in the archive.
+    QString rateRaisedLater = QString();
     // Once stored, this code is removed from the archive's table.
-    QString codeRemovedLater;
+    QString codeRemovedLater = QString();
 };
 
 // Two rows of 1,23 at 20%: each 2382 lire, the group 4763 and its VAT 949
@@ -182,6 +186,30 @@ QList<QPair<QString, QString>> summaryDescriptions(const report::ReportPage &pag
     return lines;
 }
 
+// Twenty-two rows at 4, 10, 12, 20 and 22 %, whose groups' VAT of three
+// decimals rounds apart from the printed euro lines: converted on their
+// own, with the difference on one group, they printed 15.855 lire for the
+// 20 % group's 8,17 euro (15.819) and 2.471 for the 12 % group's 1,28 (2.478).
+PrintCase twentyTwoRows()
+{
+    const char *const rows[][2] = {{"1,75", "22"}, {"8,74", "20"}, {"9,71", "10"}, {"3,38", "4"},  {"1,08", "4"},
+                                   {"7,33", "12"}, {"1,82", "20"}, {"3,84", "20"}, {"1,82", "22"}, {"4,62", "20"},
+                                   {"0,27", "4"},  {"2,06", "10"}, {"5,66", "4"},  {"4,91", "10"}, {"1,80", "10"},
+                                   {"5,11", "20"}, {"3,87", "10"}, {"3,30", "12"}, {"8,39", "20"}, {"6,80", "20"},
+                                   {"1,60", "20"}, {"2,74", "4"}};
+    PrintCase document;
+    for (const auto &[price, vat] : rows)
+        document.rows.append({QString::fromLatin1(price), QString::fromLatin1(vat)});
+    return document;
+}
+
+// One row at 10 % and an expense at 20 % that no row has: the expense's
+// group holds it alone.
+PrintCase expenseAlone(const QString &row, const QString &expense)
+{
+    return {{{row, QStringLiteral("T10")}}, {{expense, QStringLiteral("T20")}}, {}};
+}
+
 bool zeroRated(const QString &code)
 {
     static const QSet<QString> codes{QStringLiteral("E10"), QStringLiteral("E15"), QStringLiteral("NI8"),
@@ -209,6 +237,13 @@ QString totalCaption(const report::ReportPage &page)
             return text.text;
     }
     return {};
+}
+
+// The amount a rendered page prints beside expense `index` (from 0), as
+// the test names it.
+QString expenseAmount(const report::ReportPage &page, qsizetype index)
+{
+    return besideCaption(page, QStringLiteral("Spesa %1").arg(index + 1));
 }
 
 double converted(double euro, double factor, int decimals)
@@ -298,16 +333,34 @@ private Q_SLOTS:
             const KindProfile &profile = KindProfile::of(DocumentKinds::at(layout.kind));
             PrintCase differing = twoGroups();
             differing.storedTotalsDiffer = true;
-            PrintCase rateChanged = profile.has(KindPart::ExpensesPage) ? withExpenses() : twoGroups();
-            rateChanged.rateChangedLater = true;
+            const bool expensesPage = profile.has(KindPart::ExpensesPage);
+            // The largest group's code, then a smaller one's.
+            PrintCase rateChanged = expensesPage ? withExpenses() : twoGroups();
+            rateChanged.rateRaisedLater = QStringLiteral("T20");
+            PrintCase smallerRateChanged = rateChanged;
+            smallerRateChanged.rateRaisedLater = QStringLiteral("T10");
             QList<QPair<const char *, PrintCase>> documents = {
-                {"one group", oneGroup()},          {"two groups", twoGroups()},
-                {"fourteen groups", fourteenGroups()}, {"many rows", manyRows()},
-                {"0 % code last", nonTaxableLast()}, {"excluded code last", excludedLast()},
-                {"stored totals differ", differing}, {"rate changed later", rateChanged},
-                {"code removed later", codeRemovedLater()}, {"wide descriptions", wideDescriptions()}};
-            if (profile.has(KindPart::ExpensesPage))
+                {"one group", oneGroup()},
+                {"two groups", twoGroups()},
+                {"fourteen groups", fourteenGroups()},
+                {"many rows", manyRows()},
+                {"22 rows", twentyTwoRows()},
+                {"0 % code last", nonTaxableLast()},
+                {"excluded code last", excludedLast()},
+                {"stored totals differ", differing},
+                {"rate changed later", rateChanged},
+                {"smaller group's rate changed later", smallerRateChanged},
+                {"code removed later", codeRemovedLater()},
+                {"wide descriptions", wideDescriptions()}};
+            if (expensesPage) {
                 documents.append({"expenses", withExpenses()});
+                // 12,34 (23.894 lire) and 10,00 (19.363) lack a lira of 22,34 (43.256).
+                documents.append({"expense alone, the largest group",
+                                  expenseAlone(QStringLiteral("10,00"), QStringLiteral("12,34"))});
+                PrintCase aloneRateChanged = expenseAlone(QStringLiteral("100,00"), QStringLiteral("2,17"));
+                aloneRateChanged.rateRaisedLater = QStringLiteral("T20");
+                documents.append({"expense alone, its rate changed later", aloneRateChanged});
+            }
             if (profile.has(KindPart::Discount))
                 documents.append({"expenses and discount", withDiscount()});
             for (const auto &[name, document] : documents)
@@ -405,14 +458,17 @@ private Q_SLOTS:
         };
         // The VAT of each group as printed before the rate changed, in euro and lire.
         QList<QStringList> booked;
-        if (document.rateChangedLater) {
+        if (!document.rateRaisedLater.isEmpty()) {
             for (const auto &currency : currencies) {
                 const report::ReportPage *page = print(currency.row);
                 QVERIFY(page);
                 booked << columnUnder(*page, QStringLiteral("Imposta"));
             }
-            Sql::exec(database, QStringLiteral("UPDATE data.Iva SET Perc = 21 WHERE Codice = 'T20'"));
+            Sql::exec(database, QStringLiteral("UPDATE data.Iva SET Perc = Perc + 1 WHERE Codice = ?"),
+                      {document.rateRaisedLater});
         }
+        QStringList euroTaxables;
+        QStringList euroVat;
         for (const auto &currency : currencies) {
             const report::ReportPage *printed = print(currency.row);
             QVERIFY2(printed, qPrintable(m_dialogs->texts().join('|')));
@@ -448,7 +504,7 @@ private Q_SLOTS:
                 if (zeroRated(groups[i]))
                     QVERIFY2(QLocale().toDouble(vat[i]) == 0.0, qPrintable(line));
             }
-            if (document.rateChangedLater)
+            if (!document.rateRaisedLater.isEmpty())
                 QCOMPARE(vat, booked.value(currency.row));
             // Each line carries its own code's description, whole; a code no
             // longer in the table, none.
@@ -457,7 +513,60 @@ private Q_SLOTS:
                 expectedDescriptions.append({code, described.value(code)});
             std::sort(expectedDescriptions.begin(), expectedDescriptions.end());
             QCOMPARE(summaryDescriptions(page), expectedDescriptions);
+            if (currency.row == 0) {
+                euroTaxables = taxables;
+                euroVat = vat;
+                continue;
+            }
+            // Each lire line is its euro line converted, give or take the lira of rounding.
+            for (qsizetype i = 0; i < groups.size(); ++i) {
+                const auto euroLine = [&](const QStringList &column) {
+                    return converted(QLocale().toDouble(column.value(i)), currency.factor, currency.decimals);
+                };
+                const QString line = groups[i] + QLatin1Char(' ') + taxables[i] + QLatin1Char(' ') + vat[i];
+                QVERIFY2(std::abs(QLocale().toDouble(taxables[i]) - euroLine(euroTaxables)) <= 1.0, qPrintable(line));
+                QVERIFY2(std::abs(QLocale().toDouble(vat[i]) - euroLine(euroVat)) <= 1.0, qPrintable(line));
+            }
+            // An expense alone in its group prints the group's lire.
+            for (qsizetype e = 0; e < document.expenses.size(); ++e) {
+                const PrintExpense &expense = document.expenses[e];
+                const auto sameCode = [&expense](const auto &other) { return other.vat == expense.vat; };
+                if (expense.vat.isEmpty() || std::any_of(document.rows.cbegin(), document.rows.cend(), sameCode)
+                    || std::count_if(document.expenses.cbegin(), document.expenses.cend(), sameCode) > 1)
+                    continue;
+                const QString amount = expenseAmount(page, e);
+                QVERIFY(!amount.isEmpty());
+                QCOMPARE(amount, taxables.value(groups.indexOf(expense.vat)));
+            }
         }
+    }
+
+    // Two expenses alone at two codes, one of whose rates changed later:
+    // the stored expenses total cannot tell which, so both print at today's
+    // rate, the rows' group keeps its VAT, and the three cents the groups
+    // are off the booked VAT are logged with the document, not put on a line.
+    void aVatThatCannotBeToldIsLogged()
+    {
+        auto c = makeController(m_demo.base.get(), DocumentKinds::of("FATSE"));
+        store(*c, {{{QStringLiteral("100,00"), QStringLiteral("T10")}},
+                   {{QStringLiteral("2,17"), QStringLiteral("T20")}, {QStringLiteral("3,00"), QStringLiteral("T04")}},
+                   {}});
+        QVERIFY(show(*c, QStringLiteral("T1")));
+        Sql::exec(m_demo.base->database(), QStringLiteral("UPDATE data.Iva SET Perc = 21 WHERE Codice = 'T20'"));
+        LogCapture log;
+        c->behaviour().print().setReportProject(QStringLiteral("FatSe.lst"));
+        choosePrintCurrency(0);
+        m_dialogs->answerFile(QDir(outputFolder()).filePath(QStringLiteral("totali-di-prova.pdf")));
+        c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
+        QVERIFY(!m_watch.recorder.pages.isEmpty());
+        const report::ReportPage &page = m_watch.recorder.pages.last();
+        QCOMPARE(columnUnder(page, QStringLiteral("Cod.")), QStringList({"T10", "T20", "T04"}));
+        QCOMPARE(columnUnder(page, QStringLiteral("Imposta")), QStringList({"10,00", "0,46", "0,12"}));
+        QCOMPARE(besideCaption(page, QStringLiteral("Totale I.V.A.")), QStringLiteral("10,55"));
+        const QStringList logged = log.messages().filter(QStringLiteral("ambrivo.invoicing: "));
+        QVERIFY2(logged.size() == 1, qPrintable(log.text()));
+        for (const QString &part : {QStringLiteral("FATSE n. T1"), QStringLiteral(" EURO "), QStringLiteral("-0,03")})
+            QVERIFY2(logged.first().contains(part), qPrintable(logged.first()));
     }
 };
 

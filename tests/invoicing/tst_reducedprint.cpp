@@ -86,12 +86,13 @@ private Q_SLOTS:
         // The summary's amounts with the currency's decimals and digit grouping, by code.
         const QStringList euroSummary{"10", "100,00", "10,00", "22", "2.469,00", "543,18", "4", "3,70", "0,15"};
         // In lire the totals are the euro ones converted; each group is its
-        // euro amounts converted (3,7035 and 0,148 at 4%: 7164 and 287), and
-        // the largest, 22%, takes what they and the row without a code (50
-        // euro, 96814 lire) differ from the totals by: 5078255 - 193627 -
-        // 7164 - 96814 and 1071396 - 19363 - 287.
+        // line of the euro page converted (3,70 and 0,15 at 4%: 7164 and
+        // 290, not the 287 of the rows' 0,148); the largest, 22%, takes the
+        // lira by which the taxables and the row without a code (50 euro,
+        // 96814 lire) are over the total: 5078255 - 193627 - 7164 - 96814.
+        // The VAT lines, 19363 + 1051743 + 290, make the total as they are.
         const QStringList lireHeader{"LIT", "5078255", "1071396", "6149652"};
-        const QStringList lireSummary{"10", "193.627", "19.363", "22", "4.780.650", "1.051.746", "4", "7.164", "287"};
+        const QStringList lireSummary{"10", "193.627", "19.363", "22", "4.780.650", "1.051.743", "4", "7.164", "290"};
         for (const int kind : {DocumentKinds::indexOf("FATNC"), DocumentKinds::indexOf("FATND"), DocumentKinds::indexOf("FATAC")}) {
             const QString stem = KindProfile::of(DocumentKinds::at(kind)).stem;
             QTest::addRow("%s EURO", qPrintable(stem))
@@ -390,7 +391,7 @@ private Q_SLOTS:
         const QStringList taxables = columnUnder(page, QStringLiteral("Imponibile"));
         const QStringList vat = columnUnder(page, QStringLiteral("Imposta"));
         QCOMPARE(taxables, QStringList({"193.627", "4.780.650", "7.164"}));
-        QCOMPARE(vat, QStringList({"19.363", "1.051.746", "287"}));
+        QCOMPARE(vat, QStringList({"19.363", "1.051.743", "290"}));
         const QString totalCaption = page.plainText().contains(QLatin1String("TOTALE NOTA DI CREDITO"))
                                          ? QStringLiteral("TOTALE NOTA DI CREDITO LIT")
                                      : page.plainText().contains(QLatin1String("TOTALE NOTA DI DEBITO"))

@@ -260,6 +260,11 @@ private Q_SLOTS:
             << QStringList{kCreate, "I File di archiviazione non sono attualmente disponibili\n"
                                     "Riavviare il Programma prima di eseguire il Backup"};
         QTest::newRow("missing folder, not created") << 3 << QStringList{"No"} << QStringList{missing};
+        // The outer folder is made, the inner one cannot be: neither is left.
+        QTest::newRow("missing folder that cannot be made")
+            << 4 << QStringList{"Yes"}
+            << QStringList{QStringLiteral("La Directory '%1/nuova/%2/' Non Esiste.\nSi desidera Crearla?"),
+                           "Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."};
     }
 
     void theBackupStopsWhereTheWindowSays()
@@ -279,12 +284,17 @@ private Q_SLOTS:
             held = std::make_unique<ArchiveLock>(folder.path(QStringLiteral("data.mdb")));
         if (setup == 3)
             window.directory = m_target.filePath(QStringLiteral("nuova"));
+        const QString tooLong(300, QLatin1Char('x'));
+        if (setup == 4)
+            window.directory = m_target.filePath(QStringLiteral("nuova/") + tooLong);
         BackupController controller(maintenance, &window);
         for (const QString &answer : answers)
             m_dialogs->answer(answer == QLatin1String("Yes") ? ui::Button::Yes : ui::Button::No);
         controller.create();
         for (QString &text : texts) {
-            if (text.contains(QLatin1String("%1")))
+            if (text.contains(QLatin1String("%2")))
+                text = text.arg(m_target.path(), tooLong);
+            else if (text.contains(QLatin1String("%1")))
                 text = text.arg(m_target.path());
         }
         QCOMPARE(m_dialogs->texts(), texts);
@@ -895,7 +905,8 @@ private Q_SLOTS:
     // a member whose umask gives nothing away backs up into a folder the
     // window makes there; another member, each a process of its own user,
     // restores that backup and backs up over it. A backup the member may not
-    // read is said to be denied, never damaged.
+    // read, or a folder it may not write in or make a folder in, is said to
+    // be denied, never damaged or a drive to check.
     void aBackupInAFolderItsGroupSharesIsTheGroupsToUse()
     {
         if (::geteuid() != 0)
@@ -941,11 +952,21 @@ private Q_SLOTS:
                  said.constData());
         QVERIFY2(said.endsWith("|Gli Archivi del Programma non sono stati modificati.\n"), said.constData());
         QCOMPARE(archiveDigests(firstFolder), before);
-        // A folder the member may not write in.
+        // A folder the member may not write in, whether the backup goes
+        // there or into a folder to be made below it: the same refusal names
+        // it, and nothing is made or changed.
         QVERIFY(::chmod(QFile::encodeName(shared + QStringLiteral("/bk")).constData(), 02750) == 0);
-        QCOMPARE(backupWindowAs(second, QStringLiteral("window-backup"), secondFolder.folder(), zipPath),
-                 QByteArray("box: Permesso negato: non si hanno i permessi per scrivere nella Directory '")
-                     + QFile::encodeName(shared) + "/bk/'.|Il file di Backup non è stato creato.\n");
+        const QByteArray denied = QByteArray("box: Permesso negato: non si hanno i permessi per scrivere nella Directory '")
+                                + QFile::encodeName(shared) + "/bk/'.|Il file di Backup non è stato creato.\n";
+        const QByteArray previous = readFile(zipPath);
+        const auto secondsArchives = archiveDigests(secondFolder);
+        for (const QString &target : QStringList{zipPath, shared + QStringLiteral("/bk/nuova/sotto/Backup.zip")}) {
+            QCOMPARE(backupWindowAs(second, QStringLiteral("window-backup"), secondFolder.folder(), target), denied);
+            QCOMPARE(QDir(shared + QStringLiteral("/bk")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("Backup.zip")});
+            QCOMPARE(readFile(zipPath), previous);
+            QCOMPARE(archiveDigests(secondFolder), secondsArchives);
+        }
     }
 
     // A save over the workstation's copy and the archive, killed once SQLite

@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("[NOT NULL constraint failed: Zone.Obbligo")), qPrintable(text));
     }
 
-    void aTableOrAColumnTheNewEditionLacksStopsTheUpdate_data()
+    void whatTheNewEditionLacksStopsTheUpdate_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("detail");
@@ -212,9 +212,13 @@ private Q_SLOTS:
                                 << "Aggiornamento di Data.mdb, tabella Clienti non riuscito:\n"
                                    "La nuova versione non ha la colonna Fax della tabella Clienti: "
                                    "i suoi dati andrebbero persi.";
+        // The new edition must tell its own: only an archive may lack one.
+        QTest::newRow("edition") << "UPDATE Versione SET Versione = ''"
+                                 << "Aggiornamento di Data.mdb, tabella Versione non riuscito:\n"
+                                    "data2.mdb: data della versione non valida (\"\")";
     }
 
-    void aTableOrAColumnTheNewEditionLacksStopsTheUpdate()
+    void whatTheNewEditionLacksStopsTheUpdate()
     {
         QFETCH(QString, change);
         QFETCH(QString, detail);
@@ -235,23 +239,32 @@ private Q_SLOTS:
         QCOMPARE(folder.digests(), before);
     }
 
+    // An archive without an edition (made by an earlier build from a shipped
+    // database that had none) is older than every edition.
     void theEditionDecides_data()
     {
         QTest::addColumn<QString>("edition");
+        QTest::addColumn<QString>("archiveChange");
         QTest::addColumn<bool>("updated");
-        QTest::newRow("same date") << "2026-12-01" << true;
-        QTest::newRow("later date") << "2027-01-15" << true;
-        QTest::newRow("earlier date") << "2020-01-01" << false;
+        QTest::newRow("same date") << "2026-12-01" << QString() << true;
+        QTest::newRow("later date") << "2027-01-15" << QString() << true;
+        QTest::newRow("earlier date") << "2020-01-01" << QString() << false;
+        QTest::newRow("archive with an empty edition") << "2020-01-01" << "UPDATE Versione SET Versione = ''" << true;
+        QTest::newRow("archive without an edition row") << "2020-01-01" << "DELETE FROM Versione" << true;
+        QTest::newRow("archive without the edition table") << "2020-01-01" << "DROP TABLE Versione" << true;
     }
 
     void theEditionDecides()
     {
         QFETCH(QString, edition);
+        QFETCH(QString, archiveChange);
         QFETCH(bool, updated);
         MaintenanceFolder folder;
         folder.addUpdateCopy(QStringLiteral("data"));
         folder.exec(QStringLiteral("data2.mdb"), {QStringLiteral("UPDATE Versione SET Versione = '%1'").arg(edition)});
         QCOMPARE(folder.value(kData, QStringLiteral("SELECT Versione FROM Versione")).toString(), QStringLiteral("2026-12-01"));
+        if (!archiveChange.isEmpty())
+            folder.exec(kData, {archiveChange});
         folder.exec(kData, {QStringLiteral("INSERT INTO Zone (Codice, \"Desc\") VALUES ('ZZ', 'Solo nell''archivio')")});
         const QByteArray archive = folder.digest(kData);
         m_dialogs->answer(ui::Button::Yes);

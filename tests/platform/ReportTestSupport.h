@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 
 // A report with its pages read out, for checks.
 struct LaidOutReport
@@ -46,6 +47,9 @@ public:
     QList<LaidOutReport> previews;
     QList<amb::report::DesignerRequest> designers;
     int progressBoxes = 0;
+    // Called as a job's progress box closes: its pages are all laid out and
+    // kept, none is printed yet.
+    std::function<void()> whenProgressCloses;
 
     static ScriptedReportUi *install()
     {
@@ -58,7 +62,7 @@ public:
     std::unique_ptr<amb::report::ReportProgress> progress(QWidget *, const QString &) override
     {
         ++progressBoxes;
-        return std::make_unique<Progress>(abortAtLine);
+        return std::make_unique<Progress>(abortAtLine, whenProgressCloses);
     }
     void preview(QWidget *, const amb::report::ReportDocument &document) override { previews.append(readOut(document)); }
     void designer(QWidget *, const amb::report::DesignerRequest &request) override { designers.append(request); }
@@ -67,15 +71,22 @@ private:
     class Progress : public amb::report::ReportProgress
     {
     public:
-        explicit Progress(int abortAt)
+        Progress(int abortAt, std::function<void()> whenClosed)
             : m_abortAt(abortAt)
+            , m_whenClosed(std::move(whenClosed))
         {
+        }
+        ~Progress() override
+        {
+            if (m_whenClosed)
+                m_whenClosed();
         }
         void update(int, int lines) override { m_aborted = m_aborted || (m_abortAt >= 0 && lines >= m_abortAt); }
         bool aborted() const override { return m_aborted; }
 
     private:
         int m_abortAt;
+        std::function<void()> m_whenClosed;
         bool m_aborted = false;
     };
 };

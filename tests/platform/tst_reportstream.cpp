@@ -9,10 +9,15 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPrinter>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace amb::report;
 
@@ -20,25 +25,104 @@ namespace {
 
 const QString kProject = QStringLiteral("Lungo.lst");
 
-// Compares what was printed with the pages' texts the report engine printed
-// before it printed page by page, kept in data/<name>. With
-// AMB_RECORD_PAGES set to a folder, writes what was printed there first.
-void compareWithRecorded(const QString &name, const QString &text)
+// The times the process's umask is set while `countUmask` holds: the
+// library's calls come here before the system's.
+bool countUmask = false;
+int umaskCalls = 0;
+
+// What tells the recorded lines `before` from the printed `now`, "" when
+// nothing does.
+QString difference(const QString &name, const QStringList &before, const QStringList &now)
 {
-    if (qEnvironmentVariableIsSet("AMB_RECORD_PAGES")) {
-        QFile out(QDir(qEnvironmentVariable("AMB_RECORD_PAGES")).filePath(name));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(text.toUtf8());
-    }
-    QFile expected(QFINDTESTDATA(QStringLiteral("data/") + name));
-    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(name));
-    const QStringList before = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'));
-    const QStringList now = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < qMin(before.size(), now.size()); ++i) {
         if (before[i] != now[i])
-            QFAIL(qPrintable(QStringLiteral("%1, line %2: \"%3\" printed as \"%4\"").arg(name).arg(i + 1).arg(before[i], now[i])));
+            return QStringLiteral("%1, line %2: \"%3\" printed as \"%4\"").arg(name).arg(i + 1).arg(before[i], now[i]);
     }
-    QCOMPARE(now.size(), before.size());
+    if (before.size() != now.size())
+        return QStringLiteral("%1: %2 lines printed, %3 recorded").arg(name).arg(now.size()).arg(before.size());
+    return {};
+}
+
+// With AMB_RECORD_PAGES set to a folder, writes what was printed into it as
+// <name>: the recording data/<name> that the test compares with, made anew.
+void record(const QString &name, const QString &text)
+{
+    if (!qEnvironmentVariableIsSet("AMB_RECORD_PAGES"))
+        return;
+    QFile out(QDir(qEnvironmentVariable("AMB_RECORD_PAGES")).filePath(name));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+}
+
+QString recorded(const QString &name)
+{
+    QFile expected(QFINDTESTDATA(QStringLiteral("data/") + name));
+    if (!expected.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(expected.readAll());
+}
+
+// Compares what was printed with the pages' texts the report engine printed
+// before it printed page by page, kept in data/<name>.
+void compareWithRecorded(const QString &name, const QString &text)
+{
+    record(name, text);
+    const QString before = recorded(name);
+    QVERIFY2(!before.isEmpty(), qPrintable(name));
+    const QString fault = difference(name, before.split(QLatin1Char('\n')), text.split(QLatin1Char('\n')));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// The shipped projects' pages, each project's lines after a line
+// "== <project>", in the projects' order.
+using ProjectPages = QList<std::pair<QString, QStringList>>;
+
+const QString kProjectMark = QStringLiteral("== ");
+
+ProjectPages projectPagesOf(const QString &text)
+{
+    ProjectPages projects;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(kProjectMark))
+            projects.append({line.mid(kProjectMark.size()), {}});
+        else if (!projects.isEmpty())
+            projects.last().second << line;
+    }
+    return projects;
+}
+
+QString textOf(const ProjectPages &projects)
+{
+    QStringList lines;
+    for (const auto &[project, pages] : projects)
+        lines << kProjectMark + project << pages;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// How the printed projects stand against the recording: every recorded
+// project is still shipped and prints what it printed; a project shipped
+// since is not recorded yet, so nothing tells its pages right or wrong.
+struct ShippedCheck
+{
+    QStringList faults;
+    QStringList unrecorded;
+};
+
+ShippedCheck checkShipped(const ProjectPages &recording, const ProjectPages &printed)
+{
+    ShippedCheck check;
+    for (const auto &[project, pages] : recording) {
+        const auto now = std::find_if(printed.begin(), printed.end(), [&](const auto &p) { return p.first == project; });
+        if (now == printed.end())
+            check.faults << QStringLiteral("%1 is recorded but no longer shipped").arg(project);
+        else if (const QString fault = difference(project, pages, now->second); !fault.isEmpty())
+            check.faults << fault;
+    }
+    for (const auto &[project, pages] : printed) {
+        if (std::none_of(recording.begin(), recording.end(), [&](const auto &r) { return r.first == project; }))
+            check.unrecorded << project;
+    }
+    return check;
 }
 
 // Limits the size of the files the process writes, as a full disk would.
@@ -167,14 +251,52 @@ double lineAmount(int line)
     return line * 1.25;
 }
 
-// Every printer's options accepted; every message recorded.
+// Every printer's options accepted; every message recorded. With a file
+// named, the printer prints into it as a PDF.
 class AcceptingDialogs : public ScriptedDialogs
 {
 public:
-    bool print(QWidget *, QPrinter *, const QString &) override { return true; }
+    QString printerFile;
+    bool print(QWidget *, QPrinter *printer, const QString &) override
+    {
+        if (!printerFile.isEmpty()) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(printerFile);
+        }
+        return true;
+    }
 };
 
+// Cuts the file a print keeps its pages in to half its length, as a failing
+// disk might. The file has no name: it is found among the open files of the
+// process.
+void cutPagesFileShort()
+{
+    const QDir open(QStringLiteral("/proc/self/fd"));
+    int cut = 0;
+    for (const QString &entry : open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(open.filePath(entry)).constData(), target, sizeof target);
+        const QString name = QString::fromLocal8Bit(target, length > 0 ? length : 0);
+        if (!name.contains(QLatin1String("/ambrivo-stampa-")) || !name.endsWith(QLatin1String(" (deleted)")))
+            continue;
+        struct stat info{};
+        QCOMPARE(::fstat(entry.toInt(), &info), 0);
+        QVERIFY(info.st_size > 0);
+        QCOMPARE(::ftruncate(entry.toInt(), info.st_size / 2), 0);
+        ++cut;
+    }
+    QCOMPARE(cut, 1);
+}
+
 } // namespace
+
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    if (countUmask)
+        ++umaskCalls;
+    return mode_t(::syscall(SYS_umask, mask));
+}
 
 class TestReportStream : public QObject
 {
@@ -234,20 +356,66 @@ private Q_SLOTS:
     }
 
     // Every shipped project prints the pages it printed before, text for
-    // text, with a table long enough for several pages.
+    // text, with a table long enough for several pages. A project shipped
+    // since the recording is told apart, with how to record it.
     void shippedProjectsPrintTheSamePages()
     {
         const QString folder = QStringLiteral(AMB_TEST_DATA_SOURCE_DIR "/report");
         ReportEngine engine(folder);
-        QStringList printed;
+        ProjectPages printed;
         const QStringList projects = QDir(folder).entryList({QStringLiteral("*.lst")}, QDir::Files, QDir::Name);
         QVERIFY(projects.size() >= 10);
         for (const QString &project : projects) {
             printShipped(engine, project, 90);
             QCOMPARE(m_ui->previews.size(), 1);
-            printed << QStringLiteral("== ") + project << pageTexts(m_ui->previews.takeFirst().document);
+            const QString pages = pageTexts(m_ui->previews.takeFirst().document).join(QLatin1Char('\n'));
+            printed.append({project, pages.split(QLatin1Char('\n'))});
         }
-        compareWithRecorded(QStringLiteral("shipped-pages.txt"), printed.join(QLatin1Char('\n')));
+        const QString name = QStringLiteral("shipped-pages.txt");
+        record(name, textOf(printed));
+        const ProjectPages recording = projectPagesOf(recorded(name));
+        QVERIFY2(!recording.isEmpty(), qPrintable(name));
+        const ShippedCheck check = checkShipped(recording, printed);
+        for (const QString &project : check.unrecorded)
+            qInfo("%s", qPrintable(QStringLiteral(
+                "%1 has no recorded pages and is not compared: record them with "
+                "AMB_RECORD_PAGES=\"$PWD/tests/platform/data\" ctest --test-dir build -R tst_reportstream")
+                                      .arg(project)));
+        QVERIFY2(check.faults.isEmpty(), qPrintable(check.faults.join(QLatin1Char('\n'))));
+    }
+
+    // The recording holds a project's pages from the day it is recorded: a
+    // project shipped since is left out, until then, not failed; a recorded
+    // one must print the same lines and may not vanish.
+    void onlyRecordedProjectsAreCompared_data()
+    {
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<QStringList>("unrecorded");
+        QTest::newRow("as recorded") << "== A.lst\na1\na2\n== B.lst\nb1" << QStringList() << QStringList();
+        QTest::newRow("a new project") << "== A.lst\na1\na2\n== Ab.lst\nx\n== B.lst\nb1" << QStringList()
+                                       << QStringList{QStringLiteral("Ab.lst")};
+        QTest::newRow("a line changed") << "== A.lst\na1\nA2\n== B.lst\nb1"
+                                        << QStringList{QStringLiteral("A.lst, line 2: \"a2\" printed as \"A2\"")}
+                                        << QStringList();
+        QTest::newRow("a line more") << "== A.lst\na1\na2\n== B.lst\nb1\nb2"
+                                     << QStringList{QStringLiteral("B.lst: 2 lines printed, 1 recorded")}
+                                     << QStringList();
+        QTest::newRow("a recorded project gone") << "== A.lst\na1\na2\n== C.lst\nc1"
+                                                 << QStringList{QStringLiteral("B.lst is recorded but no longer shipped")}
+                                                 << QStringList{QStringLiteral("C.lst")};
+    }
+
+    void onlyRecordedProjectsAreCompared()
+    {
+        QFETCH(QString, printed);
+        QFETCH(QStringList, faults);
+        QFETCH(QStringList, unrecorded);
+        const ShippedCheck check =
+            checkShipped(projectPagesOf(QStringLiteral("== A.lst\na1\na2\n== B.lst\nb1")), projectPagesOf(printed));
+        QCOMPARE(check.faults, faults);
+        QCOMPARE(check.unrecorded, unrecorded);
+        QCOMPARE(textOf(projectPagesOf(printed)), printed);
     }
 
     // A long report, printed as it goes, shows the pages it showed before;
@@ -326,6 +494,98 @@ private Q_SLOTS:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 la stampa di ieri"));
         QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files, QDir::Name), (QStringList{kProject, QStringLiteral("lungo.pdf")}));
+    }
+    // Pages that cannot be read back (their file cut short under the print)
+    // stop the print with a message: no page is printed empty or in part,
+    // an older PDF stays whole, and the preview shows no page for one it
+    // cannot read.
+    void aPageThatCannotBeReadBackStopsThePrint_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("the PDF") << int(ReportEngine::ToPdf);
+        QTest::newRow("the printer") << int(ReportEngine::ToPrinter);
+        QTest::newRow("the preview") << int(ReportEngine::ToPreview);
+    }
+
+    void aPageThatCannotBeReadBackStopsThePrint()
+    {
+        QFETCH(int, mode);
+        const QString pdf = m_folder->path(QStringLiteral("lungo.pdf"));
+        m_folder->write(QStringLiteral("lungo.pdf"), QByteArray("%PDF-1.4 la stampa di ieri"));
+        m_dialogs->printerFile = m_folder->path(QStringLiteral("stampante.pdf"));
+        ReportEngine engine(m_folder->folder());
+        engine.setPdfFile(pdf);
+        if (mode == ReportEngine::ToPreview) {
+            printLong(engine, 1500);
+            engine.showPreview(kProject, nullptr);
+            QCOMPARE(m_ui->previews.size(), 1);
+            cutPagesFileShort();
+            ReportPreview preview(m_ui->previews.first().document);
+            preview.showPage(preview.currentPage() + 200);
+            auto *view = preview.findChild<PageView *>();
+            QCOMPARE(view->sizeHint(), QSize(2 * view->paperOrigin().x(), 2 * view->paperOrigin().y()));
+        } else {
+            m_ui->whenProgressCloses = cutPagesFileShort;
+            printLong(engine, 1500, mode, ReportEngine::OutputFailed);
+        }
+        QCOMPARE(m_dialogs->texts(), QStringList{"Impossibile rileggere le pagine della stampa dal file temporaneo: il "
+                                                 "file è più corto delle pagine scritte."});
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 la stampa di ieri"));
+        QStringList files{kProject, QStringLiteral("lungo.pdf")};
+        if (mode == ReportEngine::ToPrinter)
+            files << QStringLiteral("stampante.pdf");
+        QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files, QDir::Name), files);
+    }
+    // A new PDF has the permissions of any new file: read and write for
+    // all, less what the umask takes away, and the group's in a folder its
+    // group shares; a PDF that replaces another keeps that one's. The umask
+    // is never changed to learn them (another thread making a file
+    // meanwhile would get it unmasked).
+    void aPdfHasThePermissionsOfANewFile_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<int>("older"); // the mode of a PDF already there, 0 none
+        QTest::addColumn<int>("mode");
+        QTest::newRow("umask 022") << 022 << false << 0 << 0644;
+        QTest::newRow("umask 027") << 027 << false << 0 << 0640;
+        QTest::newRow("umask 022, a folder its group shares") << 022 << true << 0 << 0664;
+        QTest::newRow("umask 027, a folder its group shares") << 027 << true << 0 << 0660;
+        QTest::newRow("umask 022, an older PDF only its owner reads") << 022 << false << 0600 << 0600;
+    }
+
+    void aPdfHasThePermissionsOfANewFile()
+    {
+        QFETCH(int, mask);
+        QFETCH(bool, shared);
+        QFETCH(int, older);
+        QFETCH(int, mode);
+        const QString folder = m_folder->path(QStringLiteral("stampe"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), shared ? 02770 : 0755), 0);
+        const QString pdf = QDir(folder).filePath(QStringLiteral("lungo.pdf"));
+        if (older) {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(::fchmod(file.handle(), mode_t(older)), 0);
+        }
+        ReportEngine engine(m_folder->folder());
+        engine.setPdfFile(pdf);
+        // The test runs on one thread: the umask it sets is the print's alone.
+        const mode_t before = ::umask(mode_t(mask));
+        countUmask = true;
+        umaskCalls = 0;
+        printLong(engine, 5, ReportEngine::ToPdf);
+        countUmask = false;
+        ::umask(before);
+        QCOMPARE(umaskCalls, 0);
+        struct stat written{};
+        QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &written), 0);
+        QCOMPARE(int(written.st_mode & 07777), mode);
+        QCOMPARE(pdfPageCount(pdf), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"lungo.pdf"});
     }
 };
 

@@ -1,5 +1,6 @@
 // Start-up of AmbrivoV over temporary program folders: the data-source file,
 // the archive checks, the base object and the modules, and the login.
+#include "ArchiveEdition.h"
 #include "Clock.h"
 #include "DataSourceFile.h"
 #include "Database.h"
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace amb;
@@ -33,16 +36,27 @@ const QString kOpenErrorServer = QStringLiteral(
     "Sarà necessario controllare l'integrità dei dati al prossimo avvio del programma.\n"
     "Assicurarsi che non ci siano Client connessi.");
 
+void writeBytes(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), data.size());
+}
+
 void writeDataSource(const ProgramFixture &folder, const QByteArray &content)
 {
-    QFile file(folder.path(QStringLiteral("ambrivov.dat")));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
+    writeBytes(folder.path(QStringLiteral("ambrivov.dat")), content);
 }
 
 void serverDataSource(const ProgramFixture &folder)
 {
     writeDataSource(folder, (folder.folder() + QStringLiteral("/\r\n0\r\n")).toLocal8Bit());
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 void dropModule(const ProgramFixture &folder, const QString &progId)
@@ -146,6 +160,105 @@ private Q_SLOTS:
         QCOMPARE(years(), QStringList{QStringLiteral("2031 2031-01-01 2031-12-31")});
         QVERIFY(startOn(QDate(2032, 5, 6)));
         QCOMPARE(years(), QStringList{QStringLiteral("2031 2031-01-01 2031-12-31")});
+    }
+
+    // A shipped copy whose edition does not read would become an archive that
+    // no update could take further: the first start names it, asks for the
+    // installation to be repaired and makes nothing, not even the archives of
+    // the sound copies; a sound copy then starts as usual.
+    void aFirstStartMakesNoArchiveFromACopyWithoutEdition_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("empty edition") << "UPDATE main.Versione SET Versione = ''";
+        QTest::newRow("no edition row") << "DELETE FROM main.Versione";
+        QTest::newRow("no edition table") << "DROP TABLE main.Versione";
+        QTest::newRow("a date that does not read") << "UPDATE main.Versione SET Versione = 'prima'";
+        QTest::newRow("not a database") << QString();
+    }
+
+    void aFirstStartMakesNoArchiveFromACopyWithoutEdition()
+    {
+        QFETCH(QString, change);
+        ProgramFixture folder(ProgramFixture::Databases::Shipped);
+        serverDataSource(folder);
+        const QString copy = folder.path(QStringLiteral("data2.mdb"));
+        const QByteArray sound = fileBytes(copy);
+        if (change.isEmpty()) {
+            writeBytes(copy, QByteArray(4096, 'x'));
+        } else {
+            {
+                QSqlDatabase data = Session::open(QStringLiteral("edit"), copy, {}, folder.password());
+                Sql::exec(data, change);
+            }
+            Session::close(QStringLiteral("edit"));
+        }
+        const QByteArray damaged = fileBytes(copy);
+        {
+            Shell shell(folder.folder());
+            QVERIFY(!shell.start());
+        }
+        QCOMPARE(lastText(), QStringLiteral("Impossibile creare gli Archivi: non si legge la versione del database "
+                                            "fornito con il programma (file danneggiato o non del programma):\n%1\n\n"
+                                            "Non è stato creato alcun Archivio. Riparare l'installazione del "
+                                            "programma (reinstallarlo), poi avviarlo di nuovo.")
+                                 .arg(copy));
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        for (const char *name : {"user", "data", "locdata"})
+            QVERIFY2(!QFile::exists(folder.path(QLatin1String(name) + QLatin1String(".mdb"))), name);
+        QCOMPARE(fileBytes(copy), damaged);
+
+        writeBytes(copy, sound);
+        Shell shell(folder.folder());
+        QVERIFY(shell.start());
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        QVERIFY(QFile::exists(folder.path(QStringLiteral("data.mdb"))));
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    // A first start killed while it wrote the fiscal year into the shipped
+    // copy leaves a journal beside it: the next start plays it back, reads
+    // the edition the copy had, and goes on.
+    void aFirstStartCutShortInItsWriteStartsAgain()
+    {
+        ProgramFixture folder(ProgramFixture::Databases::Shipped);
+        serverDataSource(folder);
+        const QString copy = folder.path(QStringLiteral("data2.mdb"));
+        QTemporaryDir scratch;
+        const QString cut = scratch.filePath(QStringLiteral("cut.mdb"));
+        QVERIFY(QFile::copy(copy, cut));
+        {
+            // A write whose pages, the emptied edition among them, reached
+            // the file before its commit: the journal holds what they were.
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cut"));
+            database.setDatabaseName(cut);
+            QVERIFY(database.open());
+            QSqlQuery query(database);
+            for (const QString &step : {QStringLiteral("PRAGMA journal_mode = DELETE"), QStringLiteral("PRAGMA cache_size = 2"),
+                                        QStringLiteral("BEGIN"), QStringLiteral("UPDATE Versione SET Versione = ''"),
+                                        QStringLiteral("CREATE TABLE Riempimento (Dati BLOB)"),
+                                        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                       "WHERE i < 400) INSERT INTO Riempimento SELECT randomblob(2000) FROM n")})
+                QVERIFY2(query.exec(step), qPrintable(query.lastError().text()));
+            QFile::remove(copy);
+            QVERIFY(QFile::copy(cut, copy));
+            QVERIFY(QFile::copy(cut + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+            QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
+            query.finish();
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("cut"));
+        QVERIFY(!ArchiveEdition::read(copy));
+        const QString alone = scratch.filePath(QStringLiteral("alone.mdb"));
+        QVERIFY(QFile::copy(copy, alone));
+        // Without its journal the copy tells no edition.
+        QVERIFY(!ArchiveEdition::read(alone));
+
+        Shell shell(folder.folder());
+        QVERIFY2(shell.start(), qPrintable(lastText()));
+        QVERIFY(m_dialogs->boxes().isEmpty());
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(ArchiveEdition::read(folder.path(QStringLiteral("data.mdb"))).has_value());
     }
 
     void failuresThatEndTheProgram_data()

@@ -137,7 +137,6 @@ private Q_SLOTS:
         QTest::newRow("lire of a negative amount") << "1936,27;0" << QVariant(-10.0) << "-19363";
         QTest::newRow("a missing amount counts as 0") << "1936,27;0" << QVariant() << "0";
         QTest::newRow("three decimals") << "0,9;3" << QVariant(10.5555) << "9,5";
-        QTest::newRow("no currency answer: the euro") << "" << QVariant(1.234) << "1,23";
     }
 
     void printCurrencyScaling()
@@ -145,7 +144,7 @@ private Q_SLOTS:
         QFETCH(QString, currency);
         QFETCH(QVariant, amount);
         QFETCH(QString, scaled);
-        QCOMPARE(amb::PrintCurrency::fromLookup(QStringLiteral("X"), currency).amountText(amount), scaled);
+        QCOMPARE(amb::PrintCurrency::chosenFromLookup(QStringLiteral("X"), currency).amountText(amount), scaled);
     }
 };
 

@@ -204,6 +204,31 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // A currency whose rate cannot be handed on readably (one too large for
+    // a number) prints nothing, rather than the euro in its place, and says
+    // why.
+    void aCurrencyThatCannotBeReadPrintsNothing()
+    {
+        Sql::exec(m_station.database(), QStringLiteral("INSERT INTO data.Valute (Codice, \"Desc\", Cambio, Decimali) "
+                                                       "VALUES ('ZZZ', 'Valuta guasta', 9e999, 2)"));
+        auto window = windowAfterRun();
+        onNextModal([](QWidget *dialog) {
+            auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstScelta"));
+            list->setCurrentRow(list->count() - 1);
+            Q_EMIT list->itemActivated(list->currentItem());
+        });
+        m_dialogs->answerPrint(true);
+        window->printEntry(PrintEntry::Button);
+        QCOMPARE(m_station.base->lookupResult(1), QStringLiteral("ZZZ"));
+        QCOMPARE(operations(), QStringList{});
+        QVERIFY(m_watch.ui->previews.isEmpty());
+        QCOMPARE(m_dialogs->texts(), (QStringList{"Si desidera visualizzare l'anteprima della Stampa?",
+                                                  "Impossibile leggere la valuta di stampa \"ZZZ\": il cambio e i "
+                                                  "decimali \"inf;2\" non sono validi."}));
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     // Right after the question box closes no window may be active yet: the
     // print-currency list still opens over the summary, not over the main
     // window, and the summary is in front again when the list closes.

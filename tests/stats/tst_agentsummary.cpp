@@ -24,17 +24,17 @@ QStringList totalLines(const AgentTotals &totals)
     return lines;
 }
 
-// The lists of the work table as "V DataReg NumInt customer-code total",
-// each read a row a page, so that every page seeks past the one before.
-QStringList documentLines(const QSqlDatabase &database)
+// The lists of a run as "V DataReg NumInt customer-code total", each read
+// a row a page, so that every row is found by its own number.
+QStringList documentLines(const QSqlDatabase &database, const AgentSummaryResult &run)
 {
     QStringList lines;
     for (int i = 0; i < kSummaryKinds; ++i) {
-        PagedRecordModel list;
+        NumberedRecordModel list;
         list.setPageSize(1);
-        list.setQuery(database, AgentSummary::documentList(SummaryKind(i)));
-        list.readAll();
-        for (const QSqlRecord &document : list.records()) {
+        list.setQuery(database, AgentSummary::documentList(SummaryKind(i), run));
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QSqlRecord document = list.record(row);
             const QVariant total = document.value(QStringLiteral("Totale"));
             lines << QStringLiteral("%1 %2 %3 %4 %5")
                          .arg(SummaryKindInfo::at(i).tipo, document.value(QStringLiteral("DataReg")).toString(),
@@ -116,7 +116,7 @@ private Q_SLOTS:
         addPreviousRow(m_station.database());
         const AgentSummaryResult result = runSummary(agent, customer, from.toLatin1().constData(), to.toLatin1().constData());
         QCOMPARE(totalLines(result.totals), totals);
-        QCOMPARE(documentLines(m_station.database()), documents);
+        QCOMPARE(documentLines(m_station.database(), result), documents);
         QCOMPARE(result.isEmpty(), documents.isEmpty());
         for (int i = 0; i < kSummaryKinds; ++i) {
             const QString letter = SummaryKindInfo::at(i).tipo + QLatin1Char(' ');
@@ -139,8 +139,8 @@ private Q_SLOTS:
     {
         Sql::exec(m_station.database(),
                   QStringLiteral("UPDATE data.FATVETes SET DataReg = '2002-03-01 10:30:00' WHERE NumInt = 3"));
-        runSummary(1, 0, "2002-02-01", "2002-03-01");
-        QCOMPARE(documentLines(m_station.database()), (QStringList{"V 2002-03-01 10:30:00 3 C001 61", "S 2002-02-14 1 C001 244"}));
+        const AgentSummaryResult result = runSummary(1, 0, "2002-02-01", "2002-03-01");
+        QCOMPARE(documentLines(m_station.database(), result), (QStringList{"V 2002-03-01 10:30:00 3 C001 61", "S 2002-02-14 1 C001 244"}));
     }
 
     // Documents stored out of date order (one registered late, with an
@@ -149,9 +149,36 @@ private Q_SLOTS:
     {
         addAgentDocument(m_station.database(), DocumentKinds::of("FATVE"), "2002-01-15", 1, 3, 10, 2, 12);
         addAgentDocument(m_station.database(), DocumentKinds::of("FATVE"), "2002-01-02", 1, 3, 20, 4, 24);
-        runSummary(1, 0, "2002-01-01", "2002-01-31");
-        QCOMPARE(documentLines(m_station.database()), (QStringList{"V 2002-01-02 8 C003 24", "V 2002-01-15 1 C002 1220",
+        const AgentSummaryResult result = runSummary(1, 0, "2002-01-01", "2002-01-31");
+        QCOMPARE(documentLines(m_station.database(), result), (QStringList{"V 2002-01-02 8 C003 24", "V 2002-01-15 1 C002 1220",
                                                      "V 2002-01-15 2 C001 122", "V 2002-01-15 7 C003 12"}));
+    }
+
+    // A list read a row a page from its end back to its start, then to its
+    // end again, finds each row at its place and holds a few pages, never
+    // the whole list.
+    void aListHoldsAFewPagesWhereverItIsRead()
+    {
+        for (const char *day : {"2002-06-01", "2002-06-02", "2002-06-03", "2002-06-04", "2002-06-05", "2002-06-06"})
+            addAgentDocument(m_station.database(), DocumentKinds::of("FATVE"), QString::fromLatin1(day), 1, 1, 1, 1, 2);
+        const AgentSummaryResult result = runSummary(1, 0, "2002-01-01", "2002-12-31");
+        NumberedRecordModel list;
+        list.setPageSize(1);
+        list.setQuery(m_station.database(), AgentSummary::documentList(SummaryKind::Sales, result));
+        QCOMPARE(list.rowCount(), 10);
+        const QStringList numbers{"1", "2", "3", "4", "7", "8", "9", "10", "11", "12"};
+        QStringList read;
+        for (int row = list.rowCount() - 1; row >= 0; --row)
+            read.prepend(list.record(row).value(QStringLiteral("NumInt")).toString());
+        QCOMPARE(read, numbers);
+        QCOMPARE(list.heldFrom(), 0);
+        QCOMPARE(list.records().size(), NumberedRecordModel::kPagesHeld);
+        read.clear();
+        for (int row = 0; row < list.rowCount(); ++row)
+            read << list.record(row).value(QStringLiteral("NumInt")).toString();
+        QCOMPARE(read, numbers);
+        QCOMPARE(list.heldFrom(), 10 - NumberedRecordModel::kPagesHeld);
+        QCOMPARE(list.records().size(), NumberedRecordModel::kPagesHeld);
     }
 
     void workTableRowsCarryTheEuroAmounts()

@@ -33,15 +33,12 @@ private:
     statstest::Workstation m_station;
     ScriptedDialogs *m_dialogs = nullptr;
 
-    // The window, with Qt's model tester on its grids' models unless the
-    // lists are longer than a page: the tester would read them to their end
-    // on its own (and check them while it does) as each list is set.
-    std::unique_ptr<AgentSummaryWindow> openWindow(bool watched = true)
+    // The window, with Qt's model tester on its grids' models.
+    std::unique_ptr<AgentSummaryWindow> openWindow()
     {
         auto window = std::make_unique<AgentSummaryWindow>(m_station.base.get());
         window->show();
-        if (watched)
-            modelchecks::watchGridModels(window.get());
+        modelchecks::watchGridModels(window.get());
         return window;
     }
 
@@ -67,6 +64,30 @@ private:
             rows << cells.join(QLatin1Char('|'));
         }
         return rows;
+    }
+    // 230 more invoices of AG01 for C001, three a day from 1 June 2002
+    // (after the fixture's four of January to May): the i-th numbered
+    // 100 + i, taxable i, tax i x 0,22, total i x 1,22. Answers how many.
+    int addJuneInvoices()
+    {
+        const int added = 2 * NumberedRecordModel::kDefaultPageSize + 30;
+        Sql::exec(m_station.database(),
+                  QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                 "INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, "
+                                 "idAgente, ImpostaFATVELire, ImpostaFATVElEURO, ImponFATVELire, ImponFATVElEURO, "
+                                 "TotFATVELire, TotFATVElEURO) "
+                                 "SELECT date('2002-06-01', '+' || (i / 3) || ' days'), 100 + i, (100 + i) || '/2002', "
+                                 "'VEN', 1, 'Cliente 1', 1, 0, i * 0.22, 0, i, 0, i * 1.22 FROM n")
+                      .arg(added));
+        return added;
+    }
+    // The i-th of them as its row of the list shows it.
+    static QString juneInvoice(int i)
+    {
+        return QStringLiteral("%1|%2/2002|%2|VEN|C001|Elettroimpianti Brambilla S.n.c.|%3")
+            .arg(QDate(2002, 6, 1).addDays(i / 3).toString(QStringLiteral("dd/MM/yyyy")))
+            .arg(100 + i)
+            .arg(Amounts::plainText(i * 1.22));
     }
     static void criteria(QWidget &window, const QString &from, const QString &to, const QString &agent)
     {
@@ -237,7 +258,7 @@ private Q_SLOTS:
     void sumsOfThousandsOfDocumentsShowNoBinaryNoise()
     {
         const QList<qint64> cents = addInvoicesWithBinaryRemainders(m_station.database());
-        auto window = openWindow(false);
+        auto window = openWindow();
         criteria(*window, "01/01/2002", "31/12/2002", "AG01");
         window->elabora();
         const QStringList texts = shown(*window);
@@ -247,34 +268,23 @@ private Q_SLOTS:
             QVERIFY2(showsCents(texts.at(i), expected[i]), qPrintable(texts.at(i)));
     }
 
-    // Each field is read out by the label beside it (with its frame where
-    // the same label stands in several), never by the frame's title alone.
-    // A list longer than the pages a grid reads at a time: its last document
-    // comes into sight at the end, whether the scroll bar is pulled to its
-    // bottom (a page more each time) or Ctrl+End is pressed (the list's last
-    // page read at once); the sums count every document, not the rows held.
-    void longListShowsItsLastDocumentAtTheEnd_data()
+    // A list longer than the pages a grid reads at a time shows its whole
+    // length from the start: the scroll bar dragged to its end, or Ctrl+End,
+    // brings the last document into sight, and the bar dragged to its middle
+    // the documents standing there; the sums count every document.
+    void longListShowsTheDocumentsWhereTheBarIs_data()
     {
-        QTest::addColumn<bool>("ctrlEnd");
-        QTest::newRow("scroll bar") << false;
-        QTest::newRow("Ctrl+End") << true;
+        QTest::addColumn<QString>("move");
+        QTest::newRow("scroll bar at its end") << "end";
+        QTest::newRow("Ctrl+End") << "Ctrl+End";
+        QTest::newRow("scroll bar in the middle") << "middle";
     }
 
-    void longListShowsItsLastDocumentAtTheEnd()
+    void longListShowsTheDocumentsWhereTheBarIs()
     {
-        QFETCH(bool, ctrlEnd);
-        // 230 more invoices of AG01 for C001, three a day from 1 June 2002:
-        // the i-th numbered 100 + i, taxable i, tax i x 0,22, total i x 1,22.
-        const int added = 2 * PagedRecordModel::kDefaultPageSize + 30;
-        Sql::exec(m_station.database(),
-                  QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                 "INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCausaleDoc, idCliente, DSCli, "
-                                 "idAgente, ImpostaFATVELire, ImpostaFATVElEURO, ImponFATVELire, ImponFATVElEURO, "
-                                 "TotFATVELire, TotFATVElEURO) "
-                                 "SELECT date('2002-06-01', '+' || (i / 3) || ' days'), 100 + i, (100 + i) || '/2002', "
-                                 "'VEN', 1, 'Cliente 1', 1, 0, i * 0.22, 0, i, 0, i * 1.22 FROM n")
-                      .arg(added));
-        auto window = openWindow(false);
+        QFETCH(QString, move);
+        const int added = addJuneInvoices();
+        auto window = openWindow();
         criteria(*window, "01/01/2002", "31/12/2002", "AG01");
         window->elabora();
         // 1150 + 26565, 258 + 5844,3, 1403 + 32409,3.
@@ -283,34 +293,72 @@ private Q_SLOTS:
         window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
         auto *grid = window->findChild<QTableView *>("GridVE");
         const QAbstractItemModel *model = grid->model();
+        QCOMPARE(model->rowCount(), 4 + added);
+        QScrollBar *bar = grid->verticalScrollBar();
         QCoreApplication::processEvents();
-        QCOMPARE(model->rowCount(), PagedRecordModel::kDefaultPageSize);
-        if (ctrlEnd) {
+        // The row in sight to check: the last at the end, the top one in the middle.
+        QModelIndex checked;
+        if (move == QLatin1String("Ctrl+End")) {
             grid->setFocus();
+            grid->setCurrentIndex(model->index(0, 0));
             QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-            // The last page alone, not every page before it.
-            QCOMPARE(model->rowCount(), PagedRecordModel::kDefaultPageSize);
             QCOMPARE(grid->currentIndex().row(), model->rowCount() - 1);
+            checked = model->index(model->rowCount() - 1, 0);
+        } else if (move == QLatin1String("end")) {
+            bar->setValue(bar->maximum());
+            checked = model->index(model->rowCount() - 1, 0);
         } else {
-            QScrollBar *bar = grid->verticalScrollBar();
-            for (int pull = 0; pull < 10 && model->canFetchMore({}); ++pull) {
-                bar->triggerAction(QAbstractSlider::SliderToMaximum);
-                QCoreApplication::processEvents();
-            }
-            QCOMPARE(model->rowCount(), 4 + added);
-            bar->triggerAction(QAbstractSlider::SliderToMaximum);
-            QCoreApplication::processEvents();
+            bar->setValue(bar->maximum() / 2);
+            checked = grid->indexAt(QPoint(0, 0));
+            // Halfway down the list.
+            QVERIFY2(checked.row() > 100 && checked.row() < 130, qPrintable(QString::number(checked.row())));
         }
-        const QModelIndex last = model->index(model->rowCount() - 1, 0);
-        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(last)));
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), move == QLatin1String("middle") ? bar->maximum() / 2 : bar->maximum());
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(checked)));
         QStringList cells;
         for (int column = 0; column < model->columnCount(); ++column)
-            cells << last.siblingAtColumn(column).data().toString();
-        QCOMPARE(cells.join(QLatin1Char('|')),
-                 QStringLiteral("16/08/2002|330/2002|330|VEN|C001|Elettroimpianti Brambilla S.n.c.|280,6"));
+            cells << checked.siblingAtColumn(column).data().toString();
+        QCOMPARE(cells.join(QLatin1Char('|')), juneInvoice(checked.row() - 3));
+        if (move != QLatin1String("middle"))
+            QCOMPARE(cells.join(QLatin1Char('|')),
+                     QStringLiteral("16/08/2002|330/2002|330|VEN|C001|Elettroimpianti Brambilla S.n.c.|280,6"));
         QVERIFY(m_dialogs->boxes().isEmpty());
     }
 
+    // A page that cannot be read when the bar is dragged there: one message,
+    // empty cells, and no page asked again at each drawing.
+    void pageThatCannotBeReadIsSaidOnce()
+    {
+        addJuneInvoices();
+        auto window = openWindow();
+        auto *grid = window->findChild<QTableView *>("GridVE");
+        // Pages of ten rows: the rows read at first, wherever they are, leave the middle unread.
+        qobject_cast<NumberedRecordModel *>(grid->model())->setPageSize(10);
+        criteria(*window, "01/01/2002", "31/12/2002", "AG01");
+        window->elabora();
+        window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        Sql::exec(m_station.database(), QStringLiteral("ALTER TABLE data.Clienti RENAME TO ClientiAltrove"));
+        // The cells the grid asks for as the bar goes to the middle.
+        const QAbstractItemModel *model = grid->model();
+        QScrollBar *bar = grid->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QCOMPARE(model->index(model->rowCount() / 2, 1).data().toString(), QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
+        QVERIFY2(m_dialogs->last().text.contains(QLatin1String("Clienti")), qPrintable(m_dialogs->last().text));
+        // Another place: not read again, nothing said again.
+        bar->setValue(bar->maximum() / 4);
+        QCOMPARE(model->index(model->rowCount() / 4, 1).data().toString(), QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_dialogs->boxes().size(), 1);
+        Sql::exec(m_station.database(), QStringLiteral("ALTER TABLE data.ClientiAltrove RENAME TO Clienti"));
+    }
+
+    // Each field is read out by the label beside it (with its frame where
+    // the same label stands in several), never by the frame's title alone.
     void fieldsTakeTheirLabelsAsNames()
     {
         auto window = openWindow();
