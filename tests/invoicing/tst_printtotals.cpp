@@ -360,6 +360,9 @@ private Q_SLOTS:
                 PrintCase aloneRateChanged = expenseAlone(QStringLiteral("100,00"), QStringLiteral("2,17"));
                 aloneRateChanged.rateRaisedLater = QStringLiteral("T20");
                 documents.append({"expense alone, its rate changed later", aloneRateChanged});
+                PrintCase expenseCodeRemoved = withExpenses();
+                expenseCodeRemoved.codeRemovedLater = QStringLiteral("T04");
+                documents.append({"expense's code removed later", expenseCodeRemoved});
             }
             if (profile.has(KindPart::Discount))
                 documents.append({"expenses and discount", withDiscount()});
