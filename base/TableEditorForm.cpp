@@ -96,6 +96,7 @@ void TableEditorForm::guardVatRates(bool vatTable)
     if (!vatTable) {
         setCheckHook({});
         setSaveHook({});
+        setRemoveHook({});
         return;
     }
     const QString code = QStringLiteral("Codice");
@@ -104,16 +105,12 @@ void TableEditorForm::guardVatRates(bool vatTable)
     // documents carry, even when the code is retyped.
     auto storedCode = [this, code] { return editor().currentRecord().value(code).toString(); };
     // Told at once, on the rate's box...
-    setCheckHook([this, storedCode, rate](RecordEditor::State state, RecordEditor::Typed &typed, QString *message,
-                                          QString *column) {
+    setCheckHook([this, storedCode, rate](RecordEditor::State state, RecordEditor::Typed &typed, QString *, QString *) {
         if (state != RecordEditor::State::Edit || !typed.contains(rate))
             return true;
-        const auto refusal = VatCodeRates(base()->database()).refusal(storedCode(), typed.value(rate));
-        if (!refusal)
-            return true;
-        *message = *refusal;
-        *column = rate;
-        return false;
+        if (const auto refusal = VatCodeRates(base()->database()).refusal(storedCode(), typed.value(rate)))
+            throw Refusal(*refusal, rate);
+        return true;
     });
     // ... and held inside the save's transaction, where no document can be
     // stored with the code between the check and the change.
@@ -121,7 +118,13 @@ void TableEditorForm::guardVatRates(bool vatTable)
         if (state != RecordEditor::State::Edit || !values.contains(rate))
             return;
         if (const auto refusal = VatCodeRates(base()->database()).refusal(storedCode(), values.value(rate)))
-            throw DbError(*refusal);
+            throw Refusal(*refusal, rate);
+    });
+    // A code that documents use stays, asked when the deletion is and
+    // again inside its transaction.
+    setRemoveHook([this, code](const QSqlRecord &record) {
+        if (const auto refusal = VatCodeRates(base()->database()).deletionRefusal(record.value(code).toString()))
+            throw Refusal(*refusal);
     });
 }
 

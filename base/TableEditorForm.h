@@ -33,7 +33,7 @@ public:
 
 private:
     // In the VAT codes' table, a code that a stored document uses keeps its
-    // rate; the other tables have no such rule.
+    // rate and cannot be deleted; the other tables have no such rule.
     void guardVatRates(bool vatTable);
 
     QLabel *m_currencyLabel = nullptr;

@@ -4,11 +4,14 @@
 #include "Database.h"
 #include "Dates.h"
 #include "PasswordHash.h"
+#include "TestHook.h"
 
 namespace amb {
 
 namespace {
 const QString kSecondPassword = QStringLiteral("#2");
+
+TestHook<> beforeTransactionHook;
 
 QString qualified(const FormSpec &spec, const QString &table)
 {
@@ -31,6 +34,17 @@ QString conditionOn(const QStringList &columns)
     return parts.join(QStringLiteral(" AND "));
 }
 } // namespace
+
+Refusal::Refusal(const QString &message, const QString &column, std::source_location where)
+    : Error(message, where)
+    , m_column(column)
+{
+}
+
+void RecordEditor::setBeforeTransactionHook(std::function<void()> hook)
+{
+    beforeTransactionHook.set(std::move(hook));
+}
 
 const FieldSpec *FormSpec::field(const QString &column) const
 {
@@ -367,11 +381,25 @@ bool RecordEditor::save(Typed &typed, const Rows &rows, QString *message, QStrin
 {
     message->clear();
     column->clear();
+    m_refused = false;
     if (!isEditing())
         return false;
     const bool isNew = m_state == State::New;
-    if (m_checkHook && !m_checkHook(m_state, typed, message, column))
+    const auto refuse = [&](const Refusal &refusal) {
+        *message = refusal.message();
+        *column = refusal.column();
+        m_refused = true;
         return false;
+    };
+    try {
+        if (m_checkHook && !m_checkHook(m_state, typed, message, column))
+            return false;
+    } catch (const Refusal &refusal) {
+        return refuse(refusal);
+    } catch (const DbError &error) {
+        *message = error.shown();
+        return false;
+    }
     QVariantMap values;
     if (!convert(m_spec.fields, typed, isNew, &values, message, column))
         return false;
@@ -391,6 +419,7 @@ bool RecordEditor::save(Typed &typed, const Rows &rows, QString *message, QStrin
 
     QSqlDatabase database = m_base->database();
     const QVariantMap oldKey = isNew ? QVariantMap() : keyOf(currentRecord());
+    beforeTransactionHook.run();
     try {
         Transaction transaction(database);
         if (m_saveHook)
@@ -496,23 +525,41 @@ bool RecordEditor::save(Typed &typed, const Rows &rows, QString *message, QStrin
             found.insert(it.key(), values.contains(it.key()) ? values.value(it.key()) : it.value());
         findKey(found);
         return true;
+    } catch (const Refusal &refusal) {
+        return refuse(refusal);
     } catch (const DbError &error) {
         *message = error.shown();
         return false;
     }
 }
 
+std::optional<QString> RecordEditor::removalRefusal() const
+{
+    if (!m_removeHook || m_current < 0)
+        return std::nullopt;
+    try {
+        m_removeHook(currentRecord());
+    } catch (const Refusal &refusal) {
+        return refusal.message();
+    }
+    return std::nullopt;
+}
+
 bool RecordEditor::remove(QString *message)
 {
     message->clear();
+    m_refused = false;
     if (isEditing() || m_current < 0)
         return false;
     if (!m_base->lockRecord(lockRequest(LockMode::Delete)))
         return false;
     const QVariantMap key = keyOf(currentRecord());
+    beforeTransactionHook.run();
     try {
         QSqlDatabase database = m_base->database();
         Transaction transaction(database);
+        if (m_removeHook)
+            m_removeHook(currentRecord());
         if (m_spec.rows) {
             QVariantList link;
             for (const QString &parentColumn : parentLinkColumns(*m_spec.rows))
@@ -532,6 +579,10 @@ bool RecordEditor::remove(QString *message)
         if (!m_records.isEmpty())
             m_current = qMin(previous, int(m_records.size()) - 1);
         return true;
+    } catch (const Refusal &refusal) {
+        *message = refusal.message();
+        m_refused = true;
+        return false;
     } catch (const DbError &error) {
         *message = error.shown();
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmbrivoCommon.h"
+#include "Error.h"
 #include "IBase.h"
 
 #include <QList>
@@ -74,6 +75,22 @@ inline QStringList parentLinkColumns(const RowsSpec &rows)
     return rows.parentColumns.isEmpty() ? rows.linkColumns : rows.parentColumns;
 }
 
+// A change or a deletion that a table's rules refuse (a VAT code that
+// stored documents use keeps its rate and stays in its table): raised by a
+// form's hooks, it leaves everything as stored, and the form shows its
+// message whole in a message box, where its other checks use the status
+// line. `column` names the box at fault, "" for none.
+class AMB_COMMON_EXPORT Refusal : public Error
+{
+public:
+    explicit Refusal(const QString &message, const QString &column = QString(),
+                     std::source_location where = std::source_location::current());
+    QString column() const { return m_column; }
+
+private:
+    QString m_column;
+};
+
 // The record-form logic without its window: the records of a table, a
 // browse / edit / new state, the lock and the editing counter, checks of
 // what was typed, and saving in one transaction.
@@ -99,6 +116,11 @@ public:
     // Runs once a save is stored, with the values written, before the lock
     // is released.
     using SavedHook = std::function<void(const QVariantMap &values)>;
+    // A window's last word on deleting a record: it refuses by raising
+    // Refusal. Asked before the user is (removalRefusal), and again inside
+    // the delete's transaction, where nothing can change its answer before
+    // the record is gone.
+    using RemoveHook = std::function<void(const QSqlRecord &record)>;
 
     RecordEditor(IBase *base, FormSpec spec);
     ~RecordEditor();
@@ -111,6 +133,7 @@ public:
     void setSaveHook(SaveHook hook) { m_saveHook = std::move(hook); }
     void setCheckHook(CheckHook hook) { m_checkHook = std::move(hook); }
     void setSavedHook(SavedHook hook) { m_savedHook = std::move(hook); }
+    void setRemoveHook(RemoveHook hook) { m_removeHook = std::move(hook); }
 
     // The records, read fully. Throws DbError.
     void reload();
@@ -143,9 +166,20 @@ public:
     // left it. A column missing from `typed` keeps its stored value.
     bool save(Typed &typed, const Rows &rows, QString *message, QString *column);
 
+    // Why the current record may not be deleted (the remove hook's refusal);
+    // none when it may. Throws DbError when the hook cannot tell.
+    std::optional<QString> removalRefusal() const;
     // Deletes the current record (and its rows) under a delete lock test;
     // the caller has already asked the user.
     bool remove(QString *message);
+    // Whether the last save or deletion failed on a Refusal, whose message
+    // is to be shown whole.
+    bool refused() const { return m_refused; }
+
+    // Tests: a step run by a save and by a deletion once their checks have
+    // passed, right before their transaction begins (another workstation's
+    // change at that moment).
+    static void setBeforeTransactionHook(std::function<void()> hook);
 
     LockRequest lockRequest(LockMode mode) const;
 
@@ -166,6 +200,8 @@ private:
     SaveHook m_saveHook;
     CheckHook m_checkHook;
     SavedHook m_savedHook;
+    RemoveHook m_removeHook;
+    bool m_refused = false;
 };
 
 } // namespace amb

@@ -252,6 +252,8 @@ void RecordForm::setSpec(FormSpec spec)
         m_editor->setCheckHook(m_checkHook);
     if (m_savedHook)
         m_editor->setSavedHook(m_savedHook);
+    if (m_removeHook)
+        m_editor->setRemoveHook(m_removeHook);
     m_layout = {};
     if (m_base && !m_look.titleSuffix.isEmpty())
         setWindowTitle(m_base->values().appTitle + m_look.titleSuffix);
@@ -298,6 +300,12 @@ void RecordForm::setSavedHook(RecordEditor::SavedHook hook)
 {
     m_savedHook = hook;
     m_editor->setSavedHook(std::move(hook));
+}
+
+void RecordForm::setRemoveHook(RecordEditor::RemoveHook hook)
+{
+    m_removeHook = hook;
+    m_editor->setRemoveHook(std::move(hook));
 }
 
 void RecordForm::prepareBox(QWidget *box, const FieldSpec &spec)
@@ -534,6 +542,12 @@ void RecordForm::setStatus(const QString &text)
     m_status->showMessage(text);
 }
 
+void RecordForm::showRefusal(const QString &text)
+{
+    ui::showMessage(text, m_base ? m_base->values().appTitle : QString(), ui::Icon::Information, ui::Button::Ok,
+                    ui::Button::NoButton, this);
+}
+
 QString RecordForm::statusText() const
 {
     return m_status->currentMessage();
@@ -634,7 +648,10 @@ void RecordForm::save()
         if (auto *box = qobject_cast<QLineEdit *>(m_fields.value(it.key())); box && box->text() != it.value())
             box->setText(it.value());
     }
-    setStatus(message);
+    if (m_editor->refused())
+        showRefusal(message);
+    else
+        setStatus(message);
     const int colon = column.indexOf(QLatin1Char(':'));
     if (colon > 0 && m_editor->spec().rows) {
         const int row = column.left(colon).toInt();
@@ -662,11 +679,26 @@ void RecordForm::remove()
             setStatus(refused);
         return;
     }
+    // A record the table's rules keep is refused before the question, and
+    // again by the deletion.
+    try {
+        if (const auto refusal = m_editor->removalRefusal()) {
+            showRefusal(*refusal);
+            return;
+        }
+    } catch (const DbError &error) {
+        setStatus(error.shown());
+        return;
+    }
     if (!ui::askYesNo(m_look.deleteQuestion, title, ui::Icon::Question, ui::Button::No, this))
         return;
     QString message;
-    if (!m_editor->remove(&message) && !message.isEmpty())
-        setStatus(message);
+    if (!m_editor->remove(&message) && !message.isEmpty()) {
+        if (m_editor->refused())
+            showRefusal(message);
+        else
+            setStatus(message);
+    }
     if (refresh() && m_look.firstAfterDelete && m_editor->setCurrentIndex(0))
         showCurrent();
     startNewWhenEmpty();

@@ -108,6 +108,7 @@ public:
     void setSaveHook(RecordEditor::SaveHook hook);
     void setCheckHook(RecordEditor::CheckHook hook);
     void setSavedHook(RecordEditor::SavedHook hook);
+    void setRemoveHook(RecordEditor::RemoveHook hook);
     const RecordFormLook &look() const { return m_look; }
 
     // Reads the records again and shows the current one.
@@ -134,6 +135,8 @@ protected:
     // enabled only in edit.
     void bindFields(QWidget *panel, const QMap<QString, QWidget *> &boxes, const QList<QWidget *> &editContainers);
     void setStatus(const QString &text);
+    // What the table's rules refuse, whole, in a message box.
+    void showRefusal(const QString &text);
 
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -165,6 +168,7 @@ private:
     RecordEditor::SaveHook m_saveHook;
     RecordEditor::CheckHook m_checkHook;
     RecordEditor::SavedHook m_savedHook;
+    RecordEditor::RemoveHook m_removeHook;
     RecordFormLook m_look;
     bool m_customPanel = false;
     bool m_fitted = false;

@@ -21,12 +21,13 @@ qint64 cents(double euro)
     return qRound64(euro * 100.0);
 }
 
-// An expense that joins the summary: with a description, a known VAT code
-// and an amount.
+// An expense that joins the summary: with a description, a VAT code and an
+// amount. A code the table no longer has (an archive edited elsewhere) keeps
+// its group, with no description of its own: its amount never joins another
+// code's line.
 bool placeable(const Expense &expense)
 {
-    return !expense.description.isEmpty() && !expense.vatCode.isEmpty() && !expense.vatDescription.isEmpty()
-           && expense.euro().has_value();
+    return !expense.description.isEmpty() && !expense.vatCode.isEmpty() && expense.euro().has_value();
 }
 } // namespace
 

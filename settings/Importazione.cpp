@@ -215,15 +215,18 @@ void Importazione::clearTables()
                         ui::Button::NoButton, this)
         != ui::Button::Yes)
         return;
+    int keptVatCodes = 0;
     try {
         ui::WaitCursor wait;
-        RegistryImport(m_base->database()).clearTables(tables);
+        keptVatCodes = RegistryImport(m_base->database()).clearTables(tables);
     } catch (const Error &error) {
         showFailure(error.shown());
         return;
     }
-    ui::showMessage(PreviousEdition::kClearDone, appTitle, ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton,
-                    this);
+    QString done = PreviousEdition::kClearDone;
+    if (keptVatCodes > 0)
+        done += QStringLiteral("\n\n") + PreviousEdition::kUsedVatCodesKept;
+    ui::showMessage(done, appTitle, ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton, this);
 }
 
 void Importazione::closeEvent(QCloseEvent *event)

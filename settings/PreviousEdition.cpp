@@ -63,6 +63,8 @@ const QString PreviousEdition::kNothingToClear = QStringLiteral("Selezionare le 
 const QString PreviousEdition::kClearQuestion =
     QStringLiteral("Si desidera Azzerare i Dati\n\ndelle Tabelle Selezionate ?");
 const QString PreviousEdition::kClearDone = QStringLiteral("Azzeramento Dati Completato");
+const QString PreviousEdition::kUsedVatCodesKept =
+    QStringLiteral("I codici I.V.A. usati da documenti registrati non sono stati eliminati.");
 const QString PreviousEdition::kFailure =
     QStringLiteral("ATTENZIONE, Il File di Importazione è Errato o non correttamente funzionante.\n"
                    "Si Consiglia di Ritentare");
@@ -102,7 +104,7 @@ const QList<ImportTable> &PreviousEdition::tables()
          QStringLiteral(" Fornitori su "), QString()},
         {QStringLiteral("OpIva"), QStringLiteral("Aliquote IVA"), QStringLiteral("Iva"), QStringLiteral("IVA"),
          {from("Codice", "CodiceIVA"), from("Desc", "Descrizione"), from("Perc", "Aliquota")},
-         QStringLiteral(" Aliquote I.V.A. su "), QString()},
+         QStringLiteral(" Aliquote I.V.A. su "), QString(), true},
         {QStringLiteral("OpMerc"), QStringLiteral("Sett. Merceologici"), QStringLiteral("SettMerc"),
          QStringLiteral("SettoriMerceologici"), {from("Desc", "SettoreMerceologico"), from("Codice", "ID")},
          QStringLiteral(" Settori Merceologici su "), QString()},

@@ -30,6 +30,8 @@ struct ImportTable
     QList<ImportColumn> columns;
     QString kindText; // " Clienti su "
     QString keptCode; // the code the zeroing keeps ("DEP" of the depots), or ""
+    // The zeroing keeps the VAT codes that stored documents use.
+    bool keepsUsedVatCodes = false;
 };
 
 // The previous edition of the suite (AmbrivoIV.mdb): which of its tables
@@ -56,6 +58,7 @@ public:
     static const QString kNothingToClear;
     static const QString kClearQuestion;
     static const QString kClearDone;
+    static const QString kUsedVatCodesKept; // said after kClearDone when codes were kept
     static const QString kFailure;
 };
 

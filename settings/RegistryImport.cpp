@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "PreviousEditionFile.h"
+#include "VatCodeUse.h"
 
 namespace amb::settings {
 
@@ -91,17 +92,24 @@ std::optional<RegistryImport::Failure> RegistryImport::importTables(PreviousEdit
     return std::nullopt;
 }
 
-void RegistryImport::clearTables(const QList<ImportTable> &tables)
+int RegistryImport::clearTables(const QList<ImportTable> &tables)
 {
     Transaction transaction(m_database);
+    int keptVatCodes = 0;
     for (const ImportTable &table : tables) {
         const QString target = Sql::table(db::Data, Sql::identifier(table.target));
-        if (table.keptCode.isEmpty())
+        if (table.keepsUsedVatCodes) {
+            Sql::exec(m_database, QStringLiteral("DELETE FROM %1 AS t WHERE %2")
+                                      .arg(target, VatCodeUse::unusedCondition(m_database, QStringLiteral("t.Codice"))));
+            keptVatCodes += Sql::value(m_database, QStringLiteral("SELECT count(*) FROM %1").arg(target)).toInt();
+        } else if (table.keptCode.isEmpty()) {
             Sql::exec(m_database, QStringLiteral("DELETE FROM %1").arg(target));
-        else
+        } else {
             Sql::exec(m_database, QStringLiteral("DELETE FROM %1 WHERE Codice <> ?").arg(target), {table.keptCode});
+        }
     }
     transaction.commit();
+    return keptVatCodes;
 }
 
 } // namespace amb::settings

@@ -49,9 +49,10 @@ public:
     std::optional<Failure> importTables(PreviousEditionFile &file, const QList<ImportTable> &tables,
                                         const Listener &listener = {});
 
-    // Empties `tables` (the depots keep the default depot "DEP"), all in one
-    // transaction. Throws DbError.
-    void clearTables(const QList<ImportTable> &tables);
+    // Empties `tables` (the depots keep the default depot "DEP", the VAT
+    // codes those that stored documents use), all in one transaction; the
+    // number of VAT codes kept. Throws DbError.
+    int clearTables(const QList<ImportTable> &tables);
 
 private:
     QSqlDatabase m_database;

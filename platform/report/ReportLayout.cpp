@@ -46,6 +46,7 @@ public:
     }
 
     double lineHeight(const FontSpec &font) { return toMm(metrics(font).height()); }
+    double width(const QString &text, const FontSpec &font) { return toMm(metrics(font).horizontalAdvance(text)); }
 
     // Breaks a text into the lines that fit a width: at blanks where it can,
     // inside a word that is wider than the whole width. Stops after
@@ -219,6 +220,26 @@ bool anyValue(const QString &line, const Lookup &lookup)
     return found;
 }
 
+// The list a repeated name belongs to: its text before the last "." ahead
+// of the "*" ("RIEP_IVA" of "RIEP_IVA.Desc_IVA_*").
+QString listOf(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'), name.indexOf(QLatin1Char('*')));
+    return dot < 0 ? name : name.left(dot);
+}
+
+// The repeated names of a line.
+QStringList starredNames(const QString &line)
+{
+    QStringList names;
+    forEachName(line, [&](qsizetype from, qsizetype length) {
+        const QString name = line.mid(from, length).trimmed();
+        if (name.contains(QLatin1Char('*')))
+            names << name;
+    });
+    return names;
+}
+
 // The most lines a repeated line gives.
 constexpr int kMaxRepeats = 10000;
 
@@ -226,12 +247,12 @@ QString expandLine(const QString &content, const Lookup &lookup);
 
 } // namespace
 
-QString expandContent(const QString &content, const Lookup &lookup)
+QString expandContent(const QString &content, const Lookup &lookup, const QStringList &listNames)
 {
     if (!content.contains(QLatin1Char('*')))
         return expandLine(content, lookup);
     // A line whose names hold "*" repeats with 1, 2, 3, ... in their place
-    // for as long as one of its names has a value.
+    // for as long as one of its names, or of its lists' names, has a value.
     const QStringList lines = content.split(QLatin1Char('\n'));
     QStringList out;
     for (const QString &line : lines) {
@@ -239,9 +260,17 @@ QString expandContent(const QString &content, const Lookup &lookup)
             out << expandLine(line, lookup);
             continue;
         }
+        QStringList lists;
+        for (const QString &name : starredNames(line))
+            lists << listOf(name);
+        QString companions;
+        for (const QString &name : listNames) {
+            if (lists.contains(listOf(name)))
+                companions += QLatin1Char('{') + name + QLatin1Char('}');
+        }
         for (int number = 1; number <= kMaxRepeats; ++number) {
             const QString one = numbered(line, number);
-            if (!anyValue(one, lookup))
+            if (!anyValue(one, lookup) && !anyValue(numbered(companions, number), lookup))
                 break;
             out << expandLine(one, lookup);
         }
@@ -249,6 +278,20 @@ QString expandContent(const QString &content, const Lookup &lookup)
     QString text = out.join(QLatin1Char('\n'));
     text.truncate(kMaxContentLength);
     return text;
+}
+
+QStringList repeatedNames(const QStringList &contents)
+{
+    QStringList names;
+    for (const QString &content : contents) {
+        for (const QString &line : content.split(QLatin1Char('\n'))) {
+            for (const QString &name : starredNames(line)) {
+                if (!names.contains(name))
+                    names << name;
+            }
+        }
+    }
+    return names;
 }
 
 bool repeatsLines(const QString &content)
@@ -356,6 +399,8 @@ QString ReportPage::plainText() const
 struct ReportLayoutEngine::Private
 {
     ReportProject project;
+    // The repeated names of the project's texts: the lists they make.
+    QStringList listNames;
     Measure measure;
     std::shared_ptr<PageStore> store;
     // The page being laid out; the ones before it are in the store.
@@ -393,29 +438,40 @@ struct ReportLayoutEngine::Private
 
     void placeText(ReportPage &page, const TextObject &object, const Definitions &variables, const Definitions &fields)
     {
-        const QString text = expandContent(object.content, lookup(variables, fields, page.number));
+        const QString text = expandContent(object.content, lookup(variables, fields, page.number), listNames);
         const QRectF box = object.frame ? object.rect.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2)
                                         : object.rect;
-        const FontSpec font = repeatsLines(object.content) ? fittingFont(text, object.font, box) : object.font;
-        placeLines(page, measure.wrap(text, font, box.width(), measure.linesIn(box.height(), font)), box, font,
-                   object.align);
+        if (repeatsLines(object.content))
+            placeList(page, text.split(QLatin1Char('\n')), box, object.font, object.align);
+        else
+            placeLines(page, measure.wrap(text, object.font, box.width(), measure.linesIn(box.height(), object.font)),
+                       box, object.font, object.align);
         if (object.frame)
             page.frames.append(object.rect);
     }
 
-    // The object's font, made smaller where needed (down to a smallest
-    // size), so that every line of a list fits the box.
-    FontSpec fittingFont(const QString &text, FontSpec font, const QRectF &box)
+    // The lines of a list, one each in its place: the font made smaller
+    // (down to a smallest size) until every line fits the box's height, and
+    // a line wider than the box written smaller still on its own place, so
+    // that the n-th line of every column of the list is its n-th entry.
+    void placeList(ReportPage &page, const QStringList &lines, const QRectF &box, FontSpec font, Align align)
     {
         constexpr double kStep = 0.25;
         constexpr double kSmallest = 2.0;
-        const auto fits = [&] {
-            const int room = measure.linesIn(box.height(), font);
-            return measure.wrap(text, font, box.width(), room + 1).size() <= room;
-        };
-        while (font.size - kStep >= kSmallest && !fits())
+        while (font.size - kStep >= kSmallest && measure.linesIn(box.height(), font) < lines.size())
             font.size -= kStep;
-        return font;
+        const double height = measure.lineHeight(font);
+        double y = box.top();
+        for (const QString &line : lines) {
+            if (y > box.top() && y + height > box.bottom() + kEpsilon)
+                break;
+            FontSpec own = font;
+            while (own.size - kStep >= kSmallest && measure.width(line, own) > box.width())
+                own.size -= kStep;
+            if (!line.isEmpty())
+                page.texts.append({QRectF(box.left(), y, box.width(), height), line, own, align});
+            y += height;
+        }
     }
 
     // One row of the table: the cells' wrapped lines and the row's height.
@@ -514,6 +570,10 @@ ReportLayoutEngine::ReportLayoutEngine(const ReportProject &project, std::shared
     : d(std::make_unique<Private>())
 {
     d->project = project;
+    QStringList contents;
+    for (const TextObject &object : d->project.texts)
+        contents << object.content;
+    d->listNames = repeatedNames(contents);
     d->store = store ? std::move(store) : PageStore::inMemory();
     if (d->project.table && d->project.table->columns.isEmpty())
         d->project.table.reset();

@@ -53,12 +53,23 @@ inline constexpr const char *kPageCountName = "Pagine";
 // "{{" and "}}" are braces. A line whose names hold "*"
 // ("{RIEP_IVA.Codice_IVA_*}") is repeated with 1, 2, 3, ... in their place
 // for as long as one of its names has a value that is not empty: a list of
-// any length. `lookup` answers a name, null when unknown.
+// any length. Repeated names that share their text before the last "."
+// make one list ("RIEP_IVA"): given the repeated names of the whole report
+// (`listNames`), a line goes on while any name of its lists has a value, so
+// that the columns of one list, each an object of its own, show as many
+// lines, an empty entry a blank line in its place. `lookup` answers a name,
+// null when unknown.
 using Lookup = std::function<const QString *(const QString &name)>;
-AMB_REPORT_EXPORT QString expandContent(const QString &content, const Lookup &lookup);
+AMB_REPORT_EXPORT QString expandContent(const QString &content, const Lookup &lookup,
+                                        const QStringList &listNames = {});
+// The repeated names of contents, once each, in order.
+AMB_REPORT_EXPORT QStringList repeatedNames(const QStringList &contents);
 AMB_REPORT_EXPORT QString formatValue(const QString &value, const QString &format);
 // Whether a content has a repeated line. A text object with one shows every
-// line it gives: its font shrinks until they all fit its box.
+// line it gives, one line each, never wrapped: its font shrinks until they
+// all fit its box's height (so the columns of a list, of one height and
+// font, keep their lines side by side), and a line wider than the box is
+// written smaller on its own place.
 AMB_REPORT_EXPORT bool repeatsLines(const QString &content);
 // The names a content refers to, in order.
 AMB_REPORT_EXPORT QStringList contentNames(const QString &content);

@@ -324,7 +324,7 @@ private Q_SLOTS:
     void aVatCodeInUseKeepsItsRate()
     {
         const QSqlDatabase database = m_base->database();
-        for (const char *code : {"T07", "T08", "T09"})
+        for (const char *code : {"T06", "T07", "T08", "T09"})
             Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES (?, ?, 7)"),
                       {QString::fromLatin1(code), QStringLiteral("Prova")});
         Sql::exec(database, QStringLiteral("INSERT INTO data.FATNCRig (DataReg, NumInt, Riga, CdIva) "
@@ -341,16 +341,22 @@ private Q_SLOTS:
             QVERIFY(editor->editor().findKey({{QStringLiteral("Codice"), code}}));
             click(*editor, QStringLiteral("BModifica"));
             type(*editor, QStringLiteral("Perc"), rate);
+            m_dialogs->clear();
             click(*editor, QStringLiteral("BSalva"));
+        };
+        // The refusal is shown whole in a box, never cut on the status line.
+        const auto refused = [&](const QString &code) {
+            QCOMPARE(m_dialogs->texts(),
+                     QStringList(QStringLiteral("Il codice I.V.A. %1 è usato da documenti registrati: la sua aliquota non "
+                                                "può essere cambiata. Per la nuova aliquota create un nuovo codice I.V.A.")
+                                     .arg(code)));
+            QCOMPARE(editor->statusText(), QString());
+            QCOMPARE(rateOf(code), 7.0);
         };
         for (const char *used : {"T07", "T08"}) {
             const QString code = QString::fromLatin1(used);
             changeRate(code, QStringLiteral("8"));
-            QCOMPARE(editor->statusText(),
-                     QStringLiteral("Il codice I.V.A. %1 è usato da documenti registrati: la sua aliquota non può essere "
-                                    "cambiata. Per la nuova aliquota create un nuovo codice I.V.A.")
-                         .arg(code));
-            QCOMPARE(rateOf(code), 7.0);
+            refused(code);
             // The same rate, a new description: stored.
             type(*editor, QStringLiteral("Perc"), QStringLiteral("7"));
             type(*editor, QStringLiteral("Desc"), QStringLiteral("Prova usata"));
@@ -362,6 +368,79 @@ private Q_SLOTS:
         changeRate(QStringLiteral("T09"), QStringLiteral("8,5"));
         QCOMPARE(editor->statusText(), QString());
         QCOMPARE(rateOf(QStringLiteral("T09")), 8.5);
+
+        // A document stored with T06 after the form's check and before the
+        // save's transaction: the rate is still refused.
+        RecordEditor::setBeforeTransactionHook([&] {
+            Sql::exec(database, QStringLiteral("INSERT INTO data.DDTRig (DataReg, NumInt, Riga, CdIva) "
+                                               "VALUES ('2002-03-02', 902, 1, 'T06')"));
+        });
+        const auto unhook = qScopeGuard([] { RecordEditor::setBeforeTransactionHook({}); });
+        changeRate(QStringLiteral("T06"), QStringLiteral("8"));
+        refused(QStringLiteral("T06"));
+    }
+
+    // A code that a row, an expense or a sibling document uses is refused
+    // before the question and stays; an unused one is deleted.
+    void aVatCodeInUseCannotBeDeleted()
+    {
+        const QSqlDatabase database = m_base->database();
+        const struct
+        {
+            const char *code;
+            const char *usedBy; // a statement storing a document with the code, or none
+        } cases[] = {
+            {"T07", "INSERT INTO data.FATNDRig (DataReg, NumInt, Riga, CdIva) VALUES ('2002-03-01', 901, 1, 't07')"},
+            {"T08", "INSERT INTO data.FATSETes (DataReg, NumInt, IVASpesa2) VALUES ('2002-03-01', 901, 'T08')"},
+            {"T09", "INSERT INTO data.ORDVERig (DataReg, NumInt, Riga, CdIva) VALUES ('2002-03-01', 901, 1, 'T09')"},
+            {"T10", nullptr},
+        };
+        for (const auto &one : cases) {
+            Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES (?, 'Prova', 7)"),
+                      {QString::fromLatin1(one.code)});
+            if (one.usedBy)
+                Sql::exec(database, QString::fromLatin1(one.usedBy));
+        }
+        base::TableEditorForm *editor = openTable(5, QStringLiteral("Iva"), 5);
+        QVERIFY(editor);
+        const auto stored = [&](const QString &code) {
+            return count(*m_base, QStringLiteral("SELECT count(*) FROM data.Iva WHERE Codice = ?"), {code});
+        };
+        const auto remove = [&](const QString &code) {
+            editor->refresh();
+            QVERIFY(editor->editor().findKey({{QStringLiteral("Codice"), code}}));
+            m_dialogs->clear();
+            m_dialogs->answer(ui::Button::Yes);
+            click(*editor, QStringLiteral("BElimina"));
+        };
+        const auto refusal = [](const QString &code) {
+            return QStringLiteral("Il codice I.V.A. %1 è usato da documenti registrati: non può essere eliminato.").arg(code);
+        };
+        for (const auto &one : cases) {
+            const QString code = QString::fromLatin1(one.code);
+            remove(code);
+            if (one.usedBy) {
+                QCOMPARE(m_dialogs->texts(), QStringList(refusal(code)));
+                QCOMPARE(stored(code), 1);
+            } else {
+                QCOMPARE(m_dialogs->texts(), QStringList(QStringLiteral("Sicuro di Voler Eliminare il Dato ? ")));
+                QCOMPARE(stored(code), 0);
+            }
+            QCOMPARE(editor->statusText(), QString());
+        }
+
+        // Unused when the user is asked, used by the time the deletion
+        // begins: refused inside its transaction.
+        Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES ('T11', 'Prova', 7)"));
+        RecordEditor::setBeforeTransactionHook([&] {
+            Sql::exec(database, QStringLiteral("INSERT INTO data.FATVERig (DataReg, NumInt, Riga, CdIva) "
+                                               "VALUES ('2002-03-02', 902, 1, 'T11')"));
+        });
+        const auto unhook = qScopeGuard([] { RecordEditor::setBeforeTransactionHook({}); });
+        remove(QStringLiteral("T11"));
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList({QStringLiteral("Sicuro di Voler Eliminare il Dato ? "), refusal(QStringLiteral("T11"))}));
+        QCOMPARE(stored(QStringLiteral("T11")), 1);
     }
 
     void codeTableDuplicateAndDateChecks()

@@ -11,7 +11,8 @@
 // its rows' sums prints the stored ones; one whose VAT code's rate was
 // changed in the archive afterwards prints the VAT it was booked with,
 // whichever group the code is: the largest, a smaller one, or that of an
-// expense alone.
+// expense alone. Each summary line carries its own code's description,
+// whole, and none once the code is removed from the archive's table.
 #include "Amounts.h"
 #include "ChartAggregator.h"
 #include "ChartTable.h"
@@ -56,6 +57,8 @@ struct PrintCase
     bool storedTotalsDiffer = false;
     // Once stored, the rate of this VAT code goes one point up in the archive.
     QString rateRaisedLater = QString();
+    // Once stored, this code is removed from the archive's table.
+    QString codeRemovedLater = QString();
 };
 
 // Two rows of 1,23 at 20%: each 2382 lire, the group 4763 and its VAT 949
@@ -127,6 +130,62 @@ PrintCase excludedLast()
             {}};
 }
 
+// Fourteen codes, one of them removed from the archive's table once the
+// document is stored, and the codes of the non-taxable and exempt lines.
+PrintCase codeRemovedLater()
+{
+    PrintCase document = fourteenGroups();
+    document.rows.append({{QStringLiteral("1,00"), QStringLiteral("NI41")},
+                          {QStringLiteral("1,00"), QStringLiteral("NI8")},
+                          {QStringLiteral("1,00"), QStringLiteral("E10")}});
+    document.codeRemovedLater = QStringLiteral("G04");
+    return document;
+}
+
+// A description wider than its column before another code's.
+PrintCase wideDescriptions()
+{
+    return {{{QStringLiteral("1,00"), QStringLiteral("N8C")},
+             {QStringLiteral("1,00"), QStringLiteral("NI8")},
+             {QStringLiteral("1,00"), QStringLiteral("10")}},
+            {},
+            {}};
+}
+
+// Each code of the VAT summary and the description printed on its line ("" none).
+QList<QPair<QString, QString>> summaryDescriptions(const report::ReportPage &page)
+{
+    const auto lowest = [&page](const QString &heading) {
+        const report::PlacedText *found = nullptr;
+        for (const report::PlacedText &text : page.texts) {
+            if (text.text == heading && (!found || text.rect.top() > found->rect.top()))
+                found = &text;
+        }
+        return found;
+    };
+    const report::PlacedText *codes = lowest(QStringLiteral("Cod."));
+    const report::PlacedText *descriptions = lowest(QStringLiteral("Descrizione"));
+    if (!codes || !descriptions)
+        return {};
+    const auto under = [](const report::PlacedText &text, const report::PlacedText &heading) {
+        return qAbs(text.rect.left() - heading.rect.left()) < 0.01 && qAbs(text.rect.width() - heading.rect.width()) < 0.01
+               && text.rect.top() > heading.rect.top();
+    };
+    QList<QPair<QString, QString>> lines;
+    for (const report::PlacedText &code : page.texts) {
+        if (!under(code, *codes))
+            continue;
+        QStringList beside;
+        for (const report::PlacedText &text : page.texts) {
+            if (under(text, *descriptions) && qAbs(text.rect.center().y() - code.rect.center().y()) < code.rect.height() / 2)
+                beside << text.text;
+        }
+        lines.append({code.text, beside.join(QLatin1Char(' '))});
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 // Twenty-two rows at 4, 10, 12, 20 and 22 %, whose groups' VAT of three
 // decimals rounds apart from the printed euro lines: converted on their
 // own, with the difference on one group, they printed 15.855 lire for the
@@ -154,7 +213,7 @@ PrintCase expenseAlone(const QString &row, const QString &expense)
 bool zeroRated(const QString &code)
 {
     static const QSet<QString> codes{QStringLiteral("E10"), QStringLiteral("E15"), QStringLiteral("NI8"),
-                                     QStringLiteral("NI41"), QStringLiteral("FC")};
+                                     QStringLiteral("NI41"), QStringLiteral("FC"), QStringLiteral("N8C")};
     return codes.contains(code);
 }
 
@@ -235,7 +294,8 @@ private Q_SLOTS:
     {
         m_dialogs = m_demo.start();
         m_watch.start();
-        // Codes of the tests: 20%, 10%, 4% and 12%, and fourteen of 1% to 14%.
+        // Codes of the tests: 20%, 10%, 4% and 12%, fourteen of 1% to 14%,
+        // and one at 0% with a long description.
         const QSqlDatabase database = m_demo.base->database();
         const QList<QPair<QString, int>> codes = {
             {QStringLiteral("T20"), 20}, {QStringLiteral("T10"), 10}, {QStringLiteral("T04"), 4}, {QStringLiteral("12"), 12}};
@@ -245,6 +305,8 @@ private Q_SLOTS:
         for (int i = 1; i <= 14; ++i)
             Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES (?, ?, ?)"),
                       {QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Gruppo %1").arg(i), i});
+        Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES ('N8C', ?, 0)"),
+                  {QStringLiteral("Non Imponibile Art. 8 c. 1 lett. c) D.P.R. 633/72, dichiarazione d'intento")});
     }
 
     void cleanup()
@@ -287,7 +349,9 @@ private Q_SLOTS:
                 {"excluded code last", excludedLast()},
                 {"stored totals differ", differing},
                 {"rate changed later", rateChanged},
-                {"smaller group's rate changed later", smallerRateChanged}};
+                {"smaller group's rate changed later", smallerRateChanged},
+                {"code removed later", codeRemovedLater()},
+                {"wide descriptions", wideDescriptions()}};
             if (expensesPage) {
                 documents.append({"expenses", withExpenses()});
                 // 12,34 (23.894 lire) and 10,00 (19.363) lack a lira of 22,34 (43.256).
@@ -296,6 +360,9 @@ private Q_SLOTS:
                 PrintCase aloneRateChanged = expenseAlone(QStringLiteral("100,00"), QStringLiteral("2,17"));
                 aloneRateChanged.rateRaisedLater = QStringLiteral("T20");
                 documents.append({"expense alone, its rate changed later", aloneRateChanged});
+                PrintCase expenseCodeRemoved = withExpenses();
+                expenseCodeRemoved.codeRemovedLater = QStringLiteral("T04");
+                documents.append({"expense's code removed later", expenseCodeRemoved});
             }
             if (profile.has(KindPart::Discount))
                 documents.append({"expenses and discount", withDiscount()});
@@ -336,6 +403,14 @@ private Q_SLOTS:
                           .arg(profile.headerTable, columns.join(QStringLiteral(", "))),
                       {taxable, vat, total, Amounts::euroToLire(taxable, 1936.27, 0), Amounts::euroToLire(vat, 1936.27, 0),
                        Amounts::euroToLire(total, 1936.27, 0)});
+        }
+        // Each code's description as the archive's table had it.
+        QMap<QString, QString> described;
+        for (const QSqlRecord &code : Sql::records(database, QStringLiteral("SELECT Codice, \"Desc\" FROM data.Iva")))
+            described.insert(code.value(0).toString(), code.value(1).toString());
+        if (!document.codeRemovedLater.isEmpty()) {
+            Sql::exec(database, QStringLiteral("DELETE FROM data.Iva WHERE Codice = ?"), {document.codeRemovedLater});
+            described.insert(document.codeRemovedLater, QString());
         }
         QVERIFY(show(*c, QStringLiteral("T1")));
         const QSqlRecord stored = storedTotals();
@@ -434,6 +509,13 @@ private Q_SLOTS:
             }
             if (!document.rateRaisedLater.isEmpty())
                 QCOMPARE(vat, booked.value(currency.row));
+            // Each line carries its own code's description, whole; a code no
+            // longer in the table, none.
+            QList<QPair<QString, QString>> expectedDescriptions;
+            for (const QString &code : std::as_const(codes))
+                expectedDescriptions.append({code, described.value(code)});
+            std::sort(expectedDescriptions.begin(), expectedDescriptions.end());
+            QCOMPARE(summaryDescriptions(page), expectedDescriptions);
             if (currency.row == 0) {
                 euroTaxables = taxables;
                 euroVat = vat;

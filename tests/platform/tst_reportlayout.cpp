@@ -184,6 +184,43 @@ private Q_SLOTS:
         QCOMPARE(layouts, projects);
     }
 
+    // The columns of one list, each an object of its own, keep their
+    // entries on the same lines: an empty entry is a blank line in its
+    // place, and an entry wider than its column stays on its line, whole.
+    void aListsColumnsKeepTheirLines()
+    {
+        ReportProject project;
+        TextObject codes;
+        codes.rect = QRectF(10, 10, 12, 40);
+        codes.content = QStringLiteral("Cod.\n{L.Cod_*}");
+        TextObject descriptions = codes;
+        descriptions.rect = QRectF(22, 10, 30, 40);
+        descriptions.content = QStringLiteral("Descrizione\n{L.Desc_*}");
+        project.texts = {codes, descriptions};
+        const QStringList described = {QStringLiteral("Uno"), QString(),
+                                       QStringLiteral("Tre, una descrizione più larga della sua colonna"),
+                                       QStringLiteral("Quattro")};
+        Definitions variables;
+        for (int k = 1; k <= 5; ++k) {
+            variables.define(QStringLiteral("L.Cod_%1").arg(k), k <= 4 ? QStringLiteral("C%1").arg(k) : QString());
+            variables.define(QStringLiteral("L.Desc_%1").arg(k), described.value(k - 1));
+        }
+        const ReportPage page = laidOut(project, variables, {}).pages.value(0);
+        QStringList lines;
+        for (const PlacedText &code : page.texts) {
+            if (code.rect.left() != codes.rect.left())
+                continue;
+            QString line = code.text;
+            for (const PlacedText &text : page.texts) {
+                if (text.rect.left() == descriptions.rect.left() && qAbs(text.rect.top() - code.rect.top()) < 0.01)
+                    line += QLatin1Char('|') + text.text;
+            }
+            lines << line;
+        }
+        QCOMPARE(lines, QStringList({QStringLiteral("Cod.|Descrizione"), QStringLiteral("C1|Uno"), QStringLiteral("C2"),
+                                     QStringLiteral("C3|") + described[2], QStringLiteral("C4|Quattro")}));
+    }
+
     void recordValuesBecomeText()
     {
         QCOMPARE(Definitions::text(QVariant(1234.5)), QStringLiteral("1234,5"));

@@ -955,6 +955,31 @@ private Q_SLOTS:
                  QStringLiteral("DEP,MAG2"));
     }
 
+    // The VAT codes that stored documents use stay, and the user is told.
+    void zeroingKeepsTheVatCodesDocumentsUse()
+    {
+        Sql::exec(database(), QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES "
+                                             "('ZZ7', 'Riga', 7), ('ZZ8', 'Spesa', 8), ('ZZ9', 'Libero', 9)"));
+        Sql::exec(database(), QStringLiteral("INSERT INTO data.FATVERig (DataReg, NumInt, Riga, CdIva) "
+                                             "VALUES ('2002-03-01', 901, 1, 'zz7')"));
+        Sql::exec(database(), QStringLiteral("INSERT INTO data.FATSETes (DataReg, NumInt, IVASpesa4) "
+                                             "VALUES ('2002-03-01', 901, 'ZZ8')"));
+        auto window = openWindow();
+        tick(*window, {"OpIva"});
+        m_station.dialogs->answer(ui::Button::Yes);
+        window->action(QStringLiteral("BElimina"))->trigger();
+        QCOMPARE(m_station.dialogs->last().text,
+                 QStringLiteral("Azzeramento Dati Completato\n\n"
+                                "I codici I.V.A. usati da documenti registrati non sono stati eliminati."));
+        const auto kept = [this](const char *code) {
+            return m_station.count(QStringLiteral("SELECT count(*) FROM data.Iva WHERE Codice = '%1'").arg(code)) == 1;
+        };
+        QVERIFY(kept("ZZ7"));
+        QVERIFY(kept("ZZ8"));
+        QVERIFY(!kept("ZZ9"));
+        QVERIFY(!kept("E15"));
+    }
+
     void zeroingFailsWhole()
     {
         // The database refuses to empty the depots: the customers stay too.
