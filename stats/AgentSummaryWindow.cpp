@@ -13,6 +13,7 @@
 #include "SummaryDocumentsModel.h"
 #include "WaitCursor.h"
 #include "WindowFitting.h"
+#include "WindowedGrid.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -212,8 +213,9 @@ QWidget *AgentSummaryWindow::buildListsPage()
         connect(
             m_lists[i], &NumberedRecordModel::readFailed, this, [this](const QString &text) { showDbError(text); },
             Qt::QueuedConnection);
-        m_grids[i] = named(new QTableView, QStringLiteral("Grid") + kind.stem);
-        m_grids[i]->setModel(m_lists[i]);
+        // The grid knows only the rows in sight, its scroll bar the whole list.
+        auto *windowed = new WindowedGrid(m_lists[i]);
+        m_grids[i] = named(windowed->view(), QStringLiteral("Grid") + kind.stem);
         m_grids[i]->setAccessibleName(kind.caption);
         m_grids[i]->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_grids[i]->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -230,7 +232,7 @@ QWidget *AgentSummaryWindow::buildListsPage()
         m_grids[i]->setMinimumHeight(110);
         m_grids[i]->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents); // wide enough for its columns
         keepTitlesVisible(m_grids[i]);
-        frameLayout->addWidget(m_grids[i]);
+        frameLayout->addWidget(windowed);
         pageLayout->addWidget(frame, 1);
     }
     return page;

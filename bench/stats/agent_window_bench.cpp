@@ -36,6 +36,7 @@
 #include "BenchSupport.h"
 #include "Database.h"
 #include "ProgramSettings.h"
+#include "WindowedGrid.h"
 
 #include <QAction>
 #include <QDir>
@@ -171,7 +172,7 @@ int runSide(const QString &side, const QString &folder)
         window.findChild<QTabWidget *>(QStringLiteral("TabDoc"))->setCurrentIndex(1);
         auto *grid = window.findChild<QTableView *>(QStringLiteral("GridVE"));
         QCoreApplication::processEvents();
-        QScrollBar *bar = grid->verticalScrollBar();
+        QScrollBar *bar = WindowedGrid::around(grid)->scrollBar();
         scrollMs = millis([&] {
             bar->setValue(bar->maximum());
             grid->viewport()->repaint();

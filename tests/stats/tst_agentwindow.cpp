@@ -9,11 +9,14 @@
 #include "Clock.h"
 #include "FormHandle.h"
 #include "ModalDriver.h"
+#include "RowWindowModel.h"
 #include "SummaryDocumentsModel.h"
 #include "VeltoClass.h"
 #include "WindowChecks.h"
+#include "WindowedGrid.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -270,14 +273,16 @@ private Q_SLOTS:
 
     // A list longer than the pages a grid reads at a time shows its whole
     // length from the start: the scroll bar dragged to its end, or Ctrl+End,
-    // brings the last document into sight, and the bar dragged to its middle
-    // the documents standing there; the sums count every document.
+    // brings the last document into sight, the bar dragged to its middle the
+    // documents standing there, Ctrl+Home the first again; the grid itself
+    // knows only the rows in sight; the sums count every document.
     void longListShowsTheDocumentsWhereTheBarIs_data()
     {
         QTest::addColumn<QString>("move");
         QTest::newRow("scroll bar at its end") << "end";
         QTest::newRow("Ctrl+End") << "Ctrl+End";
         QTest::newRow("scroll bar in the middle") << "middle";
+        QTest::newRow("Ctrl+End, then Ctrl+Home") << "Ctrl+Home";
     }
 
     void longListShowsTheDocumentsWhereTheBarIs()
@@ -292,38 +297,98 @@ private Q_SLOTS:
 
         window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
         auto *grid = window->findChild<QTableView *>("GridVE");
-        const QAbstractItemModel *model = grid->model();
-        QCOMPARE(model->rowCount(), 4 + added);
-        QScrollBar *bar = grid->verticalScrollBar();
         QCoreApplication::processEvents();
-        // The row in sight to check: the last at the end, the top one in the middle.
-        QModelIndex checked;
-        if (move == QLatin1String("Ctrl+End")) {
+        // The grid holds the rows in sight and the one partly shown below them.
+        const int inSight = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+        QVERIFY(inSight >= 3);
+        const QAbstractItemModel *model = grid->model();
+        QCOMPARE(model->rowCount(), inSight + 1);
+        // Its scroll bar spans every document.
+        QScrollBar *bar = WindowedGrid::around(grid)->scrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum(), 4 + added - inSight);
+        QCOMPARE(bar->pageStep(), inSight);
+        // The document to check (its place in the list) and the row that shows it.
+        int document = 4 + added - 1;
+        if (move.startsWith(QLatin1String("Ctrl"))) {
             grid->setFocus();
             grid->setCurrentIndex(model->index(0, 0));
             QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-            QCOMPARE(grid->currentIndex().row(), model->rowCount() - 1);
-            checked = model->index(model->rowCount() - 1, 0);
+            if (move == QLatin1String("Ctrl+Home")) {
+                QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+                document = 0;
+            }
+            QCOMPARE(WindowedGrid::around(grid)->currentRow(), document);
+            QCOMPARE(grid->currentIndex().row(), document - bar->value());
         } else if (move == QLatin1String("end")) {
             bar->setValue(bar->maximum());
-            checked = model->index(model->rowCount() - 1, 0);
         } else {
             bar->setValue(bar->maximum() / 2);
-            checked = grid->indexAt(QPoint(0, 0));
-            // Halfway down the list.
-            QVERIFY2(checked.row() > 100 && checked.row() < 130, qPrintable(QString::number(checked.row())));
+            document = bar->maximum() / 2;
         }
         QCoreApplication::processEvents();
-        QCOMPARE(bar->value(), move == QLatin1String("middle") ? bar->maximum() / 2 : bar->maximum());
+        QCOMPARE(bar->value(), move == QLatin1String("middle") ? bar->maximum() / 2
+                               : move == QLatin1String("Ctrl+Home")   ? 0
+                                                                      : bar->maximum());
+        QVERIFY2(model->rowCount() <= inSight + 1, qPrintable(QString::number(model->rowCount())));
+        const QModelIndex checked = model->index(document - bar->value(), 0);
         QVERIFY(grid->viewport()->rect().contains(grid->visualRect(checked)));
+        if (move == QLatin1String("middle"))
+            QCOMPARE(grid->indexAt(QPoint(0, 0)), checked);
         QStringList cells;
         for (int column = 0; column < model->columnCount(); ++column)
             cells << checked.siblingAtColumn(column).data().toString();
-        QCOMPARE(cells.join(QLatin1Char('|')), juneInvoice(checked.row() - 3));
-        if (move != QLatin1String("middle"))
+        if (move == QLatin1String("Ctrl+Home"))
+            QCOMPARE(cells.join(QLatin1Char('|')),
+                     QStringLiteral("15/01/2002|1/2002|1|VEN|C002|Impresa Edile Colombo S.p.A.|1220"));
+        else
+            QCOMPARE(cells.join(QLatin1Char('|')), juneInvoice(document - 3));
+        if (move != QLatin1String("middle") && move != QLatin1String("Ctrl+Home"))
             QCOMPARE(cells.join(QLatin1Char('|')),
                      QStringLiteral("16/08/2002|330/2002|330|VEN|C001|Elettroimpianti Brambilla S.n.c.|280,6"));
         QVERIFY(m_dialogs->boxes().isEmpty());
+    }
+
+    // The arrows and page keys past the rows in sight move the rows shown:
+    // the next (previous) document becomes current, in sight, with its cells.
+    void keysMovePastTheRowsInSight()
+    {
+        addJuneInvoices();
+        auto window = openWindow();
+        criteria(*window, "01/01/2002", "31/12/2002", "AG01");
+        window->elabora();
+        window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
+        auto *grid = window->findChild<QTableView *>("GridVE");
+        QCoreApplication::processEvents();
+        WindowedGrid *windowed = WindowedGrid::around(grid);
+        QVERIFY(windowed);
+        const int inSight = windowed->rows()->rowsInSight();
+        const QAbstractItemModel *model = grid->model();
+        grid->setFocus();
+        // The last row fully in sight, then Down.
+        grid->setCurrentIndex(model->index(inSight - 1, 1));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(windowed->currentRow(), inSight);
+        QCOMPARE(windowed->scrollBar()->value(), 1);
+        QCOMPARE(grid->currentIndex().row(), inSight - 1);
+        QCOMPARE(grid->currentIndex().data().toString(), juneInvoice(inSight - 3).section(QLatin1Char('|'), 1, 1));
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+        // Page Down a whole screen on; Up at the top row brings the one above.
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        QCOMPARE(windowed->currentRow(), 2 * inSight);
+        QCOMPARE(grid->currentIndex().data().toString(), juneInvoice(2 * inSight - 3).section(QLatin1Char('|'), 1, 1));
+        windowed->scrollBar()->setValue(windowed->currentRow());
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(windowed->currentRow(), 2 * inSight - 1);
+        QCOMPARE(windowed->scrollBar()->value(), 2 * inSight - 1);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        // The current document out of sight is current again when it comes back.
+        windowed->scrollBar()->setValue(windowed->scrollBar()->maximum());
+        QVERIFY(!grid->currentIndex().isValid());
+        windowed->scrollBar()->setValue(2 * inSight - 2);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->currentIndex().data().toString(), juneInvoice(2 * inSight - 4).section(QLatin1Char('|'), 1, 1));
     }
 
     // A page that cannot be read when the bar is dragged there: one message,
@@ -334,7 +399,7 @@ private Q_SLOTS:
         auto window = openWindow();
         auto *grid = window->findChild<QTableView *>("GridVE");
         // Pages of ten rows: the rows read at first, wherever they are, leave the middle unread.
-        qobject_cast<NumberedRecordModel *>(grid->model())->setPageSize(10);
+        qobject_cast<NumberedRecordModel *>(WindowedGrid::around(grid)->rows()->list())->setPageSize(10);
         criteria(*window, "01/01/2002", "31/12/2002", "AG01");
         window->elabora();
         window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
@@ -342,16 +407,16 @@ private Q_SLOTS:
         Sql::exec(m_station.database(), QStringLiteral("ALTER TABLE data.Clienti RENAME TO ClientiAltrove"));
         // The cells the grid asks for as the bar goes to the middle.
         const QAbstractItemModel *model = grid->model();
-        QScrollBar *bar = grid->verticalScrollBar();
+        QScrollBar *bar = WindowedGrid::around(grid)->scrollBar();
         bar->setValue(bar->maximum() / 2);
-        QCOMPARE(model->index(model->rowCount() / 2, 1).data().toString(), QString());
+        QCOMPARE(model->index(0, 1).data().toString(), QString());
         QCoreApplication::processEvents();
         QCOMPARE(m_dialogs->boxes().size(), 1);
         QCOMPARE(m_dialogs->last().icon, ui::Icon::Critical);
         QVERIFY2(m_dialogs->last().text.contains(QLatin1String("Clienti")), qPrintable(m_dialogs->last().text));
         // Another place: not read again, nothing said again.
         bar->setValue(bar->maximum() / 4);
-        QCOMPARE(model->index(model->rowCount() / 4, 1).data().toString(), QString());
+        QCOMPARE(model->index(0, 1).data().toString(), QString());
         QCoreApplication::processEvents();
         QCOMPARE(m_dialogs->boxes().size(), 1);
         Sql::exec(m_station.database(), QStringLiteral("ALTER TABLE data.ClientiAltrove RENAME TO Clienti"));
