@@ -339,6 +339,16 @@ int ReportEngine::endJob()
     return answer("endJob", Ok);
 }
 
+void ReportEngine::abandonJob()
+{
+    if (!m_job)
+        return;
+    answer("abandonJob", Ok);
+    m_job.reset();
+    if (ReportSink *watcher = sink())
+        watcher->jobEnded(ReportSink::Outcome::Failed);
+}
+
 // --- after the job -------------------------------------------------------------------------
 
 int ReportEngine::showPreview(const QString &project, QWidget *parent)

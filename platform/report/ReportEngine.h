@@ -4,6 +4,7 @@
 #include "ReportLayout.h"
 
 #include <QHash>
+#include <exception>
 #include <memory>
 
 class QWidget;
@@ -78,6 +79,9 @@ public:
     // was cancelled or aborted. A job left open by a caller is dropped by the
     // next startJob.
     int endJob();
+    // Drops the job of a caller that failed in the middle of it: nothing of
+    // it is printed, shown or written, and the watcher hears it failed.
+    void abandonJob();
     bool jobActive() const;
 
     // --- after the job ---------------------------------------------------------------
@@ -113,17 +117,24 @@ private:
     ReportSink *m_sink = nullptr;
 };
 
-// Ends a started job on every way out of the caller, a thrown failure included.
+// Ends a started job on every way out of the caller. A caller left by a
+// thrown failure printed only part of what it meant to: its job is dropped,
+// never delivered.
 class JobEnd
 {
 public:
     explicit JobEnd(ReportEngine &engine)
         : m_engine(engine)
+        , m_failuresAtStart(std::uncaught_exceptions())
     {
     }
     ~JobEnd()
     {
-        if (m_engine.jobActive())
+        if (!m_engine.jobActive())
+            return;
+        if (std::uncaught_exceptions() > m_failuresAtStart)
+            m_engine.abandonJob();
+        else
             m_engine.endJob();
     }
     JobEnd(const JobEnd &) = delete;
@@ -131,6 +142,7 @@ public:
 
 private:
     ReportEngine &m_engine;
+    int m_failuresAtStart;
 };
 
 } // namespace amb::report

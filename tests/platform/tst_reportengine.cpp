@@ -1,5 +1,6 @@
 // The report engine's operations, driven as the document editors drive them.
 #include "BaseClass.h"
+#include "Error.h"
 #include "ReportEngine.h"
 #include "ReportSink.h"
 #include "ReportTestSupport.h"
@@ -247,6 +248,39 @@ private Q_SLOTS:
         run(ReportEngine::ToPreview, false, 3);
         QCOMPARE(m_ui->previews.size(), 1);
         QCOMPARE(m_ui->previews.first().pages.size(), 1);
+    }
+
+    // A caller that fails halfway through its rows (a database error, say)
+    // has printed only part of the document: nothing of it goes out.
+    void aJobLeftByAFailureDeliversNothing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("PDF") << int(ReportEngine::ToPdf);
+        QTest::newRow("preview") << int(ReportEngine::ToPreview);
+    }
+
+    void aJobLeftByAFailureDeliversNothing()
+    {
+        QFETCH(int, mode);
+        const QString pdf = m_folder->path(QStringLiteral("a-meta.pdf"));
+        m_engine->setPdfFile(pdf);
+        m_dialogs->answerPrint(true);
+        try {
+            QCOMPARE(m_engine->startJob(kProject, mode, QStringLiteral("Stampa Fattura"), nullptr), int(ReportEngine::Ok));
+            JobEnd end(*m_engine);
+            QCOMPARE(m_engine->printOptionsDialog(nullptr, QString()), int(ReportEngine::Ok));
+            m_engine->printPage();
+            for (int row = 1; row <= 2 * m_perPage; ++row)
+                m_base->declareReportFields(QStringLiteral("Riga"), rowRecord(row), *m_engine, true);
+            throw amb::Error(QStringLiteral("Errore di prova a metà delle righe"));
+        } catch (const amb::Error &) {
+        }
+        QVERIFY(!m_engine->jobActive());
+        QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(m_ui->previews.size(), 0);
+        QVERIFY(!m_engine->hasPreview(kProject));
+        QVERIFY(m_recorder.pages.isEmpty());
+        QCOMPARE(m_recorder.outcomes, QList<ReportSink::Outcome>{ReportSink::Outcome::Failed});
     }
 
     void aThreePageTableToPdf()
