@@ -32,7 +32,8 @@ std::optional<PrintCurrency> PrintCurrency::fromLookup(const QString &code, cons
         throw unreadable(code, text);
     const QChar digit = text.back();
     const std::optional<double> factor = Amounts::parse(text.left(text.size() - 2));
-    if (!digit.isDigit() || !factor)
+    // A rate of nothing or below would print every amount as 0 or negative.
+    if (!digit.isDigit() || !factor || !(*factor > 0))
         throw unreadable(code, text);
     return PrintCurrency{code, *factor, digit.digitValue()};
 }

@@ -87,6 +87,8 @@ private Q_SLOTS:
         QTest::newRow("decimals not a digit") << "LIT" << "1936,27;x" << "!";
         QTest::newRow("factor not a number") << "LIT" << "cambio;0" << "!";
         QTest::newRow("factor too large to be a number") << "LIT" << "inf;0" << "!";
+        QTest::newRow("factor of nothing") << "LIT" << "0;0" << "!";
+        QTest::newRow("factor below nothing") << "LIT" << "-1936,27;0" << "!";
     }
 
     void lookupAnswers()
