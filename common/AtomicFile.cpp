@@ -83,7 +83,7 @@ void syncFolder(const QString &folder)
     syncPath(folder, O_RDONLY | O_DIRECTORY, ::fsync);
 }
 
-void replace(const QString &from, const QString &to)
+void renameOver(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
@@ -94,6 +94,11 @@ void replace(const QString &from, const QString &to)
         throw FileError(QStringLiteral("%1: %2").arg(shown(from), systemError()));
     if (std::rename(source.constData(), target.constData()) != 0)
         throw FileError(QStringLiteral("%1 -> %2: %3").arg(shown(from), QFileInfo(to).fileName(), systemError()));
+}
+
+void replace(const QString &from, const QString &to)
+{
+    renameOver(from, to);
     syncFolder(QFileInfo(to).absolutePath());
 }
 
@@ -147,7 +152,7 @@ void ReplacingFile::commit()
 {
     if (!m_file.isOpen() || !m_file.flush() || m_file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("%1: %2").arg(shown(m_temporary), m_file.errorString()));
-    FileSteps::replace(m_temporary, m_path);
+    FileSteps::renameOver(m_temporary, m_path);
     m_committed = true;
     GroupShare::shareOpen(m_file.handle(), QFileInfo(m_path).absolutePath());
     m_file.close();

@@ -34,7 +34,9 @@ AMB_COMMON_EXPORT void syncFile(const QString &path);
 // Writes the folder's entries (names, renames, removals) through to the disk.
 AMB_COMMON_EXPORT void syncFolder(const QString &folder);
 // Gives `from` the name `to` in one step, replacing any file of that name
-// (whose permissions `from` takes first), and syncs the folder.
+// (whose permissions `from` takes first).
+AMB_COMMON_EXPORT void renameOver(const QString &from, const QString &to);
+// renameOver, then syncs the folder.
 AMB_COMMON_EXPORT void replace(const QString &from, const QString &to);
 // Removes a file if it is there; throws when it is there and stays.
 AMB_COMMON_EXPORT void removeIfPresent(const QString &path);
@@ -45,11 +47,11 @@ AMB_COMMON_EXPORT void removeIfPresent(const QString &path);
 // that replaces the file at `path` only once it is whole. The data go to a
 // new file beside the target, made as any new file is: read and write for
 // everyone less what the process's file mode creation mask takes away.
-// commit() gives it the target's name with FileSteps::replace (a file it
+// commit() gives it the target's name with FileSteps::renameOver (a file it
 // replaces passes on its permissions), then to the group of a folder its
-// group shares. Not committed, the new file goes when this object does. The
-// data are not synced to the disk: what is written this way is written again
-// at will.
+// group shares. Not committed, the new file goes when this object does.
+// Neither the data nor the folder are synced to the disk: what is written
+// this way is written again at will.
 class AMB_COMMON_EXPORT ReplacingFile
 {
 public:
