@@ -55,17 +55,21 @@ private:
         }
         return texts << text(window, "TotAgeImponEuro") << text(window, "TotAgeEuro");
     }
-    // The rows of a list as its cells joined by "|".
+    // A row of a grid as its cells joined by "|".
+    static QString rowText(const QModelIndex &row)
+    {
+        QStringList cells;
+        for (int column = 0; column < row.model()->columnCount(); ++column)
+            cells << row.siblingAtColumn(column).data().toString();
+        return cells.join(QLatin1Char('|'));
+    }
+    // The rows of a list as rowText shows them.
     static QStringList listed(const QWidget &window, const QString &grid)
     {
         QStringList rows;
         const QAbstractItemModel *model = window.findChild<QTableView *>(grid)->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < model->columnCount(); ++column)
-                cells << model->index(row, column).data().toString();
-            rows << cells.join(QLatin1Char('|'));
-        }
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << rowText(model->index(row, 0));
         return rows;
     }
     // 230 more invoices of AG01 for C001, three a day from 1 June 2002
@@ -335,17 +339,13 @@ private Q_SLOTS:
         QVERIFY(grid->viewport()->rect().contains(grid->visualRect(checked)));
         if (move == QLatin1String("middle"))
             QCOMPARE(grid->indexAt(QPoint(0, 0)), checked);
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << checked.siblingAtColumn(column).data().toString();
+        const QString cells = rowText(checked);
         if (move == QLatin1String("Ctrl+Home"))
-            QCOMPARE(cells.join(QLatin1Char('|')),
-                     QStringLiteral("15/01/2002|1/2002|1|VEN|C002|Impresa Edile Colombo S.p.A.|1220"));
+            QCOMPARE(cells, QStringLiteral("15/01/2002|1/2002|1|VEN|C002|Impresa Edile Colombo S.p.A.|1220"));
         else
-            QCOMPARE(cells.join(QLatin1Char('|')), juneInvoice(document - 3));
+            QCOMPARE(cells, juneInvoice(document - 3));
         if (move != QLatin1String("middle") && move != QLatin1String("Ctrl+Home"))
-            QCOMPARE(cells.join(QLatin1Char('|')),
-                     QStringLiteral("16/08/2002|330/2002|330|VEN|C001|Elettroimpianti Brambilla S.n.c.|280,6"));
+            QCOMPARE(cells, QStringLiteral("16/08/2002|330/2002|330|VEN|C001|Elettroimpianti Brambilla S.n.c.|280,6"));
         QVERIFY(m_dialogs->boxes().isEmpty());
     }
 
