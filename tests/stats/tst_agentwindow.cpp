@@ -96,6 +96,13 @@ private:
             .arg(100 + i)
             .arg(Amounts::plainText(i * 1.22));
     }
+    // The sales invoices' grid, the page of the lists brought to the front and laid out.
+    static QTableView *salesGridInSight(QWidget &window)
+    {
+        window.findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        return window.findChild<QTableView *>("GridVE");
+    }
     static void criteria(QWidget &window, const QString &from, const QString &to, const QString &agent)
     {
         type(window, "RicDT1", from);
@@ -299,9 +306,7 @@ private Q_SLOTS:
         // 1150 + 26565, 258 + 5844,3, 1403 + 32409,3.
         QCOMPARE(shown(*window).mid(0, 3), (QStringList{"27715", "6102,3", "33812,3"}));
 
-        window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
-        auto *grid = window->findChild<QTableView *>("GridVE");
-        QCoreApplication::processEvents();
+        auto *grid = salesGridInSight(*window);
         // The grid holds the rows in sight and the one partly shown below them.
         const int inSight = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
         QVERIFY(inSight >= 3);
@@ -357,9 +362,7 @@ private Q_SLOTS:
         auto window = openWindow();
         criteria(*window, "01/01/2002", "31/12/2002", "AG01");
         window->elabora();
-        window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
-        auto *grid = window->findChild<QTableView *>("GridVE");
-        QCoreApplication::processEvents();
+        auto *grid = salesGridInSight(*window);
         WindowedGrid *windowed = WindowedGrid::around(grid);
         QVERIFY(windowed);
         const int inSight = windowed->rows()->rowsInSight();
@@ -402,8 +405,7 @@ private Q_SLOTS:
         qobject_cast<NumberedRecordModel *>(WindowedGrid::around(grid)->rows()->list())->setPageSize(10);
         criteria(*window, "01/01/2002", "31/12/2002", "AG01");
         window->elabora();
-        window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
-        QCoreApplication::processEvents();
+        salesGridInSight(*window);
         Sql::exec(m_station.database(), QStringLiteral("ALTER TABLE data.Clienti RENAME TO ClientiAltrove"));
         // The cells the grid asks for as the bar goes to the middle.
         const QAbstractItemModel *model = grid->model();
