@@ -32,7 +32,6 @@ void NumberedRecordModel::setQuery(const QSqlDatabase &database, NumberedQuery q
     beginResetModel();
     m_database = database;
     m_query = std::move(query);
-    m_hasQuery = true;
     m_failed = false;
     m_rows = int(std::clamp<qint64>(m_query.count, 0, std::numeric_limits<int>::max()));
     m_heldFrom = 0;
@@ -41,7 +40,6 @@ void NumberedRecordModel::setQuery(const QSqlDatabase &database, NumberedQuery q
         if (m_rows > 0)
             m_records = readPage(0);
     } catch (const DbError &) {
-        m_hasQuery = false;
         m_rows = 0;
         endResetModel();
         throw;
@@ -52,7 +50,6 @@ void NumberedRecordModel::setQuery(const QSqlDatabase &database, NumberedQuery q
 void NumberedRecordModel::clear()
 {
     beginResetModel();
-    m_hasQuery = false;
     m_failed = false;
     m_rows = 0;
     m_heldFrom = 0;

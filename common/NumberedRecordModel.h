@@ -58,7 +58,6 @@ public:
     void setQuery(const QSqlDatabase &database, NumberedQuery query);
     // An empty list with no query.
     void clear();
-    bool hasQuery() const { return m_hasQuery; }
     // The place in the list of the first row held (records()).
     int heldFrom() const { return m_heldFrom; }
 
@@ -82,7 +81,6 @@ private:
 
     QSqlDatabase m_database;
     NumberedQuery m_query;
-    bool m_hasQuery = false;
     bool m_failed = false;
     int m_rows = 0;
     int m_heldFrom = 0;

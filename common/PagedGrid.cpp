@@ -11,11 +11,13 @@ namespace amb {
 
 namespace {
 
-// A filter of the keys pressed in a grid over a paged list.
-class GridKeys : public QObject
+// The Up arrow and Page Up on the first row held read the page before, just
+// ahead of the grid's own move: the current row keeps its place in the list
+// and the key then moves above it, into the page read.
+class KeysReadThePageBefore : public QObject
 {
 public:
-    GridKeys(QAbstractItemView &grid, PagedRecordModel &model)
+    KeysReadThePageBefore(QAbstractItemView &grid, PagedRecordModel &model)
         : QObject(&grid)
         , m_grid(grid)
         , m_model(model)
@@ -24,37 +26,20 @@ public:
     }
 
 protected:
-    // Whether the key is done with: the grid then does not see it.
-    virtual bool keyPressed(const QKeyEvent &press) = 0;
-
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_grid && event->type() == QEvent::KeyPress
-            && keyPressed(*static_cast<const QKeyEvent *>(event)))
-            return true;
+        if (watched == &m_grid && event->type() == QEvent::KeyPress) {
+            const auto *press = static_cast<const QKeyEvent *>(event);
+            if ((press->key() == Qt::Key_Up || press->key() == Qt::Key_PageUp) && m_grid.currentIndex().isValid()
+                && m_grid.currentIndex().row() == 0 && m_model.canFetchBefore())
+                m_model.fetchBefore();
+        }
         return QObject::eventFilter(watched, event);
     }
 
+private:
     QAbstractItemView &m_grid;
     PagedRecordModel &m_model;
-};
-
-// The Up arrow and Page Up on the first row held read the page before, just
-// ahead of the grid's own move: the current row keeps its place in the list
-// and the key then moves above it, into the page read.
-class KeysReadThePageBefore : public GridKeys
-{
-public:
-    using GridKeys::GridKeys;
-
-protected:
-    bool keyPressed(const QKeyEvent &press) override
-    {
-        if ((press.key() == Qt::Key_Up || press.key() == Qt::Key_PageUp) && m_grid.currentIndex().isValid()
-            && m_grid.currentIndex().row() == 0 && m_model.canFetchBefore())
-            m_model.fetchBefore();
-        return false;
-    }
 };
 
 } // namespace

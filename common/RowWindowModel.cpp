@@ -11,7 +11,7 @@ RowWindowModel::RowWindowModel(QAbstractItemModel *list, QObject *parent)
     connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(list, &QAbstractItemModel::modelReset, this, [this] {
         m_offset = 0;
-        m_rows = std::min(listRows(), m_inSight + 1);
+        m_rows = rowsFrom(0);
         endResetModel();
         Q_EMIT windowMoved();
     });
@@ -27,12 +27,17 @@ RowWindowModel::RowWindowModel(QAbstractItemModel *list, QObject *parent)
     connect(list, &QAbstractItemModel::rowsMoved, this, &RowWindowModel::startAgain);
     connect(list, &QAbstractItemModel::columnsMoved, this, &RowWindowModel::startAgain);
     connect(list, &QAbstractItemModel::layoutChanged, this, &RowWindowModel::startAgain);
-    m_rows = std::min(listRows(), m_inSight + 1);
+    m_rows = rowsFrom(0);
 }
 
 int RowWindowModel::listRows() const
 {
     return m_list ? m_list->rowCount() : 0;
+}
+
+int RowWindowModel::rowsFrom(int offset) const
+{
+    return std::clamp(listRows() - offset, 0, m_inSight + 1);
 }
 
 int RowWindowModel::lastOffset() const
@@ -66,7 +71,7 @@ void RowWindowModel::bringIntoSight(int row)
 
 void RowWindowModel::place(int offset)
 {
-    const int rows = std::clamp(listRows() - offset, 0, m_inSight + 1);
+    const int rows = rowsFrom(offset);
     if (rows < m_rows) {
         beginRemoveRows({}, rows, m_rows - 1);
         m_rows = rows;
@@ -90,7 +95,7 @@ void RowWindowModel::startAgain()
 {
     beginResetModel();
     m_offset = std::clamp(m_offset, 0, lastOffset());
-    m_rows = std::clamp(listRows() - m_offset, 0, m_inSight + 1);
+    m_rows = rowsFrom(m_offset);
     endResetModel();
     Q_EMIT windowMoved();
 }

@@ -55,6 +55,9 @@ Q_SIGNALS:
     void windowMoved();
 
 private:
+    // How many rows the window has from `offset`: the rows in sight and the
+    // one partly shown below them, fewer at the list's end.
+    int rowsFrom(int offset) const;
     // The rows from `offset` (already kept within bounds): rows that no longer
     // fit removed first, the data then changed, rows that now fit added last,
     // so that the rows kept show the same list rows at each step.

@@ -156,18 +156,15 @@ bool AgentSummaryReport::declare(const AgentSummaryPrint &summary, std::optional
 
 void AgentSummaryReport::print(int mode, bool chooseProject, const AgentSummaryPrint &summary)
 {
-    // The currency as the print reads it back: a choice given up prints
-    // nothing, and so does one that cannot be read, with a message.
-    std::optional<PrintCurrency> chosen;
+    // A choice given up prints nothing, and so does a currency the print
+    // could not read back, with a message.
     try {
-        if (m_base.choosePrintCurrency(m_window))
-            chosen = PrintCurrency::fromLookup(m_base.lookupResult(1), m_base.lookupResult(2));
+        if (!m_base.choosePrintCurrency(m_window))
+            return;
     } catch (const Error &error) {
         failed(error.shown());
         return;
     }
-    if (!chosen)
-        return;
     QCoreApplication::processEvents();
     std::optional<ui::WaitCursor> wait(std::in_place);
     if (!declare(summary, wait))

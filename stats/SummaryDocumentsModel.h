@@ -7,9 +7,9 @@ namespace amb::stats {
 
 // One list of the agent summary: the documents of one kind the last run
 // copied into the work table, whole for the grid and read a page at a time
-// where the grid shows it, with
-// the columns "Data Fattura", "Numero", "NumInt", "Causale", "Cliente" (the
-// customer's code), "Denominazione" and "Tot. Fattura" (euro).
+// where the grid shows it, with the columns "Data Fattura", "Numero",
+// "NumInt", "Causale", "Cliente" (the customer's code), "Denominazione" and
+// "Tot. Fattura" (euro).
 class SummaryDocumentsModel : public NumberedRecordModel
 {
     Q_OBJECT

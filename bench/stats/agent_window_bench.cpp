@@ -5,7 +5,7 @@
 // (with 10,000 service invoices and 10,000 credit notes), nine in ten of
 // them agent AG01's. Then the sales invoices' list with its scroll bar
 // pulled to its end until the last document is drawn, against plain SQL
-// reading the list's last page by the work table's key (as Ctrl+End does).
+// reading the list's last page by the work table's key.
 //
 // Each side runs in a process of its own, so that its peak memory is its
 // own: the program is started again with "--side window" or "--side library"
@@ -125,8 +125,8 @@ QString workTableDigest(const QSqlDatabase &db)
 }
 
 // The bare limit of the scroll: the sales invoices' last page of the work
-// table read with plain SQL by its key, newest first (as Ctrl+End reads it),
-// every value taken; answers the last document's number and internal number.
+// table read with plain SQL by its key, newest first, every value taken;
+// answers the last document's number and internal number.
 QString plainLastPage(const QSqlDatabase &db)
 {
     QSqlQuery query(db);

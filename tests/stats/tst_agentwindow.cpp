@@ -55,17 +55,21 @@ private:
         }
         return texts << text(window, "TotAgeImponEuro") << text(window, "TotAgeEuro");
     }
-    // The rows of a list as its cells joined by "|".
+    // A row of a grid as its cells joined by "|".
+    static QString rowText(const QModelIndex &row)
+    {
+        QStringList cells;
+        for (int column = 0; column < row.model()->columnCount(); ++column)
+            cells << row.siblingAtColumn(column).data().toString();
+        return cells.join(QLatin1Char('|'));
+    }
+    // The rows of a list as rowText shows them.
     static QStringList listed(const QWidget &window, const QString &grid)
     {
         QStringList rows;
         const QAbstractItemModel *model = window.findChild<QTableView *>(grid)->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < model->columnCount(); ++column)
-                cells << model->index(row, column).data().toString();
-            rows << cells.join(QLatin1Char('|'));
-        }
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << rowText(model->index(row, 0));
         return rows;
     }
     // 230 more invoices of AG01 for C001, three a day from 1 June 2002
@@ -91,6 +95,13 @@ private:
             .arg(QDate(2002, 6, 1).addDays(i / 3).toString(QStringLiteral("dd/MM/yyyy")))
             .arg(100 + i)
             .arg(Amounts::plainText(i * 1.22));
+    }
+    // The sales invoices' grid, the page of the lists brought to the front and laid out.
+    static QTableView *salesGridInSight(QWidget &window)
+    {
+        window.findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        return window.findChild<QTableView *>("GridVE");
     }
     static void criteria(QWidget &window, const QString &from, const QString &to, const QString &agent)
     {
@@ -295,9 +306,7 @@ private Q_SLOTS:
         // 1150 + 26565, 258 + 5844,3, 1403 + 32409,3.
         QCOMPARE(shown(*window).mid(0, 3), (QStringList{"27715", "6102,3", "33812,3"}));
 
-        window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
-        auto *grid = window->findChild<QTableView *>("GridVE");
-        QCoreApplication::processEvents();
+        auto *grid = salesGridInSight(*window);
         // The grid holds the rows in sight and the one partly shown below them.
         const int inSight = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
         QVERIFY(inSight >= 3);
@@ -335,17 +344,13 @@ private Q_SLOTS:
         QVERIFY(grid->viewport()->rect().contains(grid->visualRect(checked)));
         if (move == QLatin1String("middle"))
             QCOMPARE(grid->indexAt(QPoint(0, 0)), checked);
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << checked.siblingAtColumn(column).data().toString();
+        const QString cells = rowText(checked);
         if (move == QLatin1String("Ctrl+Home"))
-            QCOMPARE(cells.join(QLatin1Char('|')),
-                     QStringLiteral("15/01/2002|1/2002|1|VEN|C002|Impresa Edile Colombo S.p.A.|1220"));
+            QCOMPARE(cells, QStringLiteral("15/01/2002|1/2002|1|VEN|C002|Impresa Edile Colombo S.p.A.|1220"));
         else
-            QCOMPARE(cells.join(QLatin1Char('|')), juneInvoice(document - 3));
+            QCOMPARE(cells, juneInvoice(document - 3));
         if (move != QLatin1String("middle") && move != QLatin1String("Ctrl+Home"))
-            QCOMPARE(cells.join(QLatin1Char('|')),
-                     QStringLiteral("16/08/2002|330/2002|330|VEN|C001|Elettroimpianti Brambilla S.n.c.|280,6"));
+            QCOMPARE(cells, QStringLiteral("16/08/2002|330/2002|330|VEN|C001|Elettroimpianti Brambilla S.n.c.|280,6"));
         QVERIFY(m_dialogs->boxes().isEmpty());
     }
 
@@ -357,9 +362,7 @@ private Q_SLOTS:
         auto window = openWindow();
         criteria(*window, "01/01/2002", "31/12/2002", "AG01");
         window->elabora();
-        window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
-        auto *grid = window->findChild<QTableView *>("GridVE");
-        QCoreApplication::processEvents();
+        auto *grid = salesGridInSight(*window);
         WindowedGrid *windowed = WindowedGrid::around(grid);
         QVERIFY(windowed);
         const int inSight = windowed->rows()->rowsInSight();
@@ -402,8 +405,7 @@ private Q_SLOTS:
         qobject_cast<NumberedRecordModel *>(WindowedGrid::around(grid)->rows()->list())->setPageSize(10);
         criteria(*window, "01/01/2002", "31/12/2002", "AG01");
         window->elabora();
-        window->findChild<QTabWidget *>("TabDoc")->setCurrentIndex(1);
-        QCoreApplication::processEvents();
+        salesGridInSight(*window);
         Sql::exec(m_station.database(), QStringLiteral("ALTER TABLE data.Clienti RENAME TO ClientiAltrove"));
         // The cells the grid asks for as the bar goes to the middle.
         const QAbstractItemModel *model = grid->model();
