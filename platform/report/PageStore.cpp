@@ -113,7 +113,8 @@ protected:
         qint32 number = 0, texts = 0;
         in >> number >> page.headings >> texts;
         page.number = number;
-        page.texts.reserve(qMax(0, texts));
+        // A damaged count asks for no more room than the packed page could fill.
+        page.texts.reserve(qBound(0, texts, int(packed.size())));
         for (qint32 i = 0; i < texts && in.status() == QDataStream::Ok; ++i) {
             PlacedText text;
             qint32 font = 0;

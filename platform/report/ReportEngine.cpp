@@ -318,24 +318,24 @@ int ReportEngine::endJob()
     } else {
         done = ReportRenderer::print(document, *job->printer, &error);
     }
+    if (done && watcher) {
+        try {
+            for (int index = 0; index < document.pageCount(); ++index)
+                watcher->pagePrinted(document.page(index));
+        } catch (const Error &failure) {
+            m_previews.remove(job->path);
+            error = failure.shown();
+            done = false;
+        }
+    }
     if (!done) {
         complain(job->parent, error);
         if (watcher)
             watcher->jobEnded(ReportSink::Outcome::Failed);
         return answer("endJob", OutputFailed);
     }
-    if (watcher) {
-        try {
-            for (int index = 0; index < document.pageCount(); ++index)
-                watcher->pagePrinted(document.page(index));
-        } catch (const Error &failure) {
-            m_previews.remove(job->path);
-            complain(job->parent, failure.shown());
-            watcher->jobEnded(ReportSink::Outcome::Failed);
-            return answer("endJob", OutputFailed);
-        }
+    if (watcher)
         watcher->jobEnded(ReportSink::Outcome::Delivered);
-    }
     return answer("endJob", Ok);
 }
 

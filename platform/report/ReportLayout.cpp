@@ -263,14 +263,21 @@ QString expandContent(const QString &content, const Lookup &lookup, const QStrin
         QStringList lists;
         for (const QString &name : starredNames(line))
             lists << listOf(name);
-        QString companions;
+        QStringList companions;
         for (const QString &name : listNames) {
             if (lists.contains(listOf(name)))
-                companions += QLatin1Char('{') + name + QLatin1Char('}');
+                companions << name;
         }
+        const auto companionValue = [&](int number) {
+            const QString digits = QString::number(number);
+            return std::any_of(companions.cbegin(), companions.cend(), [&](QString name) {
+                const QString *value = lookup(name.replace(QLatin1Char('*'), digits));
+                return value && !value->isEmpty();
+            });
+        };
         for (int number = 1; number <= kMaxRepeats; ++number) {
             const QString one = numbered(line, number);
-            if (!anyValue(one, lookup) && !anyValue(numbered(companions, number), lookup))
+            if (!anyValue(one, lookup) && !companionValue(number))
                 break;
             out << expandLine(one, lookup);
         }

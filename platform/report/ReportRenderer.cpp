@@ -32,6 +32,14 @@ QRectF scaled(const QRectF &rect, double factor)
     return {rect.left() * factor, rect.top() * factor, rect.width() * factor, rect.height() * factor};
 }
 
+// Says why an output failed: the page that could not be read back when
+// that is what stopped it, else what the device could not do.
+void tellFailure(QString *error, const QString &unread, const QString &deviceFailure)
+{
+    if (error)
+        *error = unread.isEmpty() ? deviceFailure : unread;
+}
+
 } // namespace
 
 void ReportRenderer::drawPage(QPainter &painter, const ReportPage &page, double dotsPerMm)
@@ -121,11 +129,9 @@ bool ReportRenderer::print(const ReportDocument &document, QPrinter &printer, QS
     if (paint(document, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0, &unread,
               [&printer] { printer.abort(); }))
         return true;
-    if (error && !unread.isEmpty())
-        *error = unread;
-    else if (error)
-        *error = QCoreApplication::translate("ReportRenderer", "Impossibile stampare sulla stampante \"%1\".")
-                     .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName());
+    tellFailure(error, unread,
+                QCoreApplication::translate("ReportRenderer", "Impossibile stampare sulla stampante \"%1\".")
+                    .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName()));
     return false;
 }
 
@@ -152,11 +158,9 @@ bool ReportRenderer::writePdf(const ReportDocument &document, const QString &pat
     } catch (const FileError &failure) {
         failure.shown(); // logged with its reason; the user reads the message below
     }
-    if (error && !unread.isEmpty())
-        *error = unread;
-    else if (error)
-        *error = QCoreApplication::translate("ReportRenderer", "Impossibile scrivere il file \"%1\".")
-                     .arg(QFileInfo(path).fileName());
+    tellFailure(error, unread,
+                QCoreApplication::translate("ReportRenderer", "Impossibile scrivere il file \"%1\".")
+                    .arg(QFileInfo(path).fileName()));
     return false;
 }
 
