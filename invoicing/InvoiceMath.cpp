@@ -21,6 +21,22 @@ qint64 cents(double euro)
     return qRound64(euro * 100.0);
 }
 
+// The VAT of `amount` at `percent`, to the cent.
+double vatAt(double amount, double percent)
+{
+    return round2(amount * percent / 100.0);
+}
+
+// The amount of an expense the expenses total counts: one with a
+// description and an amount above 0.
+std::optional<double> countedAmount(const Expense &expense)
+{
+    const std::optional<double> euro = expense.euro();
+    if (expense.description.isEmpty() || !euro || *euro <= 0)
+        return std::nullopt;
+    return euro;
+}
+
 // An expense that joins the summary: with a description, a VAT code and an
 // amount. A code the table no longer has (an archive edited elsewhere) keeps
 // its group, with no description of its own: its amount never joins another
@@ -45,13 +61,13 @@ double expensesTotal(const QList<Expense> &expenses, const VatRateLookup &vatRat
 {
     double total = 0.0;
     for (const Expense &expense : expenses) {
-        const auto euro = expense.euro();
-        if (expense.description.isEmpty() || !euro || *euro <= 0)
+        const std::optional<double> euro = countedAmount(expense);
+        if (!euro)
             continue;
         double part = *euro;
         if (!expense.vatCode.isEmpty() && !expense.vatDescription.isEmpty()) {
             if (const auto rate = vatRate(expense.vatCode))
-                part += round2(*euro * *rate / 100.0);
+                part += vatAt(*euro, *rate);
         }
         total += part;
     }
@@ -110,13 +126,13 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
             if (!last)
                 shares += share;
             slot.taxable += share;
-            slot.vat = round2(slot.taxable * percent / 100.0);
+            slot.vat = vatAt(slot.taxable, percent);
         }
         for (int e = 0; e < expenses.size(); ++e) {
             if (!placeable(expenses[e]) || expenses[e].vatCode != slot.code)
                 continue;
             slot.taxable += amountOf(expenses[e]);
-            slot.vat = round2(slot.taxable * percent / 100.0);
+            slot.vat = vatAt(slot.taxable, percent);
             placed[e] = true;
         }
         totals.slots.append(slot);
@@ -127,8 +143,8 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
             continue;
         const double amount = amountOf(expense);
         const std::optional<double> percent = vatRate(expense.vatCode);
-        totals.slots.append({expense.vatCode, expense.vatDescription, amount,
-                             round2(amount * percent.value_or(0.0) / 100.0), percent, true});
+        totals.slots.append(
+            {expense.vatCode, expense.vatDescription, amount, vatAt(amount, percent.value_or(0.0)), percent, true});
     }
     for (const VatSlot &slot : totals.slots) {
         totals.taxable += slot.taxable;
@@ -149,10 +165,9 @@ void bookExpenseOnlyVat(QList<VatSlot> &slots, const QList<Expense> &expenses, d
     QList<double> aloneAmounts;
     qsizetype nextAlone = 0;
     for (const Expense &expense : expenses) {
-        const std::optional<double> euro = expense.euro();
-        const bool counted = !expense.description.isEmpty() && euro && *euro > 0;
+        const std::optional<double> counted = countedAmount(expense);
         if (counted)
-            aloneVat -= cents(*euro);
+            aloneVat -= cents(*counted);
         if (!placeable(expense))
             continue;
         const auto group = std::find_if(slots.cbegin(), slots.cend(), [&expense](const VatSlot &slot) {
@@ -160,7 +175,7 @@ void bookExpenseOnlyVat(QList<VatSlot> &slots, const QList<Expense> &expenses, d
         });
         if (group != slots.cend()) {
             if (counted)
-                aloneVat -= cents(round2(*euro * group->percent.value_or(0.0) / 100.0));
+                aloneVat -= cents(vatAt(*counted, group->percent.value_or(0.0)));
             continue;
         }
         while (nextAlone < slots.size() && !slots[nextAlone].expenseAlone)
@@ -169,7 +184,7 @@ void bookExpenseOnlyVat(QList<VatSlot> &slots, const QList<Expense> &expenses, d
             return;
         if (counted) {
             alone.append(nextAlone);
-            aloneAmounts.append(*euro);
+            aloneAmounts.append(*counted);
         }
         ++nextAlone;
     }
@@ -190,11 +205,11 @@ void bookExpenseOnlyVat(QList<VatSlot> &slots, const QList<Expense> &expenses, d
             const double rate = Amounts::round(exact, decimals);
             qint64 vat = 0;
             for (const double amount : std::as_const(aloneAmounts))
-                vat += cents(round2(amount * rate / 100.0));
+                vat += cents(vatAt(amount, rate));
             if (vat != aloneVat)
                 continue;
             for (qsizetype k = 0; k < alone.size(); ++k) {
-                slots[alone[k]].vat = round2(aloneAmounts[k] * rate / 100.0);
+                slots[alone[k]].vat = vatAt(aloneAmounts[k], rate);
                 slots[alone[k]].percent = rate;
             }
             return;

@@ -357,12 +357,13 @@ constexpr bool everyKindHasItsMaker()
 static_assert(everyKindHasItsMaker(),
               "a document kind's editor shape has no maker: add the shape's maker to kMakers in KindProfile.cpp");
 
-// The profiles made so far, of the kinds whose shape has a maker, in the
-// order of DocumentKinds::all(). A deque keeps each profile where it was
-// made: a profile lives as long as the program, and a kind added later adds
-// its profile at the end.
-const std::deque<KindProfile> &profiles()
+} // namespace
+
+const std::deque<KindProfile> &KindProfile::all()
 {
+    // The profiles made so far, of the kinds whose shape has a maker. A
+    // deque keeps each profile where it was made: a profile lives as long as
+    // the program, and a kind added later adds its profile at the end.
     static std::deque<KindProfile> made;
     static qsizetype kindsSeen = 0;
     const QList<const DocumentKind *> &kinds = DocumentKinds::all();
@@ -374,16 +375,9 @@ const std::deque<KindProfile> &profiles()
     return made;
 }
 
-} // namespace
-
-const std::deque<KindProfile> &KindProfile::all()
-{
-    return profiles();
-}
-
 const KindProfile &KindProfile::of(const DocumentKind &kind)
 {
-    for (const KindProfile &profile : profiles()) {
+    for (const KindProfile &profile : all()) {
         if (profile.entry == &kind)
             return profile;
     }

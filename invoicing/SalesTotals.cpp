@@ -6,14 +6,14 @@
 
 namespace amb::invoicing {
 
-namespace {
-std::optional<double> number(const QVariant &value)
+std::optional<double> storedNumber(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
     return value.toDouble();
 }
 
+namespace {
 // One slot of the VAT summary as printed: code, description, taxable, VAT.
 struct SummarySlot
 {
@@ -62,9 +62,9 @@ QList<RowGroup> rowGroups(const QSqlDatabase &database, const QString &rows)
             .arg(rows));
     QList<RowGroup> groups;
     for (const QSqlRecord &record : records) {
-        const std::optional<double> taxable = number(record.value(2));
-        const std::optional<double> vat = number(record.value(3));
-        std::optional<double> percent = number(record.value(4));
+        const std::optional<double> taxable = storedNumber(record.value(2));
+        const std::optional<double> vat = storedNumber(record.value(3));
+        std::optional<double> percent = storedNumber(record.value(4));
         if (record.value(5).toInt() != 0 && taxable.value_or(0.0) != 0.0)
             percent = vat.value_or(0.0) * 100.0 / *taxable;
         groups.append({{record.value(0).toString(), record.value(1).toString(), percent, taxable.value_or(0.0),
@@ -85,9 +85,9 @@ RowSums rowTotals(const QSqlDatabase &database, const QString &rows)
                                  "SUM(CASE WHEN CdIva IS NULL OR CdIva = '' THEN ImpostaEuro END) FROM %1")
                       .arg(rows));
     if (!totals.isEmpty()) {
-        sums.valuesSum = number(totals.first().value(0)).value_or(0.0);
-        sums.untaxedTaxable = number(totals.first().value(1)).value_or(0.0);
-        sums.untaxedVat = number(totals.first().value(2)).value_or(0.0);
+        sums.valuesSum = storedNumber(totals.first().value(0)).value_or(0.0);
+        sums.untaxedTaxable = storedNumber(totals.first().value(1)).value_or(0.0);
+        sums.untaxedVat = storedNumber(totals.first().value(2)).value_or(0.0);
     }
     return sums;
 }
@@ -165,10 +165,11 @@ QList<ReportVariable> SalesTotals::summedVatVariables(const PrintCurrency &curre
     QList<VatSlot> euroSlots;
     TaxedAmount summed;
     for (const RowGroup &group : groups) {
-        const VatGroup &sums = group.group;
-        euroSlots.append({sums.code, sums.description, sums.taxable, sums.vat, sums.percent});
-        summed.taxable += sums.taxable;
-        summed.vat += sums.vat;
+        const VatGroup &rowsOfCode = group.group;
+        euroSlots.append(
+            {rowsOfCode.code, rowsOfCode.description, rowsOfCode.taxable, rowsOfCode.vat, rowsOfCode.percent});
+        summed.taxable += rowsOfCode.taxable;
+        summed.vat += rowsOfCode.vat;
     }
     const RowSums sums = rowTotals(m_database, rows);
     const TaxedAmount untaxed{sums.untaxedTaxable, sums.untaxedVat};

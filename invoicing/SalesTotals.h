@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace amb::invoicing {
@@ -31,6 +32,9 @@ struct StoredDocument
     std::optional<TaxedAmount> totals;
     std::optional<double> expensesTotal;
 };
+
+// A number as stored; none for an empty (NULL) column.
+std::optional<double> storedNumber(const QVariant &value);
 
 // A report variable and its text.
 using ReportVariable = QPair<QString, QString>;

@@ -18,15 +18,8 @@ const QString kExpensesPanel = QStringLiteral("PanSpesa");
 // The header's column of the expenses total with their VAT, in euro.
 const QString kExpensesTotalColumn = QStringLiteral("SpeseEuro");
 
-std::optional<double> storedNumber(const QVariant &value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    return value.toDouble();
-}
-
-// What the document shown stored, which its print follows: nothing while it
-// is edited, and no totals where it stored none.
+// What the document shown stored, which its print follows: only its name
+// while it is edited, and no totals where it stored none.
 StoredDocument storedDocument(PartHost &host)
 {
     const WorkingCopy &copy = host.workingCopy();
