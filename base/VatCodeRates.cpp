@@ -17,16 +17,23 @@ std::optional<double> numberOf(const QVariant &value)
         return Amounts::parse(value.toString());
     return value.toDouble();
 }
+
+QString deletionMessage(const QString &code)
+{
+    return QStringLiteral("Il codice I.V.A. %1 è usato da documenti registrati: non può essere eliminato.").arg(code);
+}
+
+QString usedCodeMessage(const QString &code)
+{
+    return QStringLiteral("Il codice I.V.A. %1 è usato da documenti registrati: la sua aliquota non può essere "
+                          "cambiata. Per la nuova aliquota create un nuovo codice I.V.A.")
+        .arg(code);
+}
 } // namespace
 
 VatCodeRates::VatCodeRates(QSqlDatabase database)
     : m_database(std::move(database))
 {
-}
-
-bool VatCodeRates::usedByDocuments(const QString &code) const
-{
-    return VatCodeUse::usedByDocuments(m_database, code);
 }
 
 std::optional<QString> VatCodeRates::refusal(const QString &code, const QVariant &percent) const
@@ -39,28 +46,16 @@ std::optional<QString> VatCodeRates::refusal(const QString &code, const QVariant
     const std::optional<double> before = numberOf(stored.first().value(0));
     const std::optional<double> after = numberOf(percent);
     const bool same = before.has_value() == after.has_value() && (!before || std::abs(*before - *after) < 1e-9);
-    if (same || !usedByDocuments(code))
+    if (same || !VatCodeUse::usedByDocuments(m_database, code))
         return std::nullopt;
     return usedCodeMessage(code);
 }
 
 std::optional<QString> VatCodeRates::deletionRefusal(const QString &code) const
 {
-    if (!usedByDocuments(code))
+    if (!VatCodeUse::usedByDocuments(m_database, code))
         return std::nullopt;
     return deletionMessage(code);
-}
-
-QString VatCodeRates::deletionMessage(const QString &code)
-{
-    return QStringLiteral("Il codice I.V.A. %1 è usato da documenti registrati: non può essere eliminato.").arg(code);
-}
-
-QString VatCodeRates::usedCodeMessage(const QString &code)
-{
-    return QStringLiteral("Il codice I.V.A. %1 è usato da documenti registrati: la sua aliquota non può essere "
-                          "cambiata. Per la nuova aliquota create un nuovo codice I.V.A.")
-        .arg(code);
 }
 
 } // namespace amb::base

@@ -16,8 +16,6 @@ class VatCodeRates
 public:
     explicit VatCodeRates(QSqlDatabase database);
 
-    // Whether a document of the archive uses the code. Throws DbError.
-    bool usedByDocuments(const QString &code) const;
     // Why the code may not take the rate `percent` (a number, or its text as
     // typed); none when the rate stays as stored or no document uses the
     // code. Throws DbError.
@@ -25,9 +23,6 @@ public:
     // Why the code may not be deleted; none when no document uses it.
     // Throws DbError.
     std::optional<QString> deletionRefusal(const QString &code) const;
-
-    static QString usedCodeMessage(const QString &code);
-    static QString deletionMessage(const QString &code);
 
 private:
     QSqlDatabase m_database;

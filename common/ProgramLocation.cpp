@@ -182,16 +182,8 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
                 *error = ShippedFiles::noArchiveText(damaged.noArchive);
             return false;
         }
-        if (notice && !damaged.besideArchives.isEmpty()) {
-            QStringList shownFiles;
-            for (const QString &file : damaged.besideArchives)
-                shownFiles << QDir::toNativeSeparators(file);
-            *notice = QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma è danneggiato "
-                                     "e non è stato usato:\n%1\n"
-                                     "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento "
-                                     "reinstallare il programma.")
-                          .arg(shownFiles.join(QLatin1Char('\n')));
-        }
+        if (notice && !damaged.besideArchives.isEmpty())
+            *notice = ShippedFiles::besideArchivesText(damaged.besideArchives);
     } catch (const Error &problem) {
         return failed(problem.shown());
     }

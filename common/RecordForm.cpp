@@ -548,6 +548,14 @@ void RecordForm::showRefusal(const QString &text)
                     ui::Button::NoButton, this);
 }
 
+void RecordForm::showEditorMessage(const QString &text)
+{
+    if (m_editor->refused())
+        showRefusal(text);
+    else
+        setStatus(text);
+}
+
 QString RecordForm::statusText() const
 {
     return m_status->currentMessage();
@@ -648,10 +656,7 @@ void RecordForm::save()
         if (auto *box = qobject_cast<QLineEdit *>(m_fields.value(it.key())); box && box->text() != it.value())
             box->setText(it.value());
     }
-    if (m_editor->refused())
-        showRefusal(message);
-    else
-        setStatus(message);
+    showEditorMessage(message);
     const int colon = column.indexOf(QLatin1Char(':'));
     if (colon > 0 && m_editor->spec().rows) {
         const int row = column.left(colon).toInt();
@@ -693,12 +698,8 @@ void RecordForm::remove()
     if (!ui::askYesNo(m_look.deleteQuestion, title, ui::Icon::Question, ui::Button::No, this))
         return;
     QString message;
-    if (!m_editor->remove(&message) && !message.isEmpty()) {
-        if (m_editor->refused())
-            showRefusal(message);
-        else
-            setStatus(message);
-    }
+    if (!m_editor->remove(&message) && !message.isEmpty())
+        showEditorMessage(message);
     if (refresh() && m_look.firstAfterDelete && m_editor->setCurrentIndex(0))
         showCurrent();
     startNewWhenEmpty();

@@ -135,14 +135,17 @@ protected:
     // enabled only in edit.
     void bindFields(QWidget *panel, const QMap<QString, QWidget *> &boxes, const QList<QWidget *> &editContainers);
     void setStatus(const QString &text);
-    // What the table's rules refuse, whole, in a message box.
-    void showRefusal(const QString &text);
 
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
+    // What the table's rules refuse, whole, in a message box.
+    void showRefusal(const QString &text);
+    // What the editor's last save or deletion said: a refusal as
+    // showRefusal shows it, anything else on the status line.
+    void showEditorMessage(const QString &text);
     void buildToolbar();
     void prepareBox(QWidget *box, const FieldSpec &spec);
     void startNewWhenEmpty();

@@ -142,21 +142,18 @@ struct Delivery
     Damage damage = Damage::None;
 };
 
-// How the edition of the shipped database at `source` compares with the
-// archive's (negative: older, 0: the same, positive: newer); none when
-// either edition cannot be read. An archive without an edition (made from a
+// How the edition `shipped` of a shipped database compares with the
+// archive's (negative: older, 0: the same, positive: newer); none when the
+// archive's cannot be read. An archive without an edition (made from a
 // shipped database that had none) is older than every edition.
-std::optional<int> editionOrder(const QString &source, const QString &archive)
+std::optional<int> editionOrder(const QDate &shipped, const QString &archive)
 {
-    const std::optional<QDate> shipped = ArchiveEdition::read(source);
-    if (!shipped)
-        return std::nullopt;
     const ArchiveEdition::Reading current = ArchiveEdition::examine(archive);
     if (current.state == ArchiveEdition::State::None)
         return 1;
     if (current.state != ArchiveEdition::State::Dated)
         return std::nullopt;
-    return *shipped < current.date ? -1 : (*shipped == current.date ? 0 : 1);
+    return shipped < current.date ? -1 : (shipped == current.date ? 0 : 1);
 }
 
 // `source`: the shipped file; `shipped`: the hash of its contents; `last`:
@@ -178,16 +175,17 @@ Delivery deliveryOf(const QString &source, const QString &target, bool isSetting
         // package, an upgrade cut short, another file) would only stop every
         // start with an update that cannot be made: it is neither put in
         // place nor recorded, and the archives stay as they are.
-        if (!ArchiveEdition::read(source))
+        const std::optional<QDate> edition = ArchiveEdition::read(source);
+        if (!edition)
             return {false, {}, Delivery::Damage::BesideArchive};
         // A shipped database beside its archive: a newer edition than the
         // archive's is put in place for the update whatever the record says
         // (it may be missing, damaged, or brought from another folder); one
         // older than the archive never is. Of the same edition, or where the
-        // editions do not read, a new package brings its database as it
+        // archive's does not read, a new package brings its database as it
         // brings every file; with no record nothing is known, and nothing is
         // recorded as delivered unless the archive is of this edition.
-        const std::optional<int> order = editionOrder(source, archive);
+        const std::optional<int> order = editionOrder(*edition, archive);
         if (order && *order != 0)
             return {*order > 0, shipped};
         if (last.isEmpty())
@@ -209,6 +207,15 @@ Delivery deliveryOf(const QString &source, const QString &target, bool isSetting
     // removal of the archive and the end): it keeps its old record, so that
     // the new edition comes once the update has taken it away.
     return {false, archive.isEmpty() ? shipped : last};
+}
+
+// The files one to a line, as the user names them.
+QString fileLines(const QStringList &files)
+{
+    QStringList shownFiles;
+    for (const QString &file : files)
+        shownFiles << QDir::toNativeSeparators(file);
+    return shownFiles.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -253,17 +260,23 @@ void ShippedFiles::removeLeftCopies(const QStringList &files) const
         InterruptedWork::removeAbandonedFolders(QDir(folder).absolutePath(), QString::fromLatin1(kPartFolderPrefix));
 }
 
+QString ShippedFiles::besideArchivesText(const QStringList &files)
+{
+    return QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma è danneggiato "
+                          "e non è stato usato:\n%1\n"
+                          "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento "
+                          "reinstallare il programma.")
+        .arg(fileLines(files));
+}
+
 QString ShippedFiles::noArchiveText(const QStringList &files)
 {
-    QStringList shownFiles;
-    for (const QString &file : files)
-        shownFiles << QDir::toNativeSeparators(file);
     return QStringLiteral("Impossibile creare gli Archivi: non si legge la versione %1 con il programma "
                           "(file danneggiato o non del programma):\n%2\n\n"
                           "Non è stato creato alcun Archivio. Riparare l'installazione del programma "
                           "(reinstallarlo), poi avviarlo di nuovo.")
         .arg(files.size() == 1 ? QStringLiteral("del database fornito") : QStringLiteral("dei database forniti"),
-             shownFiles.join(QLatin1Char('\n')));
+             fileLines(files));
 }
 
 ShippedFiles::Damaged ShippedFiles::deliver() const

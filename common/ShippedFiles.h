@@ -56,6 +56,9 @@ public:
     // last. Throws FileError, whose text names the file and the reason.
     Damaged deliver() const;
 
+    // What the user is told of the shipped databases `files` left out beside
+    // their archives: which files, and that the archives are used as they are.
+    static QString besideArchivesText(const QStringList &files);
     // What the user is told when archives cannot be made from the shipped
     // databases `files` because their edition does not read: which files,
     // that nothing was made, and that the installation must be repaired.

@@ -22,19 +22,17 @@ usage() {
   echo "Usage: tools/package-repro.sh [--keep] [--jobs N]" >&2
   exit 2
 }
+. "$source/tools/jobs-option.sh"
 keep=no
-jobs=$(nproc)
 while [ $# -gt 0 ]; do
+  if take_jobs_option "$@"; then shift "$jobs_taken"; continue; fi
   case $1 in
     --keep) keep=yes ;;
-    --jobs) [ $# -ge 2 ] || usage; jobs=$2; shift ;;
-    --jobs=*) jobs=${1#--jobs=} ;;
-    -j*) jobs=${1#-j}; [ -n "$jobs" ] || { [ $# -ge 2 ] || usage; jobs=$2; shift; } ;;
     *) usage ;;
   esac
   shift
 done
-[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "The job count must be a whole number above 0, not '$jobs'." >&2; exit 2; }
+check_jobs
 
 first="$source/build-repro-a"
 second="$source/build-repro-in-una-cartella-dal-nome-molto-piu-lungo"

@@ -27,19 +27,17 @@ usage() {
   echo "Usage: tools/package-upgrade.sh [--jobs N] [release build folder]" >&2
   exit 2
 }
-jobs=$(nproc)
+. "$source/tools/jobs-option.sh"
 build=
 while [ $# -gt 0 ]; do
+  if take_jobs_option "$@"; then shift "$jobs_taken"; continue; fi
   case $1 in
-    --jobs) [ $# -ge 2 ] || usage; jobs=$2; shift ;;
-    --jobs=*) jobs=${1#--jobs=} ;;
-    -j*) jobs=${1#-j}; [ -n "$jobs" ] || { [ $# -ge 2 ] || usage; jobs=$2; shift; } ;;
     -*) usage ;;
     *) [ -z "$build" ] || usage; build=$1 ;;
   esac
   shift
 done
-[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "The job count must be a whole number above 0, not '$jobs'." >&2; exit 2; }
+check_jobs
 build=$(realpath -m "${build:-build-release}")
 
 [ "$(id -u)" -eq 0 ] || { echo "Run as root: the script installs the package with dpkg."; exit 2; }

@@ -7,6 +7,7 @@
 #include "ProgramLocation.h"
 #include "ProgramSettings.h"
 #include "ShippedFiles.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,22 +26,11 @@
 #include <unistd.h>
 
 using namespace amb;
+using testfiles::kMissing;
+using testfiles::readFile;
+using testfiles::writeFile;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Every file under `root` whose name holds `part`, relative to it.
 QStringList filesNamed(const QString &root, const QString &part)
@@ -54,8 +44,6 @@ QStringList filesNamed(const QString &root, const QString &part)
     }
     return found;
 }
-
-const QByteArray kMissing("<missing>");
 
 // How site settings that are there cannot be read.
 enum class Unreadable { FolderInItsPlace, FileClosed, FolderClosed };

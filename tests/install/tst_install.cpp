@@ -7,6 +7,7 @@
 #include "Dates.h"
 #include "ModuleLoader.h"
 #include "ProgramSettings.h"
+#include "TestFiles.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -323,10 +324,6 @@ private Q_SLOTS:
         const QString firstStart = runInstalled(home.path(), &exitCode);
         QVERIFY2(exitCode == 0, qPrintable(firstStart));
         const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
-        const auto read = [](const QString &file) {
-            QFile f(file);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-        };
         // Adds to a file's end (the installed files are read-only).
         const auto append = [](const QString &file, const QByteArray &data) {
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
@@ -335,13 +332,13 @@ private Q_SLOTS:
             QCOMPARE(f.write(data), data.size());
         };
         append(folder.filePath(QStringLiteral("report/FatAcq.lst")), "\n");
-        const QByteArray usersReport = read(folder.filePath(QStringLiteral("report/FatAcq.lst")));
+        const QByteArray usersReport = testfiles::readFile(folder.filePath(QStringLiteral("report/FatAcq.lst")));
         const QStringList usersFiles = {QStringLiteral("data.mdb"), QStringLiteral("user.mdb"),
                                         QStringLiteral("locdata.mdb"), QStringLiteral("ambrivov.dat"),
                                         QStringLiteral("ambrivo.ini")};
         QList<QByteArray> before;
         for (const QString &file : usersFiles)
-            before << read(folder.filePath(file));
+            before << testfiles::readFile(folder.filePath(file));
 
         const QDir shared(m_prefix.filePath(kShared));
         append(shared.filePath(QStringLiteral("report/FatVe.lst")), "\n");
@@ -363,12 +360,12 @@ private Q_SLOTS:
                  qPrintable(output));
 
         for (const char *name : {"report/FatVe.lst", "help/index.html", "data2.mdb"}) {
-            QVERIFY2(read(folder.filePath(QString::fromLatin1(name))) == read(shared.filePath(QString::fromLatin1(name))),
+            QVERIFY2(testfiles::readFile(folder.filePath(QString::fromLatin1(name))) == testfiles::readFile(shared.filePath(QString::fromLatin1(name))),
                      name);
         }
-        QCOMPARE(read(folder.filePath(QStringLiteral("report/FatAcq.lst"))), usersReport);
+        QCOMPARE(testfiles::readFile(folder.filePath(QStringLiteral("report/FatAcq.lst"))), usersReport);
         for (int i = 0; i < usersFiles.size(); ++i)
-            QVERIFY2(read(folder.filePath(usersFiles[i])) == before[i], qPrintable(usersFiles[i]));
+            QVERIFY2(testfiles::readFile(folder.filePath(usersFiles[i])) == before[i], qPrintable(usersFiles[i]));
         for (const QString &file : filesUnder(folder.path())) {
             QVERIFY2(file != QStringLiteral("user2.mdb") && file != QStringLiteral("locdata2.mdb"), qPrintable(file));
             QVERIFY2(!file.contains(QStringLiteral(".preparazione-")), qPrintable(file));

@@ -14,6 +14,7 @@
 #include "ScriptedDialogs.h"
 #include "ServerSettingsForm.h"
 #include "Shell.h"
+#include "TestFiles.h"
 #include "WindowChecks.h"
 #include "WindowFitting.h"
 
@@ -36,27 +37,14 @@ const QString kOpenErrorServer = QStringLiteral(
     "Sarà necessario controllare l'integrità dei dati al prossimo avvio del programma.\n"
     "Assicurarsi che non ci siano Client connessi.");
 
-void writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(data), data.size());
-}
-
 void writeDataSource(const ProgramFixture &folder, const QByteArray &content)
 {
-    writeBytes(folder.path(QStringLiteral("ambrivov.dat")), content);
+    testfiles::writeFile(folder.path(QStringLiteral("ambrivov.dat")), content);
 }
 
 void serverDataSource(const ProgramFixture &folder)
 {
     writeDataSource(folder, (folder.folder() + QStringLiteral("/\r\n0\r\n")).toLocal8Bit());
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 void dropModule(const ProgramFixture &folder, const QString &progId)
@@ -182,9 +170,9 @@ private Q_SLOTS:
         ProgramFixture folder(ProgramFixture::Databases::Shipped);
         serverDataSource(folder);
         const QString copy = folder.path(QStringLiteral("data2.mdb"));
-        const QByteArray sound = fileBytes(copy);
+        const QByteArray sound = testfiles::readFile(copy);
         if (change.isEmpty()) {
-            writeBytes(copy, QByteArray(4096, 'x'));
+            testfiles::writeFile(copy, QByteArray(4096, 'x'));
         } else {
             {
                 QSqlDatabase data = Session::open(QStringLiteral("edit"), copy, {}, folder.password());
@@ -192,7 +180,7 @@ private Q_SLOTS:
             }
             Session::close(QStringLiteral("edit"));
         }
-        const QByteArray damaged = fileBytes(copy);
+        const QByteArray damaged = testfiles::readFile(copy);
         {
             Shell shell(folder.folder());
             QVERIFY(!shell.start());
@@ -206,9 +194,9 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->boxes().size(), 1);
         for (const char *name : {"user", "data", "locdata"})
             QVERIFY2(!QFile::exists(folder.path(QLatin1String(name) + QLatin1String(".mdb"))), name);
-        QCOMPARE(fileBytes(copy), damaged);
+        QCOMPARE(testfiles::readFile(copy), damaged);
 
-        writeBytes(copy, sound);
+        testfiles::writeFile(copy, sound);
         Shell shell(folder.folder());
         QVERIFY(shell.start());
         QCOMPARE(m_dialogs->boxes().size(), 1);
