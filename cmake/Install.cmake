@@ -15,7 +15,9 @@
 # in each user's data folder). AMBRIVO_INSTALL_PROGRAM_FOLDER is its shipped
 # value.
 include(GNUInstallDirs)
-# Folders the install makes are the same whatever the packager's umask.
+# Folders the install makes: 0755 as far as the umask lets mkdir make them so.
+# The package's folders are set to 0755 after the install, whatever the
+# packer's umask (PackageFolderModes.cmake).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -81,7 +83,7 @@ install(DIRECTORY
 
 # The programs on PATH: relative links into the program folder, so that the
 # programs still find installation.ini and their libraries beside them. Their
-# folder is made first with the default permissions, whatever the umask.
+# folder is made first with the default permissions.
 install(DIRECTORY DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(program AmbrivoV Torvane)
   file(RELATIVE_PATH link /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${AMBRIVO_INSTALL_PROGRAMDIR}/${program})
@@ -180,7 +182,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # cpack runs, PackageConfig.cmake).
 set(CPACK_STRIP_FILES ON)
 # The .deb's own members (debian-binary, control.tar.gz, data.tar.gz) get
-# the file mode dpkg-deb gives them, whatever the packer's umask.
+# the file mode dpkg-deb gives them, whatever the packer's umask; so do the
+# package's folders, 0755.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageFolderModes.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebMemberModes.cmake)
 # dpkg-shlibdeps finds the libraries the programs link (Qt, SQLite, libzip,
 # libmdb, libcrypto, ...) when cpack runs (PackageConfig.cmake); the suite's

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Is the Debian package reproducible? Builds it twice from these sources with
 # the release preset, in two build folders whose paths differ (in length
-# too), under two umasks and packed at two different times, and compares the
+# too), under two umasks (the second a strict one, 077, as on a hardened
+# build machine) and packed at two different times, and compares the
 # two .deb files byte for byte. When they differ it says where: with
 # diffoscope when it is installed, otherwise with the bytes that differ, the
 # listings of the package's ar members and of its control and data archives,
@@ -111,7 +112,7 @@ echo "Building in $first with $jobs jobs ..."
 deb_a=$(build_package "$first" 022)
 sleep 2
 echo "Building in $second with $jobs jobs ..."
-deb_b=$(build_package "$second" 002)
+deb_b=$(build_package "$second" 077)
 
 # The listings are read whole (no early exit of a reader, which would leave
 # the writer a broken pipe).
