@@ -10,7 +10,8 @@
 #                      ("15 dicembre 2026"): the day written in the entry,
 #                      whatever the locale, the time zone or the clock of the
 #                      machine that builds
-# A first entry without a version or a readable date stops with an error.
+# A first entry without a version or a readable date in Debian's format,
+# time zone included, stops with an error.
 function(ambrivo_changelog_top file prefix)
   file(READ "${file}" changelog)
   if(NOT changelog MATCHES "^ambrivo-v \\(([^)]+)\\)")
@@ -25,8 +26,9 @@ function(ambrivo_changelog_top file prefix)
 
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   set(mesi gennaio febbraio marzo aprile maggio giugno luglio agosto settembre ottobre novembre dicembre)
+  # Debian's format, whose time zone is required: "Tue, 15 Dec 2026 09:00:00 +0100".
   set(month_index -1)
-  if(date MATCHES "^[A-Z][a-z][a-z], +0?([1-9]|[12][0-9]|3[01]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  if(date MATCHES "^[A-Z][a-z][a-z], +0?([1-9]|[12][0-9]|3[01]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [+-][0-9][0-9][0-9][0-9]$")
     set(day "${CMAKE_MATCH_1}")
     set(year "${CMAKE_MATCH_3}")
     list(FIND months "${CMAKE_MATCH_2}" month_index)
@@ -35,7 +37,7 @@ function(ambrivo_changelog_top file prefix)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C TZ=UTC0 date -u -d "${date}" +%s
     OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE date_result)
   if(month_index LESS 0 OR NOT date_result EQUAL 0 OR NOT epoch MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "${file}: the date '${date}' cannot be read")
+    message(FATAL_ERROR "${file}: the date '${date}' cannot be read (Debian's format: 'Tue, 15 Dec 2026 09:00:00 +0100')")
   endif()
   list(GET mesi ${month_index} mese)
 

@@ -75,7 +75,9 @@ foreach(program AmbrivoV Torvane)
 endforeach()
 
 # An entry whose date cannot be read stops the configure, naming the file.
-foreach(date "Tue, 15 Dez 2026 09:00:00 +0000" "Tue, 32 Dec 2026 09:00:00 +0000" "15 December 2026")
+# A date without its time zone is not taken as UTC: Debian's format requires it.
+foreach(date "Tue, 15 Dez 2026 09:00:00 +0000" "Tue, 32 Dec 2026 09:00:00 +0000" "15 December 2026"
+             "Tue, 15 Dec 2026 09:00:00" "Tue, 15 Dec 2026 09:00:00 CET")
   changelog(${WORK_DIR}/broken.in 5.1 "${date}")
   file(WRITE ${WORK_DIR}/broken.cmake
        "include(${SOURCE_DIR}/cmake/Changelog.cmake)\nambrivo_changelog_top(${WORK_DIR}/broken.in entry)\n")
