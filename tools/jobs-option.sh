@@ -1,7 +1,8 @@
-# The build's job count option of the packaging scripts, sourced by them
-# (each defines usage, which ends the script with its own usage line).
-# jobs: one per core until an option names another count.
-jobs=$(nproc)
+# The build's job count, sourced by the build and packaging scripts (those
+# that take the option define usage, which ends the script with its own usage
+# line). jobs: CMAKE_BUILD_PARALLEL_LEVEL when it is set, otherwise one per
+# core, until an option names another count.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 # take_jobs_option ARGUMENTS...: when the first argument is the job count
 # option (--jobs N, --jobs=N, -jN, -j N), sets jobs, sets jobs_taken to the
@@ -18,5 +19,8 @@ take_jobs_option() {
 
 # check_jobs: ends the script unless the count is a whole number above 0.
 check_jobs() {
-  [[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "The job count must be a whole number above 0, not '$jobs'." >&2; exit 2; }
+  [[ $jobs =~ ^[1-9][0-9]*$ ]] || {
+    echo "The job count (--jobs, or CMAKE_BUILD_PARALLEL_LEVEL) must be a whole number above 0, not '$jobs'." >&2
+    exit 2
+  }
 }

@@ -10,11 +10,12 @@
 #
 # Run by hand (it makes two release builds; not part of ./test.sh):
 #   tools/package-repro.sh [--keep] [--jobs N]
-# --jobs N builds with N jobs (default: one per core). The build folders lie
-# beside the sources' other builds (build-repro-*), so that a compiler cache
-# serves them as it serves build-release; since a cached object could carry
-# the path of the build that made it, the check also looks for the sources'
-# path in every packaged file. --keep leaves the two build folders in place.
+# --jobs N builds with N jobs (default: CMAKE_BUILD_PARALLEL_LEVEL, or one
+# per core). The build folders lie beside the sources' other builds
+# (build-repro-*), so that a compiler cache serves them as it serves
+# build-release; since a cached object could carry the path of the build that
+# made it, the check also looks for the sources' path in every packaged file.
+# --keep leaves the two build folders in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$(pwd)
