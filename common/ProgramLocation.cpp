@@ -57,52 +57,65 @@ std::unique_ptr<ProgramLock> holdPreparation(const QString &lockFile)
     }
 }
 
-// The outermost folder above `file` that this user may not search; empty
-// when every one may be.
-QString closedFolderAbove(const QString &file)
+// What the start finds at the site settings file's path.
+struct SiteSettings
 {
-    QStringList folders; // from the root down
-    for (QString at = QFileInfo(file).absolutePath();; at = QFileInfo(at).absolutePath()) {
-        folders.prepend(at);
-        if (QDir(at).isRoot())
-            break;
-    }
-    for (const QString &folder : std::as_const(folders)) {
-        if (::access(QFile::encodeName(folder).constData(), X_OK) != 0)
-            return folder;
-    }
-    return {};
+    enum class State { Absent, Readable, Unreachable };
+    State state = State::Absent;
+    // Unreachable: why, in Italian.
+    QString reason;
+};
+
+SiteSettings unreachable(const QString &reason)
+{
+    return {SiteSettings::State::Unreachable, reason};
 }
 
-// Why the site settings file `file` cannot be read, in Italian; empty when it
-// can be or is not there. `present` says whether it is there: only a path
-// that leads nowhere means there is none. A file that cannot be looked at,
-// for a folder on the way the user may not search, is there for all the
-// start can tell: taken as absent, it would send every user to a private,
-// empty program folder.
-QString siteSettingsProblem(const QString &file, bool *present)
+// Looks at the site settings file `file`, each folder on its way from the
+// root down. Only an entry its folder does not hold means there is no file:
+// no site folder at all, or that folder without the file. Anything else the
+// administrator put there (a link that leads nowhere, such as to a share not
+// mounted, a file where a folder belongs, a folder the user may not search)
+// is there for all the start can tell: taken as absent, it would send every
+// user to a private, empty program folder.
+SiteSettings siteSettingsAt(const QString &file)
 {
-    const QByteArray native = QFile::encodeName(file);
-    struct stat info{};
-    if (::stat(native.constData(), &info) != 0) {
-        const int error = errno;
-        *present = error != ENOENT && error != ENOTDIR;
-        if (!*present)
-            return {};
-        if (error != EACCES)
-            return QStringLiteral("errore del sistema: %1").arg(files::systemError(error));
-        const QString closed = closedFolderAbove(file);
-        return closed.isEmpty() ? QStringLiteral("permesso negato")
-                                : QStringLiteral("permesso negato sulla cartella %1").arg(files::shown(closed));
+    const QStringList steps = QDir::cleanPath(QDir(file).absolutePath()).split(u'/', Qt::SkipEmptyParts);
+    QString at;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const bool isFile = i == steps.size() - 1;
+        const QString folder = at.isEmpty() ? QStringLiteral("/") : at;
+        at += u'/' + steps[i];
+        const QByteArray native = QFile::encodeName(at);
+        struct stat entry{};
+        if (::lstat(native.constData(), &entry) != 0) {
+            const int error = errno;
+            if (error == ENOENT)
+                return {};
+            if (error == EACCES)
+                return unreachable(QStringLiteral("permesso negato sulla cartella %1").arg(files::shown(folder)));
+            return unreachable(QStringLiteral("%1: errore del sistema: %2").arg(files::shown(at), files::systemError(error)));
+        }
+        struct stat target = entry;
+        if (S_ISLNK(entry.st_mode) && ::stat(native.constData(), &target) != 0) {
+            const int error = errno;
+            if (error == ENOENT || error == ENOTDIR) {
+                return unreachable(isFile ? QStringLiteral("collegamento a un file inesistente")
+                                          : QStringLiteral("%1 è un collegamento a una cartella inesistente")
+                                                .arg(files::shown(at)));
+            }
+            return unreachable(QStringLiteral("%1: errore del sistema: %2").arg(files::shown(at), files::systemError(error)));
+        }
+        if (!isFile && !S_ISDIR(target.st_mode))
+            return unreachable(QStringLiteral("%1 non è una cartella").arg(files::shown(at)));
+        if (isFile && !S_ISREG(target.st_mode))
+            return unreachable(QStringLiteral("non è un file"));
     }
-    *present = true;
-    if (!S_ISREG(info.st_mode))
-        return QStringLiteral("non è un file");
-    if (::access(native.constData(), R_OK) != 0)
-        return QStringLiteral("permesso negato");
+    if (::access(QFile::encodeName(file).constData(), R_OK) != 0)
+        return unreachable(QStringLiteral("permesso negato"));
     if (QSettings(file, QSettings::IniFormat).status() != QSettings::NoError)
-        return QStringLiteral("contenuto non valido");
-    return {};
+        return unreachable(QStringLiteral("contenuto non valido"));
+    return {SiteSettings::State::Readable, {}};
 }
 
 } // namespace
@@ -129,17 +142,16 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
 
     QString named;
     const QString site = location.m_siteSettingsFile;
-    bool present = false;
-    const QString why = site.isEmpty() ? QString() : siteSettingsProblem(site, &present);
+    const SiteSettings found = site.isEmpty() ? SiteSettings() : siteSettingsAt(site);
     // The program folder is not named: the one the file names is not known.
-    if (!why.isEmpty()) {
+    if (found.state == SiteSettings::State::Unreachable) {
         location.m_siteProblem =
             QStringLiteral("Impossibile leggere le impostazioni del sito %1 (%2).\n"
                            "Indicano la cartella del programma di ogni utente: finché non si possono "
                            "leggere il programma non si avvia e non cambia nulla. Segnalarlo "
                            "all'amministratore del sistema.")
-                .arg(files::shown(site), why);
-    } else if (present) {
+                .arg(files::shown(site), found.reason);
+    } else if (found.state == SiteSettings::State::Readable) {
         const QSettings settings(site, QSettings::IniFormat);
         named = settings.value(QLatin1String(kProgramFolderKey)).toString().trimmed();
     }

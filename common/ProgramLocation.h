@@ -56,13 +56,15 @@ public:
     // put beside the archives for their update. Two programs started
     // together prepare the folder one after the other. Nothing to do for a
     // build folder. On failure `error` says why, in Italian; a site settings
-    // file that is there but cannot be read, or cannot even be looked at for
-    // a folder on its way the user may not search, is such a failure, since
-    // the folder it names would silently become another one. Only a path
-    // that leads nowhere means there is no site settings file. A shipped
-    // database whose edition does not read is left out: beside an archive
-    // `notice` then says which, in Italian, for the start to tell the user,
-    // and the start goes on; where it was to become an archive that is a
+    // file that is there but cannot be read, or cannot even be reached (a
+    // link that leads nowhere, a file where its folder belongs, a folder on
+    // its way the user may not search), is such a failure, since the folder
+    // it names would silently become another one. Only a site folder that is
+    // not there, or that holds no such entry, means there is no site
+    // settings file. A shipped database that cannot be read, or whose
+    // edition does not read, is left out: beside an archive `notice` then
+    // says which and why, in Italian, for the start to tell the user, and
+    // the start goes on; where it was to become an archive that is a
     // failure, since no archive can be made.
     bool prepare(QString *error = nullptr, QString *notice = nullptr) const;
 

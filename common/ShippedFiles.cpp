@@ -41,15 +41,17 @@ QByteArray contentHash(const QString &path)
     return hash.result().toHex();
 }
 
-QByteArray readWhole(const QString &path)
+// The contents of `path`; none when it cannot be read, `why` then saying why.
+std::optional<QByteArray> readWhole(const QString &path, QString *why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("%1: %2").arg(shown(path), file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("%1: %2").arg(shown(path), file.errorString()));
-    return data;
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray data = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return data;
+    }
+    *why = file.errorString();
+    return std::nullopt;
 }
 
 // The work folders the copies are written in: one in each folder a copy
@@ -156,14 +158,23 @@ std::optional<int> editionOrder(const QDate &shipped, const QString &archive)
     return shipped < current.date ? -1 : (shipped == current.date ? 0 : 1);
 }
 
-// `source`: the shipped file; `shipped`: the hash of its contents; `last`:
-// the hash of the copy last delivered (empty: no record of one).
+// `source`: the shipped file; `shipped`: the hash of its contents (empty:
+// it cannot be read); `last`: the hash of the copy last delivered (empty: no
+// record of one).
 Delivery deliveryOf(const QString &source, const QString &target, bool isSettings, const QByteArray &shipped,
                     const QByteArray &last)
 {
     if (isSettings)
         return {!QFileInfo::exists(target), shipped};
     const QString archive = archiveOfShippedCopy(target);
+    // A shipped database the user cannot read (an upgrade only root may
+    // read) is left out as a damaged one is: nothing is put in place, and
+    // its record stays as it was, so that a readable package is taken as if
+    // this one had never been there.
+    if (!archive.isEmpty() && shipped.isEmpty()) {
+        return {false, last,
+                QFileInfo::exists(archive) ? Delivery::Damage::BesideArchive : Delivery::Damage::NoArchive};
+    }
     // A shipped database that is to become its archive must tell its
     // edition: an archive without one could never be updated. It is not put
     // in place, and a copy an earlier start put there keeps its record, so
@@ -209,13 +220,13 @@ Delivery deliveryOf(const QString &source, const QString &target, bool isSetting
     return {false, archive.isEmpty() ? shipped : last};
 }
 
-// The files one to a line, as the user names them.
-QString fileLines(const QStringList &files)
+// The files one to a line, as the user names them, each with its reason.
+QString fileLines(const QList<ShippedFiles::LeftOut> &files)
 {
-    QStringList shownFiles;
-    for (const QString &file : files)
-        shownFiles << QDir::toNativeSeparators(file);
-    return shownFiles.join(QLatin1Char('\n'));
+    QStringList lines;
+    for (const ShippedFiles::LeftOut &file : files)
+        lines << QStringLiteral("%1: %2").arg(shown(file.file), file.reason);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -260,22 +271,26 @@ void ShippedFiles::removeLeftCopies(const QStringList &files) const
         InterruptedWork::removeAbandonedFolders(QDir(folder).absolutePath(), QString::fromLatin1(kPartFolderPrefix));
 }
 
-QString ShippedFiles::besideArchivesText(const QStringList &files)
+ShippedFiles::LeftOut ShippedFiles::withoutEdition(const QString &file)
 {
-    return QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma è danneggiato "
+    return {file, QStringLiteral("non se ne legge la versione (file danneggiato o non del programma)")};
+}
+
+QString ShippedFiles::besideArchivesText(const QList<LeftOut> &files)
+{
+    return QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma non si può usare "
                           "e non è stato usato:\n%1\n"
-                          "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento "
-                          "reinstallare il programma.")
+                          "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento chiedere "
+                          "all'amministratore del sistema di riparare l'installazione del programma (reinstallarlo).")
         .arg(fileLines(files));
 }
 
-QString ShippedFiles::noArchiveText(const QStringList &files)
+QString ShippedFiles::noArchiveText(const QList<LeftOut> &files)
 {
-    return QStringLiteral("Impossibile creare gli Archivi: non si legge la versione %1 con il programma "
-                          "(file danneggiato o non del programma):\n%2\n\n"
+    return QStringLiteral("Impossibile creare gli Archivi: non si può usare %1 con il programma:\n%2\n\n"
                           "Non è stato creato alcun Archivio. Riparare l'installazione del programma "
                           "(reinstallarlo), poi avviarlo di nuovo.")
-        .arg(files.size() == 1 ? QStringLiteral("del database fornito") : QStringLiteral("dei database forniti"),
+        .arg(files.size() == 1 ? QStringLiteral("il database fornito") : QStringLiteral("i database forniti"),
              fileLines(files));
 }
 
@@ -292,15 +307,20 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
     Damaged damaged;
     for (const QString &relative : files) {
         const QString source = m_shared.filePath(relative);
-        const QByteArray data = readWhole(source);
-        const QByteArray shipped = QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
         const QString target = m_program.filePath(relative);
+        QString unreadable;
+        const std::optional<QByteArray> data = readWhole(source, &unreadable);
+        if (!data && archiveOfShippedCopy(target).isEmpty())
+            throw FileError(QStringLiteral("%1: %2").arg(shown(source), unreadable));
+        const QByteArray shipped =
+            data ? QCryptographicHash::hash(*data, QCryptographicHash::Sha256).toHex() : QByteArray();
         const bool isSettings = relative == settingsFile;
         const Delivery delivery = deliveryOf(source, target, isSettings, shipped, last.value(relative));
-        if (delivery.damage == Delivery::Damage::BesideArchive)
-            damaged.besideArchives << source;
-        else if (delivery.damage == Delivery::Damage::NoArchive)
-            damaged.noArchive << source;
+        if (delivery.damage != Delivery::Damage::None) {
+            const LeftOut leftOut =
+                data ? withoutEdition(source) : LeftOut{source, QStringLiteral("non si può leggere (%1)").arg(unreadable)};
+            (delivery.damage == Delivery::Damage::BesideArchive ? damaged.besideArchives : damaged.noArchive) << leftOut;
+        }
         if (delivery.place) {
             const QString folder = QFileInfo(target).path();
             if (!QDir().mkpath(folder))
@@ -313,7 +333,7 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
             // group shares, each is the group's as it is the owner's.
             const QFile::Permissions permissions = GroupShare::permissionsIn(
                 folder, isSettings ? kOwnerOnly : QFile::permissions(source) | QFile::WriteOwner | QFile::WriteUser);
-            placeWhole(parts, target, data, permissions);
+            placeWhole(parts, target, *data, permissions);
         }
         if (!delivery.recorded.isEmpty())
             record.insert(relative, delivery.recorded);

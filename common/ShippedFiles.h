@@ -24,8 +24,8 @@ namespace amb {
 //
 // A shipped database is put beside its archive whenever it holds a newer
 // edition (its table Versione) than the archive, whatever the record says,
-// and never when its own edition does not read; one whose edition does not
-// read never becomes an archive either.
+// and never when it cannot be read or its own edition does not read; such a
+// one never becomes an archive either.
 //
 // Every copy is written in a work folder beside its place, synced, and takes
 // its name in one step, so a file is always whole, old or new; the work
@@ -42,14 +42,23 @@ public:
 
     ShippedFiles(const QString &sharedFolder, const QString &programFolder);
 
-    // The shipped databases (their paths) left out because their own
-    // edition does not read.
+    // A shipped database left out: its path, and why, in Italian.
+    struct LeftOut
+    {
+        QString file;
+        QString reason;
+    };
+    // The shipped database `file` left out because its own edition does not read.
+    static LeftOut withoutEdition(const QString &file);
+
+    // The shipped databases left out because they cannot be read or their
+    // own edition does not read.
     struct Damaged
     {
         // Beside an archive: the archives are used as they are.
-        QStringList besideArchives;
+        QList<LeftOut> besideArchives;
         // Where there is no archive yet: none can be made from them.
-        QStringList noArchive;
+        QList<LeftOut> noArchive;
     };
 
     // Brings the program folder up to the shipped files, the settings file
@@ -57,12 +66,13 @@ public:
     Damaged deliver() const;
 
     // What the user is told of the shipped databases `files` left out beside
-    // their archives: which files, and that the archives are used as they are.
-    static QString besideArchivesText(const QStringList &files);
+    // their archives: which files and why, that the archives are used as they
+    // are, and that the administrator is to repair the installation.
+    static QString besideArchivesText(const QList<LeftOut> &files);
     // What the user is told when archives cannot be made from the shipped
-    // databases `files` because their edition does not read: which files,
-    // that nothing was made, and that the installation must be repaired.
-    static QString noArchiveText(const QStringList &files);
+    // databases `files`: which files and why, that nothing was made, and
+    // that the installation must be repaired.
+    static QString noArchiveText(const QList<LeftOut> &files);
 
     // Tests only: runs when the copy of a shipped file is whole beside
     // `target`, just before it takes the target's name, so that a test can

@@ -253,7 +253,7 @@ bool Shell::checkArchives(CurrencySettings *settings)
         return program.filePath(QLatin1String(name) + QLatin1String("2.mdb"));
     };
     QList<const char *> missing;
-    QStringList withoutEdition;
+    QList<ShippedFiles::LeftOut> withoutEdition;
     for (const char *name : kArchives) {
         if (QFileInfo::exists(archiveOf(name)))
             continue;
@@ -264,7 +264,7 @@ bool Shell::checkArchives(CurrencySettings *settings)
         }
         // A journal of a start cut short while it added the fiscal year goes first.
         if (!ArchiveEdition::read(shipped, ArchiveEdition::Journal::PlayedBack))
-            withoutEdition << shipped;
+            withoutEdition << ShippedFiles::withoutEdition(shipped);
         missing << name;
     }
     if (!withoutEdition.isEmpty()) {

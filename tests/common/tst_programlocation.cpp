@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,7 +48,15 @@ QStringList filesNamed(const QString &root, const QString &part)
 }
 
 // How site settings that are there cannot be read.
-enum class Unreadable { FolderInItsPlace, FileClosed, FolderClosed };
+enum class Unreadable {
+    FolderInItsPlace,
+    FileClosed,
+    FolderClosed,
+    DanglingFileLink,
+    DanglingFolderLink,
+    FileForFolder,
+    LinkLoop
+};
 
 // Who a program of the test runs as: a user, the groups, and its umask.
 struct Member
@@ -261,6 +271,7 @@ private Q_SLOTS:
         QTest::newRow("blanks") << QStringLiteral("../../etc/ambrivo-v/installazione.ini") << QStringLiteral("  ")
                                 << users;
         QTest::newRow("no site file") << QStringLiteral("../../etc/ambrivo-v/assente.ini") << srv << users;
+        QTest::newRow("no site folder") << QStringLiteral("../../etc/assente/installazione.ini") << srv << users;
         QTest::newRow("no site file named") << QString() << srv << users;
     }
 
@@ -296,6 +307,16 @@ private Q_SLOTS:
         QTest::newRow("not readable by the user") << Unreadable::FileClosed << QStringLiteral("permesso negato");
         QTest::newRow("in a folder the user may not search")
             << Unreadable::FolderClosed << QStringLiteral("permesso negato sulla cartella <root>/etc/ambrivo-v");
+        QTest::newRow("a link to a share not mounted")
+            << Unreadable::DanglingFileLink << QStringLiteral("collegamento a un file inesistente");
+        QTest::newRow("the folder a link to a missing folder")
+            << Unreadable::DanglingFolderLink
+            << QStringLiteral("<root>/etc/ambrivo-v è un collegamento a una cartella inesistente");
+        QTest::newRow("a file for the folder")
+            << Unreadable::FileForFolder << QStringLiteral("<root>/etc/ambrivo-v non è una cartella");
+        QTest::newRow("a link to itself") << Unreadable::LinkLoop
+                                          << QStringLiteral("<root>/etc/ambrivo-v/installazione.ini: errore del sistema: ")
+                                                 + QString::fromLocal8Bit(std::strerror(ELOOP));
     }
 
     void unreadableSiteSettingsStopTheStart()
@@ -306,15 +327,37 @@ private Q_SLOTS:
         const QString site = path(QStringLiteral("etc/ambrivo-v/installazione.ini"));
         const QString siteFolder = path(QStringLiteral("etc/ambrivo-v"));
         const bool root = ::geteuid() == 0;
-        if (how == Unreadable::FolderInItsPlace) {
+        const QString share = path(QStringLiteral("mnt/condivisa"));
+        switch (how) {
+        case Unreadable::FolderInItsPlace:
             QVERIFY(QFile::remove(site));
             QVERIFY(QDir().mkpath(site));
-        } else if (how == Unreadable::FileClosed) {
+            break;
+        case Unreadable::FileClosed:
             QVERIFY(QFile::setPermissions(site, QFile::Permissions()));
+            break;
+        case Unreadable::FolderClosed:
+            break;
+        case Unreadable::DanglingFileLink:
+            QVERIFY(QFile::remove(site));
+            QVERIFY(QFile::link(share + QStringLiteral("/installazione.ini"), site));
+            break;
+        case Unreadable::DanglingFolderLink:
+            QVERIFY(QDir(siteFolder).removeRecursively());
+            QVERIFY(QFile::link(share, siteFolder));
+            break;
+        case Unreadable::FileForFolder:
+            QVERIFY(QDir(siteFolder).removeRecursively());
+            writeFile(siteFolder, "[Installazione]\n");
+            break;
+        case Unreadable::LinkLoop:
+            QVERIFY(QFile::remove(site));
+            QVERIFY(QFile::link(site, site));
+            break;
         }
         qputenv("XDG_DATA_HOME", path(QStringLiteral("home/dati")).toLocal8Bit());
         QString error;
-        if (how != Unreadable::FolderInItsPlace && root) {
+        if ((how == Unreadable::FileClosed || how == Unreadable::FolderClosed) && root) {
             // Root reads every file: the start is a user's of its own.
             for (const QString &way : {m_root.path(), path(QStringLiteral("etc")), siteFolder,
                                        path(QStringLiteral("lib")), path(QStringLiteral("lib/ambrivo-v"))})
@@ -621,10 +664,12 @@ private Q_SLOTS:
         QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), kMissing);
         QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), archive);
         QVERIFY(!readFile(recordFile).contains(" data2.mdb\n"));
-        QCOMPARE(notice, QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma è "
-                                        "danneggiato e non è stato usato:\n%1\n"
+        QCOMPARE(notice, QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma non si "
+                                        "può usare e non è stato usato:\n%1: non se ne legge la versione (file "
+                                        "danneggiato o non del programma)\n"
                                         "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento "
-                                        "reinstallare il programma.")
+                                        "chiedere all'amministratore del sistema di riparare l'installazione del "
+                                        "programma (reinstallarlo).")
                              .arg(path(QStringLiteral("share/ambrivo-v/data2.mdb"))));
 
         const QByteArray newEdition = editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("second"));
@@ -659,8 +704,9 @@ private Q_SLOTS:
             writeFile(prepared(QStringLiteral("data2.mdb")), damaged);
             writeFile(recordFile, hashOf(damaged) + " data2.mdb\n");
         }
-        const QString refused = QStringLiteral("Impossibile creare gli Archivi: non si legge la versione del database "
-                                               "fornito con il programma (file danneggiato o non del programma):\n%1\n\n"
+        const QString refused = QStringLiteral("Impossibile creare gli Archivi: non si può usare il database fornito "
+                                               "con il programma:\n%1: non se ne legge la versione (file danneggiato "
+                                               "o non del programma)\n\n"
                                                "Non è stato creato alcun Archivio. Riparare l'installazione del "
                                                "programma (reinstallarlo), poi avviarlo di nuovo.")
                                     .arg(path(QStringLiteral("share/ambrivo-v/data2.mdb")));
@@ -678,6 +724,54 @@ private Q_SLOTS:
         QVERIFY2(prepare(&error), qPrintable(error));
         QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), shippedDatabase("data"));
         QVERIFY(readFile(recordFile).contains(QByteArray(hashOf(shippedDatabase("data")) + " data2.mdb\n")));
+    }
+
+    // A shipped database the user cannot read (an upgrade only root may
+    // read; here a link to /proc/self/mem, whose reading fails for root too)
+    // is left out as a damaged one is, and changes nothing in the program
+    // folder: beside the archives the start goes on and says which file and
+    // why; where it was to become an archive the start stops.
+    void aShippedDatabaseThatCannotBeReadIsLeftOut_data()
+    {
+        QTest::addColumn<bool>("archives");
+        QTest::newRow("beside the archives") << true;
+        QTest::newRow("at a first start") << false;
+    }
+
+    void aShippedDatabaseThatCannotBeReadIsLeftOut()
+    {
+        QFETCH(bool, archives);
+        if (archives)
+            firstStart();
+        else
+            install(path(QStringLiteral("srv/ambrivo")));
+        const QString shipped = path(QStringLiteral("share/ambrivo-v/data2.mdb"));
+        QVERIFY(QFile::remove(shipped));
+        const QString line =
+            QStringLiteral("\n%1: non si può leggere (%2)\n").arg(shipped, testfiles::unreadableFile(shipped));
+        QVERIFY(!QTest::currentTestFailed());
+        const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
+        const QByteArray record = readFile(recordFile);
+
+        QString error;
+        QString notice;
+        const bool started = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice);
+        QCOMPARE(started, archives);
+        if (archives) {
+            QVERIFY2(notice.startsWith(QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il "
+                                                      "programma non si può usare e non è stato usato:")
+                                       + line),
+                     qPrintable(notice));
+            QCOMPARE(readFile(recordFile), record);
+        } else {
+            QVERIFY2(error.startsWith(QStringLiteral("Impossibile creare gli Archivi: non si può usare il database "
+                                                     "fornito con il programma:")
+                                      + line),
+                     qPrintable(error));
+            QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), kMissing);
+        }
+        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), kMissing);
+        QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
     }
 
     // An upgrade cut short (a failure at the second file it puts in place,

@@ -57,12 +57,14 @@ private:
     QTemporaryDir m_prefix;
     QStringList m_installed;
 
-    // Runs the installed AmbrivoV for a user whose home is `home`, with the
-    // probe that answers a first start and reports what the program shows:
-    // its output, and its exit code in `exitCode`.
-    QString runInstalled(const QString &home, int *exitCode)
+    // Runs the installed `program` for a user whose home is `home`, with the
+    // probe that answers a first start and reports what the program shows
+    // (answering its warnings when `readWarnings`): its output, and its exit
+    // code in `exitCode`.
+    QString runInstalled(const QString &home, int *exitCode, const QString &program = QStringLiteral("AmbrivoV"),
+                         bool readWarnings = false)
     {
-        QProcess program;
+        QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/dati"));
@@ -73,12 +75,35 @@ private:
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
                                + QStringLiteral("verify_asan_link_order=0"));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(home);
-        program.start(m_prefix.filePath(QStringLiteral("bin/AmbrivoV")), {});
-        const bool ended = program.waitForFinished(120000);
-        *exitCode = ended ? program.exitCode() : -1;
-        return QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+        if (readWarnings)
+            environment.insert(QStringLiteral("AMB_PROBE_READ_WARNINGS"), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.setWorkingDirectory(home);
+        run.start(m_prefix.filePath(QStringLiteral("bin/") + program), {});
+        const bool ended = run.waitForFinished(120000);
+        *exitCode = ended ? run.exitCode() : -1;
+        return QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
+    }
+
+    // A first start of the installed AmbrivoV for a user whose home is
+    // `home`, which prepares the program folder (dati/ambrivo-v) and reaches
+    // the login; what it said is shown when it does not.
+    bool firstStartIn(const QTemporaryDir &home)
+    {
+        int exitCode = 0;
+        const QString output = home.isValid() ? runInstalled(home.path(), &exitCode) : QStringLiteral("no home");
+        if (exitCode != 0 || !home.isValid())
+            qWarning().noquote() << output;
+        return exitCode == 0 && home.isValid();
+    }
+
+    // The contents of each of `files` in `folder`.
+    static QList<QByteArray> contentsOf(const QDir &folder, const QStringList &files)
+    {
+        QList<QByteArray> contents;
+        for (const QString &file : files)
+            contents << testfiles::readFile(folder.filePath(file));
+        return contents;
     }
 
 private Q_SLOTS:
@@ -249,6 +274,105 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("dati/ambrivo-v"))));
     }
 
+    // Site settings the administrator put there that lead nowhere (a link to
+    // a share not mounted, a folder link to a missing folder, a file where
+    // the folder belongs) stop both programs, naming what is wrong: taken as
+    // no site settings, they would send every user to a private, empty
+    // company.
+    void siteSettingsThatLeadNowhereStopBothPrograms_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("why");
+        const QString folder = m_prefix.filePath(QStringLiteral("etc/ambrivo-v"));
+        QTest::newRow("file link to a share not mounted") << QStringLiteral("file link")
+                                                          << QStringLiteral("collegamento a un file inesistente");
+        QTest::newRow("folder link to a missing folder")
+            << QStringLiteral("folder link") << folder + QStringLiteral(" è un collegamento a una cartella inesistente");
+        QTest::newRow("a file for the folder") << QStringLiteral("file") << folder + QStringLiteral(" non è una cartella");
+    }
+
+    void siteSettingsThatLeadNowhereStopBothPrograms()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, why);
+        const QString folder = m_prefix.filePath(QStringLiteral("etc/ambrivo-v"));
+        const QString saved = folder + QStringLiteral(".vero");
+        const QString share = m_prefix.filePath(QStringLiteral("mnt/condivisa"));
+        QVERIFY(QFile::rename(folder, saved));
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+            QFile::rename(saved, folder);
+        });
+        if (how == QStringLiteral("file link")) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::link(share + QStringLiteral("/installazione.ini"), m_prefix.filePath(kSite)));
+        } else if (how == QStringLiteral("folder link")) {
+            QVERIFY(QFile::link(share, folder));
+        } else {
+            testfiles::writeFile(folder, "[Installazione]\n");
+        }
+
+        for (const QString &program : {QStringLiteral("AmbrivoV"), QStringLiteral("Torvane")}) {
+            QTemporaryDir home;
+            QVERIFY(home.isValid());
+            int exitCode = 0;
+            const QString output = runInstalled(home.path(), &exitCode, program);
+            QVERIFY2(output.contains(QStringLiteral("MESSAGE Impossibile leggere le impostazioni del sito %1 (%2).\n")
+                                         .arg(m_prefix.filePath(kSite), why)),
+                     qPrintable(program + QLatin1Char(' ') + output));
+            QCOMPARE(exitCode, 3);
+            QVERIFY2(!QFileInfo::exists(home.filePath(QStringLiteral("dati"))), qPrintable(program));
+        }
+    }
+
+    // A newer data2.mdb the user cannot read (an upgrade whose file only
+    // root may read) is left out as a damaged one is: each program says
+    // which file, why and what to do, and starts on the current archives;
+    // nothing is put in the program folder and nothing there changes. The
+    // shipped file is a link to /proc/self/mem, whose reading fails for root
+    // too.
+    void anUnreadableNewerShippedDatabaseLeavesTheArchivesInUse()
+    {
+        QTemporaryDir home;
+        QVERIFY(firstStartIn(home));
+        int exitCode = 0;
+        const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
+        const QStringList kept = {QStringLiteral("data.mdb"), QStringLiteral("user.mdb"), QStringLiteral("locdata.mdb"),
+                                  QStringLiteral("ambrivo.ini"), QStringLiteral(".forniti")};
+        const QList<QByteArray> before = contentsOf(folder, kept);
+
+        const QString shipped = m_prefix.filePath(kShared + QStringLiteral("/data2.mdb"));
+        // The sound file waits outside the shared folder, whose every file is shipped.
+        const QString sound = m_prefix.filePath(QStringLiteral("data2.mdb.vero"));
+        QVERIFY(QFile::rename(shipped, sound));
+        const auto repair = qScopeGuard([&] {
+            QFile::remove(shipped);
+            QFile::rename(sound, shipped);
+        });
+        const QString why = testfiles::unreadableFile(shipped);
+        QVERIFY(!QTest::currentTestFailed());
+        const QString box = QStringLiteral("MESSAGE Attenzione: l'aggiornamento degli Archivi fornito con il programma "
+                                           "non si può usare e non è stato usato:\n%1: non si può leggere (%2)\n"
+                                           "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento "
+                                           "chiedere all'amministratore del sistema di riparare l'installazione del "
+                                           "programma (reinstallarlo).\n")
+                                .arg(shipped, why);
+        const QStringList shown = {QStringLiteral("LOGIN Ambrivo V :  Accesso Utente"), QStringLiteral("MAINTENANCE ")};
+        for (const QString &program : {QStringLiteral("AmbrivoV"), QStringLiteral("Torvane")}) {
+            const QString output = runInstalled(home.path(), &exitCode, program, true);
+            QVERIFY2(output.startsWith(box), qPrintable(program + QLatin1Char(' ') + output));
+            QVERIFY2(output.count(QStringLiteral("MESSAGE ")) == 1, qPrintable(output));
+            QVERIFY2(output.contains(program == QStringLiteral("Torvane") ? shown[1] : shown[0]), qPrintable(output));
+            QCOMPARE(exitCode, 0);
+            QVERIFY(contentsOf(folder, kept) == before);
+            for (const QString &file : filesUnder(folder.path())) {
+                QVERIFY2(!file.endsWith(QStringLiteral("2.mdb")), qPrintable(file));
+                QVERIFY2(!file.contains(QStringLiteral(".preparazione-")), qPrintable(file));
+            }
+        }
+    }
+
     // A package whose data2.mdb tells no edition: the first start makes no
     // archive, names the file and asks for the installation to be repaired;
     // the repaired package then starts as a first start does.
@@ -287,9 +411,9 @@ private Q_SLOTS:
         QVERIFY(home.isValid());
         int exitCode = 0;
         QString output = runInstalled(home.path(), &exitCode);
-        QVERIFY2(output.contains(QStringLiteral("MESSAGE Impossibile creare gli Archivi: non si legge la versione del "
-                                                "database fornito con il programma (file danneggiato o non del "
-                                                "programma):\n%1\n\nNon è stato creato alcun Archivio. Riparare "
+        QVERIFY2(output.contains(QStringLiteral("MESSAGE Impossibile creare gli Archivi: non si può usare il database "
+                                                "fornito con il programma:\n%1: non se ne legge la versione (file "
+                                                "danneggiato o non del programma)\n\nNon è stato creato alcun Archivio. Riparare "
                                                 "l'installazione del programma (reinstallarlo), poi avviarlo di nuovo.")
                                      .arg(shipped)),
                  qPrintable(output));
@@ -319,10 +443,8 @@ private Q_SLOTS:
     void anUpgradeBringsTheNewFilesAndAsksForTheArchivesUpdate()
     {
         QTemporaryDir home;
-        QVERIFY(home.isValid());
+        QVERIFY(firstStartIn(home));
         int exitCode = 0;
-        const QString firstStart = runInstalled(home.path(), &exitCode);
-        QVERIFY2(exitCode == 0, qPrintable(firstStart));
         const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
         // Adds to a file's end (the installed files are read-only).
         const auto append = [](const QString &file, const QByteArray &data) {
@@ -336,9 +458,7 @@ private Q_SLOTS:
         const QStringList usersFiles = {QStringLiteral("data.mdb"), QStringLiteral("user.mdb"),
                                         QStringLiteral("locdata.mdb"), QStringLiteral("ambrivov.dat"),
                                         QStringLiteral("ambrivo.ini")};
-        QList<QByteArray> before;
-        for (const QString &file : usersFiles)
-            before << testfiles::readFile(folder.filePath(file));
+        const QList<QByteArray> before = contentsOf(folder, usersFiles);
 
         const QDir shared(m_prefix.filePath(kShared));
         append(shared.filePath(QStringLiteral("report/FatVe.lst")), "\n");

@@ -185,8 +185,9 @@ private Q_SLOTS:
             Shell shell(folder.folder());
             QVERIFY(!shell.start());
         }
-        QCOMPARE(lastText(), QStringLiteral("Impossibile creare gli Archivi: non si legge la versione del database "
-                                            "fornito con il programma (file danneggiato o non del programma):\n%1\n\n"
+        QCOMPARE(lastText(), QStringLiteral("Impossibile creare gli Archivi: non si può usare il database fornito "
+                                            "con il programma:\n%1: non se ne legge la versione (file danneggiato o "
+                                            "non del programma)\n\n"
                                             "Non è stato creato alcun Archivio. Riparare l'installazione del "
                                             "programma (reinstallarlo), poi avviarlo di nuovo.")
                                  .arg(copy));

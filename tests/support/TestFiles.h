@@ -30,4 +30,20 @@ inline void writeFile(const QString &path, const QByteArray &data)
     QCOMPARE(file.write(data), data.size());
 }
 
+// Puts at `path` (where nothing is) a file that no one can read, root
+// included: a link to /proc/self/mem, whose reading fails at its first byte.
+// Returns what QFile says when reading it; fails the running test when the
+// link cannot be made or reads after all.
+inline QString unreadableFile(const QString &path)
+{
+    if (!QFile::link(QStringLiteral("/proc/self/mem"), path)) {
+        QTest::qFail(qPrintable(QStringLiteral("cannot link ") + path), __FILE__, __LINE__);
+        return {};
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && (file.readAll(), file.error() == QFileDevice::NoError))
+        QTest::qFail(qPrintable(path + QStringLiteral(" reads")), __FILE__, __LINE__);
+    return file.errorString();
+}
+
 } // namespace testfiles
