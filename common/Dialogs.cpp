@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "NameOnlyIconProvider.h"
+
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -161,6 +163,9 @@ QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory)
         dialog.setOption(QFileDialog::ShowDirsOnly);
+    // Qt's own dialog, whose list types its files by their names alone.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(NameOnlyIconProvider::shared());
     dialog.setProxyModel(new ItalianFileDates(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

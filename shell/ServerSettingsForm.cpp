@@ -3,6 +3,7 @@
 #include "DataSourceFile.h"
 #include "Dialogs.h"
 #include "ModuleLoader.h"
+#include "NameOnlyIconProvider.h"
 #include "ProgramExit.h"
 #include "Shell.h"
 
@@ -67,6 +68,7 @@ ServerSettingsForm::ServerSettingsForm(Generale &state, QWidget *parent, const Q
     m_folders = new QTreeView(m_clientFrame);
     m_folders->setObjectName(QStringLiteral("Dir1"));
     m_model = new QFileSystemModel(this);
+    m_model->setIconProvider(ui::NameOnlyIconProvider::shared());
     m_model->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_model->setRootPath(QDir::rootPath());
     m_folders->setModel(m_model);

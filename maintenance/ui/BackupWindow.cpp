@@ -1,7 +1,9 @@
 #include "BackupWindow.h"
 
 #include "Dialogs.h"
+#include "FileNameList.h"
 #include "Maintenance.h"
+#include "NameOnlyIconProvider.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,6 +19,8 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QStorageInfo>
+#include <QStringListModel>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -54,6 +58,7 @@ BackupWindow::BackupWindow(Maintenance &maintenance, QWidget *parent)
     grid->addWidget(m_drive, 0, 0);
 
     m_folders = new QFileSystemModel(this);
+    m_folders->setIconProvider(ui::NameOnlyIconProvider::shared());
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_folders->setRootPath(QStringLiteral("/"));
     m_dirList = new QTreeView(frame);
@@ -65,15 +70,27 @@ BackupWindow::BackupWindow(Maintenance &maintenance, QWidget *parent)
     m_dirList->setMinimumSize(260, 220);
     grid->addWidget(m_dirList, 1, 0);
 
-    m_files = new QFileSystemModel(this);
-    m_files->setFilter(QDir::Files);
-    m_files->setNameFilters({QStringLiteral("*.zip")});
-    m_files->setNameFilterDisables(false);
+    // The zip archives of the folder, listed away from the window: a folder
+    // that hangs leaves the window usable and says so.
+    m_files = new QStringListModel(this);
     m_file = new QListView(frame);
     m_file->setObjectName(QStringLiteral("File"));
     m_file->setModel(m_files);
+    m_file->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_file->setMinimumSize(200, 220);
     grid->addWidget(m_file, 0, 1, 2, 1);
+    m_fileStatus = new QLabel(frame);
+    m_fileStatus->setObjectName(QStringLiteral("FileStatus"));
+    m_fileStatus->setWordWrap(true);
+    grid->addWidget(m_fileStatus, 2, 1);
+    m_lister = new FileNameLister({QStringLiteral("*.zip")}, this);
+    connect(m_lister, &FileNameLister::listed, this, &BackupWindow::showFiles);
+    m_slowListing = new QTimer(this);
+    m_slowListing->setSingleShot(true);
+    m_slowListing->setInterval(kSlowListingMs);
+    connect(m_slowListing, &QTimer::timeout, this, [this] {
+        m_fileStatus->setText(QStringLiteral("Lettura della cartella in corso..."));
+    });
 
     auto *form = new QFormLayout;
     m_directory = new QLineEdit(frame);
@@ -83,7 +100,7 @@ BackupWindow::BackupWindow(Maintenance &maintenance, QWidget *parent)
     m_fileName->setObjectName(QStringLiteral("Filename"));
     form->addRow(QStringLiteral("Directory  dell'Archivio"), m_directory);
     form->addRow(QStringLiteral("Nome dell'Archivio"), m_fileName);
-    grid->addLayout(form, 2, 0, 1, 2);
+    grid->addLayout(form, 3, 0, 1, 2);
     layout->addWidget(frame, 1);
 
     m_progress = new QProgressBar(this);
@@ -99,7 +116,7 @@ BackupWindow::BackupWindow(Maintenance &maintenance, QWidget *parent)
                     folderChanged(m_folders->filePath(current));
             });
     connect(m_file, &QListView::clicked, this,
-            [this](const QModelIndex &index) { m_fileName->setText(m_files->fileName(index)); });
+            [this](const QModelIndex &index) { m_fileName->setText(index.data().toString()); });
     connect(m_drive, &QComboBox::activated, this, &BackupWindow::chooseDrive);
 
     // Load: the lists start on the user's home folder, whose path the
@@ -165,7 +182,24 @@ void BackupWindow::chooseDrive(int index)
 void BackupWindow::folderChanged(const QString &folder)
 {
     m_directory->setText(folder);
-    m_file->setRootIndex(m_files->setRootPath(folder));
+    listFiles(folder);
+}
+
+void BackupWindow::listFiles(const QString &folder)
+{
+    m_files->setStringList({});
+    m_fileStatus->clear();
+    m_slowListing->start();
+    m_lister->list(folder);
+}
+
+void BackupWindow::showFiles(const FileNameList &list)
+{
+    m_slowListing->stop();
+    m_files->setStringList(list.names);
+    m_fileStatus->setText(list.error.isEmpty() ? QString()
+                                               : QStringLiteral("Impossibile leggere la cartella \"%1\": %2.")
+                                                     .arg(QDir::toNativeSeparators(list.folder), list.error));
 }
 
 void BackupWindow::runCommand(const QString &key)
@@ -218,7 +252,7 @@ void BackupWindow::setProgress(qint64 done, qint64 total)
 
 void BackupWindow::refreshFiles()
 {
-    m_file->setRootIndex(m_files->setRootPath(m_directory->text()));
+    listFiles(m_directory->text());
 }
 
 } // namespace amb::maint

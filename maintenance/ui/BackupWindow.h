@@ -6,10 +6,18 @@
 
 class QComboBox;
 class QFileSystemModel;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QProgressBar;
+class QStringListModel;
+class QTimer;
 class QTreeView;
+
+namespace amb {
+class FileNameLister;
+struct FileNameList;
+}
 
 namespace amb::maint {
 
@@ -43,6 +51,8 @@ public:
 
 private:
     void folderChanged(const QString &folder);
+    void listFiles(const QString &folder);
+    void showFiles(const FileNameList &list);
     void fillDrives();
 
     BackupController m_controller;
@@ -53,7 +63,12 @@ private:
     QLineEdit *m_fileName = nullptr;
     QProgressBar *m_progress = nullptr;
     QFileSystemModel *m_folders = nullptr;
-    QFileSystemModel *m_files = nullptr;
+    QStringListModel *m_files = nullptr;
+    QLabel *m_fileStatus = nullptr;
+    FileNameLister *m_lister = nullptr;
+    // Says that the folder is still being read when it takes this long.
+    QTimer *m_slowListing = nullptr;
+    static constexpr int kSlowListingMs = 400;
     int m_driveIndex = -1;
     bool m_busy = false;
 };

@@ -3,6 +3,7 @@
 // backup window.
 #include "ArchiveLock.h"
 #include "BackupWindow.h"
+#include "FileOpenWatch.h"
 #include "LiveUpdate.h"
 #include "MaintenanceFixture.h"
 #include "ManutWindow.h"
@@ -12,11 +13,15 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
+#include <QListView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeView>
 #include <QtTest>
 
 #include <dlfcn.h>
@@ -37,6 +42,34 @@ QRadioButton *option(ManutWindow &window, const QString &name)
 void confirm(ManutWindow &window)
 {
     window.action(QStringLiteral("BConferma"))->trigger();
+}
+
+QStringList shownFiles(BackupWindow &backup)
+{
+    QStringList names;
+    const auto *list = backup.findChild<QListView *>(QStringLiteral("File"));
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+        names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+    return names;
+}
+
+// A folder for the backup window to show, of files typed by their contents
+// beside a zip archive, and the maintenance of a program folder.
+struct ShownFolder
+{
+    MaintenanceFolder archives;
+    RecordingView view;
+    Maintenance maintenance{archives.folder(), &view};
+    QTemporaryDir folder;
+
+    ShownFolder() { testfiles::writeFilesTypedByContents(folder.path()); }
+    QString path() const { return folder.path(); }
+};
+
+QString fileStatus(BackupWindow &backup)
+{
+    const auto *status = backup.findChild<QLabel *>(QStringLiteral("FileStatus"));
+    return status ? status->text() : QStringLiteral("<no status>");
 }
 } // namespace
 
@@ -229,6 +262,45 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->texts(), QStringList({"Si desidera creare il file di Backup?"}));
         QVERIFY(QFileInfo(folder.path(QStringLiteral("Backup.zip"))).isFile());
         QVERIFY(backup.isEnabled());
+    }
+
+    // The file list shows a folder's zip archive, and the folder tree the
+    // folder's own folders, without either opening one of its files.
+    void theBackupWindowOpensNoListedFile()
+    {
+        ShownFolder shown;
+        QVERIFY(QDir(shown.path()).mkdir(QStringLiteral("vecchi")));
+        testfiles::FileOpenWatch watch(shown.path());
+        QVERIFY(watch.isWatching());
+
+        BackupWindow backup(shown.maintenance);
+        backup.show();
+        backup.showFolder(shown.path());
+        auto *tree = backup.findChild<QTreeView *>(QStringLiteral("DirList"));
+        tree->expand(tree->currentIndex());
+        QTRY_COMPARE(tree->model()->rowCount(tree->currentIndex()), 1);
+        QTRY_COMPARE(shownFiles(backup), QStringList{testfiles::kShownArchive});
+        QCOMPARE(watch.openedFiles(), QStringList());
+        QCOMPARE(fileStatus(backup), QString());
+    }
+
+    // A folder that cannot be listed (here one that is gone, which holds for
+    // root too) empties the file list and says why; the next folder lists.
+    void theBackupWindowSaysWhyAFolderCannotBeListed()
+    {
+        ShownFolder shown;
+        const QString gone = QDir(shown.path()).filePath(QStringLiteral("sparita"));
+
+        BackupWindow backup(shown.maintenance);
+        backup.showFolder(shown.path());
+        QTRY_COMPARE(shownFiles(backup), QStringList{testfiles::kShownArchive});
+        backup.showFolder(gone);
+        QCOMPARE(backup.directoryText(), gone);
+        QCOMPARE(shownFiles(backup), QStringList());
+        QTRY_COMPARE(fileStatus(backup), QStringLiteral("Impossibile leggere la cartella \"%1\": la cartella non esiste.").arg(gone));
+        backup.showFolder(shown.path());
+        QTRY_COMPARE(shownFiles(backup), QStringList{testfiles::kShownArchive});
+        QCOMPARE(fileStatus(backup), QString());
     }
 
     // With the program's window fitting (which sizes every window to what it
