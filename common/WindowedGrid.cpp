@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
@@ -14,10 +15,72 @@
 
 namespace amb {
 
+namespace {
+
+// The table of the rows in sight, asked by its grid how it would select.
+class WindowTable : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    QItemSelectionModel::SelectionFlags commandFor(const QModelIndex &index, const QEvent *event) const
+    {
+        return selectionCommand(index, event);
+    }
+    void mouseButton(QMouseEvent *event)
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            mousePressEvent(event);
+        else
+            mouseReleaseEvent(event);
+    }
+};
+
+enum class ColumnStep { Stay, Next, Previous, First, Last };
+
+struct KeyStep
+{
+    ListSelection::Step row;
+    ColumnStep column;
+};
+
+// Where a navigation key takes the current cell, as a table's own keys;
+// nothing for any other key.
+std::optional<KeyStep> stepOf(const QKeyEvent &press)
+{
+    using Step = ListSelection::Step;
+    const Qt::KeyboardModifiers modifiers = press.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier))
+        return std::nullopt;
+    const bool control = modifiers & Qt::ControlModifier;
+    switch (press.key()) {
+    case Qt::Key_Up:
+        return KeyStep{Step::Up, ColumnStep::Stay};
+    case Qt::Key_Down:
+        return KeyStep{Step::Down, ColumnStep::Stay};
+    case Qt::Key_PageUp:
+        return KeyStep{Step::PageUp, ColumnStep::Stay};
+    case Qt::Key_PageDown:
+        return KeyStep{Step::PageDown, ColumnStep::Stay};
+    case Qt::Key_Left:
+        return KeyStep{Step::Stay, ColumnStep::Previous};
+    case Qt::Key_Right:
+        return KeyStep{Step::Stay, ColumnStep::Next};
+    case Qt::Key_Home:
+        return KeyStep{control ? Step::First : Step::Stay, ColumnStep::First};
+    case Qt::Key_End:
+        return KeyStep{control ? Step::Last : Step::Stay, ColumnStep::Last};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 WindowedGrid::WindowedGrid(QAbstractItemModel *list, QWidget *parent)
     : QFrame(parent)
     , m_rows(new RowWindowModel(list, this))
-    , m_view(new QTableView(this))
+    , m_view(new WindowTable(this))
     , m_bar(new QScrollBar(Qt::Vertical, this))
 {
     setFrameStyle(m_view->frameStyle());
@@ -39,9 +102,11 @@ WindowedGrid::WindowedGrid(QAbstractItemModel *list, QWidget *parent)
     setFocusProxy(m_view);
 
     connect(m_rows, &RowWindowModel::windowMoved, this, &WindowedGrid::followRows);
-    connect(m_rows, &QAbstractItemModel::modelReset, this, [this] { m_current = -1; });
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(m_rows, &QAbstractItemModel::modelReset, this, [this] { m_selection.reset(); });
+    QItemSelectionModel *selection = m_view->selectionModel();
+    connect(selection, &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { rememberCurrent(current); });
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &WindowedGrid::takeTableSelection);
     connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_following)
             m_rows->setOffset(value);
@@ -66,9 +131,29 @@ void WindowedGrid::goToRow(int row, int column)
 {
     if (m_rows->listRows() == 0)
         return;
-    m_current = std::clamp(row, 0, m_rows->listRows() - 1);
+    const int current = std::clamp(row, 0, m_rows->listRows() - 1);
+    follow(current, column, QItemSelectionModel::ClearAndSelect, m_selection);
+}
+
+void WindowedGrid::follow(int row, int column, QItemSelectionModel::SelectionFlags command,
+                          const ListSelection &before)
+{
+    m_selection = before;
+    if (command & QItemSelectionModel::Clear)
+        m_selection.clearSelection();
+    if (command & QItemSelectionModel::Current) {
+        m_selection.extendTo(row);
+    } else {
+        m_selection.moveTo(row);
+        if (command & QItemSelectionModel::Select)
+            m_selection.select({row, row});
+        else if (command & QItemSelectionModel::Deselect)
+            m_selection.deselect({row, row});
+        else if (command & QItemSelectionModel::Toggle)
+            m_selection.toggle(row);
+    }
     m_column = std::clamp(column, 0, std::max(0, m_rows->columnCount() - 1));
-    m_rows->bringIntoSight(m_current);
+    m_rows->bringIntoSight(row);
     followRows();
 }
 
@@ -79,22 +164,21 @@ void WindowedGrid::followRows()
     m_bar->setPageStep(m_rows->rowsInSight());
     m_bar->setValue(m_rows->offset());
     m_bar->setVisible(m_rows->lastOffset() > 0);
-    // The current row where it stands now, or no current cell while it is out of sight.
+    // The part of the list's selection in sight, and the current row where
+    // it stands now, or no current cell while it is out of sight.
+    const int offset = m_rows->offset();
+    const int lastColumn = m_rows->columnCount() - 1;
+    QItemSelection shown;
+    for (const RowRange &rows : m_selection.selectedWithin({offset, offset + m_rows->rowCount() - 1}))
+        shown.select(m_rows->index(rows.first - offset, 0), m_rows->index(rows.last - offset, lastColumn));
     QItemSelectionModel *selection = m_view->selectionModel();
-    const int row = m_current - m_rows->offset();
-    if (m_current >= 0 && row >= 0 && row < m_rows->rowCount()) {
-        QItemSelectionModel::SelectionFlags command = QItemSelectionModel::NoUpdate;
-        if (m_view->selectionMode() != QAbstractItemView::NoSelection) {
-            command = QItemSelectionModel::ClearAndSelect;
-            if (m_view->selectionBehavior() == QAbstractItemView::SelectRows)
-                command |= QItemSelectionModel::Rows;
-            else if (m_view->selectionBehavior() == QAbstractItemView::SelectColumns)
-                command |= QItemSelectionModel::Columns;
-        }
-        selection->setCurrentIndex(m_rows->index(row, m_column), command);
-    } else if (selection->currentIndex().isValid() || selection->hasSelection()) {
-        selection->clear();
-    }
+    if (shown != selection->selection())
+        selection->select(shown, QItemSelectionModel::ClearAndSelect);
+    const int row = m_selection.current() - offset;
+    if (m_selection.current() >= 0 && row >= 0 && row < m_rows->rowCount())
+        selection->setCurrentIndex(m_rows->index(row, m_column), QItemSelectionModel::NoUpdate);
+    else if (selection->currentIndex().isValid())
+        selection->clearCurrentIndex();
     m_following = false;
 }
 
@@ -102,8 +186,26 @@ void WindowedGrid::rememberCurrent(const QModelIndex &current)
 {
     if (m_following)
         return;
-    m_current = current.isValid() ? m_rows->offset() + current.row() : -1;
+    m_selection.moveTo(current.isValid() ? m_rows->offset() + current.row() : -1);
     m_column = current.isValid() ? current.column() : 0;
+}
+
+void WindowedGrid::takeTableSelection()
+{
+    if (m_following)
+        return;
+    const int offset = m_rows->offset();
+    const QItemSelectionModel *selection = m_view->selectionModel();
+    QList<RowRange> selected;
+    for (int row = 0; row < m_rows->rowCount(); ++row) {
+        if (!selection->rowIntersectsSelection(row))
+            continue;
+        if (!selected.isEmpty() && selected.constLast().last == offset + row - 1)
+            selected.last().last = offset + row;
+        else
+            selected << RowRange{offset + row, offset + row};
+    }
+    m_selection.replaceWithin({offset, offset + m_rows->rowCount() - 1}, selected);
 }
 
 void WindowedGrid::fitRows()
@@ -115,43 +217,68 @@ void WindowedGrid::fitRows()
 bool WindowedGrid::keyPressed(const QKeyEvent &press)
 {
     const int rows = m_rows->listRows();
-    const Qt::KeyboardModifiers modifiers = press.modifiers() & ~Qt::KeypadModifier;
     if (rows == 0)
         return false;
-    // From the current row, or from the first row shown when there is none.
-    const int from = m_current >= 0 ? m_current : m_rows->offset();
-    const int step = m_current >= 0 ? 1 : 0;
-    int row = 0;
-    int column = m_current >= 0 ? m_column : 0;
-    if (modifiers == Qt::NoModifier) {
-        switch (press.key()) {
-        case Qt::Key_Up:
-            row = from - step;
-            break;
-        case Qt::Key_Down:
-            row = from + step;
-            break;
-        case Qt::Key_PageUp:
-            row = from - m_rows->rowsInSight();
-            break;
-        case Qt::Key_PageDown:
-            row = from + m_rows->rowsInSight();
-            break;
-        default:
-            return false;
+    if (press.matches(QKeySequence::SelectAll)) {
+        // As the table's own Ctrl+A: no selection of many rows, nothing to select.
+        const QAbstractItemView::SelectionMode mode = m_view->selectionMode();
+        if (mode != QAbstractItemView::SingleSelection && mode != QAbstractItemView::NoSelection) {
+            m_selection.selectAll(rows);
+            followRows();
         }
-    } else if (modifiers == Qt::ControlModifier && press.key() == Qt::Key_Home) {
-        // As the table's own keys: the first row's first cell, the last row's last.
-        row = 0;
-        column = 0;
-    } else if (modifiers == Qt::ControlModifier && press.key() == Qt::Key_End) {
-        row = rows - 1;
-        column = m_rows->columnCount() - 1;
-    } else {
-        return false;
+        return true;
     }
-    goToRow(row, column);
+    const std::optional<KeyStep> step = stepOf(press);
+    if (!step)
+        return false;
+    const int current = m_selection.current();
+    const int row = m_selection.rowAfter(step->row, rows, m_rows->rowsInSight(), m_rows->offset());
+    const int lastColumn = m_rows->columnCount() - 1;
+    int column = current >= 0 ? m_column : 0;
+    switch (step->column) {
+    case ColumnStep::Stay:
+        break;
+    case ColumnStep::Next:
+        column = std::min(column + 1, lastColumn);
+        break;
+    case ColumnStep::Previous:
+        column = std::max(column - 1, 0);
+        break;
+    case ColumnStep::First:
+        column = 0;
+        break;
+    case ColumnStep::Last:
+        column = lastColumn;
+        break;
+    }
+    if (row == current && column == m_column) {
+        // Nothing moves, as with the table's own keys; the row still comes into sight.
+        m_rows->bringIntoSight(row);
+        followRows();
+        return true;
+    }
+    // The table selects as its mode has it for this key onto this cell.
+    const int inSight = row - m_rows->offset();
+    const QModelIndex target = inSight >= 0 && inSight < m_rows->rowCount() ? m_rows->index(inSight, column) : QModelIndex();
+    const auto command = static_cast<WindowTable *>(m_view)->commandFor(target, &press);
+    follow(row, column, command, m_selection);
     return true;
+}
+
+void WindowedGrid::mouseButton(QMouseEvent &event)
+{
+    // The table takes the click in over the rows in sight; what it would
+    // clear or extend is then done over the whole list, from the selection
+    // the click found.
+    const QModelIndex index = m_view->indexAt(event.position().toPoint());
+    const ListSelection before = m_selection;
+    auto *table = static_cast<WindowTable *>(m_view);
+    const auto command = table->commandFor(index, &event);
+    table->mouseButton(&event);
+    if (index.isValid() && (command & (QItemSelectionModel::Clear | QItemSelectionModel::Current)))
+        follow(m_rows->offset() + index.row(), index.column(), command, before);
+    else if (m_selection.current() >= 0)
+        m_rows->bringIntoSight(m_selection.current());
 }
 
 bool WindowedGrid::eventFilter(QObject *watched, QEvent *event)
@@ -159,15 +286,25 @@ bool WindowedGrid::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_view && event->type() == QEvent::KeyPress)
         return keyPressed(*static_cast<QKeyEvent *>(event));
     if (watched == m_view->viewport()) {
-        if (event->type() == QEvent::Resize)
+        switch (event->type()) {
+        case QEvent::Resize:
             fitRows();
-        if (event->type() == QEvent::Wheel) {
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            mouseButton(*static_cast<QMouseEvent *>(event));
+            return true;
+        case QEvent::Wheel: {
             const auto *wheel = static_cast<QWheelEvent *>(event);
             // Up and down move the list's rows; sideways stays the table's.
             if (std::abs(wheel->angleDelta().y()) >= std::abs(wheel->angleDelta().x())) {
                 QCoreApplication::sendEvent(m_bar, event);
                 return true;
             }
+            break;
+        }
+        default:
+            break;
         }
     }
     return QFrame::eventFilter(watched, event);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "AmbrivoCommon.h"
+#include "ListSelection.h"
 
 #include <QFrame>
+#include <QItemSelectionModel>
 
 class QAbstractItemModel;
 class QAbstractItemView;
 class QKeyEvent;
 class QModelIndex;
+class QMouseEvent;
 class QScrollBar;
 class QTableView;
 
@@ -19,11 +22,14 @@ class RowWindowModel;
 // table over a RowWindowModel of the list, and beside it a scroll bar of its
 // own that spans the whole list, its value the list's row shown first. The
 // bar dragged anywhere, the wheel and the keys move the rows shown; a new
-// height shows as many rows as fit. The current row is the list's: Up,
-// Down, Page Up and Page Down past the rows in sight, Ctrl+Home and Ctrl+End
-// bring the rows there and keep their row current, and a current row moved
-// out of sight is current again when it comes back. The table's frame
-// holds the bar too, as a table's own scroll bar.
+// height shows as many rows as fit. The current row and the selection are
+// the list's (ListSelection): the grid takes every key that moves the
+// current cell (arrows, Page Up and Down, Home and End, with Shift and
+// Ctrl) and Ctrl+A itself, over the whole list, selecting as the table
+// would in its selection mode, and brings the current row fully into
+// sight; the table only shows the part of them that is in sight. The
+// selection is by whole rows. The table's frame holds the bar too, as a
+// table's own scroll bar.
 class AMB_COMMON_EXPORT WindowedGrid : public QFrame
 {
     Q_OBJECT
@@ -39,7 +45,9 @@ public:
     RowWindowModel *rows() const { return m_rows; }
 
     // The list's row of the current cell; -1 when there is none.
-    int currentRow() const { return m_current; }
+    int currentRow() const { return m_selection.current(); }
+    // The list's current row and selected rows.
+    const ListSelection &selection() const { return m_selection; }
     // Makes the cell of the list's `row` current and brings it into sight.
     void goToRow(int row, int column);
 
@@ -52,13 +60,20 @@ private:
     void rememberCurrent(const QModelIndex &current);
     // As many rows as the table's height shows whole.
     void fitRows();
-    // Whether the key moved the current row (the table then does not see it).
+    // Whether the key was the grid's (the table then does not see it).
     bool keyPressed(const QKeyEvent &press);
+    // A click the table takes in, what it selects then made the list's.
+    void mouseButton(QMouseEvent &event);
+    // The list's `row` and `column` current, the selection changed by the
+    // table's `command` from `before`, the row brought into sight.
+    void follow(int row, int column, QItemSelectionModel::SelectionFlags command, const ListSelection &before);
+    // The rows in sight selected in the table taken into the list's selection.
+    void takeTableSelection();
 
     RowWindowModel *m_rows = nullptr;
     QTableView *m_view = nullptr;
     QScrollBar *m_bar = nullptr;
-    int m_current = -1;
+    ListSelection m_selection;
     int m_column = 0;
     bool m_following = false;
 };

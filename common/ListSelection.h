@@ -1,0 +1,72 @@
+#pragma once
+
+#include "AmbrivoCommon.h"
+
+#include <QList>
+#include <optional>
+
+namespace amb {
+
+// Rows of a list from `first` to `last`, both included.
+struct RowRange
+{
+    int first = 0;
+    int last = -1;
+
+    bool isEmpty() const { return last < first; }
+    friend bool operator==(const RowRange &, const RowRange &) = default;
+};
+
+// The current row and the selected rows of a list of any length, in the
+// list's own row numbers, for a grid that shows only some of its rows. What
+// is selected is kept as ranges, never row by row, so that a whole list
+// selected costs one range. The anchor is where a selection that extends
+// (Shift and a key or a click) starts from; the rows it extends over are
+// taken into the rest of the selection once the anchor moves.
+class AMB_COMMON_EXPORT ListSelection
+{
+public:
+    // Where a key takes the current row.
+    enum class Step { Up, Down, PageUp, PageDown, First, Last, Stay };
+
+    // Nothing current, nothing selected.
+    void reset();
+
+    // -1 when there is none.
+    int current() const { return m_current; }
+    int anchor() const { return m_anchor; }
+
+    // The row `step` leads to in a list of `rows` rows, `page` rows a page:
+    // from the current row, or onto `shownFirst` when there is none. -1 when
+    // the list is empty.
+    int rowAfter(Step step, int rows, int page, int shownFirst) const;
+
+    // `row` current and the anchor; what is selected stays.
+    void moveTo(int row);
+    // `row` current, the rows from the anchor to it selected in place of
+    // those the last extension selected.
+    void extendTo(int row);
+    void clearSelection();
+    void select(RowRange rows);
+    void deselect(RowRange rows);
+    void toggle(int row);
+    void selectAll(int rows);
+
+    bool isSelected(int row) const;
+    // The selected rows within `span`, in order, each range whole.
+    QList<RowRange> selectedWithin(RowRange span) const;
+    // The rows of `span` selected exactly as `selected` has them (the
+    // selection of a grid's rows in sight, as the grid changed it).
+    void replaceWithin(RowRange span, const QList<RowRange> &selected);
+
+private:
+    // The extension taken into the ranges.
+    void settle();
+
+    QList<RowRange> m_ranges; // sorted, apart, none empty
+    std::optional<RowRange> m_extension;
+    int m_current = -1;
+    int m_anchor = -1;
+};
+
+} // namespace amb
