@@ -16,9 +16,10 @@
 #
 # Run by hand, as root, on a machine where ambrivo-v is not installed:
 #   tools/package-upgrade.sh [--jobs N] [release build folder]   (default: build-release)
-# --jobs N builds with N jobs (default: one per core). The three packages are
-# packed outside the build folder, whose own package stays where it is; the
-# build folder is configured back to its own settings at the end.
+# --jobs N builds with N jobs (default: CMAKE_BUILD_PARALLEL_LEVEL, or one per
+# core). The three packages are packed outside the build folder, whose own
+# package stays where it is; the build folder is configured back to its own
+# settings and built again at the end, so that it holds what it packs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$(pwd)
@@ -53,13 +54,20 @@ cached() { [ -f "$build/CMakeCache.txt" ] && sed -n "s/^$1:[A-Z]*=//p" "$build/C
 own_changelog=$(cached AMBRIVO_PACKAGE_CHANGELOG || true)
 own_changelog=${own_changelog:-$source/data/package/changelog.in}
 own_folder=$(cached AMBRIVO_INSTALL_PROGRAM_FOLDER || true)
+# The build folder goes back to its own settings and is built again: the
+# manual pages and the changelog a cpack takes are made by the build, and
+# would otherwise still be the last test version's.
 cleanup() {
   dpkg --purge ambrivo-v >/dev/null 2>&1 || true
   rm -rf "$work" "$company"
-  cmake -S "$source" -B "$build" --preset release -DAMBRIVO_PACKAGE_CHANGELOG="$own_changelog" \
-        -DAMBRIVO_INSTALL_PROGRAM_FOLDER="$own_folder" >/dev/null 2>&1 || true
+  if ! { cmake -S "$source" -B "$build" --preset release -DAMBRIVO_PACKAGE_CHANGELOG="$own_changelog" \
+               -DAMBRIVO_INSTALL_PROGRAM_FOLDER="$own_folder" && cmake --build "$build" -j"$jobs"; } >/dev/null 2>&1
+  then
+    echo "$build could not be configured and built back to its own settings: build it before packing there." >&2
+    return 1
+  fi
 }
-trap cleanup EXIT
+trap 'cleanup || exit 1' EXIT
 
 # pack NAME CHANGELOG PROGRAM_FOLDER: the release build packed with that
 # changelog (its first entry gives the version) and that shipped setting.
