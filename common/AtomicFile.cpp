@@ -2,7 +2,9 @@
 
 #include "FileHandles.h"
 #include "GroupShare.h"
+#include "TestHook.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +114,141 @@ void removeIfPresent(const QString &path)
 
 } // namespace FileSteps
 
+namespace {
+
+TestHook<int &> unnamedRefusalHook;
+TestHook<const QString &> beforeRenameHook;
+
+// A new file's name beside its target: the target's name, a dot, eight
+// random letters and four that check them.
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr qsizetype kRandomLength = 8;
+constexpr qsizetype kCheckLength = 4;
+
+// The letters that follow `random` in a name of ours beside the target
+// named `targetName`: a user's file of a name alike has others.
+QString checkLetters(const QString &targetName, QStringView random)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("Ambrivo V: nuovo file al posto di "));
+    hash.addData(targetName.toUtf8());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(random.toUtf8());
+    const QByteArray digest = hash.result();
+    QString letters;
+    for (qsizetype i = 0; i < kCheckLength; ++i)
+        letters += QLatin1Char(kLetters[quint8(digest[i]) % (sizeof kLetters - 1)]);
+    return letters;
+}
+
+QString newNameBeside(const QString &path)
+{
+    QString random;
+    for (qsizetype i = 0; i < kRandomLength; ++i)
+        random += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+    return path + QLatin1Char('.') + random + checkLetters(QFileInfo(path).fileName(), random);
+}
+
+// Whether `entry` of the target's folder is a name newNameBeside gives.
+bool isNameBeside(const QString &targetName, const QString &entry)
+{
+    constexpr qsizetype suffix = kRandomLength + kCheckLength;
+    if (entry.size() != targetName.size() + 1 + suffix || !entry.startsWith(targetName)
+        || entry[targetName.size()] != QLatin1Char('.'))
+        return false;
+    const QStringView letters = QStringView(entry).right(suffix);
+    return letters.right(kCheckLength) == checkLetters(targetName, letters.left(kRandomLength));
+}
+
+// Locks the whole of the file open as `fd`, however long it grows, with a
+// lock of the open file itself (not of the process), without waiting: 0, or
+// the system's error.
+int lockWhole(int fd, short type)
+{
+    struct flock whole{};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    int result;
+    do {
+        result = ::fcntl(fd, F_OFD_SETLK, &whole);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+bool heldByAnother(int lockError)
+{
+    return lockError == EAGAIN || lockError == EACCES;
+}
+
+// Removes the new files beside `path` that a program killed while it wrote
+// them left: of a name of ours, and that no open file holds any more. What
+// cannot be removed stays for the next time.
+void removeAbandonedFiles(const QString &path)
+{
+    const QFileInfo target(path);
+    const QString targetName = target.fileName();
+    DIR *folder = ::opendir(QFile::encodeName(target.absolutePath()).constData());
+    if (!folder)
+        return; // making the new file there says why
+    const int folderFd = ::dirfd(folder);
+    while (const dirent *entry = ::readdir(folder)) {
+        if (!isNameBeside(targetName, QFile::decodeName(entry->d_name)))
+            continue;
+        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A reading lock is refused while its writer lives. Granted, the
+        // name goes if it still names the file locked.
+        struct stat opened{};
+        struct stat named{};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && lockWhole(fd, F_RDLCK) == 0
+            && ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev
+            && named.st_ino == opened.st_ino)
+            ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
+// A new file without a name in `folder`, to be linked in through /proc; -1
+// where the file system (or a system without /proc) makes none.
+int openUnnamed(const QString &folder)
+{
+    int refusal = 0;
+    unnamedRefusalHook.run(refusal);
+    if (refusal == 0) {
+        if (::access("/proc/self/fd", X_OK) != 0)
+            return -1;
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        refusal = errno;
+    }
+    // A file system without such files (and a kernel that does not know
+    // them, which reads the flag as a folder's).
+    if (refusal == EOPNOTSUPP || refusal == EISDIR || refusal == EINVAL)
+        return -1;
+    throw FileError(QStringLiteral("%1: %2").arg(shown(folder), systemError(refusal)));
+}
+
+// Gives a new file a name newNameBeside(`path`) gives with `make`, which
+// returns 0 or the system's error, EEXIST for a name taken; throws FileError
+// for another error.
+QString nameBeside(const QString &path, const std::function<int(const QByteArray &name)> &make)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = newNameBeside(path);
+        const int error = make(QFile::encodeName(candidate));
+        if (error == 0)
+            return candidate;
+        if (error != EEXIST)
+            throw FileError(QStringLiteral("%1: %2").arg(shown(candidate), systemError(error)));
+    }
+    throw FileError(QStringLiteral("%1: %2").arg(shown(path), systemError(EEXIST)));
+}
+
+} // namespace
+
 ReplacingFile::ReplacingFile(const QString &path)
     : m_path(path)
 {
@@ -118,44 +256,72 @@ ReplacingFile::ReplacingFile(const QString &path)
 
 ReplacingFile::~ReplacingFile()
 {
-    m_file.close();
+    // The name goes while the lock still holds the file.
     if (!m_committed && !m_temporary.isEmpty())
         ::unlink(QFile::encodeName(m_temporary).constData());
+    m_file.close();
 }
 
 QIODevice &ReplacingFile::open()
 {
-    // A name beside the target that nothing has yet: the file is made with
-    // O_EXCL and mode 0666, which the kernel narrows by the umask, as for
-    // any new file, without the umask ever being read or changed here.
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString candidate = m_path + QLatin1Char('.');
-        for (int i = 0; i < 6; ++i)
-            candidate += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-        const int fd = ::open(QFile::encodeName(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            throw FileError(QStringLiteral("%1: %2").arg(shown(candidate), systemError()));
-        m_temporary = candidate;
-        if (!m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            throw FileError(QStringLiteral("%1: %2").arg(shown(candidate), m_file.errorString()));
-        }
-        return m_file;
+    removeAbandonedFiles(m_path);
+    // Either way the file is made with mode 0666, which the kernel narrows
+    // by the umask, as for any new file, without the umask ever being read
+    // or changed here.
+    int fd = openUnnamed(QFileInfo(m_path).absolutePath());
+    if (fd >= 0) {
+        lockWhole(fd, F_WRLCK); // before it has a name, nobody else can reach it
+    } else {
+        m_temporary = nameBeside(m_path, [&fd](const QByteArray &name) {
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return errno;
+            // Another print's clean-up that opened it before the lock removes
+            // it; this one takes another name. A file system without locks
+            // gives no hold, and the file is never taken for abandoned.
+            if (heldByAnother(lockWhole(fd, F_WRLCK)) || !stillNamedBy(fd, name)) {
+                ::close(fd);
+                fd = -1;
+                return EEXIST;
+            }
+            return 0;
+        });
     }
-    throw FileError(QStringLiteral("%1: %2").arg(shown(m_path), systemError(EEXIST)));
+    if (!m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw FileError(QStringLiteral("%1: %2").arg(shown(m_path), m_file.errorString()));
+    }
+    return m_file;
 }
 
 void ReplacingFile::commit()
 {
     if (!m_file.isOpen() || !m_file.flush() || m_file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("%1: %2").arg(shown(m_temporary), m_file.errorString()));
+        throw FileError(QStringLiteral("%1: %2").arg(shown(m_path), m_file.errorString()));
+    if (m_temporary.isEmpty()) {
+        // A name of ours for the moment until it takes the target's: the
+        // next print removes it if this program is killed in between.
+        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(m_file.handle());
+        m_temporary = nameBeside(m_path, [&opened](const QByteArray &name) {
+            return ::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                                              : errno;
+        });
+    }
+    beforeRenameHook.run(m_temporary);
     FileSteps::renameOver(m_temporary, m_path);
     m_committed = true;
     GroupShare::shareOpen(m_file.handle(), QFileInfo(m_path).absolutePath());
     m_file.close();
+}
+
+void ReplacingFile::setUnnamedRefusalHook(std::function<void(int &refusal)> hook)
+{
+    unnamedRefusalHook.set(std::move(hook));
+}
+
+void ReplacingFile::setBeforeRenameHook(std::function<void(const QString &temporary)> hook)
+{
+    beforeRenameHook.set(std::move(hook));
 }
 
 } // namespace amb

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 namespace amb {
 
 // Replaces the file at `path` with `data` as a whole: the data go to a new
@@ -44,14 +46,21 @@ AMB_COMMON_EXPORT void removeIfPresent(const QString &path);
 } // namespace FileSteps
 
 // A file written bit by bit through a device (a PDF as its pages are drawn)
-// that replaces the file at `path` only once it is whole. The data go to a
-// new file beside the target, made as any new file is: read and write for
-// everyone less what the process's file mode creation mask takes away.
-// commit() gives it the target's name with FileSteps::renameOver (a file it
-// replaces passes on its permissions), then to the group of a folder its
-// group shares. Not committed, the new file goes when this object does.
-// Neither the data nor the folder are synced to the disk: what is written
-// this way is written again at will.
+// that replaces the file at `path` only once it is whole. Where the file
+// system allows it the new file has no name while it is written, and a
+// program killed meanwhile leaves nothing; commit() gives it a name beside
+// the target and at once the target's. Elsewhere it is written under a name
+// beside the target from the start. That name is one only this class makes
+// (the target's name, a dot, eight random letters and four that check them),
+// and the file is held with a lock of its own while this object lives: the
+// next ReplacingFile for the same target removes such a file that nobody
+// holds any more, and nothing else. The new file is made as any new file is:
+// read and write for everyone less what the process's file mode creation
+// mask takes away. commit() gives it the target's name with
+// FileSteps::renameOver (a file it replaces passes on its permissions), then
+// to the group of a folder its group shares. Not committed, the new file goes
+// when this object does. Neither the data nor the folder are synced to the
+// disk: what is written this way is written again at will.
 class AMB_COMMON_EXPORT ReplacingFile
 {
 public:
@@ -66,9 +75,16 @@ public:
     // the target's place; the target is then as it was.
     void commit();
 
+    // For tests: `hook` runs before a file without a name is made and may set
+    // the system's error (an errno) with which the file system refuses one.
+    static void setUnnamedRefusalHook(std::function<void(int &refusal)> hook);
+    // For tests: `hook` runs once the new file has its name beside the target,
+    // just before it takes the target's.
+    static void setBeforeRenameHook(std::function<void(const QString &temporary)> hook);
+
 private:
     QString m_path;
-    QString m_temporary;
+    QString m_temporary; // the new file's name beside the target, once it has one
     QFile m_file;
     bool m_committed = false;
 };

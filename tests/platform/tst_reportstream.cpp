@@ -1,6 +1,7 @@
 // Long reports: printed page by page, they show the same pages as the
 // reports of every shipped project always did, with the right page count
 // on every page and the totals a page carries over from the one before.
+#include "AtomicFile.h"
 #include "ReportEngine.h"
 #include "ReportLayout.h"
 #include "ReportPreview.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <algorithm>
@@ -542,18 +544,24 @@ private Q_SLOTS:
     // all, less what the umask takes away, and the group's in a folder its
     // group shares; a PDF that replaces another keeps that one's. The umask
     // is never changed to learn them (another thread making a file
-    // meanwhile would get it unmasked).
+    // meanwhile would get it unmasked). So too where the file system makes
+    // no file without a name, and the PDF is written under a name at once.
     void aPdfHasThePermissionsOfANewFile_data()
     {
         QTest::addColumn<int>("mask");
         QTest::addColumn<bool>("shared");
         QTest::addColumn<int>("older"); // the mode of a PDF already there, 0 none
+        QTest::addColumn<bool>("unnamed"); // the file system makes files without a name
         QTest::addColumn<int>("mode");
-        QTest::newRow("umask 022") << 022 << false << 0 << 0644;
-        QTest::newRow("umask 027") << 027 << false << 0 << 0640;
-        QTest::newRow("umask 022, a folder its group shares") << 022 << true << 0 << 0664;
-        QTest::newRow("umask 027, a folder its group shares") << 027 << true << 0 << 0660;
-        QTest::newRow("umask 022, an older PDF only its owner reads") << 022 << false << 0600 << 0600;
+        QTest::newRow("umask 022") << 022 << false << 0 << true << 0644;
+        QTest::newRow("umask 027") << 027 << false << 0 << true << 0640;
+        QTest::newRow("umask 022, a folder its group shares") << 022 << true << 0 << true << 0664;
+        QTest::newRow("umask 027, a folder its group shares") << 027 << true << 0 << true << 0660;
+        QTest::newRow("umask 022, an older PDF only its owner reads") << 022 << false << 0600 << true << 0600;
+        QTest::newRow("umask 027, a folder its group shares, no files without a name")
+            << 027 << true << 0 << false << 0660;
+        QTest::newRow("umask 022, an older PDF only its owner reads, no files without a name")
+            << 022 << false << 0600 << false << 0600;
     }
 
     void aPdfHasThePermissionsOfANewFile()
@@ -561,7 +569,11 @@ private Q_SLOTS:
         QFETCH(int, mask);
         QFETCH(bool, shared);
         QFETCH(int, older);
+        QFETCH(bool, unnamed);
         QFETCH(int, mode);
+        if (!unnamed)
+            amb::ReplacingFile::setUnnamedRefusalHook([](int &refusal) { refusal = EOPNOTSUPP; });
+        const auto restore = qScopeGuard([] { amb::ReplacingFile::setUnnamedRefusalHook({}); });
         const QString folder = m_folder->path(QStringLiteral("stampe"));
         QVERIFY(QDir().mkpath(folder));
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), shared ? 02770 : 0755), 0);
