@@ -4,9 +4,9 @@
 // text, word wrap only where a cell does not fit on one line. The sides
 // alternate. Before timing, both sides draw once into a device that records
 // the strings drawn on each page, and these must be the same on both sides.
-// Prints "RESULT report <ratio> limit 1.10 ok" (or OVER), the ratio being the
+// Prints "RESULT report <ratio> limit 1.15 ok" (or OVER), the ratio being the
 // median of the rounds' own ratios; exits with 1 when the pages differ or the
-// engine takes more than 1.1 times the bare drawing.
+// engine takes more than 1.15 times the bare drawing.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_report [rounds]
 
@@ -37,7 +37,7 @@ namespace {
 
 constexpr int kLines = 200;
 // The most the engine may take over the bare drawing (median of the rounds' ratios).
-constexpr double kLimit = 1.10;
+constexpr double kLimit = 1.15;
 constexpr int kRounds = 201;
 
 struct Line

@@ -24,7 +24,7 @@ using bench::millis;
 namespace {
 
 constexpr int kRows = 1000;
-constexpr int kRounds = 15;
+constexpr int kRounds = 61;
 constexpr int kNoteNumber = 900;
 
 const char *const kRowColumns = "Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, "
