@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kInvoices = 100000;
 constexpr int kOtherDocuments = 10000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 void fillArchive(const QSqlDatabase &db)
 {
