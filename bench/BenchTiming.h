@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by every benchmark: medians of timed runs, and rounds that take
-// both sides in turn.
+// Shared by every benchmark: medians of timed runs, rounds that take both
+// sides in turn, and the ratio of the two sides over those rounds.
 #include <QElapsedTimer>
 #include <QList>
 #include <algorithm>
@@ -60,6 +60,36 @@ inline void inTurn(int round, const std::function<void()> &bare, const std::func
         ours();
         bare();
     }
+}
+
+// Both sides of a measure timed over rounds, each round taking both in turn
+// (see inTurn). The measure is the median of the rounds' own ratios: a round
+// slowed by the machine slows both its sides, and the rounds slowed more on
+// one side than the other fall to the ends of the sorted ratios.
+struct Comparison
+{
+    QList<double> bareMs;
+    QList<double> oursMs;
+
+    double ratio() const
+    {
+        QList<double> ratios;
+        for (qsizetype round = 0; round < bareMs.size(); ++round)
+            ratios << oursMs.at(round) / qMax(1e-9, bareMs.at(round));
+        return median(ratios);
+    }
+    double bareMedian() const { return median(bareMs); }
+    double oursMedian() const { return median(oursMs); }
+};
+
+// Times `rounds` rounds of both sides; each side does its work and answers
+// the milliseconds it measured (bench::millis of the whole, or of its part).
+inline Comparison compare(int rounds, const std::function<double()> &bare, const std::function<double()> &ours)
+{
+    Comparison measured;
+    for (int round = 0; round < rounds; ++round)
+        inTurn(round, [&] { measured.bareMs << bare(); }, [&] { measured.oursMs << ours(); });
+    return measured;
 }
 
 // The one line every measure prints: the ratio of our work to the bare limit

@@ -37,7 +37,7 @@ bool bareCheck(const QByteArray &password, const QByteArray &salt, int iteration
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
     const QString password = QStringLiteral("Perù è bello!");
     const QString stored = PasswordHash::make(password);
     const QStringList parts = stored.split(QLatin1Char('$'));
@@ -52,16 +52,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QList<double> ours, bare;
     bool accepted = true;
-    for (int round = 0; round < rounds; ++round) {
-        bench::inTurn(
-            round, [&] { bare << bench::millis([&] { accepted &= bareCheck(bytes, salt, iterations, expected); }); },
-            [&] { ours << bench::millis([&] { accepted &= PasswordHash::verify(password, stored); }); });
-    }
+    const bench::Comparison measured = bench::compare(
+        rounds, [&] { return bench::millis([&] { accepted &= bareCheck(bytes, salt, iterations, expected); }); },
+        [&] { return bench::millis([&] { accepted &= PasswordHash::verify(password, stored); }); });
     if (!accepted)
         return 1;
     std::printf("password check, %d iterations, median of %d rounds: %.1f ms, libcrypto alone %.1f ms\n", iterations,
-                rounds, bench::median(ours), bench::median(bare));
-    return bench::result("login", bench::median(ours) / bench::median(bare), 1.2) ? 0 : 1;
+                rounds, measured.oursMedian(), measured.bareMedian());
+    return bench::result("login", measured.ratio(), 1.2) ? 0 : 1;
 }

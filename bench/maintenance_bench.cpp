@@ -134,7 +134,7 @@ bool report(const char *what, const QList<double> &oursTimes, const QList<double
 {
     const double ours = median(oursTimes);
     const double bare = median(bareTimes);
-    const double ratio = ours / bare;
+    const double ratio = bench::Comparison{bareTimes, oursTimes}.ratio();
     const auto [oursLeast, oursMost] = std::minmax_element(oursTimes.begin(), oursTimes.end());
     const auto [bareLeast, bareMost] = std::minmax_element(bareTimes.begin(), bareTimes.end());
     std::printf("%-15s ours %7.1f ms (%.0f..%.0f)   bare %7.1f ms (%.0f..%.0f)\n", what, ours, *oursLeast, *oursMost,

@@ -4,8 +4,9 @@
 // text, word wrap only where a cell does not fit on one line. The sides
 // alternate. Before timing, both sides draw once into a device that records
 // the strings drawn on each page, and these must be the same on both sides.
-// Prints "RESULT report <ratio> limit 1.20 ok" (or OVER); exits with 1 when
-// the pages differ or the engine takes more than 1.2 times the bare drawing.
+// Prints "RESULT report <ratio> limit 1.15 ok" (or OVER), the ratio being the
+// median of the rounds' own ratios; exits with 1 when the pages differ or the
+// engine takes more than 1.15 times the bare drawing.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_report [rounds]
 
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QBitArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QPaintEngine>
@@ -32,11 +32,13 @@
 #include <functional>
 
 using namespace amb::report;
-using bench::median;
 
 namespace {
 
 constexpr int kLines = 200;
+// The most the engine may take over the bare drawing (median of the rounds' ratios).
+constexpr double kLimit = 1.15;
+constexpr int kRounds = 201;
 
 struct Line
 {
@@ -183,10 +185,8 @@ private:
     mutable Engine m_engine{this};
 };
 
-double runEngine(ReportEngine &engine, const QList<Line> &lines, const QString &pdf)
+void runEngine(ReportEngine &engine, const QList<Line> &lines, const QString &pdf)
 {
-    QElapsedTimer timer;
-    timer.start();
     engine.clearVariables();
     engine.clearFields();
     engine.defineVariable(QStringLiteral("Azienda.RagioneSociale"), QStringLiteral("Ambrivo Forniture S.r.l."));
@@ -210,7 +210,6 @@ double runEngine(ReportEngine &engine, const QList<Line> &lines, const QString &
     while (engine.finishTable() == ReportEngine::CallAgain) {
     }
     engine.endJob();
-    return timer.nsecsElapsed() / 1e6;
 }
 
 // The bare limit of the same work: the same texts and the same table with
@@ -337,10 +336,8 @@ void drawPlain(const QList<Line> &lines, QPaintDevice &device, const std::functi
     painter.end();
 }
 
-double runPlainPainter(const QList<Line> &lines, const QString &pdf)
+void runPlainPainter(const QList<Line> &lines, const QString &pdf)
 {
-    QElapsedTimer timer;
-    timer.start();
     QPdfWriter writer(pdf);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     bool first = true;
@@ -349,7 +346,6 @@ double runPlainPainter(const QList<Line> &lines, const QString &pdf)
             writer.newPage();
         first = false;
     });
-    return timer.nsecsElapsed() / 1e6;
 }
 
 // The strings each side draws, page by page: the engine's pages (as it
@@ -383,7 +379,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : kRounds;
 
     QTemporaryDir dir;
     QString error;
@@ -419,17 +415,17 @@ int main(int argc, char **argv)
     // One round each to load fonts and plugins, then alternate.
     runEngine(engine, lines, enginePdf);
     runPlainPainter(lines, plainPdf);
-    QList<double> engineTimes, plainTimes;
-    for (int round = 0; round < rounds; ++round) {
-        bench::inTurn(
-            round, [&] { plainTimes << runPlainPainter(lines, plainPdf); },
-            [&] { engineTimes << runEngine(engine, lines, enginePdf); });
-    }
-    const double engineMs = median(engineTimes);
-    const double plainMs = median(plainTimes);
+    // Both sides are work of the processor in this thread: each is measured
+    // by the processor time it took, which another program's load on the
+    // machine does not stretch as it stretches the time on the clock.
+    const bench::Comparison measured = bench::compare(
+        rounds, [&] { return bench::cost([&] { runPlainPainter(lines, plainPdf); }).cpuMs; },
+        [&] { return bench::cost([&] { runEngine(engine, lines, enginePdf); }).cpuMs; });
+    const double engineMs = measured.oursMedian();
+    const double plainMs = measured.bareMedian();
     const qsizetype pages = engineDrawn.size();
-    std::printf("invoice of %d lines to PDF, %lld pages, median of %d rounds\n", kLines, qlonglong(pages), rounds);
-    std::printf("  report engine   : %8.1f ms  %6.1f ms/page\n", engineMs, engineMs / pages);
-    std::printf("  plain QPainter  : %8.1f ms  %6.1f ms/page\n", plainMs, plainMs / pages);
-    return bench::result("report", engineMs / plainMs, 1.2) ? 0 : 1;
+    std::printf("invoice of %d lines to PDF, %lld pages, %d rounds\n", kLines, qlonglong(pages), rounds);
+    std::printf("  report engine   : %8.1f ms CPU  %6.1f ms/page (median)\n", engineMs, engineMs / pages);
+    std::printf("  plain QPainter  : %8.1f ms CPU  %6.1f ms/page (median)\n", plainMs, plainMs / pages);
+    return bench::result("report", measured.ratio(), kLimit) ? 0 : 1;
 }

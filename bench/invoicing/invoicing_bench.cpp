@@ -51,7 +51,6 @@
 
 using namespace amb;
 using namespace amb::invoicing;
-using bench::median;
 using bench::millis;
 
 namespace {
@@ -59,7 +58,7 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kInvoices = 100000;
 constexpr int kCustomers = 500;
-constexpr int kRounds = 15;
+constexpr int kRounds = 31;
 
 QString rowColumns(const QSqlDatabase &database, const QString &table)
 {
@@ -229,10 +228,10 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved)
     // The first round warms the caches.
     bareTimes.removeFirst();
     saveTimes.removeFirst();
-    const double bareMs = median(bareTimes), saveMs = median(saveTimes);
+    const bench::Comparison measured{bareTimes, saveTimes};
     std::printf("salvataggio %s di %d righe con movimento: %.2f ms, scritture semplici %.2f ms\n", qPrintable(profile.stem),
-                kRows, saveMs, bareMs);
-    return saveMs / bareMs;
+                kRows, measured.oursMedian(), measured.bareMedian());
+    return measured.ratio();
 }
 
 // 100,000 sales invoices of this year over 500 customers, in random date order.
@@ -296,17 +295,15 @@ double searchRatio(base::BaseClass &base)
     };
     bare();
     run();
-    QList<double> bareTimes, searchTimes;
-    for (int round = 0; round < kRounds * 4; ++round)
-        bench::inTurn(round, [&] { bareTimes << millis(bare); }, [&] { searchTimes << millis(run); });
-    const double bareMs = median(bareTimes), searchMs = median(searchTimes);
+    const bench::Comparison measured = bench::compare(kRounds * 10, [&] { return millis(bare); }, [&] { return millis(run); });
+    const double bareMs = measured.bareMedian(), searchMs = measured.oursMedian();
     std::printf("ricerca su %d fatture (%lld trovate): %.3f ms, query semplice con lo stesso join %.3f ms (%lld)\n",
                 kInvoices, qsizetype(found.size()), searchMs, bareMs, qsizetype(bareFound.size()));
     if (found != bareFound || found.isEmpty()) {
         std::fprintf(stderr, "le due ricerche non hanno trovato le stesse fatture\n");
         return -1.0;
     }
-    return searchMs / bareMs;
+    return measured.ratio();
 }
 
 // The growth of the resident memory at its peak while `work` runs, in KB.
@@ -492,13 +489,11 @@ double printRatio(base::BaseClass &base)
                      qsizetype(editorSink.pages.size()), qsizetype(engineSink.pages.size()));
         return -1.0;
     }
-    QList<double> bareTimes, printTimes;
-    for (int round = 0; round < 6; ++round)
-        bench::inTurn(round, [&] { bareTimes << millis(bare); }, [&] { printTimes << millis(run); });
-    const double bareMs = median(bareTimes), printMs = median(printTimes);
+    const bench::Comparison measured = bench::compare(kRounds, [&] { return millis(bare); }, [&] { return millis(run); });
+    const double bareMs = measured.bareMedian(), printMs = measured.oursMedian();
     std::printf("stampa PDF di una fattura di %d righe (%lld pagine): editor %.1f ms, motore da solo %.1f ms\n", kRows,
                 qsizetype(editorSink.pages.size()), printMs, bareMs);
-    return printMs / bareMs;
+    return measured.ratio();
 }
 
 } // namespace

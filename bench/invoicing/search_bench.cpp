@@ -156,9 +156,10 @@ double searchLast(base::BaseClass &base)
     // The first round warms the caches.
     bareTimes.removeFirst();
     ourTimes.removeFirst();
-    const double bareMs = median(bareTimes), ourMs = median(ourTimes);
+    const bench::Comparison measured{bareTimes, ourTimes};
+    const double bareMs = measured.bareMedian(), ourMs = measured.oursMedian();
     std::printf("\"Ultimo\" su %d fatture: %.3f ms, ultima pagina letta da sola %.3f ms\n", kInvoices, ourMs, bareMs);
-    return ourMs / bareMs;
+    return measured.ratio();
 }
 
 // The page before the rows held when they start at 90% of the list, against
@@ -194,10 +195,11 @@ double searchDeep(base::BaseClass &base)
     }
     bareTimes.removeFirst();
     ourTimes.removeFirst();
-    const double bareMs = median(bareTimes), ourMs = median(ourTimes);
+    const bench::Comparison measured{bareTimes, ourTimes};
+    const double bareMs = measured.bareMedian(), ourMs = measured.oursMedian();
     std::printf("pagina al 90%% di %d fatture: %.3f ms, la stessa pagina letta da sola %.3f ms\n", kInvoices, ourMs,
                 bareMs);
-    return ourMs / bareMs;
+    return measured.ratio();
 }
 
 // The list's first page read by its model, against the same first-page
@@ -239,11 +241,12 @@ double searchYear(base::BaseClass &base)
             grid.viewport()->repaint();
         });
     }
-    const double bareMs = median(bareTimes), ourMs = median(ourTimes);
+    const bench::Comparison measured{bareTimes, ourTimes};
+    const double bareMs = measured.bareMedian(), ourMs = measured.oursMedian();
     std::printf("prima pagina dell'anno (%d fatture): modello %.3f ms, query da sola %.3f ms; "
                 "prime righe mostrate in %.3f ms\n",
                 kInvoices, ourMs, bareMs, median(shownTimes));
-    return ourMs / bareMs;
+    return measured.ratio();
 }
 
 } // namespace

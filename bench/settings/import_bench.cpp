@@ -205,9 +205,10 @@ bool measure(const char *name, const QSqlDatabase &database, const Work &ours, c
                 check("importazione");
             });
     }
-    const double oursMs = median(oursTimes), bareMs = median(bareTimes);
-    std::fprintf(stderr, "%s: importazione di %d clienti %.1f ms, limite %.1f ms\n", name, kCustomers, oursMs, bareMs);
-    const bool ok = bench::result(name, oursMs / bareMs, kLimit);
+    const bench::Comparison measured{bareTimes, oursTimes};
+    std::fprintf(stderr, "%s: importazione di %d clienti %.1f ms, limite %.1f ms\n", name, kCustomers,
+                 measured.oursMedian(), measured.bareMedian());
+    const bool ok = bench::result(name, measured.ratio(), kLimit);
     if (!sameWork)
         std::fprintf(stderr, "%s: le due parti non hanno scritto le stesse righe\n", name);
     return ok && sameWork;

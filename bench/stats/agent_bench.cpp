@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kInvoices = 100000;
 constexpr int kOtherDocuments = 10000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 void fillArchive(const QSqlDatabase &db)
 {
@@ -206,7 +206,7 @@ int main(int argc, char **argv)
             inTurn(round, [&] { limits << millis([&] { bare(db); }); }, [&] { runs << millis([&] { summary(db); }); });
             sums << millis([&] { sumsOnly(db); });
         }
-        ratio = median(runs) / median(limits);
+        ratio = bench::Comparison{limits, runs}.ratio();
         std::printf("Elaborazione %.0f ms, limite in SQL semplice %.0f ms, rapporto %.2f\n", median(runs),
                     median(limits), ratio);
         std::printf("Solo le somme sui documenti (senza copia ne' elenchi): %.1f ms\n", median(sums));

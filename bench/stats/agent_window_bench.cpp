@@ -257,6 +257,7 @@ struct Figures
 {
     double windowMs = 0.0, libraryMs = 0.0, windowMb = 0.0, libraryMb = 0.0;
     double windowScrollMs = 0.0, libraryScrollMs = 0.0;
+    double timeRatio = 0.0, scrollRatio = 0.0;  // medians of the rounds' ratios
     bool same = false;
 };
 
@@ -277,6 +278,8 @@ Figures measure(int invoices)
     figures.libraryMb = median(library.peakMb);
     figures.windowScrollMs = median(window.scrollMs);
     figures.libraryScrollMs = median(library.scrollMs);
+    figures.timeRatio = bench::Comparison{library.ms, window.ms}.ratio();
+    figures.scrollRatio = bench::Comparison{library.scrollMs, window.scrollMs}.ratio();
     figures.same = window.ok && library.ok && window.check == library.check && !window.check.isEmpty();
     std::printf("%d fatture: finestra %.2f s, picco %.0f MB (+%.0f MB durante Elabora); libreria da sola %.2f s, "
                 "picco %.0f MB (+%.0f MB)\n  somme e tabella di lavoro: finestra %s\n"
@@ -317,8 +320,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const bool memoryOk = bench::result("agent-window-memory", largest.windowMb / largest.libraryMb, 1.3);
-    const bool timeOk = bench::result("agent-window-time", largest.windowMs / largest.libraryMs, 1.5);
+    const bool timeOk = bench::result("agent-window-time", largest.timeRatio, 1.5);
     const bool scrollOk =
-        bench::result("agent-window-scroll", largest.windowScrollMs / largest.libraryScrollMs, kScrollLimit);
+        bench::result("agent-window-scroll", largest.scrollRatio, kScrollLimit);
     return memoryOk && timeOk && scrollOk ? 0 : 1;
 }

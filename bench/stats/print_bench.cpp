@@ -259,7 +259,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     const double memoryRatio = median(longKb) / qMax(1.0, median(shortKb));
-    const double timeRatio = median(longMs) / median(bareMs);
+    const double timeRatio = bench::Comparison{bareMs, longMs}.ratio();
     std::printf("Memoria aggiunta al picco: stampa lunga %.0f MB, stampa di un mese %.0f MB\n", median(longKb) / 1024,
                 median(shortKb) / 1024);
     std::printf("Tempo: stampa lunga %.1f s, il motore sulle stesse righe in memoria %.1f s\n", median(longMs) / 1000,

@@ -164,7 +164,7 @@ bool compare(const QSqlDatabase &db, Split split, int invoices, double *ratio)
     }
     const double mine = median(statisticTimes);
     const double limit = median(groupedTimes);
-    *ratio = mine / limit;
+    *ratio = bench::Comparison{groupedTimes, statisticTimes}.ratio();
     std::printf("%7d fatture in ordine di data, per %-4s %6lld righe: statistica %7.1f ms, SQL %7.1f ms, rapporto %.2f\n",
                 invoices, name, qlonglong(ours.size()), mine, limit, *ratio);
     return true;
@@ -370,7 +370,7 @@ bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
         }
         std::printf("Riempimento di 1.000 righe, %s (%lld barre): %.1f ms, serie semplice e griglia %.1f ms\n",
                     qPrintable(amount->currentText()), qlonglong(viewer.bars().size()), median(fills), median(bares));
-        fast &= bench::result(index == 3 ? "chart-fill-global" : "chart-fill", median(fills) / median(bares), 1.5);
+        fast &= bench::result(index == 3 ? "chart-fill-global" : "chart-fill", bench::Comparison{bares, fills}.ratio(), 1.5);
     }
     return fast;
 }

@@ -18,14 +18,13 @@
 
 using namespace amb;
 using namespace amb::wizard;
-using bench::inTurn;
 using bench::median;
 using bench::millis;
 
 namespace {
 
 constexpr int kRows = 1000;
-constexpr int kRounds = 15;
+constexpr int kRounds = 61;
 constexpr int kNoteNumber = 900;
 
 const char *const kRowColumns = "Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, "
@@ -59,7 +58,7 @@ int rowsOf(const QSqlDatabase &database, const QString &dataReg, qint32 numInt)
         .toInt();
 }
 
-// The ratio of the composition's median time to the bare insert-select's;
+// The median of the rounds' ratios of the composition's time to the bare insert-select's;
 // `sameWork` tells whether both wrote the same rows every time.
 double composeRatio(base::BaseClass &base, bool &sameWork)
 {
@@ -104,13 +103,11 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
 
     bare();
     compose();
-    QList<double> bareTimes, composeTimes;
-    for (int round = 0; round < kRounds; ++round)
-        inTurn(round, [&] { bareTimes << millis(bare); }, [&] { composeTimes << millis(compose); });
-    const double bareMs = median(bareTimes), composeMs = median(composeTimes);
-    std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, insert-select semplice %.2f ms\n", kRows, composeMs,
-                bareMs);
-    return composeMs / bareMs;
+    const bench::Comparison measured =
+        bench::compare(kRounds, [&] { return millis(bare); }, [&] { return millis(compose); });
+    std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, insert-select semplice %.2f ms\n", kRows,
+                measured.oursMedian(), measured.bareMedian());
+    return measured.ratio();
 }
 
 } // namespace

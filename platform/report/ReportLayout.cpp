@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLocale>
 #include <algorithm>
+#include <list>
 
 namespace amb::report {
 
@@ -35,14 +36,20 @@ public:
         m_device.setDotsPerMeterY(dotsPerMetre);
     }
 
+    // The metrics of a font, made once per font: a report measures in a
+    // handful of fonts, most often the one it measured in last.
     const QFontMetricsF &metrics(const FontSpec &font)
     {
-        const QString key = font.family + QLatin1Char('|') + QString::number(font.size) + QLatin1Char('|')
-                            + QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-');
-        auto it = m_metrics.find(key);
-        if (it == m_metrics.end())
-            it = m_metrics.insert(key, QFontMetricsF(font.toFont(), &m_device));
-        return *it;
+        if (m_last && m_last->first == font)
+            return m_last->second;
+        auto found = std::find_if(m_metrics.begin(), m_metrics.end(),
+                                  [&font](const auto &known) { return known.first == font; });
+        if (found == m_metrics.end()) {
+            m_metrics.push_back({font, QFontMetricsF(font.toFont(), &m_device)});
+            found = std::prev(m_metrics.end());
+        }
+        m_last = &*found;
+        return m_last->second;
     }
 
     double lineHeight(const FontSpec &font) { return toMm(metrics(font).height()); }
@@ -76,6 +83,8 @@ public:
             return low;
         };
 
+        if (maxLines > 0 && !text.contains(QLatin1Char('\n')) && (text.isEmpty() || fits(text)))
+            return {text};
         QStringList result;
         const QStringList paragraphs = text.split(QLatin1Char('\n'));
         for (const QString &paragraph : paragraphs) {
@@ -116,7 +125,9 @@ private:
     static double toMm(double pixels) { return pixels * 25.4 / kDpi; }
 
     QImage m_device;
-    QHash<QString, QFontMetricsF> m_metrics;
+    // A list keeps each entry in its place, so that m_last stays valid.
+    std::list<std::pair<FontSpec, QFontMetricsF>> m_metrics;
+    const std::pair<FontSpec, QFontMetricsF> *m_last = nullptr;
 };
 
 } // namespace
@@ -125,13 +136,13 @@ private:
 
 void Definitions::define(const QString &name, const QString &value)
 {
-    const QString key = name.toCaseFolded();
-    const auto it = m_index.constFind(key);
-    if (it != m_index.constEnd()) {
-        m_entries[*it].value = value;
+    if (const qsizetype index = indexOf(name); index >= 0) {
+        m_entries[index].value = value;
         return;
     }
-    m_index.insert(key, m_entries.size());
+    const qsizetype index = m_entries.size();
+    m_index.insert(name.toCaseFolded(), index);
+    m_spelled.insert(name, index);
     m_entries.append({name, value});
 }
 
@@ -139,12 +150,24 @@ void Definitions::clear()
 {
     m_entries.clear();
     m_index.clear();
+    m_spelled.clear();
 }
 
 const QString *Definitions::find(const QString &name) const
 {
-    const auto it = m_index.constFind(name.toCaseFolded());
-    return it == m_index.constEnd() ? nullptr : &m_entries.at(*it).value;
+    const qsizetype index = indexOf(name);
+    return index < 0 ? nullptr : &m_entries.at(index).value;
+}
+
+qsizetype Definitions::indexOf(const QString &name) const
+{
+    if (const auto spelled = m_spelled.constFind(name); spelled != m_spelled.constEnd())
+        return *spelled;
+    const auto folded = m_index.constFind(name.toCaseFolded());
+    if (folded == m_index.constEnd())
+        return -1;
+    m_spelled.insert(name, *folded);
+    return *folded;
 }
 
 QString Definitions::text(const QVariant &value)
@@ -243,6 +266,25 @@ QStringList starredNames(const QString &line)
 // The most lines a repeated line gives.
 constexpr int kMaxRepeats = 10000;
 
+// A content read once into its plain text and the names it shows, each
+// with its format, so that filling it in only looks the values up.
+class ContentTemplate
+{
+public:
+    explicit ContentTemplate(const QString &content = QString());
+    QString fill(const Lookup &lookup) const;
+
+private:
+    struct Piece
+    {
+        QString text;  // the plain text, or the name shown
+        bool named = false;
+        QString format;  // of a name; for "#Other" the name Other
+        bool decimalsNamed = false;
+    };
+    QList<Piece> m_pieces;
+};
+
 QString expandLine(const QString &content, const Lookup &lookup);
 
 } // namespace
@@ -308,49 +350,86 @@ bool repeatsLines(const QString &content)
 }
 
 namespace {
-QString expandLine(const QString &content, const Lookup &lookup)
+
+ContentTemplate::ContentTemplate(const QString &content)
 {
-    QString out;
-    out.reserve(content.size());
     const qsizetype size = content.size();
-    for (qsizetype i = 0; i < size && out.size() < kMaxContentLength; ++i) {
+    QString literal;
+    const auto endLiteral = [&] {
+        if (!literal.isEmpty())
+            m_pieces.append({std::exchange(literal, QString()), false, QString(), false});
+    };
+    for (qsizetype i = 0; i < size; ++i) {
         const QChar c = content.at(i);
         if (c == QLatin1Char('{')) {
             if (i + 1 < size && content.at(i + 1) == QLatin1Char('{')) {
-                out += c;
+                literal += c;
                 ++i;
                 continue;
             }
             const qsizetype close = content.indexOf(QLatin1Char('}'), i + 1);
             if (close < 0) {
-                out += QStringView(content).mid(i);
+                literal += QStringView(content).mid(i);
                 break;
             }
-            const QString inside = content.mid(i + 1, close - i - 1);
+            const QStringView inside = QStringView(content).mid(i + 1, close - i - 1);
             const qsizetype bar = inside.lastIndexOf(QLatin1Char('|'));
-            const QString name = (bar < 0 ? inside : inside.left(bar)).trimmed();
-            if (const QString *value = lookup(name)) {
-                QString format = bar < 0 ? QString() : inside.mid(bar + 1).trimmed();
+            Piece named;
+            named.text = (bar < 0 ? inside : inside.left(bar)).trimmed().toString();
+            named.named = true;
+            if (bar >= 0) {
+                named.format = inside.mid(bar + 1).trimmed().toString();
                 // "#Name": as many decimals as the variable Name says (a print
                 // currency's decimals, say).
-                if (format.startsWith(QLatin1Char('#'))) {
-                    const QString *decimals = lookup(format.mid(1).trimmed());
-                    bool ok = false;
-                    const int count = decimals ? decimals->trimmed().toInt(&ok) : 0;
-                    format = ok && count >= 0 && count <= 9 ? QString::number(count) : QString();
+                if (named.format.startsWith(QLatin1Char('#'))) {
+                    named.format = named.format.mid(1).trimmed();
+                    named.decimalsNamed = true;
                 }
-                out += format.isEmpty() ? *value : formatValue(*value, format);
             }
+            endLiteral();
+            m_pieces.append(std::move(named));
             i = close;
         } else if (c == QLatin1Char('}') && i + 1 < size && content.at(i + 1) == QLatin1Char('}')) {
-            out += c;
+            literal += c;
             ++i;
         } else {
-            out += c;
+            literal += c;
+        }
+    }
+    endLiteral();
+}
+
+QString ContentTemplate::fill(const Lookup &lookup) const
+{
+    if (m_pieces.size() == 1 && !m_pieces.first().named)
+        return m_pieces.first().text.left(kMaxContentLength);
+    QString out;
+    for (const Piece &piece : m_pieces) {
+        if (out.size() >= kMaxContentLength)
+            break;
+        if (!piece.named) {
+            out += piece.text;
+            continue;
+        }
+        const QString *value = lookup(piece.text);
+        if (!value)
+            continue;
+        if (piece.decimalsNamed) {
+            const QString *decimals = lookup(piece.format);
+            bool ok = false;
+            const int count = decimals ? decimals->trimmed().toInt(&ok) : 0;
+            out += ok && count >= 0 && count <= 9 ? formatValue(*value, QString::number(count)) : *value;
+        } else {
+            out += piece.format.isEmpty() ? *value : formatValue(*value, piece.format);
         }
     }
     out.truncate(kMaxContentLength);
     return out;
+}
+
+QString expandLine(const QString &content, const Lookup &lookup)
+{
+    return ContentTemplate(content).fill(lookup);
 }
 } // namespace
 
@@ -408,6 +487,12 @@ struct ReportLayoutEngine::Private
     ReportProject project;
     // The repeated names of the project's texts: the lists they make.
     QStringList listNames;
+    // The contents read once: of each text (those that repeat no line), and
+    // the titles and contents of the table's columns.
+    QList<ContentTemplate> textContents;
+    QList<bool> textRepeats;
+    QList<ContentTemplate> columnTitles;
+    QList<ContentTemplate> columnContents;
     Measure measure;
     std::shared_ptr<PageStore> store;
     // The page being laid out; the ones before it are in the store.
@@ -416,10 +501,18 @@ struct ReportLayoutEngine::Private
     bool finished = false;
     double cursor = 0.0;
 
+    // The page number as shown, kept while the pages keep their number.
+    int shownNumber = 0;
+    QString shownNumberText;
+
     Lookup lookup(const Definitions &first, const Definitions &second, int pageNumber)
     {
-        return [&first, &second, pageNumber, page = QString::number(pageNumber),
-                mark = QString(kPageCountMark)](const QString &name) -> const QString * {
+        if (pageNumber != shownNumber || shownNumberText.isEmpty()) {
+            shownNumber = pageNumber;
+            shownNumberText = QString::number(pageNumber);
+        }
+        static const QString mark(kPageCountMark);
+        return [&first, &second, &page = shownNumberText](const QString &name) -> const QString * {
             if (name == QLatin1String(kPageNumberName))
                 return &page;
             if (name == QLatin1String(kPageCountName))
@@ -443,12 +536,16 @@ struct ReportLayoutEngine::Private
         }
     }
 
-    void placeText(ReportPage &page, const TextObject &object, const Definitions &variables, const Definitions &fields)
+    void placeText(ReportPage &page, qsizetype index, const Definitions &variables, const Definitions &fields)
     {
-        const QString text = expandContent(object.content, lookup(variables, fields, page.number), listNames);
+        const TextObject &object = project.texts.at(index);
+        const Lookup values = lookup(variables, fields, page.number);
+        const QString text = object.content.contains(QLatin1Char('*'))
+                                 ? expandContent(object.content, values, listNames)
+                                 : textContents.at(index).fill(values);
         const QRectF box = object.frame ? object.rect.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2)
                                         : object.rect;
-        if (repeatsLines(object.content))
+        if (textRepeats.at(index))
             placeList(page, text.split(QLatin1Char('\n')), box, object.font, object.align);
         else
             placeLines(page, measure.wrap(text, object.font, box.width(), measure.linesIn(box.height(), object.font)),
@@ -533,8 +630,8 @@ struct ReportLayoutEngine::Private
         const TableObject &table = *project.table;
         QStringList titles;
         const Lookup values = lookup(variables, fields, page.number);
-        for (const TableColumn &column : table.columns)
-            titles << expandContent(column.title, values);
+        for (const ContentTemplate &title : columnTitles)
+            titles << title.fill(values);
         placeRow(page, row(titles, table.headingFont), table.headingFont, table.rect.bottom());
         if (!table.grid)
             page.rules.append(QLineF(table.rect.left(), cursor, table.rect.left() + tableWidth(), cursor));
@@ -578,12 +675,21 @@ ReportLayoutEngine::ReportLayoutEngine(const ReportProject &project, std::shared
 {
     d->project = project;
     QStringList contents;
-    for (const TextObject &object : d->project.texts)
+    for (const TextObject &object : d->project.texts) {
         contents << object.content;
+        d->textContents << ContentTemplate(object.content);
+        d->textRepeats << repeatsLines(object.content);
+    }
     d->listNames = repeatedNames(contents);
     d->store = store ? std::move(store) : PageStore::inMemory();
     if (d->project.table && d->project.table->columns.isEmpty())
         d->project.table.reset();
+    if (d->project.table) {
+        for (const TableColumn &column : d->project.table->columns) {
+            d->columnTitles << ContentTemplate(column.title);
+            d->columnContents << ContentTemplate(column.content);
+        }
+    }
 }
 
 ReportLayoutEngine::~ReportLayoutEngine() = default;
@@ -594,9 +700,10 @@ void ReportLayoutEngine::newPage(const Definitions &variables, const Definitions
         d->store->append(d->page);
     ReportPage page;
     page.number = d->store->pageCount() + 1;
-    for (const TextObject &object : d->project.texts) {
-        if (object.pages == PageSet::All || (page.number == 1 && object.pages != PageSet::Last))
-            d->placeText(page, object, variables, fields);
+    for (qsizetype i = 0; i < d->project.texts.size(); ++i) {
+        const PageSet pages = d->project.texts.at(i).pages;
+        if (pages == PageSet::All || (page.number == 1 && pages != PageSet::Last))
+            d->placeText(page, i, variables, fields);
     }
     d->page = std::move(page);
     d->pageOpen = true;
@@ -624,8 +731,8 @@ void ReportLayoutEngine::addLine(const Definitions &variables, const Definitions
     const TableObject &table = *d->project.table;
     QStringList cells;
     const Lookup values = d->lookup(fields, variables, d->page.number);
-    for (const TableColumn &column : table.columns)
-        cells << expandContent(column.content, values);
+    for (const ContentTemplate &content : d->columnContents)
+        cells << content.fill(values);
     Private::Row line = d->row(cells, table.font);
 
     if (!d->page.headings)
@@ -636,8 +743,8 @@ void ReportLayoutEngine::addLine(const Definitions &variables, const Definitions
         // Page numbers in the cells follow the new page.
         cells.clear();
         const Lookup moved = d->lookup(fields, variables, d->page.number);
-        for (const TableColumn &column : table.columns)
-            cells << expandContent(column.content, moved);
+        for (const ContentTemplate &content : d->columnContents)
+            cells << content.fill(moved);
         line = d->row(cells, table.font);
     }
     d->placeRow(d->page, line, table.font, table.rect.bottom());
@@ -655,10 +762,11 @@ bool ReportLayoutEngine::finish(const Definitions &variables, const Definitions 
         return false;
     }
     ReportPage &page = d->page;
-    for (const TextObject &object : d->project.texts) {
-        const bool placedAlready = page.number == 1 && object.pages == PageSet::FirstAndLast;
-        if ((object.pages == PageSet::Last || object.pages == PageSet::FirstAndLast) && !placedAlready)
-            d->placeText(page, object, variables, fields);
+    for (qsizetype i = 0; i < d->project.texts.size(); ++i) {
+        const PageSet pages = d->project.texts.at(i).pages;
+        const bool placedAlready = page.number == 1 && pages == PageSet::FirstAndLast;
+        if ((pages == PageSet::Last || pages == PageSet::FirstAndLast) && !placedAlready)
+            d->placeText(page, i, variables, fields);
     }
     d->finished = true;
     return true;

@@ -38,8 +38,13 @@ public:
     static QString text(const QVariant &value);
 
 private:
+    // The entry of a name however it is written, -1 for none. A name is
+    // folded to its case once for each way it is written.
+    qsizetype indexOf(const QString &name) const;
+
     QList<Entry> m_entries;
-    QHash<QString, qsizetype> m_index;
+    QHash<QString, qsizetype> m_index;  // by the folded name
+    mutable QHash<QString, qsizetype> m_spelled;  // by the name as written, once met
 };
 
 // The page number and the number of pages, shown as {Pagina} and {Pagine}.

@@ -283,6 +283,46 @@ private Q_SLOTS:
                               QStringLiteral("%1,50").arg(count)}));
     }
 
+    // A cell that shows the page number shows the page its line lands on,
+    // also the line that moves on to a new page.
+    void aCellShowsThePageItIsPrintedOn()
+    {
+        ReportProject project = invoiceProject();
+        project.table->columns[0].content = QStringLiteral("{Riga.Codice} p. {Pagina}");
+        const int perPage = linesPerPage();
+        const LaidOutReport document = laidOut(project, invoiceVariables(), invoiceLines(perPage + 2));
+        QCOMPARE(document.pages.size(), 2);
+        for (const ReportPage &page : document.pages) {
+            for (const QStringList &line : page.lines)
+                QVERIFY2(line.first().endsWith(QStringLiteral(" p. %1").arg(page.number)), qPrintable(line.first()));
+        }
+        QCOMPARE(document.pages[1].lines.first().first(),
+                 QStringLiteral("R%1 p. 2").arg(perPage + 1, 3, 10, QLatin1Char('0')));
+    }
+
+    // A name finds its value however it is written, through redefinitions
+    // (which keep the first place and spelling) and after the values are
+    // cleared and defined again in another order.
+    void aNameFindsItsValueInAnyCase()
+    {
+        Definitions values;
+        values.define(QStringLiteral("Doc.Numero"), QStringLiteral("7"));
+        values.define(QStringLiteral("Doc.Totale"), QStringLiteral("10"));
+        QCOMPARE(*values.find(QStringLiteral("DOC.TOTALE")), QStringLiteral("10"));
+        values.define(QStringLiteral("doc.totale"), QStringLiteral("12"));
+        QCOMPARE(*values.find(QStringLiteral("DOC.TOTALE")), QStringLiteral("12"));
+        QCOMPARE(*values.find(QStringLiteral("Doc.Totale")), QStringLiteral("12"));
+        QCOMPARE(values.entries().size(), 2);
+        QCOMPARE(values.entries().last().name, QStringLiteral("Doc.Totale"));
+
+        values.clear();
+        QVERIFY(!values.find(QStringLiteral("DOC.TOTALE")));
+        values.define(QStringLiteral("DOC.totale"), QStringLiteral("3"));
+        QCOMPARE(*values.find(QStringLiteral("DOC.TOTALE")), QStringLiteral("3"));
+        QCOMPARE(*values.find(QStringLiteral("Doc.Totale")), QStringLiteral("3"));
+        QVERIFY(!values.find(QStringLiteral("Doc.Numero")));
+    }
+
     void theLastPageObjectsTakeANewPageWhenTheTableFillsTheirPlace()
     {
         const int perPage = linesPerPage();
