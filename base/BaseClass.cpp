@@ -434,7 +434,7 @@ std::optional<PrintCurrency> BaseClass::choosePrintCurrency(QWidget *owner)
     // The prints that read the currency back from the look-up results must
     // find the one chosen: a rate that cannot be written readably (one too
     // large for a number) is refused here, for every print alike.
-    PrintCurrency::chosenFromLookup(m_lookup[0], m_lookup[1]);
+    chosen.checkHandedOn();
     return chosen;
 }
 

@@ -100,31 +100,29 @@ void TableEditorForm::guardVatRates(bool vatTable)
         return;
     }
     const QString code = QStringLiteral("Codice");
-    const QString rate = QStringLiteral("Perc");
+    const QString rate = VatCodeRates::rateColumn();
     // The code as stored: a change of its rate is judged on the code the
     // documents carry, even when the code is retyped.
     auto storedCode = [this, code] { return editor().currentRecord().value(code).toString(); };
     // Told at once, on the rate's box...
-    setCheckHook([this, storedCode, rate](RecordEditor::State state, RecordEditor::Typed &typed, QString *, QString *) {
+    setCheckHook([this, storedCode, rate](RecordEditor::State state, RecordEditor::Typed &typed) {
         if (state != RecordEditor::State::Edit || !typed.contains(rate))
-            return true;
-        if (const auto refusal = VatCodeRates(base()->database()).refusal(storedCode(), typed.value(rate)))
-            throw Refusal(*refusal, rate);
-        return true;
+            return std::optional<Refusal>();
+        return VatCodeRates(base()->database()).checkRate(storedCode(), typed.value(rate));
     });
     // ... and held inside the save's transaction, where no document can be
     // stored with the code between the check and the change.
     setSaveHook([this, storedCode, rate](RecordEditor::State state, QVariantMap &values, QList<QVariantMap> &) {
         if (state != RecordEditor::State::Edit || !values.contains(rate))
             return;
-        if (const auto refusal = VatCodeRates(base()->database()).refusal(storedCode(), values.value(rate)))
-            throw Refusal(*refusal, rate);
+        if (const auto refusal = VatCodeRates(base()->database()).checkRate(storedCode(), values.value(rate)))
+            throw *refusal;
     });
     // A code that documents use stays, asked when the deletion is and
     // again inside its transaction.
     setRemoveHook([this, code](const QSqlRecord &record) {
-        if (const auto refusal = VatCodeRates(base()->database()).deletionRefusal(record.value(code).toString()))
-            throw Refusal(*refusal);
+        if (const auto refusal = VatCodeRates(base()->database()).checkDeletion(record.value(code).toString()))
+            throw *refusal;
     });
 }
 

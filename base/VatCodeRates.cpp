@@ -5,6 +5,7 @@
 #include "VatCodeUse.h"
 
 #include <cmath>
+#include <optional>
 
 namespace amb::base {
 
@@ -36,10 +37,11 @@ VatCodeRates::VatCodeRates(QSqlDatabase database)
 {
 }
 
-std::optional<QString> VatCodeRates::refusal(const QString &code, const QVariant &percent) const
+std::optional<Refusal> VatCodeRates::checkRate(const QString &code, const QVariant &percent) const
 {
-    const auto stored = Sql::records(m_database, QStringLiteral("SELECT Perc FROM %1 WHERE Codice = ?")
-                                                     .arg(Sql::table(db::Data, QStringLiteral("Iva"))),
+    const auto stored = Sql::records(m_database, QStringLiteral("SELECT %1 FROM %2 WHERE Codice = ?")
+                                                     .arg(Sql::identifier(rateColumn()),
+                                                          Sql::table(db::Data, QStringLiteral("Iva"))),
                                      {code});
     if (stored.isEmpty())
         return std::nullopt;
@@ -48,14 +50,14 @@ std::optional<QString> VatCodeRates::refusal(const QString &code, const QVariant
     const bool same = before.has_value() == after.has_value() && (!before || std::abs(*before - *after) < 1e-9);
     if (same || !VatCodeUse::usedByDocuments(m_database, code))
         return std::nullopt;
-    return usedCodeMessage(code);
+    return Refusal(usedCodeMessage(code), rateColumn(), Refusal::Display::MessageBox);
 }
 
-std::optional<QString> VatCodeRates::deletionRefusal(const QString &code) const
+std::optional<Refusal> VatCodeRates::checkDeletion(const QString &code) const
 {
     if (!VatCodeUse::usedByDocuments(m_database, code))
         return std::nullopt;
-    return deletionMessage(code);
+    return Refusal(deletionMessage(code), QString(), Refusal::Display::MessageBox);
 }
 
 } // namespace amb::base

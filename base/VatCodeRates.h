@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordEditor.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -16,13 +18,17 @@ class VatCodeRates
 public:
     explicit VatCodeRates(QSqlDatabase database);
 
-    // Why the code may not take the rate `percent` (a number, or its text as
-    // typed); none when the rate stays as stored or no document uses the
-    // code. Throws DbError.
-    std::optional<QString> refusal(const QString &code, const QVariant &percent) const;
-    // Why the code may not be deleted; none when no document uses it.
-    // Throws DbError.
-    std::optional<QString> deletionRefusal(const QString &code) const;
+    // The refusal of the rate `percent` (a number, or its text as typed)
+    // for a code that documents use, shown whole in a message box, on the
+    // rate's box; none when the rate stays as stored or no document uses
+    // the code. Throws DbError.
+    std::optional<Refusal> checkRate(const QString &code, const QVariant &percent) const;
+    // The refusal, shown whole in a message box, of the deletion of a code
+    // that documents use; none when no document uses it. Throws DbError.
+    std::optional<Refusal> checkDeletion(const QString &code) const;
+
+    // The rate's column of the table of VAT codes.
+    static QString rateColumn() { return QStringLiteral("Perc"); }
 
 private:
     QSqlDatabase m_database;

@@ -34,18 +34,17 @@ bool hasJournalToPlayBack(const QString &path)
 
 } // namespace
 
-QDate ArchiveEdition::parse(const QString &text)
+ArchiveEdition::Reading ArchiveEdition::ofFirstField(const std::optional<QString> &field)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = field.value_or(QString()).trimmed();
+    if (trimmed.isEmpty())
+        return {State::None, {}};
     QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
     if (!date.isValid())
         date = QDate::fromString(trimmed, QStringLiteral("dd/MM/yyyy"));
-    return date;
-}
-
-bool ArchiveEdition::isBlank(const QString &text)
-{
-    return text.trimmed().isEmpty();
+    if (!date.isValid())
+        return {};
+    return {State::Dated, date};
 }
 
 ArchiveEdition::Reading ArchiveEdition::examine(const QString &path, Journal journal)
@@ -62,33 +61,30 @@ ArchiveEdition::Reading ArchiveEdition::examine(const QString &path, Journal jou
     sqlite3_busy_timeout(connection.handle, 2000);
     // The schema reads first: a file that is no database fails here, one
     // without the table answers none.
+    const QByteArray tableName = table().toUtf8();
     {
-        Statement table;
+        Statement tables;
         if (sqlite3_prepare_v2(connection.handle,
-                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Versione' COLLATE NOCASE",
-                               -1, &table.handle, nullptr)
+                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                               -1, &tables.handle, nullptr)
                 != SQLITE_OK
-            || sqlite3_step(table.handle) != SQLITE_ROW)
+            || sqlite3_bind_text(tables.handle, 1, tableName.constData(), int(tableName.size()), SQLITE_TRANSIENT) != SQLITE_OK
+            || sqlite3_step(tables.handle) != SQLITE_ROW)
             return unreadable;
-        if (sqlite3_column_int(table.handle, 0) == 0)
-            return {State::None, {}};
+        if (sqlite3_column_int(tables.handle, 0) == 0)
+            return ofFirstField(std::nullopt);
     }
     Statement statement;
-    if (sqlite3_prepare_v2(connection.handle, "SELECT * FROM Versione LIMIT 1", -1, &statement.handle, nullptr) != SQLITE_OK)
+    const QByteArray firstRow = "SELECT * FROM \"" + tableName + "\" LIMIT 1";
+    if (sqlite3_prepare_v2(connection.handle, firstRow.constData(), -1, &statement.handle, nullptr) != SQLITE_OK)
         return unreadable;
     const int step = sqlite3_step(statement.handle);
     if (step == SQLITE_DONE)
-        return {State::None, {}};
+        return ofFirstField(std::nullopt);
     if (step != SQLITE_ROW)
         return unreadable;
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement.handle, 0));
-    const QString field = QString::fromUtf8(text ? text : "");
-    if (isBlank(field))
-        return {State::None, {}};
-    const QDate date = parse(field);
-    if (!date.isValid())
-        return unreadable;
-    return {State::Dated, date};
+    return ofFirstField(QString::fromUtf8(text ? text : ""));
 }
 
 std::optional<QDate> ArchiveEdition::read(const QString &path, Journal journal)

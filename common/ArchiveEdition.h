@@ -30,12 +30,13 @@ public:
         QDate date; // when dated
     };
 
-    // The edition's date as the table holds it (ISO or dd/MM/yyyy); an
-    // invalid date for anything else.
-    static QDate parse(const QString &text);
-    // Whether the first field holds no edition at all: empty, or blanks (a
-    // NULL reads as empty).
-    static bool isBlank(const QString &text);
+    // The table that holds the edition, in any letter case.
+    static QString table() { return QStringLiteral("Versione"); }
+    // What a database says of its edition, from the first field of the
+    // table's first row (a NULL read as empty): none for a database without
+    // the table or a table without rows, and for an empty or blank field; a
+    // date as the table holds it (ISO or dd/MM/yyyy); unreadable otherwise.
+    static Reading ofFirstField(const std::optional<QString> &field);
 
     // A rollback journal beside the database (a write cut short): left for
     // its owner, the database then reads as unreadable, or played back

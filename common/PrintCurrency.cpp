@@ -25,7 +25,7 @@ Error unreadable(const QString &code, const QString &factorAndDecimals,
 
 std::optional<PrintCurrency> PrintCurrency::fromLookup(const QString &code, const QString &factorAndDecimals)
 {
-    if (code == cancelledCode())
+    if (code == cancelledCode() || code.isEmpty())
         return std::nullopt;
     const QString &text = factorAndDecimals;
     if (text.size() < 3 || text.at(text.size() - 2) != QLatin1Char(';'))
@@ -42,7 +42,16 @@ PrintCurrency PrintCurrency::chosenFromLookup(const QString &code, const QString
 {
     if (const std::optional<PrintCurrency> chosen = fromLookup(code, factorAndDecimals))
         return *chosen;
-    throw unreadable(code, factorAndDecimals);
+    throw Error(QStringLiteral("Nessuna valuta di stampa scelta: la stampa non può continuare."));
+}
+
+void PrintCurrency::checkHandedOn() const
+{
+    if (!fromLookup(name, lookupText())) {
+        throw Error(QStringLiteral("La valuta \"%1\" non può essere la valuta di stampa: il suo codice vale come "
+                                   "nessuna scelta.")
+                        .arg(name));
+    }
 }
 
 QString PrintCurrency::lookupText() const

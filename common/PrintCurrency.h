@@ -29,14 +29,19 @@ struct AMB_COMMON_EXPORT PrintCurrency
     // in the first look-up result and "factor;decimals" in the second ("1;2"
     // for the euro, "1936,27;0" for lire), the factor in the workstation's
     // number format, the decimals as one digit. None when the choice was
-    // given up. Throws Error, saying so in Italian, when the second result
-    // is not of that form: a print never falls back on another currency.
+    // given up ("Annulla") or none was made (no code). Throws Error, saying
+    // so in Italian, when the second result is not of that form: a print
+    // never falls back on another currency.
     static std::optional<PrintCurrency> fromLookup(const QString &code, const QString &factorAndDecimals);
-    // The same for a print under way, whose currency was chosen: a given-up
-    // choice there is as unreadable as a factor that is not a number.
+    // The same for a print under way, whose currency was chosen: throws
+    // Error, saying so, when there is none.
     static PrintCurrency chosenFromLookup(const QString &code, const QString &factorAndDecimals);
     // "factor;decimals", as fromLookup reads it.
     QString lookupText() const;
+    // Throws Error, saying why in Italian, when the look-up results this
+    // currency is handed on as would not read back as a currency (a rate too
+    // large to be written as a number, a code that reads as no choice).
+    void checkHandedOn() const;
 
     // The euro is known by its code, whatever other currency happens to
     // stand at 1 with two decimals.

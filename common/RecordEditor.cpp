@@ -33,11 +33,28 @@ QString conditionOn(const QStringList &columns)
         parts << Sql::identifier(column) + QStringLiteral(" = ?");
     return parts.join(QStringLiteral(" AND "));
 }
+
+// Runs a save's or a deletion's work: what refused it, or the archive's
+// failure (on the status line), comes back as what the form shows.
+bool attempt(const std::function<void()> &work, std::optional<Refusal> *refusal)
+{
+    refusal->reset();
+    try {
+        work();
+        return true;
+    } catch (const Refusal &why) {
+        refusal->emplace(why);
+    } catch (const DbError &error) {
+        refusal->emplace(error.shown());
+    }
+    return false;
+}
 } // namespace
 
-Refusal::Refusal(const QString &message, const QString &column, std::source_location where)
+Refusal::Refusal(const QString &message, const QString &column, Display display, std::source_location where)
     : Error(message, where)
     , m_column(column)
+    , m_display(display)
 {
 }
 
@@ -337,9 +354,14 @@ QVariant RecordEditor::storedValue(const FieldSpec &field, const QString &text, 
     return {};
 }
 
-bool RecordEditor::convert(const QList<FieldSpec> &fields, const Typed &typed, bool isNew, QVariantMap *values,
-                           QString *message, QString *column) const
+QVariantMap RecordEditor::convert(const QList<FieldSpec> &fields, const Typed &typed, bool isNew, int row) const
 {
+    const auto refused = [row](const QString &message, const QString &column) {
+        if (row < 0)
+            return Refusal(message, column);
+        return Refusal(QStringLiteral("Riga %1 - %2").arg(row + 1).arg(message), QStringLiteral("%1:%2").arg(row).arg(column));
+    };
+    QVariantMap values;
     for (const FieldSpec &field : fields) {
         if (field.autoKey || field.readOnly)
             continue;
@@ -347,246 +369,198 @@ bool RecordEditor::convert(const QList<FieldSpec> &fields, const Typed &typed, b
             continue; // a stored record keeps its key
         if (!isNew && !typed.contains(field.column) && !typed.contains(field.column + kSecondPassword))
             continue; // not shown by the window: it stays as stored
-        *column = field.column;
         if (field.kind == FieldSpec::Kind::Password) {
             const QString first = typed.value(field.column);
             const QString second = typed.value(field.column + kSecondPassword);
-            if (first != second) {
-                *message = QStringLiteral("Le Password Digitate non Coincidono");
-                return false;
-            }
+            if (first != second)
+                throw refused(QStringLiteral("Le Password Digitate non Coincidono"), field.column);
             // Left empty on a stored record: the password stays as it is.
             if (first.isEmpty() && !isNew)
                 continue;
-            values->insert(field.column, first.isEmpty() ? QVariant() : QVariant(PasswordHash::make(first)));
+            values.insert(field.column, first.isEmpty() ? QVariant() : QVariant(PasswordHash::make(first)));
             continue;
         }
         QString error;
         const QVariant value = storedValue(field, typed.value(field.column), &error);
-        if (!error.isEmpty()) {
-            *message = error;
-            return false;
-        }
-        if (field.required && value.isNull()) {
-            *message = QStringLiteral("Campo Obbligatorio : %1").arg(field.caption);
-            return false;
-        }
-        values->insert(field.column, value);
+        if (!error.isEmpty())
+            throw refused(error, field.column);
+        if (field.required && value.isNull())
+            throw refused(QStringLiteral("Campo Obbligatorio : %1").arg(field.caption), field.column);
+        values.insert(field.column, value);
     }
-    column->clear();
-    return true;
+    return values;
 }
 
-bool RecordEditor::save(Typed &typed, const Rows &rows, QString *message, QString *column)
+bool RecordEditor::save(Typed &typed, const Rows &rows, std::optional<Refusal> *refusal)
 {
-    message->clear();
-    column->clear();
-    m_refused = false;
+    refusal->reset();
     if (!isEditing())
         return false;
+    return attempt([&] { store(typed, rows); }, refusal);
+}
+
+void RecordEditor::store(Typed &typed, const Rows &rows)
+{
     const bool isNew = m_state == State::New;
-    const auto refuse = [&](const Refusal &refusal) {
-        *message = refusal.message();
-        *column = refusal.column();
-        m_refused = true;
-        return false;
-    };
-    try {
-        if (m_checkHook && !m_checkHook(m_state, typed, message, column))
-            return false;
-    } catch (const Refusal &refusal) {
-        return refuse(refusal);
-    } catch (const DbError &error) {
-        *message = error.shown();
-        return false;
+    if (m_checkHook) {
+        if (const std::optional<Refusal> refusal = m_checkHook(m_state, typed))
+            throw *refusal;
     }
-    QVariantMap values;
-    if (!convert(m_spec.fields, typed, isNew, &values, message, column))
-        return false;
+    QVariantMap values = convert(m_spec.fields, typed, isNew);
     QList<QVariantMap> rowValues;
     if (m_spec.rows) {
-        for (int i = 0; i < rows.size(); ++i) {
-            QVariantMap row;
-            QString rowColumn;
-            if (!convert(m_spec.rows->fields, rows.at(i), true, &row, message, &rowColumn)) {
-                *column = QStringLiteral("%1:%2").arg(i).arg(rowColumn);
-                *message = QStringLiteral("Riga %1 - %2").arg(i + 1).arg(*message);
-                return false;
-            }
-            rowValues.append(row);
-        }
+        for (int i = 0; i < rows.size(); ++i)
+            rowValues.append(convert(m_spec.rows->fields, rows.at(i), true, i));
     }
 
     QSqlDatabase database = m_base->database();
     const QVariantMap oldKey = isNew ? QVariantMap() : keyOf(currentRecord());
     beforeTransactionHook.run();
-    try {
-        Transaction transaction(database);
-        if (m_saveHook)
-            m_saveHook(m_state, values, rowValues);
+    Transaction transaction(database);
+    if (m_saveHook)
+        m_saveHook(m_state, values, rowValues);
 
-        // A unique value, or a new key, that another record already has.
-        auto taken = [&](const QStringList &columns) {
-            QVariantList params;
-            for (const QString &name : columns)
-                params << values.value(name);
-            QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(qualified(m_spec, m_spec.table), conditionOn(columns));
-            if (!isNew) {
-                sql += QStringLiteral(" AND NOT (%1)").arg(conditionOn(oldKey.keys()));
-                params += oldKey.values();
-            }
-            return Sql::exists(database, sql, params);
-        };
+    // A unique value, or a new key, that another record already has.
+    auto taken = [&](const QStringList &columns) {
+        QVariantList params;
+        for (const QString &name : columns)
+            params << values.value(name);
+        QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(qualified(m_spec, m_spec.table), conditionOn(columns));
+        if (!isNew) {
+            sql += QStringLiteral(" AND NOT (%1)").arg(conditionOn(oldKey.keys()));
+            params += oldKey.values();
+        }
+        return Sql::exists(database, sql, params);
+    };
+    for (const FieldSpec &field : m_spec.fields) {
+        if (!field.unique || values.value(field.column).isNull())
+            continue;
+        if (taken({field.column})) {
+            throw Refusal(QStringLiteral("%1 Già Esistente").arg(field.caption), field.column);
+        }
+    }
+    if (isNew) {
+        QStringList keyColumns;
+        QStringList captions;
         for (const FieldSpec &field : m_spec.fields) {
-            if (!field.unique || values.value(field.column).isNull())
-                continue;
-            if (taken({field.column})) {
-                *column = field.column;
-                *message = QStringLiteral("%1 Già Esistente").arg(field.caption);
-                return false;
+            if (field.key && !field.autoKey) {
+                keyColumns << field.column;
+                captions << field.caption;
             }
         }
-        if (isNew) {
-            QStringList keyColumns;
-            QStringList captions;
-            for (const FieldSpec &field : m_spec.fields) {
-                if (field.key && !field.autoKey) {
-                    keyColumns << field.column;
-                    captions << field.caption;
-                }
-            }
-            if (!keyColumns.isEmpty() && taken(keyColumns)) {
-                *column = keyColumns.first();
-                *message = QStringLiteral("%1 Già Esistente").arg(captions.join(QStringLiteral(" / ")));
-                return false;
-            }
+        if (!keyColumns.isEmpty() && taken(keyColumns)) {
+            throw Refusal(QStringLiteral("%1 Già Esistente").arg(captions.join(QStringLiteral(" / "))),
+                          keyColumns.first());
         }
+    }
 
-        QVariantMap key = oldKey;
-        if (isNew) {
+    QVariantMap key = oldKey;
+    if (isNew) {
+        Sql::exec(database,
+                  QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(qualified(m_spec, m_spec.table), columnList(values.keys()),
+                           QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                  values.values());
+        for (const FieldSpec &field : m_spec.fields) {
+            if (!field.key)
+                continue;
+            key.insert(field.column, field.autoKey ? Sql::value(database, QStringLiteral("SELECT last_insert_rowid()"))
+                                                   : values.value(field.column));
+        }
+    } else if (!values.isEmpty()) {
+        QStringList assignments;
+        for (const QString &name : values.keys())
+            assignments << Sql::identifier(name) + QStringLiteral(" = ?");
+        const int changed = Sql::change(database,
+                                        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                            .arg(qualified(m_spec, m_spec.table),
+                                                 assignments.join(QStringLiteral(", ")), conditionOn(oldKey.keys())),
+                                        values.values() + oldKey.values());
+        if (changed == 0)
+            throw DbError(QStringLiteral("Il record non esiste più: è stato eliminato da un altro utente"));
+    }
+
+    if (m_spec.rows) {
+        const RowsSpec &rowsSpec = *m_spec.rows;
+        QVariantList link;
+        for (const QString &parentColumn : parentLinkColumns(rowsSpec))
+            link << (values.contains(parentColumn) ? values.value(parentColumn) : key.value(parentColumn));
+        Sql::exec(database,
+                  QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified(m_spec, rowsSpec.table),
+                                                                conditionOn(rowsSpec.linkColumns)),
+                  link);
+        int line = 0;
+        for (QVariantMap row : rowValues) {
+            for (int i = 0; i < rowsSpec.linkColumns.size(); ++i)
+                row.insert(rowsSpec.linkColumns[i], link[i]);
+            if (!rowsSpec.lineColumn.isEmpty())
+                row.insert(rowsSpec.lineColumn, ++line);
             Sql::exec(database,
                       QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(qualified(m_spec, m_spec.table), columnList(values.keys()),
-                               QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                      values.values());
-            for (const FieldSpec &field : m_spec.fields) {
-                if (!field.key)
-                    continue;
-                key.insert(field.column, field.autoKey ? Sql::value(database, QStringLiteral("SELECT last_insert_rowid()"))
-                                                       : values.value(field.column));
-            }
-        } else if (!values.isEmpty()) {
-            QStringList assignments;
-            for (const QString &name : values.keys())
-                assignments << Sql::identifier(name) + QStringLiteral(" = ?");
-            const int changed = Sql::change(database,
-                                            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                .arg(qualified(m_spec, m_spec.table),
-                                                     assignments.join(QStringLiteral(", ")), conditionOn(oldKey.keys())),
-                                            values.values() + oldKey.values());
-            if (changed == 0)
-                throw DbError(QStringLiteral("Il record non esiste più: è stato eliminato da un altro utente"));
+                          .arg(qualified(m_spec, rowsSpec.table), columnList(row.keys()),
+                               QStringList(row.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                      row.values());
         }
-
-        if (m_spec.rows) {
-            const RowsSpec &rowsSpec = *m_spec.rows;
-            QVariantList link;
-            for (const QString &parentColumn : parentLinkColumns(rowsSpec))
-                link << (values.contains(parentColumn) ? values.value(parentColumn) : key.value(parentColumn));
-            Sql::exec(database,
-                      QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified(m_spec, rowsSpec.table),
-                                                                    conditionOn(rowsSpec.linkColumns)),
-                      link);
-            int line = 0;
-            for (QVariantMap row : rowValues) {
-                for (int i = 0; i < rowsSpec.linkColumns.size(); ++i)
-                    row.insert(rowsSpec.linkColumns[i], link[i]);
-                if (!rowsSpec.lineColumn.isEmpty())
-                    row.insert(rowsSpec.lineColumn, ++line);
-                Sql::exec(database,
-                          QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(qualified(m_spec, rowsSpec.table), columnList(row.keys()),
-                                   QStringList(row.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                          row.values());
-            }
-        }
-        transaction.commit();
-
-        if (m_savedHook)
-            m_savedHook(values);
-        if (m_locked) {
-            m_base->lockRecord(lockRequest(LockMode::Release));
-            m_locked = false;
-        }
-        setState(State::Browse);
-        reload();
-        QVariantMap found;
-        for (auto it = key.cbegin(); it != key.cend(); ++it)
-            found.insert(it.key(), values.contains(it.key()) ? values.value(it.key()) : it.value());
-        findKey(found);
-        return true;
-    } catch (const Refusal &refusal) {
-        return refuse(refusal);
-    } catch (const DbError &error) {
-        *message = error.shown();
-        return false;
     }
+    transaction.commit();
+
+    if (m_savedHook)
+        m_savedHook(values);
+    if (m_locked) {
+        m_base->lockRecord(lockRequest(LockMode::Release));
+        m_locked = false;
+    }
+    setState(State::Browse);
+    reload();
+    QVariantMap found;
+    for (auto it = key.cbegin(); it != key.cend(); ++it)
+        found.insert(it.key(), values.contains(it.key()) ? values.value(it.key()) : it.value());
+    findKey(found);
 }
 
-std::optional<QString> RecordEditor::removalRefusal() const
+std::optional<Refusal> RecordEditor::removalRefusal() const
 {
-    if (!m_removeHook || m_current < 0)
-        return std::nullopt;
-    try {
-        m_removeHook(currentRecord());
-    } catch (const Refusal &refusal) {
-        return refusal.message();
-    }
-    return std::nullopt;
+    std::optional<Refusal> refusal;
+    if (m_removeHook && m_current >= 0)
+        attempt([&] { m_removeHook(currentRecord()); }, &refusal);
+    return refusal;
 }
 
-bool RecordEditor::remove(QString *message)
+bool RecordEditor::remove(std::optional<Refusal> *refusal)
 {
-    message->clear();
-    m_refused = false;
+    refusal->reset();
     if (isEditing() || m_current < 0)
         return false;
     if (!m_base->lockRecord(lockRequest(LockMode::Delete)))
         return false;
     const QVariantMap key = keyOf(currentRecord());
     beforeTransactionHook.run();
-    try {
-        QSqlDatabase database = m_base->database();
-        Transaction transaction(database);
-        if (m_removeHook)
-            m_removeHook(currentRecord());
-        if (m_spec.rows) {
-            QVariantList link;
-            for (const QString &parentColumn : parentLinkColumns(*m_spec.rows))
-                link << currentRecord().value(parentColumn);
+    return attempt(
+        [&] {
+            QSqlDatabase database = m_base->database();
+            Transaction transaction(database);
+            if (m_removeHook)
+                m_removeHook(currentRecord());
+            if (m_spec.rows) {
+                QVariantList link;
+                for (const QString &parentColumn : parentLinkColumns(*m_spec.rows))
+                    link << currentRecord().value(parentColumn);
+                Sql::exec(database,
+                          QStringLiteral("DELETE FROM %1 WHERE %2")
+                              .arg(qualified(m_spec, m_spec.rows->table), conditionOn(m_spec.rows->linkColumns)),
+                          link);
+            }
             Sql::exec(database,
-                      QStringLiteral("DELETE FROM %1 WHERE %2")
-                          .arg(qualified(m_spec, m_spec.rows->table), conditionOn(m_spec.rows->linkColumns)),
-                      link);
-        }
-        Sql::exec(database,
-                  QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified(m_spec, m_spec.table), conditionOn(key.keys())),
-                  key.values());
-        transaction.commit();
-        const int previous = m_current;
-        m_current = -1;
-        reload();
-        if (!m_records.isEmpty())
-            m_current = qMin(previous, int(m_records.size()) - 1);
-        return true;
-    } catch (const Refusal &refusal) {
-        *message = refusal.message();
-        m_refused = true;
-        return false;
-    } catch (const DbError &error) {
-        *message = error.shown();
-        return false;
-    }
+                      QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified(m_spec, m_spec.table), conditionOn(key.keys())),
+                      key.values());
+            transaction.commit();
+            const int previous = m_current;
+            m_current = -1;
+            reload();
+            if (!m_records.isEmpty())
+                m_current = qMin(previous, int(m_records.size()) - 1);
+        },
+        refusal);
 }
 
 } // namespace amb

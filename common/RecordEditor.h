@@ -75,20 +75,25 @@ inline QStringList parentLinkColumns(const RowsSpec &rows)
     return rows.parentColumns.isEmpty() ? rows.linkColumns : rows.parentColumns;
 }
 
-// A change or a deletion that a table's rules refuse (a VAT code that
-// stored documents use keeps its rate and stays in its table): raised by a
-// form's hooks, it leaves everything as stored, and the form shows its
-// message whole in a message box, where its other checks use the status
-// line. `column` names the box at fault, "" for none.
+// Why a record form does not store or delete what it was asked to: a check
+// of what was typed, a rule of the table (a VAT code that stored documents
+// use keeps its rate and stays in its table), a failure of the archive. It
+// leaves everything as stored. `column` names the box at fault, "" for none
+// and "<row>:<column>" for a row's. How the form shows it is the refusal's
+// own: on the status line, or whole in a message box.
 class AMB_COMMON_EXPORT Refusal : public Error
 {
 public:
-    explicit Refusal(const QString &message, const QString &column = QString(),
+    enum class Display { StatusLine, MessageBox };
+
+    explicit Refusal(const QString &message, const QString &column = QString(), Display display = Display::StatusLine,
                      std::source_location where = std::source_location::current());
     QString column() const { return m_column; }
+    Display display() const { return m_display; }
 
 private:
     QString m_column;
+    Display m_display;
 };
 
 // The record-form logic without its window: the records of a table, a
@@ -109,10 +114,10 @@ public:
     // hook runs inside the save's transaction and may change the values.
     using NewHook = std::function<void(Typed &values)>;
     using SaveHook = std::function<void(State state, QVariantMap &values, QList<QVariantMap> &rows)>;
-    // A window's own checks, run first at a save: true when the typed values
-    // may be stored; otherwise the message and the column at fault. They may
-    // rewrite what was typed (a default, a number in its format).
-    using CheckHook = std::function<bool(State state, Typed &typed, QString *message, QString *column)>;
+    // A window's own checks, run first at a save: the refusal of what may
+    // not be stored, none when it may. They may rewrite what was typed (a
+    // default, a number in its format).
+    using CheckHook = std::function<std::optional<Refusal>(State state, Typed &typed)>;
     // Runs once a save is stored, with the values written, before the lock
     // is released.
     using SavedHook = std::function<void(const QVariantMap &values)>;
@@ -160,21 +165,20 @@ public:
     // Leaves edit or new without saving, releasing the lock.
     void cancel();
 
-    // Checks and stores the typed values (and rows); on failure the state is
-    // unchanged, nothing is stored, and the message and the failing column
-    // (a row's as "<row>:<column>") say why. `typed` comes back as the checks
-    // left it. A column missing from `typed` keeps its stored value.
-    bool save(Typed &typed, const Rows &rows, QString *message, QString *column);
+    // Checks and stores the typed values (and rows); true when stored.
+    // Otherwise the state is unchanged, nothing is stored, and `refusal`
+    // says why, unless there was nothing to say (not editing). `typed` comes
+    // back as the checks left it. A column missing from `typed` keeps its
+    // stored value.
+    bool save(Typed &typed, const Rows &rows, std::optional<Refusal> *refusal);
 
-    // Why the current record may not be deleted (the remove hook's refusal);
-    // none when it may. Throws DbError when the hook cannot tell.
-    std::optional<QString> removalRefusal() const;
+    // Why the current record may not be deleted (the remove hook's refusal,
+    // or the archive's failure to tell); none when it may.
+    std::optional<Refusal> removalRefusal() const;
     // Deletes the current record (and its rows) under a delete lock test;
-    // the caller has already asked the user.
-    bool remove(QString *message);
-    // Whether the last save or deletion failed on a Refusal, whose message
-    // is to be shown whole.
-    bool refused() const { return m_refused; }
+    // the caller has already asked the user. False with no refusal when the
+    // lock was refused (its holder told) or there is nothing to delete.
+    bool remove(std::optional<Refusal> *refusal);
 
     // Tests: a step run by a save and by a deletion once their checks have
     // passed, right before their transaction begins (another workstation's
@@ -185,8 +189,10 @@ public:
 
 private:
     QVariant storedValue(const FieldSpec &field, const QString &text, QString *message) const;
-    bool convert(const QList<FieldSpec> &fields, const Typed &typed, bool isNew, QVariantMap *values,
-                 QString *message, QString *column) const;
+    // The values to store of what was typed; raises Refusal naming the box
+    // at fault, or the row's (`row` from 0) when converting a row.
+    QVariantMap convert(const QList<FieldSpec> &fields, const Typed &typed, bool isNew, int row = -1) const;
+    void store(Typed &typed, const Rows &rows);
     QVariantMap keyOf(const QSqlRecord &record) const;
     void setState(State state);
 
@@ -201,7 +207,6 @@ private:
     CheckHook m_checkHook;
     SavedHook m_savedHook;
     RemoveHook m_removeHook;
-    bool m_refused = false;
 };
 
 } // namespace amb

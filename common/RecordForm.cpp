@@ -542,18 +542,14 @@ void RecordForm::setStatus(const QString &text)
     m_status->showMessage(text);
 }
 
-void RecordForm::showRefusal(const QString &text)
+void RecordForm::showRefusal(const Refusal &refusal)
 {
-    ui::showMessage(text, m_base ? m_base->values().appTitle : QString(), ui::Icon::Information, ui::Button::Ok,
-                    ui::Button::NoButton, this);
-}
-
-void RecordForm::showEditorMessage(const QString &text)
-{
-    if (m_editor->refused())
-        showRefusal(text);
-    else
-        setStatus(text);
+    if (refusal.display() == Refusal::Display::StatusLine) {
+        setStatus(refusal.message());
+        return;
+    }
+    ui::showMessage(refusal.message(), m_base ? m_base->values().appTitle : QString(), ui::Icon::Information,
+                    ui::Button::Ok, ui::Button::NoButton, this);
 }
 
 QString RecordForm::statusText() const
@@ -644,10 +640,9 @@ void RecordForm::startNewWhenEmpty()
 
 void RecordForm::save()
 {
-    QString message;
-    QString column;
+    std::optional<Refusal> refusal;
     RecordEditor::Typed typed = typedTexts();
-    if (m_editor->save(typed, typedRows(), &message, &column)) {
+    if (m_editor->save(typed, typedRows(), &refusal)) {
         refresh();
         return;
     }
@@ -656,7 +651,10 @@ void RecordForm::save()
         if (auto *box = qobject_cast<QLineEdit *>(m_fields.value(it.key())); box && box->text() != it.value())
             box->setText(it.value());
     }
-    showEditorMessage(message);
+    if (!refusal)
+        return;
+    showRefusal(*refusal);
+    const QString column = refusal->column();
     const int colon = column.indexOf(QLatin1Char(':'));
     if (colon > 0 && m_editor->spec().rows) {
         const int row = column.left(colon).toInt();
@@ -686,20 +684,15 @@ void RecordForm::remove()
     }
     // A record the table's rules keep is refused before the question, and
     // again by the deletion.
-    try {
-        if (const auto refusal = m_editor->removalRefusal()) {
-            showRefusal(*refusal);
-            return;
-        }
-    } catch (const DbError &error) {
-        setStatus(error.shown());
+    if (const std::optional<Refusal> refusal = m_editor->removalRefusal()) {
+        showRefusal(*refusal);
         return;
     }
     if (!ui::askYesNo(m_look.deleteQuestion, title, ui::Icon::Question, ui::Button::No, this))
         return;
-    QString message;
-    if (!m_editor->remove(&message) && !message.isEmpty())
-        showEditorMessage(message);
+    std::optional<Refusal> refusal;
+    if (!m_editor->remove(&refusal) && refusal)
+        showRefusal(*refusal);
     if (refresh() && m_look.firstAfterDelete && m_editor->setCurrentIndex(0))
         showCurrent();
     startNewWhenEmpty();

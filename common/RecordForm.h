@@ -141,11 +141,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    // What the table's rules refuse, whole, in a message box.
-    void showRefusal(const QString &text);
-    // What the editor's last save or deletion said: a refusal as
-    // showRefusal shows it, anything else on the status line.
-    void showEditorMessage(const QString &text);
+    // A refusal where it says it is shown: on the status line, or whole in
+    // a message box.
+    void showRefusal(const Refusal &refusal);
     void buildToolbar();
     void prepareBox(QWidget *box, const FieldSpec &spec);
     void startNewWhenEmpty();

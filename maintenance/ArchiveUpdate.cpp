@@ -22,7 +22,7 @@ namespace {
 const QString kConnection = QStringLiteral("torvane-update");
 // The archive's name on the connection whose main database is the new edition.
 const QString kArchive = QStringLiteral("arc");
-const QString kEditionTable = QStringLiteral("Versione");
+const QString kEditionTable = ArchiveEdition::table();
 
 QStringList columnsOf(const QSqlDatabase &database, const QString &alias, const QString &table)
 {
@@ -41,10 +41,14 @@ QSet<QString> lowered(const QStringList &names)
     return set;
 }
 
+bool isEditionTable(const QString &table)
+{
+    return table.compare(kEditionTable, Qt::CaseInsensitive) == 0;
+}
+
 bool isCarried(const QString &table)
 {
-    return table.compare(kEditionTable, Qt::CaseInsensitive) != 0
-        && table.compare(db::SecurityTable, Qt::CaseInsensitive) != 0;
+    return !isEditionTable(table) && table.compare(db::SecurityTable, Qt::CaseInsensitive) != 0;
 }
 
 } // namespace
@@ -74,31 +78,29 @@ std::optional<QDate> ArchiveUpdate::readEdition(const QSqlDatabase &database, co
                                                 Absence absence) const
 {
     // An archive made from a shipped database without an edition (an earlier
-    // build made one) has none: no table, no row, an empty field.
+    // build made one) has none; the new edition is read whatever its schema,
+    // so that a missing table is refused with the engine's reason.
     const bool mayHaveNone = absence == Absence::OlderThanAny;
-    if (mayHaveNone) {
-        const QStringList tables = Sql::tables(database, alias);
-        const bool hasTable = std::any_of(tables.cbegin(), tables.cend(), [](const QString &table) {
-            return table.compare(kEditionTable, Qt::CaseInsensitive) == 0;
-        });
-        if (!hasTable)
-            return std::nullopt;
+    std::optional<QString> first;
+    const QStringList tables = mayHaveNone ? Sql::tables(database, alias) : QStringList{kEditionTable};
+    if (std::any_of(tables.cbegin(), tables.cend(), isEditionTable)) {
+        QVariant value;
+        try {
+            value = Sql::value(database, QStringLiteral("SELECT * FROM %1.%2 LIMIT 1").arg(alias, kEditionTable));
+        } catch (const DbError &error) {
+            throw UpdateError(kEditionTable, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.message()),
+                              error);
+        }
+        if (value.isValid())
+            first = value.toString();
     }
-    QVariant first;
-    try {
-        first = Sql::value(database, QStringLiteral("SELECT * FROM %1.%2 LIMIT 1").arg(alias, kEditionTable));
-    } catch (const DbError &error) {
-        throw UpdateError(kEditionTable, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.message()),
-                          error);
-    }
-    if (mayHaveNone && ArchiveEdition::isBlank(first.toString()))
+    const ArchiveEdition::Reading reading = ArchiveEdition::ofFirstField(first);
+    if (reading.state == ArchiveEdition::State::Dated)
+        return reading.date;
+    if (reading.state == ArchiveEdition::State::None && mayHaveNone)
         return std::nullopt;
-    const QDate date = ArchiveEdition::parse(first.toString());
-    if (!date.isValid()) {
-        throw UpdateError(kEditionTable, QStringLiteral("%1: data della versione non valida (\"%2\")")
-                                             .arg(QFileInfo(path).fileName(), first.toString()));
-    }
-    return date;
+    throw UpdateError(kEditionTable, QStringLiteral("%1: data della versione non valida (\"%2\")")
+                                         .arg(QFileInfo(path).fileName(), first.value_or(QString())));
 }
 
 void ArchiveUpdate::requireRoomForEveryColumn(const QSqlDatabase &database, const QStringList &tables)

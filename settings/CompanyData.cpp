@@ -54,13 +54,6 @@ std::optional<int> decimals(const QString &text)
     return value;
 }
 
-bool fail(const QString &text, const char *at, QString *message, QString *column)
-{
-    *message = text;
-    *column = QString::fromLatin1(at);
-    return false;
-}
-
 } // namespace
 
 FormSpec CompanyData::spec(const QSqlDatabase &database)
@@ -104,34 +97,32 @@ RecordFormLook CompanyData::look()
     return look;
 }
 
-bool CompanyData::validateCompanyData(RecordEditor::Typed &typed, QString *message, QString *column)
+std::optional<Refusal> CompanyData::checkCompanyData(RecordEditor::Typed &typed)
 {
-    message->clear();
-    column->clear();
     if (typed.value(QStringLiteral("ValutaBase")).trimmed().isEmpty())
-        return fail(QStringLiteral("Valuta Base Non Inserita"), "ValutaBase", message, column);
+        return Refusal(QStringLiteral("Valuta Base Non Inserita"), QStringLiteral("ValutaBase"));
     const auto baseDecimals = decimals(typed.value(QStringLiteral("DecimaliBase")));
     if (!baseDecimals)
-        return fail(QStringLiteral("Numero Decimali Errato"), "DecimaliBase", message, column);
+        return Refusal(QStringLiteral("Numero Decimali Errato"), QStringLiteral("DecimaliBase"));
     if (*baseDecimals > kMaxDecimals)
-        return fail(QStringLiteral("Valore Massimo Decimali = 3"), "DecimaliBase", message, column);
+        return Refusal(QStringLiteral("Valore Massimo Decimali = 3"), QStringLiteral("DecimaliBase"));
 
     QString &rateText = typed[QStringLiteral("CambioEuro")];
     if (rateText.trimmed().isEmpty())
         rateText = QStringLiteral("0");
     const auto rate = Amounts::parse(rateText);
     if (!rate || *rate < 0)
-        return fail(QStringLiteral("Cambio in Euro Errato"), "CambioEuro", message, column);
+        return Refusal(QStringLiteral("Cambio in Euro Errato"), QStringLiteral("CambioEuro"));
 
     const auto euroDecimals = decimals(typed.value(QStringLiteral("DecimaliEuro")));
     if (!euroDecimals)
-        return fail(QStringLiteral("Numero Decimali Errato"), "DecimaliEuro", message, column);
+        return Refusal(QStringLiteral("Numero Decimali Errato"), QStringLiteral("DecimaliEuro"));
     if (*euroDecimals > kMaxDecimals)
-        return fail(QStringLiteral("Valore Massimo Decimali = 3"), "DecimaliEuro", message, column);
+        return Refusal(QStringLiteral("Valore Massimo Decimali = 3"), QStringLiteral("DecimaliEuro"));
 
     // Written as the workstation writes numbers: digit grouping and the euro decimals.
     rateText = Amounts::groupedText(*rate, *euroDecimals);
-    return true;
+    return std::nullopt;
 }
 
 void CompanyData::handOver(IBase &base, const QVariantMap &values)

@@ -17,10 +17,10 @@ public:
     static FormSpec spec(const QSqlDatabase &database);
     static RecordFormLook look();
 
-    // The checks of a save, in order; true when every check passed. An empty
-    // rate becomes "0"; a valid rate is rewritten with the euro decimals in
-    // the Italian format ("1.936,27").
-    static bool validateCompanyData(RecordEditor::Typed &typed, QString *message, QString *column);
+    // The checks of a save, in order: the refusal of the first that fails,
+    // none when all pass. An empty rate becomes "0"; a valid rate is
+    // rewritten with the euro decimals in the Italian format ("1.936,27").
+    static std::optional<Refusal> checkCompanyData(RecordEditor::Typed &typed);
 
     // The four currency values of a stored record, handed to the base object
     // in the order the shell hands them at start-up.

@@ -55,9 +55,7 @@ DatiAzienda::DatiAzienda(IBase *base, QWidget *parent)
     QWidget *panel = buildPanel(&boxes, &containers);
     bindFields(panel, boxes, containers);
 
-    setCheckHook([](RecordEditor::State, RecordEditor::Typed &typed, QString *message, QString *column) {
-        return CompanyData::validateCompanyData(typed, message, column);
-    });
+    setCheckHook([](RecordEditor::State, RecordEditor::Typed &typed) { return CompanyData::checkCompanyData(typed); });
     setSavedHook([base](const QVariantMap &values) { CompanyData::handOver(*base, values); });
     setLookupProvider([this](const QString &column) { return lookupValue(column); });
 

@@ -17,8 +17,8 @@ ModPaga::ModPaga(IBase *base, QWidget *parent)
     QMap<QString, QWidget *> boxes;
     QWidget *panel = buildPanel(&boxes);
     bindFields(panel, boxes, {panel});
-    setCheckHook([base](RecordEditor::State state, RecordEditor::Typed &typed, QString *message, QString *column) {
-        return !PaymentMethods::validatePaymentMethod(base->database(), state, typed, message, column);
+    setCheckHook([base](RecordEditor::State state, RecordEditor::Typed &typed) {
+        return PaymentMethods::checkPaymentMethod(base->database(), state, typed);
     });
 }
 

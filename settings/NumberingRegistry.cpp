@@ -111,28 +111,17 @@ qint64 NumberingRegistry::maxDocumentNumber(const QSqlDatabase &database, const 
     return Sql::value(database, sql, values).toLongLong();
 }
 
-bool NumberingRegistry::validateNumerator(const QSqlDatabase &database, const QSqlRecord &row, const QString &typed,
-                                          QString *message)
+std::optional<Refusal> NumberingRegistry::checkNumerator(const QSqlDatabase &database, const QSqlRecord &row,
+                                                         const QString &typed)
 {
-    message->clear();
+    const QString column = QStringLiteral("Progressivo");
     bool ok = false;
     const qint32 number = typed.trimmed().toInt(&ok);
-    if (!ok || number < 0) {
-        *message = QStringLiteral("Numero Errato");
-        return false;
-    }
-    qint64 highest = 0;
-    try {
-        highest = maxDocumentNumber(database, row);
-    } catch (const DbError &error) {
-        *message = error.shown();
-        return false;
-    }
-    if (number < highest) {
-        *message = QStringLiteral("Trovati Documenti con Numerazione Maggiore");
-        return false;
-    }
-    return true;
+    if (!ok || number < 0)
+        return Refusal(QStringLiteral("Numero Errato"), column);
+    if (number < maxDocumentNumber(database, row))
+        return Refusal(QStringLiteral("Trovati Documenti con Numerazione Maggiore"), column);
+    return std::nullopt;
 }
 
 } // namespace amb::settings

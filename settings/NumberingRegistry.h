@@ -32,9 +32,11 @@ public:
     // Throws DbError for a documents table not among documentTables().
     static qint64 maxDocumentNumber(const QSqlDatabase &database, const QSqlRecord &row);
 
-    // The checks of a save; true when the number may be saved.
-    static bool validateNumerator(const QSqlDatabase &database, const QSqlRecord &row, const QString &typed,
-                                  QString *message);
+    // The checks of a save of the number typed for `row`: the refusal when
+    // it may not be saved, none when it may. Throws DbError when the
+    // documents cannot be read.
+    static std::optional<Refusal> checkNumerator(const QSqlDatabase &database, const QSqlRecord &row,
+                                                 const QString &typed);
 };
 
 } // namespace amb::settings

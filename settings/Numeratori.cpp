@@ -68,10 +68,9 @@ Numeratori::Numeratori(IBase *base, QWidget *parent)
                 {QStringLiteral("idCodice"), m_causal}},
                {panel});
 
-    setCheckHook([this, base](RecordEditor::State, RecordEditor::Typed &typed, QString *message, QString *column) {
-        *column = QStringLiteral("Progressivo");
-        return NumberingRegistry::validateNumerator(base->database(), editor().currentRecord(),
-                                                    typed.value(QStringLiteral("Progressivo")), message);
+    setCheckHook([this, base](RecordEditor::State, RecordEditor::Typed &typed) {
+        return NumberingRegistry::checkNumerator(base->database(), editor().currentRecord(),
+                                                 typed.value(QStringLiteral("Progressivo")));
     });
 }
 

@@ -5,15 +5,6 @@
 
 namespace amb::settings {
 
-namespace {
-bool failed(const QString &text, const QString &at, QString *message, QString *column)
-{
-    *message = text;
-    *column = at;
-    return true;
-}
-} // namespace
-
 QString PaymentMethods::dueDayColumn(int i)
 {
     return QStringLiteral("Scad%1").arg(i);
@@ -81,18 +72,16 @@ bool PaymentMethods::paymentCodeExists(const QSqlDatabase &database, const QStri
     return Sql::exists(database, QStringLiteral("SELECT 1 FROM data.ModPag WHERE Codice = ?"), {code.toUpper()});
 }
 
-bool PaymentMethods::validatePaymentMethod(const QSqlDatabase &database, RecordEditor::State state,
-                                           RecordEditor::Typed &typed, QString *message, QString *column)
+std::optional<Refusal> PaymentMethods::checkPaymentMethod(const QSqlDatabase &database, RecordEditor::State state,
+                                                          RecordEditor::Typed &typed)
 {
-    message->clear();
-    column->clear();
     const QString code = typed.value(QStringLiteral("Codice"));
     if (code.trimmed().isEmpty())
-        return failed(QStringLiteral("Codice non Inserito"), QStringLiteral("Codice"), message, column);
+        return Refusal(QStringLiteral("Codice non Inserito"), QStringLiteral("Codice"));
     if (state == RecordEditor::State::New && paymentCodeExists(database, code))
-        return failed(QStringLiteral("Codice già esistente"), QStringLiteral("Codice"), message, column);
+        return Refusal(QStringLiteral("Codice già esistente"), QStringLiteral("Codice"));
     if (typed.value(QStringLiteral("Desc")).trimmed().isEmpty())
-        return failed(QStringLiteral("Descrizione non Inserita"), QStringLiteral("Desc"), message, column);
+        return Refusal(QStringLiteral("Descrizione non Inserita"), QStringLiteral("Desc"));
 
     // The filled due-date boxes, wherever they stand.
     int filled = 0;
@@ -102,19 +91,18 @@ bool PaymentMethods::validatePaymentMethod(const QSqlDatabase &database, RecordE
     QString &instalments = typed[QStringLiteral("Rate")];
     if (instalments.trimmed().isEmpty()) {
         if (filled > 0)
-            return failed(QStringLiteral("Numero Rate non Inserito"), QString(), message, column);
+            return Refusal(QStringLiteral("Numero Rate non Inserito"));
         instalments = QStringLiteral("0");
     }
     bool whole = false;
     const int count = instalments.trimmed().toInt(&whole);
     if (!whole || count != filled)
-        return failed(QStringLiteral("Numero Rate Diverso da Giorni Scadenze Rate"), QString(), message, column);
+        return Refusal(QStringLiteral("Numero Rate Diverso da Giorni Scadenze Rate"));
     for (int i = 1; i < kDueDays; ++i) {
         if (typed.value(dueDayColumn(i)).trimmed().isEmpty() && !typed.value(dueDayColumn(i + 1)).trimmed().isEmpty())
-            return failed(QStringLiteral("Giorni di Scadenza Rate non Inserite Correttamente"), QString(), message,
-                          column);
+            return Refusal(QStringLiteral("Giorni di Scadenza Rate non Inserite Correttamente"));
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace amb::settings

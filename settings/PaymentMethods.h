@@ -23,11 +23,11 @@ public:
     // Whether a method with `code` is stored (letter case ignored).
     static bool paymentCodeExists(const QSqlDatabase &database, const QString &code);
 
-    // The checks of a save, in order; true when a check failed (its message
-    // and the column at fault, "" where the focus stays). An empty number of
-    // instalments with no days becomes "0".
-    static bool validatePaymentMethod(const QSqlDatabase &database, RecordEditor::State state,
-                                      RecordEditor::Typed &typed, QString *message, QString *column);
+    // The checks of a save, in order: the refusal of the first that fails
+    // (naming the column at fault, none where the focus stays), none when
+    // all pass. An empty number of instalments with no days becomes "0".
+    static std::optional<Refusal> checkPaymentMethod(const QSqlDatabase &database, RecordEditor::State state,
+                                                     RecordEditor::Typed &typed);
 };
 
 } // namespace amb::settings

@@ -309,8 +309,11 @@ private Q_SLOTS:
         if (form->field(QStringLiteral("Denominazione")))
             type(*form, QStringLiteral("Denominazione"), QStringLiteral("L'Impresa \"Nuova\""));
         type(*form, column, text);
+        m_dialogs->clear();
         click(*form, QStringLiteral("BSalva"));
+        // A check of what was typed says so on the status line, not in a box.
         QCOMPARE(form->statusText(), message);
+        QCOMPARE(m_dialogs->texts(), QStringList());
         QVERIFY(form->editor().isEditing());
         QCOMPARE(count(*m_base, QStringLiteral("SELECT count(*) FROM data.%1").arg(table)), before);
         QCOMPARE(m_base->editingFormsCount(), 1);
@@ -555,9 +558,12 @@ private Q_SLOTS:
         QCOMPARE(m_base->lookupResult(1), QStringLiteral("LIT"));
         QCOMPARE(m_base->lookupResult(2), QStringLiteral("1936,27;0"));
 
+        // A choice given up is no currency, and nothing is said of it.
+        m_dialogs->clear();
         onNextModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         QVERIFY(!m_base->choosePrintCurrency());
         QCOMPARE(m_base->lookupResult(1), QStringLiteral("Annulla"));
+        QCOMPARE(m_dialogs->texts(), QStringList());
     }
 
     void deliveryNoteEnteredInTheWarehouseModule()

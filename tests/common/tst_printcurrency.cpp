@@ -4,6 +4,7 @@
 #include "PrintCurrency.h"
 
 #include <QLocale>
+#include <limits>
 #include <QtTest>
 
 using amb::PrintCurrency;
@@ -82,6 +83,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("read");   // the code read back, "" none, "!" an error
         QTest::newRow("lire") << "LIT" << "1936,27;0" << "LIT";
         QTest::newRow("given up") << "Annulla" << "" << "";
+        QTest::newRow("nothing chosen") << "" << "" << "";
         QTest::newRow("no answer") << "LIT" << "" << "!";
         QTest::newRow("no decimals") << "LIT" << "1936,27" << "!";
         QTest::newRow("decimals not a digit") << "LIT" << "1936,27;x" << "!";
@@ -105,11 +107,47 @@ private Q_SLOTS:
                                                      "decimali \"%2\" non sono validi.")
                                           .arg(code, answer));
         }
-        // A print under way has chosen: a choice given up is an error there too.
-        if (read.isEmpty() || read == QLatin1String("!"))
+        // A print under way has chosen: a choice given up is an error there
+        // too, and says so, never that the rate is bad.
+        if (read.isEmpty()) {
+            try {
+                PrintCurrency::chosenFromLookup(code, answer);
+                QFAIL("a print went on without a currency");
+            } catch (const amb::Error &error) {
+                QCOMPARE(error.message(), QStringLiteral("Nessuna valuta di stampa scelta: la stampa non può continuare."));
+            }
+        } else if (read == QLatin1String("!")) {
             QVERIFY_THROWS_EXCEPTION(amb::Error, PrintCurrency::chosenFromLookup(code, answer));
-        else
+        } else {
             QCOMPARE(PrintCurrency::chosenFromLookup(code, answer).name, read);
+        }
+    }
+
+    // The currency chosen is handed on only when the prints can read it
+    // back: a code that reads as no choice is refused as such.
+    void aCurrencyHandedOnReadsBack_data()
+    {
+        QTest::addColumn<PrintCurrency>("currency");
+        QTest::addColumn<QString>("refusal"); // "" handed on
+        QTest::newRow("lire") << PrintCurrency{QStringLiteral("LIT"), 1936.27, 0} << "";
+        QTest::newRow("a rate too large to be written")
+            << PrintCurrency{QStringLiteral("XL"), std::numeric_limits<double>::infinity(), 2}
+            << "Impossibile leggere la valuta di stampa \"XL\": il cambio e i decimali \"inf;2\" non sono validi.";
+        QTest::newRow("a code that reads as given up")
+            << PrintCurrency{QStringLiteral("Annulla"), 1936.27, 0}
+            << "La valuta \"Annulla\" non può essere la valuta di stampa: il suo codice vale come nessuna scelta.";
+    }
+
+    void aCurrencyHandedOnReadsBack()
+    {
+        QFETCH(PrintCurrency, currency);
+        QFETCH(QString, refusal);
+        try {
+            currency.checkHandedOn();
+            QCOMPARE(QString(), refusal);
+        } catch (const amb::Error &error) {
+            QCOMPARE(error.message(), refusal);
+        }
     }
 };
 

@@ -215,6 +215,10 @@ private Q_SLOTS:
             << QList<Expense>{trasporto, incasso} << 21.0 << 8.1 << QList<double>{0.43} << true;
         QTest::newRow("two codes alone cannot be told apart")
             << QList<Expense>{incasso, imballo} << 21.0 << 5.72 << QList<double>{0.46, 0.12} << false;
+        // 2.100,50 of 10.000,00: 21,01% gives 2.101,00 and 21% 2.100,00.
+        QTest::newRow("a single expense whose VAT no rate gives")
+            << QList<Expense>{expense(QStringLiteral("Noleggio"), QStringLiteral("10000"), QStringLiteral("20"))}
+            << 21.0 << 12100.5 << QList<double>{2100.5} << true;
     }
 
     void expenseAloneKeepsItsBookedVat()

@@ -20,6 +20,17 @@
 
 namespace settingstest {
 
+// What a window's check said of what was typed: its message and the box at
+// fault ("" and "" when it passed). A check's refusal shows on the status line.
+inline QPair<QString, QString> said(const std::optional<amb::Refusal> &refusal)
+{
+    if (!refusal)
+        return {};
+    if (refusal->display() != amb::Refusal::Display::StatusLine)
+        return {QStringLiteral("(in a message box) ") + refusal->message(), refusal->column()};
+    return {refusal->message(), refusal->column()};
+}
+
 struct Workstation : DemoBaseWorkstation
 {
     ScriptedDialogs *dialogs = nullptr;

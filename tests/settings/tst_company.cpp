@@ -81,11 +81,7 @@ private Q_SLOTS:
                                    {QStringLiteral("DecimaliBase"), typed[1]},
                                    {QStringLiteral("CambioEuro"), typed[2]},
                                    {QStringLiteral("DecimaliEuro"), typed[3]}};
-        QString gotMessage;
-        QString gotColumn;
-        QCOMPARE(CompanyData::validateCompanyData(values, &gotMessage, &gotColumn), message.isEmpty());
-        QCOMPARE(gotMessage, message);
-        QCOMPARE(gotColumn, column);
+        QCOMPARE(said(CompanyData::checkCompanyData(values)), qMakePair(message, column));
         QCOMPARE(values.value(QStringLiteral("CambioEuro")), rate);
     }
 

@@ -81,14 +81,9 @@ private Q_SLOTS:
                                   {QStringLiteral("Rate"), rate}};
         for (int i = 1; i <= PaymentMethods::kDueDays; ++i)
             typed.insert(PaymentMethods::dueDayColumn(i), days.value(i - 1));
-        QString gotMessage;
-        QString gotColumn;
-        const bool failed = PaymentMethods::validatePaymentMethod(
-            m_station.base->database(), isNew ? RecordEditor::State::New : RecordEditor::State::Edit, typed,
-            &gotMessage, &gotColumn);
-        QCOMPARE(failed, !message.isEmpty());
-        QCOMPARE(gotMessage, message);
-        QCOMPARE(gotColumn, column);
+        const RecordEditor::State state = isNew ? RecordEditor::State::New : RecordEditor::State::Edit;
+        QCOMPARE(said(PaymentMethods::checkPaymentMethod(m_station.base->database(), state, typed)),
+                 qMakePair(message, column));
         if (rate.isEmpty() && days.isEmpty() && message.isEmpty())
             QCOMPARE(typed.value(QStringLiteral("Rate")), QStringLiteral("0"));
     }
