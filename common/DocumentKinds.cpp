@@ -38,35 +38,6 @@ template <class Matches> const DocumentKind *findKind(Matches matches)
     return nullptr;
 }
 
-// Why `kind` cannot join the kinds there are; empty when it can.
-QString clashOf(const DocumentKind &kind)
-{
-    const QString key = kind.keyText();
-    if (key.isEmpty() || kind.menuTool.empty() || kind.reportProject.empty())
-        return QStringLiteral("Il tipo di documento \"%1\" non ha chiave, strumento o stampa.").arg(key);
-    if (kind.registerNumber < 0)
-        return QStringLiteral("Il tipo di documento \"%1\" non ha un numeratore valido.").arg(key);
-    for (const DocumentRegister &taken : DocumentRegisters::ofStockAndOrders()) {
-        if (taken.type == kind.registerNumber)
-            return QStringLiteral("Il numeratore %1 del tipo di documento \"%2\" è già dei documenti \"%3\".")
-                .arg(kind.registerNumber)
-                .arg(key, taken.description);
-    }
-    for (const DocumentKind *known : kindList()) {
-        if (known->keyText().compare(key, Qt::CaseInsensitive) == 0
-            || known->headerTable().compare(kind.headerTable(), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("Il tipo di documento \"%1\" esiste già.").arg(key);
-        if (known->registerNumber == kind.registerNumber)
-            return QStringLiteral("Il numeratore %1 del tipo di documento \"%2\" è già del tipo \"%3\".")
-                .arg(kind.registerNumber)
-                .arg(key, known->keyText());
-        if (known->menuTool == kind.menuTool)
-            return QStringLiteral("Lo strumento del tipo di documento \"%1\" è già del tipo \"%2\".")
-                .arg(key, known->keyText());
-    }
-    return {};
-}
-
 } // namespace
 
 const QList<const DocumentKind *> &DocumentKinds::all()
@@ -74,10 +45,44 @@ const QList<const DocumentKind *> &DocumentKinds::all()
     return kindList();
 }
 
+QString DocumentKinds::reasonOf(const DocumentKind &kind, const kinds_table::Fault &fault)
+{
+    using kinds_table::Rule;
+    const QString key = kind.keyText();
+    const QString other = fault.other ? fault.other->keyText() : QString();
+    switch (fault.rule) {
+    case Rule::None:
+        break;
+    case Rule::Unnamed:
+        return QStringLiteral("Il tipo di documento \"%1\" non ha chiave, strumento o stampa.").arg(key);
+    case Rule::NoRegister:
+        return QStringLiteral("Il tipo di documento \"%1\" non ha un numeratore valido.").arg(key);
+    case Rule::OwnedRegister:
+        return QStringLiteral("Il numeratore %1 del tipo di documento \"%2\" è già dei documenti \"%3\".")
+            .arg(kind.registerNumber)
+            .arg(key, DocumentKind::text(fault.owned->description));
+    case Rule::SharedKey:
+        return QStringLiteral("Il tipo di documento \"%1\" esiste già.").arg(key);
+    case Rule::SharedRegister:
+        return QStringLiteral("Il numeratore %1 del tipo di documento \"%2\" è già del tipo \"%3\".")
+            .arg(kind.registerNumber)
+            .arg(key, other);
+    case Rule::SharedMenuTool:
+        return QStringLiteral("Lo strumento del tipo di documento \"%1\" è già del tipo \"%2\".").arg(key, other);
+    case Rule::UnmadeShape:
+        return QStringLiteral("Il tipo di documento \"%1\" non ha la forma del suo editor (%2).")
+            .arg(key)
+            .arg(int(kind.editor));
+    }
+    return {};
+}
+
 const DocumentKind &DocumentKinds::add(const DocumentKind &kind)
 {
-    if (const QString clash = clashOf(kind); !clash.isEmpty())
-        throw Error(clash);
+    // The makers of the editors are the invoicing module's: a kind whose
+    // shape has none is let in, and its editor alone refuses to open.
+    if (const kinds_table::Fault fault = kinds_table::faultOf(kind, kindList()); fault.rule != kinds_table::Rule::None)
+        throw Error(reasonOf(kind, fault));
     addedKinds().push_back(kind);
     kindList() << &addedKinds().back();
     return addedKinds().back();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <iterator>
+#include <span>
 #include <string_view>
 
 namespace amb {
@@ -139,9 +140,10 @@ inline constexpr DocumentKind kDocumentKinds[] = {
      "30-supplier-document"},
 };
 
-// The rules the kinds table keeps, checked below while compiling: a kind
-// breaking one does not build. A kind added at run time is held to them by
-// DocumentKinds::add.
+// The rules the kinds table keeps, each written once in faultOf: an entry
+// is checked against the entries before it. The table is checked below
+// while compiling, a kind breaking a rule does not build; a kind added at
+// run time is checked by DocumentKinds::add against the kinds there are.
 namespace kinds_table {
 
 // The same key, letter case ignored: the database's table names ignore it.
@@ -157,49 +159,95 @@ constexpr bool sameKey(std::string_view a, std::string_view b)
     return true;
 }
 
-// No two kinds have one key.
-template <size_t N> constexpr bool keysAreOwn(const DocumentKind (&kinds)[N])
+// The rule an entry breaks.
+enum class Rule {
+    None,
+    Unnamed,        // it has no key, menu tool or report project
+    NoRegister,     // its register number is negative
+    OwnedRegister,  // it numbers on a register of the warehouse's or the orders' documents
+    SharedKey,      // another kind has its key (letter case ignored), and so its header and rows tables
+    SharedRegister, // another kind numbers on its register
+    SharedMenuTool, // another kind has its menu tool: the menu would open that kind
+    UnmadeShape,    // the invoicing module has no maker of its editor's shape
+};
+
+// Why an entry cannot join the others: the rule it breaks and what it
+// clashes with.
+struct Fault
 {
-    for (size_t i = 0; i < N; ++i) {
-        for (size_t j = i + 1; j < N; ++j) {
-            if (sameKey(kinds[i].key, kinds[j].key))
-                return false;
-        }
+    Rule rule = Rule::None;
+    const DocumentKind *other = nullptr;   // the kind it shares a name or register with
+    const OwnedRegister *owned = nullptr;  // the warehouse's or orders' register it numbers on
+};
+
+// Whether the invoicing module makes an editor of that shape. Common does
+// not know the makers: its checks take every shape as made, and the module
+// checks the table again with its own (invoicing/KindProfile.cpp).
+using ShapeIsMade = bool (*)(EditorShape shape);
+constexpr bool everyShapeIsMade(EditorShape) { return true; }
+
+constexpr const DocumentKind &entryOf(const DocumentKind &kind) { return kind; }
+constexpr const DocumentKind &entryOf(const DocumentKind *kind) { return *kind; }
+
+// Why `kind` cannot follow `earlier` (entries or pointers to them); Rule::None
+// when it can.
+template <class Kinds>
+constexpr Fault faultOf(const DocumentKind &kind, const Kinds &earlier, ShapeIsMade isMade = everyShapeIsMade)
+{
+    if (kind.key.empty() || kind.menuTool.empty() || kind.reportProject.empty())
+        return {Rule::Unnamed};
+    if (kind.registerNumber < 0)
+        return {Rule::NoRegister};
+    if (const OwnedRegister *owned = DocumentRegisters::ownerOf(kind.registerNumber))
+        return {Rule::OwnedRegister, nullptr, owned};
+    for (const auto &item : earlier) {
+        const DocumentKind &other = entryOf(item);
+        if (sameKey(other.key, kind.key))
+            return {Rule::SharedKey, &other};
+        if (other.registerNumber == kind.registerNumber)
+            return {Rule::SharedRegister, &other};
+        if (other.menuTool == kind.menuTool)
+            return {Rule::SharedMenuTool, &other};
     }
-    return true;
+    if (!isMade(kind.editor))
+        return {Rule::UnmadeShape};
+    return {};
 }
 
-// No two kinds number on one register.
-template <size_t N> constexpr bool registersAreOwn(const DocumentKind (&kinds)[N])
+// The first fault of a table, each entry checked against those before it.
+template <size_t N>
+constexpr Fault firstFault(const DocumentKind (&kinds)[N], ShapeIsMade isMade = everyShapeIsMade)
 {
     for (size_t i = 0; i < N; ++i) {
-        for (size_t j = i + 1; j < N; ++j) {
-            if (kinds[i].registerNumber == kinds[j].registerNumber)
-                return false;
-        }
+        if (const Fault fault = faultOf(kinds[i], std::span<const DocumentKind>(kinds, i), isMade);
+            fault.rule != Rule::None)
+            return fault;
     }
-    return true;
+    return {};
 }
 
-// No kind numbers on a register of the warehouse's or the orders' documents.
-template <size_t N> constexpr bool registersAreFree(const DocumentKind (&kinds)[N])
+// Whether the program's table keeps `rule`.
+constexpr bool keeps(Rule rule, ShapeIsMade isMade = everyShapeIsMade)
 {
-    for (const DocumentKind &kind : kinds) {
-        if (DocumentRegisters::isStockOrOrders(kind.registerNumber))
-            return false;
-    }
-    return true;
+    return firstFault(kDocumentKinds, isMade).rule != rule;
 }
 
 } // namespace kinds_table
 
-static_assert(kinds_table::keysAreOwn(kDocumentKinds),
+static_assert(kinds_table::keeps(kinds_table::Rule::Unnamed),
+              "a document kind has no key, menu tool or report project: give it all three");
+static_assert(kinds_table::keeps(kinds_table::Rule::NoRegister),
+              "a document kind has a negative register number: give it the first free register");
+static_assert(kinds_table::keeps(kinds_table::Rule::OwnedRegister),
+              "a document kind numbers on a register of the warehouse's or the orders' documents "
+              "(kStockAndOrderRegisters in DocumentRegisters.h): give it the first free register");
+static_assert(kinds_table::keeps(kinds_table::Rule::SharedKey),
               "two document kinds have one key (letter case ignored): a kind's key names its tables");
-static_assert(kinds_table::registersAreOwn(kDocumentKinds),
+static_assert(kinds_table::keeps(kinds_table::Rule::SharedRegister),
               "two document kinds number on one register: give the new kind the first free register");
-static_assert(kinds_table::registersAreFree(kDocumentKinds),
-              "a document kind numbers on a register of the warehouse's or the orders' documents (0-3, 10, 11, "
-              "kStockAndOrderRegisters): give it the first free register");
+static_assert(kinds_table::keeps(kinds_table::Rule::SharedMenuTool),
+              "two document kinds have one menu tool: the menu would open the first of them; give the new kind "
+              "a tool of its own");
 
 class AMB_COMMON_EXPORT DocumentKinds
 {
@@ -241,6 +289,8 @@ public:
     // kind or by the warehouse's and the orders' documents), or when it
     // lacks them.
     static const DocumentKind &add(const DocumentKind &kind);
+    // What the user is told of `kind` breaking the rule `fault` names.
+    static QString reasonOf(const DocumentKind &kind, const kinds_table::Fault &fault);
 
     // The kinds counted in the statistics, in the balance's order: the
     // invoices before the notes, each by group (sales, purchases, services),

@@ -48,14 +48,15 @@ public:
     // (kStockAndOrderRegisters), by type number: none of their numbers is
     // free for a document kind.
     static QList<DocumentRegister> ofStockAndOrders();
-    // Whether `type` is the number of one of those registers.
-    static constexpr bool isStockOrOrders(int type)
+    // The register of the warehouse's or the orders' documents numbering
+    // on `type`; null when none does.
+    static constexpr const OwnedRegister *ownerOf(int type)
     {
         for (const OwnedRegister &owned : kStockAndOrderRegisters) {
             if (owned.type == type)
-                return true;
+                return &owned;
         }
-        return false;
+        return nullptr;
     }
     // The register of that type number, if any.
     static std::optional<DocumentRegister> ofType(int type);

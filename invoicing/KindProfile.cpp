@@ -346,15 +346,12 @@ constexpr const ShapeMaker *makerOf(EditorShape shape)
     return nullptr;
 }
 
-constexpr bool everyKindHasItsMaker()
+constexpr bool isMade(EditorShape shape)
 {
-    for (const DocumentKind &kind : kDocumentKinds) {
-        if (!makerOf(kind.editor))
-            return false;
-    }
-    return true;
+    return makerOf(shape) != nullptr;
 }
-static_assert(everyKindHasItsMaker(),
+
+static_assert(kinds_table::keeps(kinds_table::Rule::UnmadeShape, isMade),
               "a document kind's editor shape has no maker: add the shape's maker to kMakers in KindProfile.cpp");
 
 } // namespace
@@ -383,10 +380,8 @@ const KindProfile &KindProfile::of(const DocumentKind &kind)
     }
     // A kind added at run time with a shape no maker makes: that kind alone
     // has no editor, rather than the shape of some other kind.
-    if (!makerOf(kind.editor))
-        throw Error(QStringLiteral("Il tipo di documento \"%1\" non ha la forma del suo editor (%2).")
-                        .arg(kind.keyText())
-                        .arg(int(kind.editor)));
+    if (!isMade(kind.editor))
+        throw Error(DocumentKinds::reasonOf(kind, {kinds_table::Rule::UnmadeShape}));
     // Every kind of DocumentKinds::all() with a maker has its profile; an
     // entry that is not there is a programming error.
     throw Error(QStringLiteral("Tipo di documento sconosciuto: %1").arg(kind.keyText()));

@@ -167,9 +167,9 @@ private Q_SLOTS:
         QCOMPARE(KindProfile::find(QStringLiteral("FRMFATPR")), &KindProfile::of(trialKind()));
     }
 
-    // An entry whose register, key or tool is already taken joins no kinds:
-    // the registers of the warehouse's and the orders' documents are taken
-    // as the kinds' are.
+    // An entry whose register, key or tool is already taken, or that lacks
+    // one, joins no kinds: the registers of the warehouse's and the orders'
+    // documents are taken as the kinds' are.
     void aTakenNameOrRegisterIsRefused_data()
     {
         QTest::addColumn<int>("number");
@@ -188,6 +188,10 @@ private Q_SLOTS:
         QTest::newRow("a kind's register") << DocumentKinds::of("FATVE").registerNumber << key << tool
                                            << QStringLiteral("è già del tipo \"FATVE\"");
         QTest::newRow("a kind's key") << firstFreeRegister() << QStringLiteral("FATNC") << tool << QStringLiteral("esiste già");
+        QTest::newRow("a kind's key in other letters")
+            << firstFreeRegister() << QStringLiteral("FatNc") << tool << QStringLiteral("esiste già");
+        QTest::newRow("no register") << -1 << key << tool << QStringLiteral("non ha un numeratore valido");
+        QTest::newRow("no tool") << firstFreeRegister() << key << QString() << QStringLiteral("non ha chiave, strumento");
         QTest::newRow("a kind's tool") << firstFreeRegister() << key << QStringLiteral("BFATSE")
                                        << QStringLiteral("è già del tipo \"FATSE\"");
     }

@@ -5,11 +5,13 @@
 #   sharedRegister  it numbers on the sales invoices' register
 #   sharedKey       its key is the sales invoices' one in other letter case
 #   unmadeShape     its editor has a shape that no maker makes
+#   sharedMenuTool  its menu tool is the sales invoices' one
 cmake_minimum_required(VERSION 3.21)
 
 set(key FATERR)
 set(shape PlainNote)
 set(register 99)
+set(tool "")
 if(FAULT STREQUAL "ownedRegister")
   set(register 10)
 elseif(FAULT STREQUAL "sharedRegister")
@@ -18,13 +20,19 @@ elseif(FAULT STREQUAL "sharedKey")
   set(key fatve)
 elseif(FAULT STREQUAL "unmadeShape")
   set(shape Unmade)
+elseif(FAULT STREQUAL "sharedMenuTool")
+  set(tool BFATVE)
 else()
   message(FATAL_ERROR "unknown fault ${FAULT}")
 endif()
 
+if(tool STREQUAL "")
+  set(tool "B${key}")
+endif()
+
 file(READ "${SOURCE}" table)
 set(entry "{\"${key}\", KindParty::Supplier, EditorShape::${shape}, ${register}, \"Documenti Errati\",
-     \"Documento Errato\", \"B${key}\", \"Documenti &Errati\", \"Documenti Errati\", \"Errati.lst\", \"\",
+     \"Documento Errato\", \"${tool}\", \"Documenti &Errati\", \"Documenti Errati\", \"Errati.lst\", \"\",
      \"DOCUMENTI_ERR\", \"\", '-', {}, {}, \"30-supplier-document\"},")
 
 # Each fault goes in after a line that must be there: a header that changed
