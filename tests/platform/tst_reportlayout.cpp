@@ -110,7 +110,7 @@ private Q_SLOTS:
         values.define(QStringLiteral("Lire.Decimali"), QStringLiteral("0"));
         values.define(QStringLiteral("Euro.Decimali"), QStringLiteral("2"));
         values.define(QStringLiteral("FATTURE_VE.Testata.Descrizione Vettore 1"), QStringLiteral("Vettori Uniti"));
-        for (const QString &code : {"A", "B", "C"}) {
+        for (const QString code : {"A", "B", "C"}) {
             const QString n = QString::number(code.at(0).unicode() - 'A' + 1);
             values.define(QStringLiteral("Riep.Cod_") + n, code);
             values.define(QStringLiteral("Riep.Imp_") + n, n);
