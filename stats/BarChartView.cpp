@@ -53,6 +53,10 @@ QChart *BarChartView::newChart(const QList<QList<qreal>> &values, const ChartBar
     const bool marks = m_series && m_series->isLabelsVisible();
     m_series = new QStackedBarSeries;
     for (ChartAmount amount : {ChartAmount::Imposta, ChartAmount::Imponibile, ChartAmount::Totale}) {
+        // An amount with no bar gets no set: Qt Charts would still lay out
+        // an empty bar of it under each category.
+        if (values.value(int(amount)).isEmpty())
+            continue;
         auto *set = new QBarSet(ChartBars::amountName(amount));
         set->setColor(ChartBars::amountColor(amount));
         set->setBorderColor(ChartBars::amountColor(amount).darker(140));
@@ -122,9 +126,12 @@ QStringList BarChartView::categories() const
 
 QList<double> BarChartView::drawnValues(ChartAmount amount) const
 {
-    // An amount with no bar has an empty set: zero under every bar.
+    // An amount with no bar has no set: zero under every bar.
     QList<double> values(m_bars.size(), 0.0);
-    const QBarSet *set = m_series->barSets().value(int(amount));
+    const QString name = ChartBars::amountName(amount);
+    const QList<QBarSet *> sets = m_series->barSets();
+    const auto found = std::find_if(sets.begin(), sets.end(), [&](const QBarSet *set) { return set->label() == name; });
+    const QBarSet *set = found == sets.end() ? nullptr : *found;
     for (int i = 0; set && i < set->count() && i < values.size(); ++i)
         values[i] = set->at(i);
     return values;

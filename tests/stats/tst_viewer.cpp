@@ -193,6 +193,16 @@ private Q_SLOTS:
         QVERIFY(categories.at(3) != categories.at(0));
     }
 
+    void chartDrawsOneAmountInItsColourOnly()
+    {
+        BarChartView chart;
+        const QList<ChartRow> rows = {row("C001", 2002, 0, 22, 100, 122), row("C001", 2003, 0, 1, 2, 3)};
+        chart.setBars(ChartBars::build(rows, ChartAmount::Totale, QStringLiteral("idAnag")));
+        QCOMPARE(chart.drawnValues(ChartAmount::Totale), (QList<double>{122, 3}));
+        QCOMPARE(chart.drawnValues(ChartAmount::Imposta), (QList<double>{0, 0}));
+        QCOMPARE(chart.drawnValues(ChartAmount::Imponibile), (QList<double>{0, 0}));
+    }
+
     void fillShowsTheTableAndTheGrid()
     {
         auto viewer = openViewer();
