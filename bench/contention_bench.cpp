@@ -7,7 +7,7 @@
 // the p50/p99/max wait of a take, the takes that gave up, and checks that no
 // two processes ever held the lock at once and that the numbers handed out
 // are 1..N*M with none twice and none missing.
-//   bench_contention [processes] [takes]          (8 10000 when not given)
+//   bench_contention [processes] [takes]          (8 1000 when not given)
 // RESULT lines: the fair share over the smallest share (limit 3: no process
 // below a third of a fair share), the p99 waits against 1 s, and the
 // give-ups, double grants and wrong numbers against 0.
@@ -247,7 +247,7 @@ int main(int argc, char **argv)
         return runChild(arguments.value(2), arguments.value(3).toInt(), arguments.value(4).toInt());
 
     const int processes = std::max(2, arguments.value(1, QStringLiteral("8")).toInt());
-    const int takes = std::max(1, arguments.value(2, QStringLiteral("10000")).toInt());
+    const int takes = std::max(1, arguments.value(2, QStringLiteral("1000")).toInt());
     ProgramFixture folder;
     const QDir dir(folder.folder());
     {

@@ -2,8 +2,10 @@
 // holds about 50 MB, each against the bare work measured in the same run:
 //  - the backup of the three archives, against `zip -6` of the same files
 //    (limit: 1.2 times);
-//  - the compaction of data.mdb, against a bare VACUUM INTO, in processor
-//    time and in time (limit: 1.2 times each);
+//  - the compaction of data.mdb, against a bare VACUUM INTO a new file put
+//    in place of the last one by a rename, its folder then synced (the least
+//    a compaction that replaces an archive must do), in processor time and in
+//    time (limit: 1.2 times each);
 //  - the update of data.mdb to a new edition, against the bare insert-selects
 //    of every table in one transaction (limit: 2 times).
 // Prints the median times with their spread and the machine's load, and one
@@ -30,6 +32,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace amb;
 using namespace amb::maint;
@@ -39,7 +43,7 @@ using bench::millis;
 
 namespace {
 
-constexpr int kRounds = 11;
+constexpr int kRounds = 21;
 constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
 
 QByteArray digest(const QString &path)
@@ -209,10 +213,14 @@ int main(int argc, char **argv)
         QFile::remove(bare);
     }
 
-    // Compaction against a bare VACUUM INTO, in time and in processor time.
+    // Compaction against a bare VACUUM INTO put in place, in time and in
+    // processor time.
     if (wanted("compaction")) {
         const QString copy = folder.filePath(QStringLiteral("data3.mdb"));
         const QString bare = folder.filePath(QStringLiteral("bare.mdb"));
+        const QString bareNew = folder.filePath(QStringLiteral("bare-new.mdb"));
+        // The first round's bare copy has a file to replace, as ours has.
+        QFile::copy(data, bare);
         QList<double> oursTimes, bareTimes, oursCpu, bareCpu;
         const auto keep = [](const bench::Cost &spent, QList<double> &times, QList<double> &cpu) {
             times << spent.wallMs;
@@ -222,13 +230,18 @@ int main(int argc, char **argv)
             inTurn(
                 round,
                 [&] {
-                    QFile::remove(bare);
                     keep(bench::cost([&] {
                              {
                                  QSqlDatabase database = Session::open(QStringLiteral("vacuum"), data, {}, password);
-                                 Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {bare});
+                                 Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {bareNew});
                              }
                              Session::close(QStringLiteral("vacuum"));
+                             if (std::rename(QFile::encodeName(bareNew).constData(), QFile::encodeName(bare).constData()) != 0)
+                                 fail(QStringLiteral("compaction: the bare copy was not put in place"));
+                             const int fd = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY);
+                             if (fd < 0 || ::fsync(fd) != 0)
+                                 fail(QStringLiteral("compaction: the folder was not synced"));
+                             ::close(fd);
                          }),
                          bareTimes, bareCpu);
                 },

@@ -1,8 +1,9 @@
 // Benchmark of the sales invoice's totals: the expenses total, the VAT
 // summary and the document totals recomputed (as after a row is saved) for
-// a document of 250, 500 and 1,000 rows, measured in the same run. The work
-// should grow with the rows and no faster: the ratios of the times should
-// stay near the ratios of the rows (2 and 4).
+// a document of 250, 500 and 1,000 rows, measured in the same run in
+// processor time, the sizes taking turns round after round. The work should
+// grow with the rows and no faster: the ratios of the times should stay near
+// the ratios of the rows (2 and 4).
 // Prints the median times, the ratios and the line "RESULT totals-rows"
 // (the 1,000-row document against the 250-row one, limit 6); exits with 1
 // when it is over.
@@ -24,7 +25,11 @@ using namespace amb::invoicing;
 
 namespace {
 
+// Rounds of the three sizes, each round taking them in another order; the
+// recomputes timed in each size of a round.
 constexpr int kRounds = 41;
+constexpr int kRepeats = 5;
+constexpr int kSizes[] = {250, 500, 1000};
 
 // The working copy's rows: four VAT codes and, every seventh row, none.
 void fillRows(const QSqlDatabase &database, int rows)
@@ -49,19 +54,17 @@ void setText(DocumentEditor &editor, const char *name, const QString &text)
     editor.findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
 }
 
-// The editor's totals, recomputed: median milliseconds.
+// The editor's totals recomputed on `rows` rows just written: the processor
+// milliseconds of one recompute, the median of a few after a first one.
 double recompute(DocumentEditor &editor, int rows)
 {
     fillRows(editor.workingCopy().database(), rows);
     TotalsPart &totals = editor.controller().behaviour().totals();
     totals.computeTotals();
     QList<double> times;
-    for (int round = 0; round < kRounds; ++round)
-        times << bench::millis([&totals] { totals.computeTotals(); });
-    const double ms = bench::median(times);
-    std::printf("%5d righe: %.3f ms (totale %s euro)\n", rows, ms,
-                qPrintable(editor.findChild<QLineEdit *>(QStringLiteral("tTotFattEuro"))->text()));
-    return ms;
+    for (int repeat = 0; repeat < kRepeats; ++repeat)
+        times << bench::cost([&totals] { totals.computeTotals(); }).cpuMs;
+    return bench::median(times);
 }
 
 } // namespace
@@ -88,12 +91,29 @@ int main(int argc, char **argv)
         setText(editor, "IVASpesa3", QStringLiteral("FC"));
         setText(editor, "EURSpesa4", QStringLiteral("0"));
 
-        const double t250 = recompute(editor, 250);
-        const double t500 = recompute(editor, 500);
-        const double t1000 = recompute(editor, 1000);
-        std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", t500 / t250);
-        std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", t1000 / t500);
-        ratio = t1000 / t250;
+        // The sizes of a round in turn, so that none always runs first; the
+        // ratios are the medians of the rounds' own ratios.
+        QList<double> times[3];
+        QList<double> ratios[3]; // 500/250, 1000/500, 1000/250
+        for (int round = 0; round < kRounds; ++round) {
+            double now[3] = {};
+            for (int step = 0; step < 3; ++step) {
+                const int size = (round + step) % 3;
+                now[size] = recompute(editor, kSizes[size]);
+                times[size] << now[size];
+            }
+            ratios[0] << now[1] / now[0];
+            ratios[1] << now[2] / now[1];
+            ratios[2] << now[2] / now[0];
+        }
+        for (int size = 0; size < 3; ++size) {
+            recompute(editor, kSizes[size]);
+            std::printf("%5d righe: %.3f ms di processore (totale %s euro)\n", kSizes[size], bench::median(times[size]),
+                        qPrintable(editor.findChild<QLineEdit *>(QStringLiteral("tTotFattEuro"))->text()));
+        }
+        std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", bench::median(ratios[0]));
+        std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", bench::median(ratios[1]));
+        ratio = bench::median(ratios[2]);
         Sql::exec(base->database(), QStringLiteral("DELETE FROM main.FATVERig"));
     }
     base.reset();

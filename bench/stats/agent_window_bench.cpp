@@ -9,8 +9,9 @@
 //
 // Each side runs in a process of its own, so that its peak memory is its
 // own: the program is started again with "--side window" or "--side library"
-// and a program folder, the two sides in turn, and each child prints its
-// time and its peak resident memory (the window's after the scroll too).
+// and a program folder, the two sides in turn, and each child prints the
+// processor time of its work (every thread of it) and its peak resident
+// memory (the window's after the scroll too).
 // Both sides must give the same sums, leave the same work table and find
 // the same last document.
 //
@@ -22,8 +23,9 @@
 //   RESULT agent-window-time <time of the window / time of the library> limit 1.50 ok
 //   RESULT agent-window-scroll <time of the scroll / time of the plain page> limit SCROLL ok
 // (or OVER); exits with 1 when a ratio is over its limit or the sides differ.
-// Five rounds of each side: about a minute and a quarter at 1,000,000
-// invoices once the archive is written (about 15 s, the first time).
+// Fifteen rounds of each side, each measure the median of the rounds' own
+// ratios: about two minutes at 1,000,000 invoices once the archive is
+// written (about 15 s, the first time).
 // `bench_agent_window 10000 100000 1000000` prints the figures of each size;
 // the RESULT lines are those of the largest.
 #include "AgentArchive.h"
@@ -160,10 +162,10 @@ int runSide(const QString &side, const QString &folder)
         box("tAgente")->setText(QStringLiteral("AG01"));
         QCoreApplication::processEvents();
         beforeKb = memoryKb("VmRSS:");
-        ms = millis([&] {
-            window.action(QStringLiteral("BElabora"))->trigger();
-            QCoreApplication::processEvents();
-        });
+        ms = bench::cost([&] {
+                 window.action(QStringLiteral("BElabora"))->trigger();
+                 QCoreApplication::processEvents();
+             }).cpuMs;
         for (const char *stem : {"VE", "SE", "NC"}) {
             for (int j = 1; j <= 3; ++j)
                 sums << box(qPrintable(QStringLiteral("Tot%1%2").arg(QLatin1String(stem)).arg(j)))->text();
@@ -173,10 +175,10 @@ int runSide(const QString &side, const QString &folder)
         auto *grid = window.findChild<QTableView *>(QStringLiteral("GridVE"));
         QCoreApplication::processEvents();
         QScrollBar *bar = WindowedGrid::around(grid)->scrollBar();
-        scrollMs = millis([&] {
-            bar->setValue(bar->maximum());
-            grid->viewport()->repaint();
-        });
+        scrollMs = bench::cost([&] {
+                       bar->setValue(bar->maximum());
+                       grid->viewport()->repaint();
+                   }).cpuMs;
         const QAbstractItemModel *model = grid->model();
         const QModelIndex end = model->index(model->rowCount() - 1, 1);
         if (grid->viewport()->rect().contains(grid->visualRect(end)))
@@ -186,10 +188,10 @@ int runSide(const QString &side, const QString &folder)
         summary.clear(); // as the window's first activation
         beforeKb = memoryKb("VmRSS:");
         AgentSummaryResult result;
-        ms = millis([&] { result = summary.run({QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt}); });
+        ms = bench::cost([&] { result = summary.run({QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt}); }).cpuMs;
         for (const SummaryTotals &totals : result.totals)
             sums << Amounts::plainText(totals.taxable) << Amounts::plainText(totals.tax) << Amounts::plainText(totals.total);
-        scrollMs = millis([&] { last = plainLastPage(db); });
+        scrollMs = bench::cost([&] { last = plainLastPage(db); }).cpuMs;
     }
     const qint64 peakKb = memoryKb("VmHWM:");
     std::printf("SIDE %.1f %lld %lld %.2f %s | %s | ultima %s\n", ms, peakKb, qMax<qint64>(0, peakKb - beforeKb),
@@ -264,7 +266,7 @@ struct Figures
 Figures measure(int invoices)
 {
     const QString folder = archiveFolder(invoices);
-    constexpr int rounds = 5;
+    constexpr int rounds = 15;
     SideSamples window, library;
     for (int round = 0; round < rounds; ++round) {
         inTurn(

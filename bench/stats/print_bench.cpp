@@ -2,18 +2,22 @@
 // to PDF in euro, as the window's print does it (the rows stepped through
 // the work table's query, each line declared by the base object), over an
 // archive of 100,000 sales invoices with 10,000 service invoices and 10,000
-// credit notes, nine in ten of them the agent's: about 1,700 pages.
+// credit notes, nine in ten of them the agent's: about 2,100 pages.
 //
 //   long-print-memory  the peak memory the long print adds to the process,
 //                      against what a print of one month of the same agent
-//                      (about 150 pages) adds: limit 1.5 (flat);
-//   long-print         the long print's time against the report engine laying
+//                      (about 180 pages) adds in the same round: limit 1.5
+//                      (flat);
+//   long-print         the long print's processor time (the process's, every
+//                      thread) against the report engine laying
 //                      out and drawing the same pages from the same lines
 //                      handed to it in memory (the lines and variables the
 //                      print defined, captured once beforehand): limit 1.5.
 //
 // Both sides of long-print must give the same pages, text for text (checked
-// once before the timed rounds); the sides alternate. The peak of one print
+// once before the timed rounds); the sides alternate, five rounds of them
+// (about three minutes), and each measure is the median of the rounds' own
+// ratios. The peak of one print
 // is what /proc/self/status says of VmHWM after it, against VmRSS before it,
 // once the peak was reset (/proc/self/clear_refs) and the freed memory given
 // back (malloc_trim).
@@ -209,7 +213,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--figures"))
         return figures(args.mid(1));
-    const int rounds = args.isEmpty() ? 3 : qMax(1, args.first().toInt());
+    const int rounds = args.isEmpty() ? 5 : qMax(1, args.first().toInt());
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
@@ -249,20 +253,25 @@ int main(int argc, char **argv)
         inTurn(
             round,
             [&] {
-                bareMs << millis([&] {
+                bareMs << bench::cost([&] {
                     ReportRenderer::writePdf(bareDocument(project, variables, capture.lines), barePdf, nullptr);
-                });
+                }).cpuMs;
             },
-            [&] { longKb << peakGrowthKb([&] { longMs << millis([&] { station.print(kYearFrom, kYearTo); }); }); });
-        std::printf("  giro %d: stampa lunga %.1f s (+%.0f MB), limite %.1f s, stampa di un mese +%.0f MB\n", round + 1,
+            [&] {
+                longKb << peakGrowthKb([&] { longMs << bench::cost([&] { station.print(kYearFrom, kYearTo); }).cpuMs; });
+            });
+        std::printf("  giro %d: stampa lunga %.1f s (+%.1f MB), limite %.1f s, stampa di un mese +%.1f MB\n", round + 1,
                     longMs.last() / 1000, longKb.last() / 1024, bareMs.last() / 1000, shortKb.last() / 1024);
         std::fflush(stdout);
     }
-    const double memoryRatio = median(longKb) / qMax(1.0, median(shortKb));
+    // Each round's own ratio, as for the time: both prints of a round start
+    // from the same state of the process.
+    const double memoryRatio = bench::Comparison{shortKb, longKb}.ratio();
     const double timeRatio = bench::Comparison{bareMs, longMs}.ratio();
-    std::printf("Memoria aggiunta al picco: stampa lunga %.0f MB, stampa di un mese %.0f MB\n", median(longKb) / 1024,
+    std::printf("Memoria aggiunta al picco: stampa lunga %.1f MB, stampa di un mese %.1f MB\n", median(longKb) / 1024,
                 median(shortKb) / 1024);
-    std::printf("Tempo: stampa lunga %.1f s, il motore sulle stesse righe in memoria %.1f s\n", median(longMs) / 1000,
+    std::printf("Tempo di processore: stampa lunga %.1f s, il motore sulle stesse righe in memoria %.1f s\n",
+                median(longMs) / 1000,
                 median(bareMs) / 1000);
     const bool memoryOk = bench::result("long-print-memory", memoryRatio, 1.5);
     const bool timeOk = bench::result("long-print", timeRatio, 1.5);

@@ -3,11 +3,11 @@
 // 1. "statistic": the sales statistic on an archive whose invoices are
 //    stored in date order (ten years, 1,000 customers, some deleted), as the
 //    archive grows (10,000, 100,000 and 1,000,000 invoices), by year and by
-//    month over the whole archive, against the fastest honest SQL for the
-//    same rows: one scan of the period grouped by the customer's id, the
-//    groups then joined to the codes and merged by code, written into the
-//    same work table. Both sides must leave the same rows; the worst ratio
-//    counts (limit 1.5).
+//    month over the whole archive, in processor time (the process's, every
+//    thread), against the fastest honest SQL for the same rows: one scan of
+//    the period grouped by the customer's id, the groups then joined to the
+//    codes and merged by code, written into the same work table. Both sides
+//    must leave the same rows; the worst ratio counts (limit 1.5).
 // 2. "chart-fill" and "chart-fill-global": the chart viewer's fill of 1,000
 //    rows (one amount: 1,000 bars; "Globale": 3,000 bars), chart and grid,
 //    against a bare fill of the same: the rows read from the same table by
@@ -49,7 +49,12 @@ using namespace bench;
 namespace {
 
 constexpr int kCustomers = 1000;
-constexpr int kRounds = 5;
+// Rounds of each statistic: many on the small archives, whose runs are short
+// and so the more shaken by the machine, fewer on the largest.
+int roundsFor(int invoices)
+{
+    return invoices <= 10000 ? 41 : invoices <= 100000 ? 21 : 9;
+}
 // The fills are short and the machine may be busy: more rounds for their medians.
 constexpr int kFillRounds = 15;
 const QDate kFirstDay(2002, 1, 1);
@@ -158,14 +163,15 @@ bool compare(const QSqlDatabase &db, Split split, int invoices, double *ratio)
     }
     QList<double> statisticTimes;
     QList<double> groupedTimes;
-    for (int round = 0; round < kRounds; ++round) {
-        inTurn(round, [&] { groupedTimes << millis([&] { groupedQuery(db, split); }); },
-               [&] { statisticTimes << millis([&] { statistic(db, split, invoices); }); });
+    for (int round = 0; round < roundsFor(invoices); ++round) {
+        inTurn(round, [&] { groupedTimes << cost([&] { groupedQuery(db, split); }).cpuMs; },
+               [&] { statisticTimes << cost([&] { statistic(db, split, invoices); }).cpuMs; });
     }
     const double mine = median(statisticTimes);
     const double limit = median(groupedTimes);
     *ratio = bench::Comparison{groupedTimes, statisticTimes}.ratio();
-    std::printf("%7d fatture in ordine di data, per %-4s %6lld righe: statistica %7.1f ms, SQL %7.1f ms, rapporto %.2f\n",
+    std::printf("%7d fatture in ordine di data, per %-4s %6lld righe: statistica %7.1f ms, SQL %7.1f ms (processore), "
+                "rapporto %.2f\n",
                 invoices, name, qlonglong(ours.size()), mine, limit, *ratio);
     return true;
 }
