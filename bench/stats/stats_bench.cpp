@@ -6,8 +6,9 @@
 //    month over the whole archive, in processor time (the process's, every
 //    thread), against the fastest honest SQL for the same rows: one scan of
 //    the period grouped by the customer's id, the groups then joined to the
-//    codes and merged by code, written into the same work table. Both sides
-//    must leave the same rows; the worst ratio counts (limit 1.5).
+//    codes and merged by code, written into the same work table in the
+//    order first met, as the chart shows them. Both sides must leave the
+//    same rows in the same order; the worst ratio counts (limit 1.5).
 // 2. "chart-fill" and "chart-fill-global": the chart viewer's fill of 1,000
 //    rows (one amount: 1,000 bars; "Globale": 3,000 bars), chart and grid,
 //    against a bare fill of the same: the rows read from the same table by
@@ -91,7 +92,8 @@ void fillArchive(const QSqlDatabase &db, int invoices)
 // The bare limit: one scan of the period grouped by the customer's id; the
 // groups joined to the codes and merged by code (deleted customers meet
 // under one key), the sums rounded to the currency's decimals as shown,
-// straight into Grafico.
+// straight into Grafico in the order the chart and its grid show them: the
+// group met first (its earliest date) first.
 void groupedQuery(const QSqlDatabase &db, Split split)
 {
     Transaction transaction(db);
@@ -105,9 +107,10 @@ void groupedQuery(const QSqlDatabase &db, Split split)
                              "CAST(substr(D.DataReg, 1, 4) AS INTEGER) AS anno, %1 AS mese, "
                              "total(D.ImpostaFATVELire) AS a, total(D.ImpostaFATVElEURO) AS b, "
                              "total(D.ImponFATVELire) AS c, total(D.ImponFATVElEURO) AS d, "
-                             "total(D.TotFATVELire) AS e, total(D.TotFATVElEURO) AS f "
+                             "total(D.TotFATVELire) AS e, total(D.TotFATVElEURO) AS f, min(D.DataReg) AS first "
                              "FROM data.FATVETes AS D WHERE D.DataReg >= ? AND D.DataReg <= ? GROUP BY 1, 2, 3) AS G "
-                             "LEFT JOIN data.Clienti AS C ON C.id = G.party GROUP BY 1, 2, 3")
+                             "LEFT JOIN data.Clienti AS C ON C.id = G.party GROUP BY 1, 2, 3 "
+                             "ORDER BY min(G.first), 1, 2, 3")
                   .arg(split == Split::Month ? QStringLiteral("CAST(substr(D.DataReg, 6, 2) AS INTEGER)")
                                              : QStringLiteral("0")),
               {Dates::toIso(kFirstDay), Dates::toIso(kLastDay)});
@@ -127,7 +130,7 @@ void statistic(const QSqlDatabase &db, Split split, int invoices)
         std::fprintf(stderr, "la statistica non ha letto tutte le fatture (%d)\n", last);
 }
 
-// The work table's rows in one order, amounts to the cent, for comparing.
+// The work table's rows in their order, amounts to the cent, for comparing.
 QStringList contents(const QSqlDatabase &db)
 {
     QStringList rows;
@@ -143,7 +146,6 @@ QStringList contents(const QSqlDatabase &db)
                     .arg(row.totale, 0, 'f', 2)
                     .arg(row.totaleEuro, 0, 'f', 2);
     }
-    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
