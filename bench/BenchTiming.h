@@ -49,6 +49,13 @@ inline Cost cost(const std::function<void()> &work)
     return spent;
 }
 
+// The processor time some work cost the process, in milliseconds: the twin
+// of millis for work done in the process itself.
+inline double cpuMillis(const std::function<void()> &work)
+{
+    return cost(work).cpuMs;
+}
+
 // One round of both sides: the bare one first in even rounds, ours first in
 // odd ones, so that neither side always follows the other's writes.
 inline void inTurn(int round, const std::function<void()> &bare, const std::function<void()> &ours)

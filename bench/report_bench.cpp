@@ -419,8 +419,8 @@ int main(int argc, char **argv)
     // by the processor time it took, which another program's load on the
     // machine does not stretch as it stretches the time on the clock.
     const bench::Comparison measured = bench::compare(
-        rounds, [&] { return bench::cost([&] { runPlainPainter(lines, plainPdf); }).cpuMs; },
-        [&] { return bench::cost([&] { runEngine(engine, lines, enginePdf); }).cpuMs; });
+        rounds, [&] { return bench::cpuMillis([&] { runPlainPainter(lines, plainPdf); }); },
+        [&] { return bench::cpuMillis([&] { runEngine(engine, lines, enginePdf); }); });
     const double engineMs = measured.oursMedian();
     const double plainMs = measured.bareMedian();
     const qsizetype pages = engineDrawn.size();

@@ -63,7 +63,7 @@ double recompute(DocumentEditor &editor, int rows)
     totals.computeTotals();
     QList<double> times;
     for (int repeat = 0; repeat < kRepeats; ++repeat)
-        times << bench::cost([&totals] { totals.computeTotals(); }).cpuMs;
+        times << bench::cpuMillis([&totals] { totals.computeTotals(); });
     return bench::median(times);
 }
 

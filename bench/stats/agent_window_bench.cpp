@@ -162,10 +162,10 @@ int runSide(const QString &side, const QString &folder)
         box("tAgente")->setText(QStringLiteral("AG01"));
         QCoreApplication::processEvents();
         beforeKb = memoryKb("VmRSS:");
-        ms = bench::cost([&] {
+        ms = bench::cpuMillis([&] {
                  window.action(QStringLiteral("BElabora"))->trigger();
                  QCoreApplication::processEvents();
-             }).cpuMs;
+             });
         for (const char *stem : {"VE", "SE", "NC"}) {
             for (int j = 1; j <= 3; ++j)
                 sums << box(qPrintable(QStringLiteral("Tot%1%2").arg(QLatin1String(stem)).arg(j)))->text();
@@ -175,10 +175,10 @@ int runSide(const QString &side, const QString &folder)
         auto *grid = window.findChild<QTableView *>(QStringLiteral("GridVE"));
         QCoreApplication::processEvents();
         QScrollBar *bar = WindowedGrid::around(grid)->scrollBar();
-        scrollMs = bench::cost([&] {
+        scrollMs = bench::cpuMillis([&] {
                        bar->setValue(bar->maximum());
                        grid->viewport()->repaint();
-                   }).cpuMs;
+                   });
         const QAbstractItemModel *model = grid->model();
         const QModelIndex end = model->index(model->rowCount() - 1, 1);
         if (grid->viewport()->rect().contains(grid->visualRect(end)))
@@ -188,10 +188,10 @@ int runSide(const QString &side, const QString &folder)
         summary.clear(); // as the window's first activation
         beforeKb = memoryKb("VmRSS:");
         AgentSummaryResult result;
-        ms = bench::cost([&] { result = summary.run({QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt}); }).cpuMs;
+        ms = bench::cpuMillis([&] { result = summary.run({QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt}); });
         for (const SummaryTotals &totals : result.totals)
             sums << Amounts::plainText(totals.taxable) << Amounts::plainText(totals.tax) << Amounts::plainText(totals.total);
-        scrollMs = bench::cost([&] { last = plainLastPage(db); }).cpuMs;
+        scrollMs = bench::cpuMillis([&] { last = plainLastPage(db); });
     }
     const qint64 peakKb = memoryKb("VmHWM:");
     std::printf("SIDE %.1f %lld %lld %.2f %s | %s | ultima %s\n", ms, peakKb, qMax<qint64>(0, peakKb - beforeKb),

@@ -32,6 +32,7 @@
 #include "AgentSummary.h"
 #include "AgentSummaryReport.h"
 #include "BaseFixture.h"
+#include "BenchMemory.h"
 #include "BenchSupport.h"
 #include "Database.h"
 #include "ModalDriver.h"
@@ -63,18 +64,6 @@ constexpr int kAgent = 1;
 
 // --- memory of the process -------------------------------------------------------------
 
-qint64 statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // The memory one piece of work adds to the process at its peak, in kB.
 qint64 peakGrowthKb(const std::function<void()> &work)
 {
@@ -83,9 +72,9 @@ qint64 peakGrowthKb(const std::function<void()> &work)
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
         qFatal("cannot reset the peak memory of the process");
     clear.close();
-    const qint64 before = statusKb("VmRSS:");
+    const qint64 before = bench::memoryKb("VmRSS:");
     work();
-    return statusKb("VmHWM:") - before;
+    return bench::memoryKb("VmHWM:") - before;
 }
 
 // --- the sides ---------------------------------------------------------------------------
@@ -194,7 +183,7 @@ int figures(const QStringList &sizes)
         station.run(kYearFrom, kYearTo);
         double ms = 0.0;
         const qint64 growth = peakGrowthKb([&] { ms = millis([&] { station.print(kYearFrom, kYearTo); }); });
-        const qint64 peak = statusKb("VmHWM:");
+        const qint64 peak = bench::memoryKb("VmHWM:");
         std::printf("%d fatture di vendita: stampa in euro %.1f s, %d pagine, picco del processo %lld MB "
                     "(la stampa aggiunge %lld MB), PDF di %lld MB\n",
                     invoices, ms / 1000.0, pdfPages(station.pdf), qlonglong(peak / 1024), qlonglong(growth / 1024),
@@ -253,12 +242,12 @@ int main(int argc, char **argv)
         inTurn(
             round,
             [&] {
-                bareMs << bench::cost([&] {
+                bareMs << bench::cpuMillis([&] {
                     ReportRenderer::writePdf(bareDocument(project, variables, capture.lines), barePdf, nullptr);
-                }).cpuMs;
+                });
             },
             [&] {
-                longKb << peakGrowthKb([&] { longMs << bench::cost([&] { station.print(kYearFrom, kYearTo); }).cpuMs; });
+                longKb << peakGrowthKb([&] { longMs << bench::cpuMillis([&] { station.print(kYearFrom, kYearTo); }); });
             });
         std::printf("  giro %d: stampa lunga %.1f s (+%.1f MB), limite %.1f s, stampa di un mese +%.1f MB\n", round + 1,
                     longMs.last() / 1000, longKb.last() / 1024, bareMs.last() / 1000, shortKb.last() / 1024);

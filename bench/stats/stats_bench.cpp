@@ -166,8 +166,8 @@ bool compare(const QSqlDatabase &db, Split split, int invoices, double *ratio)
     QList<double> statisticTimes;
     QList<double> groupedTimes;
     for (int round = 0; round < roundsFor(invoices); ++round) {
-        inTurn(round, [&] { groupedTimes << cost([&] { groupedQuery(db, split); }).cpuMs; },
-               [&] { statisticTimes << cost([&] { statistic(db, split, invoices); }).cpuMs; });
+        inTurn(round, [&] { groupedTimes << cpuMillis([&] { groupedQuery(db, split); }); },
+               [&] { statisticTimes << cpuMillis([&] { statistic(db, split, invoices); }); });
     }
     const double mine = median(statisticTimes);
     const double limit = median(groupedTimes);
