@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 #include <list>
 
 namespace amb::report {
@@ -20,6 +21,11 @@ constexpr double kFramePad = 1.0;
 constexpr double kEpsilon = 0.001;
 // The longest text a content gives, however many values it repeats.
 constexpr qsizetype kMaxContentLength = 100000;
+// A line too wide for its box is drawn smaller, by steps, down to the smallest size (points).
+constexpr double kSizeStep = 0.25;
+constexpr double kSmallestSize = 2.0;
+// Ends the last line a box shows when its text goes on beyond it.
+constexpr QChar kCutMark(0x2026);
 
 // Text is measured on a 1200 dpi device, where glyph advances scale evenly,
 // and converted to millimetres.
@@ -55,71 +61,133 @@ public:
     double lineHeight(const FontSpec &font) { return toMm(metrics(font).height()); }
     double width(const QString &text, const FontSpec &font) { return toMm(metrics(font).horizontalAdvance(text)); }
 
-    // Breaks a text into the lines that fit a width: at blanks where it can,
-    // inside a word that is wider than the whole width. Stops after
-    // `maxLines`, and never measures more characters than could fit on a
-    // line, so a long text costs no more than the lines it shows.
-    QStringList wrap(const QString &text, const FontSpec &font, double widthMm, int maxLines)
+    // A text broken into lines: which of them are wider than the width
+    // (single words, to be drawn smaller), and whether some of the text was
+    // left out for want of lines.
+    struct Lines
+    {
+        QStringList lines;
+        QList<qsizetype> wide;
+        bool cut = false;
+        // False for lines nobody measured: any of them may be wide.
+        bool measured = true;
+
+        bool isWide(qsizetype line) const { return !measured || wide.contains(line); }
+    };
+
+    // Breaks a text into the lines that fit a width, at blanks only: a word
+    // wider than the whole width takes a line of its own, whole, to be drawn
+    // smaller there (`fitted`). Stops after `maxLines`, saying whether any
+    // text was left out, and never measures more characters than could fit
+    // on a line, so a long text costs no more than the lines it shows.
+    Lines wrap(const QString &text, const FontSpec &font, double widthMm, int maxLines)
     {
         const QFontMetricsF &fm = metrics(font);
         const double width = qMax(0.0, widthMm) * kDpi / 25.4;
-        // No character is narrower than a tenth of the line height.
-        const qsizetype most = qsizetype(width / qMax(1e-6, 0.1 * fm.height())) + 1;
+        const qsizetype most = mostCharacters(widthMm, font);
         const auto fits = [&](const QString &piece) {
             return piece.size() <= most && fm.horizontalAdvance(piece) <= width;
         };
-        // How many leading characters of a piece fit (at least one).
-        const auto fitting = [&](const QString &piece) {
-            qsizetype low = 1, high = qMin(piece.size(), most);
-            while (low < high) {
-                const qsizetype middle = (low + high + 1) / 2;
-                if (fm.horizontalAdvance(piece.left(middle)) <= width)
-                    low = middle;
-                else
-                    high = middle - 1;
-            }
-            if (low < piece.size() && piece.at(low - 1).isHighSurrogate())
-                low = low > 1 ? low - 1 : low + 1;
-            return low;
-        };
 
         if (maxLines > 0 && !text.contains(QLatin1Char('\n')) && (text.isEmpty() || fits(text)))
-            return {text};
-        QStringList result;
+            return {{text}, {}, false};
+        Lines result;
+        const auto add = [&result](const QString &line, bool fitting) {
+            if (!fitting)
+                result.wide << result.lines.size();
+            result.lines << line;
+        };
         const QStringList paragraphs = text.split(QLatin1Char('\n'));
-        for (const QString &paragraph : paragraphs) {
-            if (result.size() >= maxLines)
-                break;
+        // Whether anything but blanks is left from a paragraph's word on.
+        const auto leftFrom = [&paragraphs](qsizetype paragraph, const QStringList &words, qsizetype word) {
+            for (; word < words.size(); ++word) {
+                if (!words.at(word).trimmed().isEmpty())
+                    return true;
+            }
+            for (++paragraph; paragraph < paragraphs.size(); ++paragraph) {
+                if (!paragraphs.at(paragraph).trimmed().isEmpty())
+                    return true;
+            }
+            return false;
+        };
+        for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+            const QString &paragraph = paragraphs.at(p);
+            if (result.lines.size() >= maxLines) {
+                result.cut = !paragraph.trimmed().isEmpty() || leftFrom(p, {}, 0);
+                return result;
+            }
             if (paragraph.isEmpty() || fits(paragraph)) {
-                result << paragraph;
+                add(paragraph, true);
                 continue;
             }
             QString line;
+            bool lineFits = true;
             const QStringList words = paragraph.split(QLatin1Char(' '));
-            for (QString word : words) {
+            for (qsizetype w = 0; w < words.size(); ++w) {
+                const QString &word = words.at(w);
                 const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
                 if (fits(candidate)) {
                     line = candidate;
+                    lineFits = true;
                     continue;
                 }
-                if (!line.isEmpty())
-                    result << line;
-                while (word.size() > 1 && result.size() < maxLines && !fits(word)) {
-                    const qsizetype fit = fitting(word);
-                    result << word.left(fit);
-                    word = word.mid(fit);
+                if (line.isEmpty()) {
+                    // The word alone is wider than the line.
+                    line = word;
+                    lineFits = false;
+                    continue;
                 }
-                if (result.size() >= maxLines)
-                    return result.mid(0, maxLines);
+                add(line, lineFits);
+                if (result.lines.size() >= maxLines) {
+                    result.cut = leftFrom(p, words, w);
+                    return result;
+                }
                 line = word;
+                lineFits = fits(word);
             }
-            result << line;
+            add(line, lineFits);
         }
-        return result.mid(0, maxLines);
+        return result;
+    }
+
+    // The font a line is drawn in within a width: its own where the line
+    // fits, else smaller, step by step down to the smallest size, so that a
+    // word wider than its box is drawn whole.
+    FontSpec fitted(const QString &line, FontSpec font, double widthMm)
+    {
+        if (line.isEmpty() || font.size - kSizeStep < kSmallestSize)
+            return font;
+        FontSpec smallest = font;
+        smallest.size = kSmallestSize;
+        // Wider than the box even at the smallest size: no need to measure it.
+        if (line.size() > mostCharacters(widthMm, smallest))
+            return smallest;
+        const double wide = width(line, font);
+        if (wide <= widthMm)
+            return font;
+        // Advances scale with the size: start from the step where it should fit.
+        const double steps = std::ceil((font.size - font.size * widthMm / wide) / kSizeStep - kEpsilon);
+        const double own = font.size;
+        font.size = qMax(own - qMax(1.0, steps) * kSizeStep, kSmallestSize);
+        while (font.size - kSizeStep >= kSmallestSize && width(line, font) > widthMm)
+            font.size -= kSizeStep;
+        // The largest step that fits, should the estimate have gone one too far.
+        FontSpec larger = font;
+        larger.size += kSizeStep;
+        if (larger.size < own - kEpsilon && width(line, larger) <= widthMm)
+            return larger;
+        return font;
     }
 
     // How many lines of a font a height holds (at least one).
     int linesIn(double heightMm, const FontSpec &font) { return qMax(1, int((heightMm + kEpsilon) / lineHeight(font))); }
+
+    // The most characters of a font a width can hold: none is narrower than
+    // a tenth of the line height.
+    qsizetype mostCharacters(double widthMm, const FontSpec &font)
+    {
+        return qsizetype(qMax(0.0, widthMm) / qMax(1e-6, 0.1 * lineHeight(font))) + 1;
+    }
 
 private:
     static double toMm(double pixels) { return pixels * 25.4 / kDpi; }
@@ -523,17 +591,58 @@ struct ReportLayoutEngine::Private
         };
     }
 
-    void placeLines(ReportPage &page, const QStringList &lines, const QRectF &box, const FontSpec &font, Align align)
+    // Places lines one under the other from the top of a box, each whole
+    // on its line: one wider than the box in a smaller size (`fitted`). The
+    // lines the box's height cannot hold are left out, and the last line it
+    // shows ends with a mark that says so; so it does when the lines are not
+    // all of their text.
+    void placeLines(ReportPage &page, const Measure::Lines &text, const QRectF &box, const FontSpec &font, Align align)
     {
+        QStringList lines = text.lines;
+        bool cut = text.cut;
         const double height = measure.lineHeight(font);
-        double y = box.top();
-        for (const QString &line : lines) {
+        qsizetype shown = 0;
+        for (double y = box.top(); shown < lines.size(); y += height, ++shown) {
             if (y > box.top() && y + height > box.bottom() + kEpsilon)
                 break;
-            if (!line.isEmpty())
-                page.texts.append({QRectF(box.left(), y, box.width(), height), line, font, align});
-            y += height;
         }
+        for (qsizetype left = shown; left < lines.size() && !cut; ++left)
+            cut = !lines.at(left).trimmed().isEmpty();
+        if (cut && shown > 0)
+            lines[shown - 1] = marked(lines.at(shown - 1), font, box.width());
+        double y = box.top();
+        for (qsizetype i = 0; i < shown; ++i, y += height) {
+            const QString &line = lines.at(i);
+            if (line.isEmpty())
+                continue;
+            const bool wide = text.isWide(i) || (cut && i == shown - 1);
+            page.texts.append(
+                {QRectF(box.left(), y, box.width(), height), line, wide ? measure.fitted(line, font, box.width()) : font,
+                 align});
+        }
+    }
+
+    // A line followed by the mark of a text that goes on beyond it: words
+    // leave its end until the mark fits beside them (a single word stays,
+    // to be drawn smaller with its mark).
+    QString marked(QString line, const FontSpec &font, double width)
+    {
+        // What lies beyond the most a line can hold is never measured.
+        if (const qsizetype most = measure.mostCharacters(width, font); line.size() > most) {
+            if (const qsizetype blank = line.lastIndexOf(QLatin1Char(' '), most); blank > 0)
+                line.truncate(blank);
+        }
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        const auto withMark = [](const QString &shown) {
+            return shown.isEmpty() ? QString(kCutMark) : shown + QLatin1Char(' ') + kCutMark;
+        };
+        while (line.contains(QLatin1Char(' ')) && measure.width(withMark(line), font) > width) {
+            line.truncate(line.lastIndexOf(QLatin1Char(' ')));
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+        }
+        return withMark(line);
     }
 
     void placeText(ReportPage &page, qsizetype index, const Definitions &variables, const Definitions &fields)
@@ -545,43 +654,31 @@ struct ReportLayoutEngine::Private
                                  : textContents.at(index).fill(values);
         const QRectF box = object.frame ? object.rect.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2)
                                         : object.rect;
-        if (textRepeats.at(index))
+        if (textRepeats.at(index)) {
             placeList(page, text.split(QLatin1Char('\n')), box, object.font, object.align);
-        else
+        } else {
             placeLines(page, measure.wrap(text, object.font, box.width(), measure.linesIn(box.height(), object.font)),
                        box, object.font, object.align);
+        }
         if (object.frame)
             page.frames.append(object.rect);
     }
 
     // The lines of a list, one each in its place: the font made smaller
-    // (down to a smallest size) until every line fits the box's height, and
-    // a line wider than the box written smaller still on its own place, so
-    // that the n-th line of every column of the list is its n-th entry.
+    // (down to the smallest size) until every line fits the box's height,
+    // and a line wider than the box written smaller still on its own place,
+    // so that the n-th line of every column of the list is its n-th entry.
     void placeList(ReportPage &page, const QStringList &lines, const QRectF &box, FontSpec font, Align align)
     {
-        constexpr double kStep = 0.25;
-        constexpr double kSmallest = 2.0;
-        while (font.size - kStep >= kSmallest && measure.linesIn(box.height(), font) < lines.size())
-            font.size -= kStep;
-        const double height = measure.lineHeight(font);
-        double y = box.top();
-        for (const QString &line : lines) {
-            if (y > box.top() && y + height > box.bottom() + kEpsilon)
-                break;
-            FontSpec own = font;
-            while (own.size - kStep >= kSmallest && measure.width(line, own) > box.width())
-                own.size -= kStep;
-            if (!line.isEmpty())
-                page.texts.append({QRectF(box.left(), y, box.width(), height), line, own, align});
-            y += height;
-        }
+        while (font.size - kSizeStep >= kSmallestSize && measure.linesIn(box.height(), font) < lines.size())
+            font.size -= kSizeStep;
+        placeLines(page, {lines, {}, false, false}, box, font, align);
     }
 
     // One row of the table: the cells' wrapped lines and the row's height.
     struct Row
     {
-        QList<QStringList> cells;
+        QList<Measure::Lines> cells;
         double height = 0.0;
     };
 
@@ -594,7 +691,7 @@ struct ReportLayoutEngine::Private
         const int maxLines = measure.linesIn(table.rect.height(), font);
         for (qsizetype i = 0; i < table.columns.size(); ++i) {
             result.cells << measure.wrap(texts.value(i), font, table.columns[i].width - 2 * kCellPadX, maxLines);
-            most = qMax(most, int(result.cells.last().size()));
+            most = qMax(most, int(result.cells.last().lines.size()));
         }
         result.height = most * measure.lineHeight(font) + 2 * kCellPadY;
         return result;

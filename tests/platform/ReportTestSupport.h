@@ -30,6 +30,16 @@ inline LaidOutReport readOut(const amb::report::ReportDocument &document)
     return report;
 }
 
+// What a page shows, for checks: its texts in reading order, then the text
+// of each table cell whole, since a cell wraps its words over several lines.
+inline QString shownText(const amb::report::ReportPage &page)
+{
+    QStringList shown{page.plainText()};
+    for (const QStringList &line : page.lines)
+        shown << line;
+    return shown.join(QLatin1Char('\n'));
+}
+
 // A report laid out in memory at once (ReportLayoutEngine::layout), its pages read out.
 inline LaidOutReport laidOut(const amb::report::ReportProject &project, const amb::report::Definitions &variables,
                              const QList<amb::report::Definitions> &lines, const QString &title = QString())

@@ -1,10 +1,16 @@
 // Laying a report out on pages: contents, page objects, table lines and page breaks.
+#include "Amounts.h"
 #include "DocumentKinds.h"
 #include "ReportLayout.h"
+#include "ReportRenderer.h"
 #include "ReportTestSupport.h"
+#include "TestOutput.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <ctime>
@@ -49,6 +55,16 @@ int linesPerPage()
 {
     const LaidOutReport document = laidOut(invoiceProject(), invoiceVariables(), invoiceLines(100));
     return int(document.pages.first().lines.size());
+}
+
+// How wide a text is on paper, in millimetres, measured as the engine measures.
+double widthOnPaper(const QString &text, const FontSpec &font)
+{
+    constexpr double kDpi = 1200.0;
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(qRound(kDpi / 0.0254));
+    device.setDotsPerMeterY(qRound(kDpi / 0.0254));
+    return QFontMetricsF(font.toFont(), &device).horizontalAdvance(text) * 25.4 / kDpi;
 }
 
 QStringList textsOf(const ReportPage &page)
@@ -392,14 +408,189 @@ private Q_SLOTS:
                 codeB = text.rect.top();
             QVERIFY(text.rect.right() <= 195.001);
         }
-        QVERIFY(pieces.size() >= 4);
-        // Words stay whole where they can; a word wider than the column breaks without losing letters.
-        QVERIFY(pieces.join(QLatin1Char(' ')).startsWith(description));
-        QVERIFY(pieces.join(QString()).endsWith(word));
+        QVERIFY(pieces.size() >= 3);
+        // Words stay whole: a word wider than the column takes a line of its own.
+        QCOMPARE(pieces.join(QLatin1Char(' ')), description + QLatin1Char(' ') + word);
+        QCOMPARE(pieces.last(), word);
         // The next line starts below the whole cell.
         const double lineHeight = tops[1] - tops[0];
         QVERIFY(lineHeight > 2.0);
         QVERIFY(codeB - codeA >= pieces.size() * lineHeight - 0.001);
+    }
+
+    // A word is never broken nor cut: one wider than its text box or table
+    // cell is drawn whole on a line of its own in a smaller size, text wraps
+    // at blanks, and a box too short for its lines ends its last line with
+    // a mark that says something is left out.
+    void wordsStayWholeOnTheirLine_data()
+    {
+        QTest::addColumn<bool>("inCell");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("lines");  // -1: more than one
+        QTest::addColumn<int>("smallerLine");  // the line drawn smaller, -1 none
+        QTest::addColumn<bool>("marked");
+        const QString amount = QStringLiteral("1.234.567.890,12");
+        const QString description =
+            QStringLiteral("Vite a testa esagonale zincata con dado e rondella, confezione da cento pezzi");
+        QTest::newRow("an amount wider than its box") << false << 12.0 << 6.0 << amount << 1 << 0 << false;
+        QTest::newRow("an amount wider than its cell") << true << 14.0 << 0.0 << amount << 1 << 0 << false;
+        QTest::newRow("a description in a box") << false << 40.0 << 30.0 << description << -1 << -1 << false;
+        QTest::newRow("a description in a cell") << true << 40.0 << 0.0 << description << -1 << -1 << false;
+        QTest::newRow("a wide word among words")
+            << false << 30.0 << 30.0 << QStringLiteral("Codice ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 fornitore") << 3 << 1
+            << false;
+        QTest::newRow("a box too short") << false << 40.0 << 4.5 << description << 1 << -1 << true;
+        QTest::newRow("a box too short for its one word")
+            << false << 10.0 << 4.5 << amount + QLatin1Char(' ') + amount << 1 << 0 << true;
+    }
+
+    void wordsStayWholeOnTheirLine()
+    {
+        QFETCH(bool, inCell);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QString, value);
+        QFETCH(int, lines);
+        QFETCH(int, smallerLine);
+        QFETCH(bool, marked);
+        ReportProject project;
+        FontSpec own;
+        if (inCell) {
+            TableObject table;
+            table.rect = QRectF(20, 20, width, 200);
+            table.columns = {{QString(), QStringLiteral("{V.Testo}"), width, Align::Right}};
+            project.table = table;
+            own = table.font;
+        } else {
+            TextObject box;
+            box.rect = QRectF(20, 20, width, height);
+            box.content = QStringLiteral("{V.Testo}");
+            project.texts = {box};
+            own = box.font;
+        }
+        Definitions values;
+        values.define(QStringLiteral("V.Testo"), value);
+        const ReportPage page = laidOut(project, values, {values}).pages.value(0);
+
+        QStringList shown;
+        for (const PlacedText &text : page.texts) {
+            QCOMPARE(text.rect.width(), inCell ? width - 2.0 : width);
+            // Each line fits its box, whole, in its own size or a smaller one.
+            QVERIFY(text.font.size <= own.size);
+            QVERIFY2(widthOnPaper(text.text, text.font) <= text.rect.width(), qPrintable(text.text));
+            QCOMPARE(text.font.size < own.size, shown.size() == smallerLine);
+            shown << text.text;
+        }
+        if (lines < 0)
+            QVERIFY(shown.size() > 1);
+        else
+            QCOMPARE(shown.size(), lines);
+        const QString mark = QStringLiteral(" \u2026");
+        QCOMPARE(shown.last().endsWith(mark), marked);
+        QString joined = shown.join(QLatin1Char(' '));
+        if (marked) {
+            joined.chop(mark.size());
+            QVERIFY2(value.startsWith(joined + QLatin1Char(' ')), qPrintable(joined));
+        } else {
+            QCOMPARE(joined, value);
+        }
+    }
+
+    // Every shipped project prints the widest amounts its fields can get
+    // whole, each on one line: a large company's year in its totals and a
+    // large document in its rows, in euro and, where the project prints in
+    // the chosen currency, in lire. The statistics and the agent statement
+    // print them in their own size; a document may draw one smaller.
+    void shippedLayoutsPrintTheWidestAmountsWhole()
+    {
+        // Amounts the report gets already written in the print currency.
+        const QStringList written = {QStringLiteral("RIEPILOGO.Provvigioni su Imponibile"),
+                                     QStringLiteral("RIEPILOGO.Provvigioni su Totale")};
+        static const QRegularExpression numeric(QStringLiteral(R"(\{([^{}|]+)\|(#[^{}]+|[0-9])\})"));
+        const QDir folder(QStringLiteral(AMB_TEST_DATA_SOURCE_DIR "/report"));
+        const QStringList files = folder.entryList({QStringLiteral("*.lst")}, QDir::Files);
+        QVERIFY(files.size() >= 10);
+        for (const QString &file : files) {
+            QFile source(folder.filePath(file));
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QString error;
+            const auto project = ReportProject::parse(source.readAll(), &error);
+            QVERIFY2(project, qPrintable(file + error));
+            const bool ownSize = file.startsWith(QLatin1String("grafico")) || file == QLatin1String("RIEPAGE.lst");
+            for (const bool lire : {false, true}) {
+                struct Amount
+                {
+                    QString text;
+                    double size;
+                    QString name;
+                };
+                QList<Amount> amounts;
+                Definitions variables;
+                Definitions fields;
+                // Each field its own amount, all of one width (the digits of the font are of one width).
+                const auto widest = [&](const QString &name, bool total, int decimals) {
+                    const double largest = decimals == 0 ? (total ? 193626999981.0 : 19362699981.0)
+                                                         : (total ? 99999999.99 : 9999999.99);
+                    return largest - double(amounts.size() + 1);
+                };
+                const auto add = [&](const QString &content, const FontSpec &font, bool total, Definitions &into) {
+                    for (auto match = numeric.globalMatch(content); match.hasNext();) {
+                        const auto found = match.next();
+                        const QString name = found.captured(1).replace(QLatin1Char('*'), QLatin1Char('1'));
+                        const QString format = found.captured(2);
+                        int decimals = format.toInt();
+                        if (format.startsWith(QLatin1Char('#'))) {
+                            decimals = lire ? 0 : 2;
+                            variables.define(format.mid(1), QString::number(decimals));
+                        } else if (lire) {
+                            continue;  // a fixed number of decimals: euro only, checked in the first pass
+                        }
+                        if (into.find(name))
+                            continue;
+                        const double amount = widest(name, total, decimals);
+                        into.define(name, Amounts::plainText(amount));
+                        amounts.append({Amounts::groupedText(amount, decimals), font.size, name});
+                    }
+                    for (const QString &name : written) {
+                        if (content.contains(QLatin1Char('{') + name + QLatin1Char('}')) && !into.find(name)) {
+                            const double amount = widest(name, total, lire ? 0 : 2);
+                            into.define(name, Amounts::groupedText(amount, lire ? 0 : 2));
+                            amounts.append({Amounts::groupedText(amount, lire ? 0 : 2), font.size, name});
+                        }
+                    }
+                };
+                for (const TextObject &object : project->texts)
+                    add(object.content, object.font, true, variables);
+                if (project->table) {
+                    for (const TableColumn &column : project->table->columns)
+                        add(column.content, project->table->font, false, fields);
+                }
+                const LaidOutReport document = laidOut(*project, variables, {fields});
+                // For a person to look at: tests/output/widest-<project>-<currency>.pdf.
+                const QString pdf = QDir(outputFolder())
+                                        .filePath(QStringLiteral("widest-%1-%2.pdf")
+                                                      .arg(QFileInfo(file).baseName(), lire ? QStringLiteral("lire")
+                                                                                            : QStringLiteral("euro")));
+                if (!amounts.isEmpty())
+                    QVERIFY2(ReportRenderer::writePdf(document.document, pdf, &error), qPrintable(error));
+                for (const Amount &amount : amounts) {
+                    const PlacedText *placed = nullptr;
+                    for (const ReportPage &page : document.pages) {
+                        for (const PlacedText &text : page.texts) {
+                            if (!placed && text.text.contains(amount.text))
+                                placed = &text;
+                        }
+                    }
+                    const QString where = QStringLiteral("%1 %2 %3").arg(file, amount.name, amount.text);
+                    QVERIFY2(placed, qPrintable(where + QStringLiteral(" is not whole on one line")));
+                    if (ownSize)
+                        QVERIFY2(placed->font.size == amount.size,
+                                 qPrintable(where + QStringLiteral(" drawn at %1 pt").arg(placed->font.size)));
+                }
+            }
+        }
     }
 
     void aLineTallerThanThePageDoesNotStopTheReport()
@@ -412,22 +603,35 @@ private Q_SLOTS:
         const LaidOutReport document = laidOut(invoiceProject(), {}, {tall, after});
         QVERIFY(document.pages.size() >= 2);
         QCOMPARE(document.pages[0].lines.size(), 1);
+        QStringList shown;
         for (const PlacedText &text : document.pages[0].texts) {
-            if (text.text == QLatin1String("riga"))
+            if (text.text.startsWith(QLatin1String("riga"))) {
                 QVERIFY(text.rect.bottom() <= 170.001);
+                shown << text.text;
+            }
         }
+        // The lines the table has no room for are marked as left out.
+        QVERIFY(shown.size() > 10);
+        QCOMPARE(shown.last(), QStringLiteral("riga \u2026"));
         QCOMPARE(document.pages[1].lines.first().first(), QStringLiteral("Y"));
     }
 
     void aHostileProjectStaysCheap()
     {
-        // A hair-thin column with an endless word, and a text repeating a long value thousands of times.
+        // A hair-thin column with an endless word, a text repeating a long
+        // value thousands of times, and a list too tall for its box whose
+        // last line shown, which takes the mark of the cut, is endless words.
         ReportProject project = invoiceProject();
         project.table->columns[0].width = 0.1;
         project.table->columns[0].content = QString(19000, QLatin1Char('W'));
         project.texts[0].content = QStringLiteral("{Doc.Lungo}").repeated(1500);
+        project.texts[1].content = QStringLiteral("{Doc.Riga_*}");
+        project.texts[1].rect.setHeight(3);
         Definitions variables;
         variables.define(QStringLiteral("Doc.Lungo"), QString(5000, QLatin1Char('x')));
+        variables.define(QStringLiteral("Doc.Riga_1"), QStringLiteral("x"));
+        variables.define(QStringLiteral("Doc.Riga_2"), QStringLiteral("parola ").repeated(12000));
+        variables.define(QStringLiteral("Doc.Riga_3"), QStringLiteral("x"));
 
         // The work it takes, in processor time: the time on the wall grows
         // with whatever else the machine runs.

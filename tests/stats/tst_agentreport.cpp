@@ -436,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(pdfPageCount(path), 1);
         QString printed;
         for (const report::ReportPage &page : m_watch.recorder.pages)
-            printed += page.plainText();
+            printed += shownText(page);
         for (const char *shows : {"RIEPILOGO PER AGENTE", "Agente AG01 - Rossi Giovanni", "Rossi Giovanni",
                                   "Impresa Edile Colombo S.p.A.", "Nota di Credito", "Fattura di Servizi",
                                   "Fatturato netto", "Pagina 1 di 1"})

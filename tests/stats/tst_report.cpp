@@ -330,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(pdfPageCount(path), 1);
         QString printed;
         for (const report::ReportPage &page : m_watch.recorder.pages)
-            printed += page.plainText();
+            printed += shownText(page);
         for (const QString &text : shows)
             QVERIFY2(printed.contains(text), qPrintable(text + QStringLiteral(" in\n") + printed));
         qInfo("%s", qPrintable(QStringLiteral("PDF: ") + path));
