@@ -91,7 +91,15 @@ FileNameList listFileNames(const QString &folder, const QStringList &patterns)
 FileNameLister::FileNameLister(const QStringList &patterns, QObject *parent)
     : QObject(parent)
     , m_patterns(patterns)
+    // A thread for each folder, left to end on its own: one that hangs holds
+    // only itself, and a program that ends does not wait for it.
+    , m_runner([](std::function<void()> listing) { std::thread(std::move(listing)).detach(); })
 {
+}
+
+void FileNameLister::setRunner(Runner runner)
+{
+    m_runner = std::move(runner);
 }
 
 void FileNameLister::list(const QString &folder)
@@ -104,13 +112,11 @@ void FileNameLister::list(const QString &folder)
     auto promise = std::make_shared<QPromise<FileNameList>>();
     watcher->setFuture(promise->future());
     promise->start();
-    // A thread for each folder, left to end on its own: one that hangs holds
-    // only itself, and a program that ends does not wait for it.
     try {
-        std::thread([promise, folder, patterns = m_patterns] {
+        m_runner([promise, folder, patterns = m_patterns] {
             promise->addResult(listFileNames(folder, patterns));
             promise->finish();
-        }).detach();
+        });
     } catch (const std::system_error &error) {
         promise->addResult(FileNameList{folder, {}, QStringLiteral("errore del sistema: %1").arg(files::systemError(error.code().value()))});
         promise->finish();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 template<typename T>
 class QFutureWatcher;
 
@@ -32,17 +34,24 @@ class AMB_COMMON_EXPORT FileNameLister : public QObject
     Q_OBJECT
 
 public:
+    // Runs a listing away from the caller's thread: by default on a thread
+    // of its own, left to end on its own. It may throw std::system_error.
+    using Runner = std::function<void(std::function<void()> listing)>;
+
     explicit FileNameLister(const QStringList &patterns, QObject *parent = nullptr);
 
     // Starts listing `folder`; the answer for a folder asked for earlier and
     // not yet read is no longer given.
     void list(const QString &folder);
+    // How the listings from now on are run (a test holds one back with it).
+    void setRunner(Runner runner);
 
 Q_SIGNALS:
     void listed(const amb::FileNameList &list);
 
 private:
     QStringList m_patterns;
+    Runner m_runner;
     QFutureWatcher<FileNameList> *m_watcher = nullptr;
 };
 

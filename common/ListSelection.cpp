@@ -43,26 +43,25 @@ void ListSelection::reset()
     *this = ListSelection();
 }
 
-int ListSelection::rowAfter(Step step, int rows, int page, int shownFirst) const
+int ListSelection::rowAfter(Step step, int rows, int page) const
 {
     if (rows <= 0)
         return -1;
-    // With no current row, any key makes the first row shown current.
-    const int from = m_current >= 0 ? m_current : shownFirst;
-    const int moves = m_current >= 0 ? 1 : 0;
-    int row = from;
+    if (m_current < 0)
+        return 0;
+    int row = m_current;
     switch (step) {
     case Step::Up:
-        row = from - moves;
+        row = m_current - 1;
         break;
     case Step::Down:
-        row = from + moves;
+        row = m_current + 1;
         break;
     case Step::PageUp:
-        row = from - moves * page;
+        row = m_current - page;
         break;
     case Step::PageDown:
-        row = from + moves * page;
+        row = m_current + page;
         break;
     case Step::First:
         row = 0;

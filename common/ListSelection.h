@@ -36,10 +36,10 @@ public:
     int current() const { return m_current; }
     int anchor() const { return m_anchor; }
 
-    // The row `step` leads to in a list of `rows` rows, `page` rows a page:
-    // from the current row, or onto `shownFirst` when there is none. -1 when
-    // the list is empty.
-    int rowAfter(Step step, int rows, int page, int shownFirst) const;
+    // The row `step` leads to in a list of `rows` rows, `page` rows a page,
+    // from the current row; with none, the list's first row, where a table's
+    // keys start. -1 when the list is empty.
+    int rowAfter(Step step, int rows, int page) const;
 
     // `row` current and the anchor; what is selected stays.
     void moveTo(int row);

@@ -8,7 +8,10 @@ RowWindowModel::RowWindowModel(QAbstractItemModel *list, QObject *parent)
     : QAbstractTableModel(parent)
     , m_list(list)
 {
-    connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        Q_EMIT windowAboutToMove();
+        beginResetModel();
+    });
     connect(list, &QAbstractItemModel::modelReset, this, [this] {
         m_offset = 0;
         m_rows = rowsFrom(0);
@@ -71,6 +74,7 @@ void RowWindowModel::bringIntoSight(int row)
 
 void RowWindowModel::place(int offset)
 {
+    Q_EMIT windowAboutToMove();
     const int rows = rowsFrom(offset);
     if (rows < m_rows) {
         beginRemoveRows({}, rows, m_rows - 1);
@@ -93,6 +97,7 @@ void RowWindowModel::place(int offset)
 
 void RowWindowModel::startAgain()
 {
+    Q_EMIT windowAboutToMove();
     beginResetModel();
     m_offset = std::clamp(m_offset, 0, lastOffset());
     m_rows = rowsFrom(m_offset);

@@ -51,6 +51,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 Q_SIGNALS:
+    // The rows are about to change: what a view over them then does to its
+    // current cell and selection on its own is not the user's doing.
+    void windowAboutToMove();
     // The offset, the rows in sight or the list's length may have changed.
     void windowMoved();
 

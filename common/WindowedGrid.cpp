@@ -3,12 +3,15 @@
 #include "RowWindowModel.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTableView>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
@@ -34,6 +37,8 @@ public:
         else
             mouseReleaseEvent(event);
     }
+    // Whatever the table does on the focus, as it does it.
+    void focusIn(QFocusEvent *event) { QTableView::event(event); }
 };
 
 enum class ColumnStep { Stay, Next, Previous, First, Last };
@@ -82,6 +87,7 @@ WindowedGrid::WindowedGrid(QAbstractItemModel *list, QWidget *parent)
     , m_rows(new RowWindowModel(list, this))
     , m_view(new WindowTable(this))
     , m_bar(new QScrollBar(Qt::Vertical, this))
+    , m_clickedIntoSight(new QTimer(this))
 {
     setFrameStyle(m_view->frameStyle());
     m_view->setFrameShape(QFrame::NoFrame);
@@ -101,12 +107,27 @@ WindowedGrid::WindowedGrid(QAbstractItemModel *list, QWidget *parent)
     m_view->viewport()->installEventFilter(this);
     setFocusProxy(m_view);
 
+    // While the rows change, the table moves its current cell and selection
+    // off rows that go; the list's stay, and are shown again after.
+    connect(m_rows, &RowWindowModel::windowAboutToMove, this, [this] { m_following = true; });
     connect(m_rows, &RowWindowModel::windowMoved, this, &WindowedGrid::followRows);
-    connect(m_rows, &QAbstractItemModel::modelReset, this, [this] { m_selection.reset(); });
+    connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
+        m_selection.reset();
+        m_pressedRow = -1;
+        m_releaseSelects = false;
+    });
     QItemSelectionModel *selection = m_view->selectionModel();
     connect(selection, &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { rememberCurrent(current); });
     connect(selection, &QItemSelectionModel::selectionChanged, this, &WindowedGrid::takeTableSelection);
+    // A second click within this time makes a double click; a little more
+    // and none can come.
+    m_clickedIntoSight->setSingleShot(true);
+    m_clickedIntoSight->setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    connect(m_clickedIntoSight, &QTimer::timeout, this, [this] {
+        if (m_clickedRow >= 0 && m_clickedRow == m_selection.current())
+            m_rows->bringIntoSight(m_clickedRow);
+    });
     connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_following)
             m_rows->setOffset(value);
@@ -135,7 +156,7 @@ void WindowedGrid::goToRow(int row, int column)
     follow(current, column, QItemSelectionModel::ClearAndSelect, m_selection);
 }
 
-void WindowedGrid::follow(int row, int column, QItemSelectionModel::SelectionFlags command,
+void WindowedGrid::select(int row, int column, QItemSelectionModel::SelectionFlags command,
                           const ListSelection &before)
 {
     m_selection = before;
@@ -153,6 +174,12 @@ void WindowedGrid::follow(int row, int column, QItemSelectionModel::SelectionFla
             m_selection.toggle(row);
     }
     m_column = std::clamp(column, 0, std::max(0, m_rows->columnCount() - 1));
+}
+
+void WindowedGrid::follow(int row, int column, QItemSelectionModel::SelectionFlags command,
+                          const ListSelection &before)
+{
+    select(row, column, command, before);
     m_rows->bringIntoSight(row);
     followRows();
 }
@@ -210,8 +237,13 @@ void WindowedGrid::takeTableSelection()
 
 void WindowedGrid::fitRows()
 {
+    // The current row on screen stays on screen, whole.
+    const int current = m_selection.current();
+    const bool shown = current >= m_rows->offset() && current < m_rows->offset() + m_rows->rowCount();
     const int rowHeight = std::max(1, m_view->verticalHeader()->defaultSectionSize());
     m_rows->setRowsInSight(m_view->viewport()->height() / rowHeight);
+    if (shown)
+        m_rows->bringIntoSight(current);
 }
 
 bool WindowedGrid::keyPressed(const QKeyEvent &press)
@@ -232,10 +264,11 @@ bool WindowedGrid::keyPressed(const QKeyEvent &press)
     if (!step)
         return false;
     const int current = m_selection.current();
-    const int row = m_selection.rowAfter(step->row, rows, m_rows->rowsInSight(), m_rows->offset());
+    const int row = m_selection.rowAfter(step->row, rows, m_rows->rowsInSight());
     const int lastColumn = m_rows->columnCount() - 1;
-    int column = current >= 0 ? m_column : 0;
-    switch (step->column) {
+    int column = m_column;
+    // With no current cell, a table's keys start on its first cell.
+    switch (current >= 0 ? step->column : ColumnStep::First) {
     case ColumnStep::Stay:
         break;
     case ColumnStep::Next:
@@ -265,26 +298,67 @@ bool WindowedGrid::keyPressed(const QKeyEvent &press)
     return true;
 }
 
+int WindowedGrid::rowAt(const QMouseEvent &event) const
+{
+    const QModelIndex index = m_view->indexAt(event.position().toPoint());
+    return index.isValid() ? m_rows->offset() + index.row() : -1;
+}
+
 void WindowedGrid::mouseButton(QMouseEvent &event)
 {
     // The table takes the click in over the rows in sight; what it would
     // clear or extend is then done over the whole list, from the selection
-    // the click found.
+    // the click found. The rows shown stay still until the click is done,
+    // so that its press and its release are over the same row.
     const QModelIndex index = m_view->indexAt(event.position().toPoint());
+    const int row = rowAt(event);
     const ListSelection before = m_selection;
     auto *table = static_cast<WindowTable *>(m_view);
     const auto command = table->commandFor(index, &event);
+    const bool press = event.type() == QEvent::MouseButtonPress;
+    const bool selects = press || m_releaseSelects;
+    if (press) {
+        m_clickedIntoSight->stop();
+        m_pressedRow = row;
+        m_releaseSelects = row < 0 || command == QItemSelectionModel::NoUpdate;
+    } else {
+        m_releaseSelects = false;
+    }
     table->mouseButton(&event);
-    if (index.isValid() && (command & (QItemSelectionModel::Clear | QItemSelectionModel::Current)))
-        follow(m_rows->offset() + index.row(), index.column(), command, before);
-    else if (m_selection.current() >= 0)
-        m_rows->bringIntoSight(m_selection.current());
+    if (selects && row >= 0 && (command & (QItemSelectionModel::Clear | QItemSelectionModel::Current))) {
+        select(row, index.column(), command, before);
+        followRows();
+    }
+    if (!press) {
+        m_clickedRow = m_selection.current();
+        m_clickedIntoSight->start();
+    }
+}
+
+bool WindowedGrid::doubleClick(QMouseEvent &event)
+{
+    m_clickedIntoSight->stop();
+    if (m_pressedRow >= 0 && rowAt(event) == m_pressedRow)
+        return false;
+    // Elsewhere the second click is a press of its own, as the table has it.
+    QMouseEvent press(QEvent::MouseButtonPress, event.position(), event.scenePosition(), event.globalPosition(),
+                      event.button(), event.buttons(), event.modifiers(), event.pointingDevice());
+    mouseButton(press);
+    return true;
 }
 
 bool WindowedGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress)
         return keyPressed(*static_cast<QKeyEvent *>(event));
+    if (watched == m_view && event->type() == QEvent::FocusIn) {
+        // A table given the focus with no current cell makes its first cell
+        // current; the list has no current row until the user picks one.
+        m_following = true;
+        static_cast<WindowTable *>(m_view)->focusIn(static_cast<QFocusEvent *>(event));
+        followRows();
+        return true;
+    }
     if (watched == m_view->viewport()) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -294,6 +368,10 @@ bool WindowedGrid::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease:
             mouseButton(*static_cast<QMouseEvent *>(event));
             return true;
+        case QEvent::MouseButtonDblClick:
+            if (doubleClick(*static_cast<QMouseEvent *>(event)))
+                return true;
+            break;
         case QEvent::Wheel: {
             const auto *wheel = static_cast<QWheelEvent *>(event);
             // Up and down move the list's rows; sideways stays the table's.

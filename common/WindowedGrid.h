@@ -13,6 +13,7 @@ class QModelIndex;
 class QMouseEvent;
 class QScrollBar;
 class QTableView;
+class QTimer;
 
 namespace amb {
 
@@ -27,9 +28,13 @@ class RowWindowModel;
 // current cell (arrows, Page Up and Down, Home and End, with Shift and
 // Ctrl) and Ctrl+A itself, over the whole list, selecting as the table
 // would in its selection mode, and brings the current row fully into
-// sight; the table only shows the part of them that is in sight. The
-// selection is by whole rows. The table's frame holds the bar too, as a
-// table's own scroll bar.
+// sight; the table only shows the part of them that is in sight. A click
+// acts on the row under the pointer, which comes fully into sight once the
+// click is done. The current row and the selection are the user's alone:
+// what the table does to its own on a change of the rows in sight, or when
+// it gets the focus, is not taken, and a new height keeps the current row
+// in sight. The selection is by whole rows. The table's frame holds the bar
+// too, as a table's own scroll bar.
 class AMB_COMMON_EXPORT WindowedGrid : public QFrame
 {
     Q_OBJECT
@@ -62,10 +67,17 @@ private:
     void fitRows();
     // Whether the key was the grid's (the table then does not see it).
     bool keyPressed(const QKeyEvent &press);
-    // A click the table takes in, what it selects then made the list's.
+    // A press or a release the table takes in, what it selects then made
+    // the list's.
     void mouseButton(QMouseEvent &event);
+    // A double click: the table's own on the row pressed first, otherwise a press.
+    bool doubleClick(QMouseEvent &event);
+    // The list's row under the pointer; -1 for none.
+    int rowAt(const QMouseEvent &event) const;
     // The list's `row` and `column` current, the selection changed by the
-    // table's `command` from `before`, the row brought into sight.
+    // table's `command` from `before`.
+    void select(int row, int column, QItemSelectionModel::SelectionFlags command, const ListSelection &before);
+    // The same, the row then brought into sight.
     void follow(int row, int column, QItemSelectionModel::SelectionFlags command, const ListSelection &before);
     // The rows in sight selected in the table taken into the list's selection.
     void takeTableSelection();
@@ -75,7 +87,17 @@ private:
     QScrollBar *m_bar = nullptr;
     ListSelection m_selection;
     int m_column = 0;
+    // Whether the table's changes of its current cell and selection are the
+    // grid's own (or the table's on its own), not the user's.
     bool m_following = false;
+    // The list's row of the last press (-1 for none), and whether the release
+    // selects: only when the press selected nothing, as a table's.
+    int m_pressedRow = -1;
+    bool m_releaseSelects = false;
+    // Brings the row clicked into sight once no second click of a double
+    // click can come: the rows never move under a click.
+    QTimer *m_clickedIntoSight = nullptr;
+    int m_clickedRow = -1;
 };
 
 } // namespace amb

@@ -3,7 +3,9 @@
 // list's length, its own scroll bar spans the list, and the bar, the wheel,
 // the keys and a new height show the right rows, under Qt's model tester;
 // the keys and clicks move the current row and the selection over the whole
-// list as a table's own would, as the rows shown have them.
+// list as a table's own would, as the rows shown have them; a click acts
+// once, on the row under the pointer, and a new height or the focus leaves
+// the rows the user picked as they are.
 #include "RowWindowModel.h"
 #include "WindowedGrid.h"
 
@@ -108,6 +110,18 @@ private:
         QTableView *view = grid.view();
         const QRect cell = view->visualRect(view->model()->index(rowInSight, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    // One event of a click on the `rowInSight`th row on screen, where it is
+    // now: a press, a move with the button held, a release, or the second
+    // press of a double click.
+    static void mouse(WindowedGrid &grid, QEvent::Type type, int rowInSight, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget *viewport = grid.view()->viewport();
+        const QPointF point = grid.view()->visualRect(grid.view()->model()->index(rowInSight, 0)).center();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, point, viewport->mapToGlobal(point), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held, modifiers);
+        QCoreApplication::sendEvent(viewport, &event);
     }
     // The cells of the table's rows, as it has them.
     static QStringList shownRows(const WindowedGrid &grid)
@@ -216,6 +230,19 @@ private Q_SLOTS:
             << extended << QStringList{"bar:4996", "shift-click:1"} << 4997 << 4996 << QList<int>{4996, 4997};
         QTest::newRow("a click clears the rows selected out of sight")
             << extended << QStringList{"Ctrl+A", "Ctrl+End", "click:2", "Ctrl+Home"} << 0 << 0 << QList<int>{};
+        // The half-hidden row under the pointer: the press and the release
+        // (the pointer held still between them) act on it alone, which then
+        // comes into sight; a double click stays on it too.
+        QTest::newRow("a click on the half-hidden row")
+            << single << QStringList{"press:4", "move:4", "release:4"} << 4 << 1 << QList<int>{4};
+        QTest::newRow("a double click on the half-hidden row")
+            << single << QStringList{"press:4", "release:4", "double:4", "release:4"} << 4 << 1 << QList<int>{4};
+        QTest::newRow("ctrl+click adds the half-hidden row")
+            << extended << QStringList{"ctrl-press:4", "ctrl-release:4"} << 4 << 1 << QList<int>{3, 4};
+        QTest::newRow("shift+click extends onto the half-hidden row")
+            << extended << QStringList{"Up", "shift-press:4", "shift-release:4"} << 4 << 1 << QList<int>{2, 3, 4};
+        QTest::newRow("a click on a selected row keeps it alone")
+            << extended << QStringList{"Shift+Up", "press:3", "release:3"} << 3 << 0 << QList<int>{3};
     }
     void keysActOverTheWholeList()
     {
@@ -232,18 +259,115 @@ private Q_SLOTS:
                 grid->scrollBar()->setValue(key.section(':', 1).toInt());
                 continue;
             }
-            if (key.contains(QLatin1String("click:")))
-                click(*grid, key.section(':', 1).toInt(),
-                      key.startsWith(QLatin1String("shift")) ? Qt::ShiftModifier : Qt::NoModifier);
-            else
+            if (!key.contains(QLatin1Char(':'))) {
                 QTest::keySequence(grid->view(), QKeySequence::fromString(key));
-            QVERIFY2(shown(*grid).currentWhole, qPrintable(key));
+                QVERIFY2(shown(*grid).currentWhole, qPrintable(key));
+                continue;
+            }
+            const QString button = key.section(':', 0, 0);
+            const Qt::KeyboardModifiers modifiers = button.startsWith(QLatin1String("shift-")) ? Qt::ShiftModifier
+                                                    : button.startsWith(QLatin1String("ctrl-")) ? Qt::ControlModifier
+                                                                                                : Qt::NoModifier;
+            const QEvent::Type type = button.endsWith(QLatin1String("click")) ? QEvent::None
+                                      : button.endsWith(QLatin1String("press")) ? QEvent::MouseButtonPress
+                                      : button.endsWith(QLatin1String("release")) ? QEvent::MouseButtonRelease
+                                      : button.endsWith(QLatin1String("double")) ? QEvent::MouseButtonDblClick
+                                                                                  : QEvent::MouseMove;
+            if (type == QEvent::None)
+                click(*grid, key.section(':', 1).toInt(), modifiers);
+            else
+                mouse(*grid, type, key.section(':', 1).toInt(), modifiers);
         }
+        // A click brings its row into sight once it is done.
+        QTRY_VERIFY(shown(*grid).currentWhole);
         const Shown after = shown(*grid);
         QTEST(after.current, "current");
         QTEST(after.rows.constFirst(), "firstShown");
         QTEST(after.selected, "selectedShown");
         QCOMPARE(grid->currentRow(), after.current);
+    }
+
+    // Shrinking and growing the grid keeps the rows the user picked current
+    // and selected, the current one whole on screen: a row clicked at the
+    // top of the list, in the middle and at its end, and two rows selected.
+    void aResizeKeepsTheRowsPicked_data()
+    {
+        QTest::addColumn<int>("firstShown");
+        QTest::addColumn<int>("clicked"); // the row on screen
+        QTest::addColumn<bool>("extendUp");
+        QTest::newRow("top") << 0 << 6 << false;
+        QTest::newRow("middle") << 2000 << 6 << false;
+        QTest::newRow("end") << 4990 << 9 << false;
+        QTest::newRow("two rows in the middle") << 2000 << 6 << true;
+    }
+    void aResizeKeepsTheRowsPicked()
+    {
+        QFETCH(int, firstShown);
+        QFETCH(int, clicked);
+        QFETCH(bool, extendUp);
+        CountingList list(5000);
+        auto grid = gridOver(list, 10);
+        grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->view()->setSelectionMode(extendUp ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        grid->scrollBar()->setValue(firstShown);
+        click(*grid, clicked);
+        if (extendUp)
+            QTest::keyClick(grid->view(), Qt::Key_Up, Qt::ShiftModifier);
+        const int current = firstShown + clicked - (extendUp ? 1 : 0);
+        const QList<int> selected = extendUp ? QList<int>{current, current + 1} : QList<int>{current};
+        for (const int rows : {4, 12, 1, 10}) {
+            setRowsInSight(*grid, rows);
+            const Shown after = shown(*grid);
+            QCOMPARE(after.current, current);
+            QVERIFY2(after.currentWhole, qPrintable(QString::number(rows)));
+            QCOMPARE(grid->currentRow(), current);
+            const QList<RowRange> whole{{selected.constFirst(), selected.constLast()}};
+            QCOMPARE(grid->selection().selectedWithin({0, 4999}), whole);
+            if (rows > 1)
+                QCOMPARE(after.selected, selected);
+        }
+    }
+
+    // A key on a list with no current row (a new list, the grid given the
+    // focus again) starts where a table's own key starts with no current
+    // cell: on the first cell, whatever the key.
+    void aKeyWithNoCurrentRowStartsAsATable_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char *key : {"Down", "PgDown", "Home", "Up", "End", "Ctrl+End", "Right", "Shift+Down"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+    void aKeyWithNoCurrentRowStartsAsATable()
+    {
+        QFETCH(QString, key);
+        CountingList list(50);
+        auto grid = gridOver(list, 4);
+        QTableView table;
+        table.setModel(&list);
+        for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(grid->view()), static_cast<QAbstractItemView *>(&table)}) {
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->setSelectionMode(QAbstractItemView::SingleSelection);
+        }
+        table.show();
+        grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+        grid->view()->setFocus();
+        grid->goToRow(30, 1);
+        list.setRows(40);
+        // The focus goes and comes back, as when the user looks at another
+        // page; both lists are then scrolled, with nothing picked.
+        grid->view()->clearFocus();
+        grid->view()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(grid->currentRow(), -1);
+        grid->scrollBar()->setValue(20);
+        table.verticalScrollBar()->setValue(20);
+        QTest::keySequence(grid->view(), QKeySequence::fromString(key));
+        QTest::keySequence(&table, QKeySequence::fromString(key));
+        const QModelIndex tableCurrent = table.currentIndex();
+        QVERIFY(tableCurrent.isValid());
+        QCOMPARE(grid->currentRow(), tableCurrent.row());
+        QCOMPARE(grid->view()->currentIndex().data().toString(), tableCurrent.data().toString());
+        QCOMPARE(shown(*grid).selected, QList<int>{tableCurrent.row()});
     }
 
     // What the table itself would scroll (a cell brought into sight by

@@ -3,6 +3,7 @@
 // backup window.
 #include "ArchiveLock.h"
 #include "BackupWindow.h"
+#include "FileNameList.h"
 #include "FileOpenWatch.h"
 #include "LiveUpdate.h"
 #include "MaintenanceFixture.h"
@@ -300,6 +301,36 @@ private Q_SLOTS:
         QTRY_COMPARE(fileStatus(backup), QStringLiteral("Impossibile leggere la cartella \"%1\": la cartella non esiste.").arg(gone));
         backup.showFolder(shown.path());
         QTRY_COMPARE(shownFiles(backup), QStringList{testfiles::kShownArchive});
+        QCOMPARE(fileStatus(backup), QString());
+    }
+
+    // A folder that answers late does not replace the list of the folder
+    // shown after it: the slow folder's listing is held until the fast
+    // one's names are shown, then let go.
+    void aSlowFolderAnsweringLateLeavesTheNextFoldersList()
+    {
+        ShownFolder shown;
+        QTemporaryDir slow;
+        testfiles::writeFile(QDir(slow.path()).filePath(QStringLiteral("lento.zip")), "PK");
+
+        BackupWindow backup(shown.maintenance);
+        auto *lister = backup.findChild<FileNameLister *>();
+        QVERIFY(lister);
+        QList<std::function<void()>> held;
+        lister->setRunner([&held](std::function<void()> listing) { held << std::move(listing); });
+        backup.showFolder(slow.path());
+        const qsizetype slowListings = held.size();
+        backup.showFolder(shown.path());
+        QVERIFY(slowListings > 0 && held.size() > slowListings);
+        for (qsizetype i = slowListings; i < held.size(); ++i)
+            held[i]();
+        QCoreApplication::processEvents();
+        QCOMPARE(shownFiles(backup), QStringList{testfiles::kShownArchive});
+        for (qsizetype i = 0; i < slowListings; ++i)
+            held[i]();
+        QCoreApplication::processEvents();
+        QCOMPARE(shownFiles(backup), QStringList{testfiles::kShownArchive});
+        QCOMPARE(backup.directoryText(), shown.path());
         QCOMPARE(fileStatus(backup), QString());
     }
 
