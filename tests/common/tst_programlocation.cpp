@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -47,8 +48,9 @@ QStringList filesNamed(const QString &root, const QString &part)
     return found;
 }
 
-// How site settings that are there cannot be read.
+// How site settings that are there cannot be read, or name no program folder.
 enum class Unreadable {
+    NamesNoFolder,
     FolderInItsPlace,
     FileClosed,
     FolderClosed,
@@ -138,9 +140,11 @@ private:
     void install(const QString &programFolder)
     {
         installMarker(QStringLiteral("../../etc/ambrivo-v/installazione.ini"));
-        QSettings site(path(QStringLiteral("etc/ambrivo-v/installazione.ini")), QSettings::IniFormat);
-        site.setValue(QStringLiteral("Installazione/CartellaProgramma"), programFolder);
-        site.sync();
+        // Written as the administrator writes it: QSettings would keep what
+        // it wrote, and take a file of the same size rewritten within the
+        // same millisecond for it.
+        writeFile(path(QStringLiteral("etc/ambrivo-v/installazione.ini")),
+                  "[Installazione]\nCartellaProgramma=" + programFolder.toUtf8() + '\n');
         writeFile(path(QStringLiteral("share/ambrivo-v/ambrivo.ini")), "[Database]\nPassword=x\n");
         for (const char *name : {"data", "user", "locdata"})
             writeFile(path(QStringLiteral("share/ambrivo-v/%1.mdb").arg(QLatin1String(name) + u'2')), shippedDatabase(name));
@@ -256,31 +260,40 @@ private Q_SLOTS:
     }
 
     // The program folder is the site settings' CartellaProgramma, wherever
-    // the marker puts that file; without one, the user's data folder.
+    // the marker puts that file; with the key empty, a file of no bytes or
+    // none at all, the user's data folder.
     void theSiteSettingsNameTheProgramFolder_data()
     {
         QTest::addColumn<QString>("siteSettings");
         QTest::addColumn<QString>("programFolder");
+        // The whole site settings file, when not the one naming programFolder.
+        QTest::addColumn<QByteArray>("siteFile");
         QTest::addColumn<QString>("expected");
         const QString srv = QStringLiteral("srv/ambrivo");
         const QString users = QStringLiteral("home/dati/ambrivo-v");
-        QTest::newRow("named") << QStringLiteral("../../etc/ambrivo-v/installazione.ini") << srv << srv;
+        const QString site = QStringLiteral("../../etc/ambrivo-v/installazione.ini");
+        QTest::newRow("named") << site << srv << QByteArray() << srv;
         QTest::newRow("absolute path of the file") << QStringLiteral("<root>/etc/ambrivo-v/installazione.ini") << srv
-                                                   << srv;
-        QTest::newRow("empty") << QStringLiteral("../../etc/ambrivo-v/installazione.ini") << QString() << users;
-        QTest::newRow("blanks") << QStringLiteral("../../etc/ambrivo-v/installazione.ini") << QStringLiteral("  ")
-                                << users;
-        QTest::newRow("no site file") << QStringLiteral("../../etc/ambrivo-v/assente.ini") << srv << users;
-        QTest::newRow("no site folder") << QStringLiteral("../../etc/assente/installazione.ini") << srv << users;
-        QTest::newRow("no site file named") << QString() << srv << users;
+                                                   << QByteArray() << srv;
+        QTest::newRow("empty") << site << QString() << QByteArray() << users;
+        QTest::newRow("blanks") << site << QStringLiteral("  ") << QByteArray() << users;
+        QTest::newRow("a file of 0 bytes") << site << srv << QByteArray("") << users;
+        QTest::newRow("no site file") << QStringLiteral("../../etc/ambrivo-v/assente.ini") << srv << QByteArray()
+                                      << users;
+        QTest::newRow("no site folder") << QStringLiteral("../../etc/assente/installazione.ini") << srv << QByteArray()
+                                        << users;
+        QTest::newRow("no site file named") << QString() << srv << QByteArray() << users;
     }
 
     void theSiteSettingsNameTheProgramFolder()
     {
         QFETCH(QString, siteSettings);
         QFETCH(QString, programFolder);
+        QFETCH(QByteArray, siteFile);
         QFETCH(QString, expected);
         install(programFolder.trimmed().isEmpty() ? programFolder : path(programFolder));
+        if (!siteFile.isNull())
+            writeFile(path(QStringLiteral("etc/ambrivo-v/installazione.ini")), siteFile);
         installMarker(siteSettings.replace(QStringLiteral("<root>"), m_root.path()));
         qputenv("XDG_DATA_HOME", path(QStringLiteral("home/dati")).toLocal8Bit());
         const ProgramLocation location = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v")));
@@ -303,32 +316,69 @@ private Q_SLOTS:
     {
         QTest::addColumn<Unreadable>("how");
         QTest::addColumn<QString>("why");
-        QTest::newRow("a folder in its place") << Unreadable::FolderInItsPlace << QStringLiteral("non è un file");
-        QTest::newRow("not readable by the user") << Unreadable::FileClosed << QStringLiteral("permesso negato");
+        // NamesNoFolder: the whole file, naming the program folder but not
+        // as the key CartellaProgramma of the section [Installazione].
+        QTest::addColumn<QByteArray>("contents");
+        const QByteArray folder = QFile::encodeName(path(QStringLiteral("srv/ambrivo")));
+        const QString noKey = QStringLiteral("manca la chiave CartellaProgramma nella sezione [Installazione]");
+        QTest::newRow("no section line") << Unreadable::NamesNoFolder << noKey << "CartellaProgramma=" + folder + '\n';
+        QTest::newRow("the key misspelt") << Unreadable::NamesNoFolder << noKey
+                                          << "[Installazione]\nCartellaPrograma=" + folder + '\n';
+        QTest::newRow("in another section") << Unreadable::NamesNoFolder << noKey
+                                            << "[Generale]\nCartellaProgramma=" + folder + '\n';
+        QTest::newRow("the key in lower case") << Unreadable::NamesNoFolder << noKey
+                                               << "[Installazione]\ncartellaprogramma=" + folder + '\n';
+        QTest::newRow("the section in lower case") << Unreadable::NamesNoFolder << noKey
+                                                   << "[installazione]\nCartellaProgramma=" + folder + '\n';
+        const QString text = QStringLiteral("[Installazione]\r\nCartellaProgramma=") + QFile::decodeName(folder)
+                           + QStringLiteral("\r\n");
+        QTest::newRow("saved as UTF-16")
+            << Unreadable::NamesNoFolder << noKey
+            << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QByteArray noise(2048, '\0');
+        QRandomGenerator random(6601);
+        for (char &byte : noise)
+            byte = char(random.bounded(256));
+        QTest::newRow("random bytes") << Unreadable::NamesNoFolder << noKey << noise;
+        QTest::newRow("an unquoted comma")
+            << Unreadable::NamesNoFolder
+            << QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione] non indica una cartella sola "
+                              "(un percorso con la virgola va scritto tra virgolette)")
+            << "[Installazione]\nCartellaProgramma=" + folder + ",2\n";
+        QTest::newRow("a folder in its place") << Unreadable::FolderInItsPlace << QStringLiteral("non è un file")
+                                               << QByteArray();
+        QTest::newRow("not readable by the user") << Unreadable::FileClosed << QStringLiteral("permesso negato")
+                                                  << QByteArray();
         QTest::newRow("in a folder the user may not search")
-            << Unreadable::FolderClosed << QStringLiteral("permesso negato sulla cartella <root>/etc/ambrivo-v");
+            << Unreadable::FolderClosed << QStringLiteral("permesso negato sulla cartella <root>/etc/ambrivo-v")
+            << QByteArray();
         QTest::newRow("a link to a share not mounted")
-            << Unreadable::DanglingFileLink << QStringLiteral("collegamento a un file inesistente");
+            << Unreadable::DanglingFileLink << QStringLiteral("collegamento a un file inesistente") << QByteArray();
         QTest::newRow("the folder a link to a missing folder")
             << Unreadable::DanglingFolderLink
-            << QStringLiteral("<root>/etc/ambrivo-v è un collegamento a una cartella inesistente");
+            << QStringLiteral("<root>/etc/ambrivo-v è un collegamento a una cartella inesistente") << QByteArray();
         QTest::newRow("a file for the folder")
-            << Unreadable::FileForFolder << QStringLiteral("<root>/etc/ambrivo-v non è una cartella");
+            << Unreadable::FileForFolder << QStringLiteral("<root>/etc/ambrivo-v non è una cartella") << QByteArray();
         QTest::newRow("a link to itself") << Unreadable::LinkLoop
-                                          << QStringLiteral("<root>/etc/ambrivo-v/installazione.ini: errore del sistema: ")
-                                                 + QString::fromLocal8Bit(std::strerror(ELOOP));
+                                          << QStringLiteral("errore del sistema: ")
+                                                 + QString::fromLocal8Bit(std::strerror(ELOOP))
+                                          << QByteArray();
     }
 
     void unreadableSiteSettingsStopTheStart()
     {
         QFETCH(Unreadable, how);
         QFETCH(QString, why);
+        QFETCH(QByteArray, contents);
         install(path(QStringLiteral("srv/ambrivo")));
         const QString site = path(QStringLiteral("etc/ambrivo-v/installazione.ini"));
         const QString siteFolder = path(QStringLiteral("etc/ambrivo-v"));
         const bool root = ::geteuid() == 0;
         const QString share = path(QStringLiteral("mnt/condivisa"));
         switch (how) {
+        case Unreadable::NamesNoFolder:
+            writeFile(site, contents);
+            break;
         case Unreadable::FolderInItsPlace:
             QVERIFY(QFile::remove(site));
             QVERIFY(QDir().mkpath(site));
@@ -383,6 +433,7 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(said), qPrintable(error));
         QVERIFY2(!error.contains(QStringLiteral("home/dati")), qPrintable(error));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/dati"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("srv/ambrivo"))));
     }
 
     // A first start cut short left part of the files and a part copy: the

@@ -11,6 +11,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSqlError>
@@ -276,25 +277,42 @@ private Q_SLOTS:
 
     // Site settings the administrator put there that lead nowhere (a link to
     // a share not mounted, a folder link to a missing folder, a file where
-    // the folder belongs) stop both programs, naming what is wrong: taken as
-    // no site settings, they would send every user to a private, empty
-    // company.
+    // the folder belongs) or name no program folder as the key
+    // CartellaProgramma of the section [Installazione] stop both programs,
+    // naming what is wrong: taken as no site settings, they would send every
+    // user to a private, empty company.
     void siteSettingsThatLeadNowhereStopBothPrograms_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("why");
+        // "contents": the whole file.
+        QTest::addColumn<QByteArray>("contents");
         const QString folder = m_prefix.filePath(QStringLiteral("etc/ambrivo-v"));
-        QTest::newRow("file link to a share not mounted") << QStringLiteral("file link")
-                                                          << QStringLiteral("collegamento a un file inesistente");
+        QTest::newRow("file link to a share not mounted")
+            << QStringLiteral("file link") << QStringLiteral("collegamento a un file inesistente") << QByteArray();
         QTest::newRow("folder link to a missing folder")
-            << QStringLiteral("folder link") << folder + QStringLiteral(" è un collegamento a una cartella inesistente");
-        QTest::newRow("a file for the folder") << QStringLiteral("file") << folder + QStringLiteral(" non è una cartella");
+            << QStringLiteral("folder link") << folder + QStringLiteral(" è un collegamento a una cartella inesistente")
+            << QByteArray();
+        QTest::newRow("a file for the folder") << QStringLiteral("file") << folder + QStringLiteral(" non è una cartella")
+                                               << QByteArray();
+        const QString noKey = QStringLiteral("manca la chiave CartellaProgramma nella sezione [Installazione]");
+        const QByteArray company = QFile::encodeName(m_prefix.filePath(QStringLiteral("srv/ambrivo-v")));
+        QTest::newRow("no section line") << QStringLiteral("contents") << noKey
+                                         << "CartellaProgramma=" + company + '\n';
+        QTest::newRow("the key misspelt") << QStringLiteral("contents") << noKey
+                                          << "[Installazione]\nCartellaPrograma=" + company + '\n';
+        QByteArray noise(2048, '\0');
+        QRandomGenerator random(6602);
+        for (char &byte : noise)
+            byte = char(random.bounded(256));
+        QTest::newRow("random bytes") << QStringLiteral("contents") << noKey << noise;
     }
 
     void siteSettingsThatLeadNowhereStopBothPrograms()
     {
         QFETCH(QString, how);
         QFETCH(QString, why);
+        QFETCH(QByteArray, contents);
         const QString folder = m_prefix.filePath(QStringLiteral("etc/ambrivo-v"));
         const QString saved = folder + QStringLiteral(".vero");
         const QString share = m_prefix.filePath(QStringLiteral("mnt/condivisa"));
@@ -309,6 +327,8 @@ private Q_SLOTS:
             QVERIFY(QFile::link(share + QStringLiteral("/installazione.ini"), m_prefix.filePath(kSite)));
         } else if (how == QStringLiteral("folder link")) {
             QVERIFY(QFile::link(share, folder));
+        } else if (how == QStringLiteral("contents")) {
+            testfiles::writeFile(m_prefix.filePath(kSite), contents);
         } else {
             testfiles::writeFile(folder, "[Installazione]\n");
         }
@@ -323,6 +343,7 @@ private Q_SLOTS:
                      qPrintable(program + QLatin1Char(' ') + output));
             QCOMPARE(exitCode, 3);
             QVERIFY2(!QFileInfo::exists(home.filePath(QStringLiteral("dati"))), qPrintable(program));
+            QVERIFY2(!QFileInfo::exists(m_prefix.filePath(QStringLiteral("srv"))), qPrintable(program));
         }
     }
 
