@@ -196,8 +196,8 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
                 *error = ShippedFiles::noArchiveText(damaged.noArchive);
             return false;
         }
-        if (notice && !damaged.besideArchives.isEmpty())
-            *notice = ShippedFiles::besideArchivesText(damaged.besideArchives);
+        if (notice)
+            *notice = ShippedFiles::leftOutText(damaged);
     } catch (const Error &problem) {
         return failed(problem.shown());
     }

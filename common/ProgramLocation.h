@@ -63,11 +63,12 @@ public:
     // failure, since the folder it names would silently become another one.
     // Only a site folder that is not there, or that holds no such entry,
     // means there is no site settings file; the key present and empty, or a
-    // file of no bytes, means each user's own folder. A shipped database
-    // that cannot be read, or whose edition does not read, is left out:
-    // beside an archive `notice` then says which and why, in Italian, for
-    // the start to tell the user, and the start goes on; where it was to
-    // become an archive that is a failure, since no archive can be made.
+    // file of no bytes, means each user's own folder. A shipped file that is
+    // there but cannot be used (ShippedFiles), or a shipped database whose
+    // edition does not read, is left out: `notice` then says which and why,
+    // in Italian, for the start to tell the user, and the start goes on with
+    // what the program folder holds; where a first start needs it (to
+    // become an archive, the settings file) that is a failure.
     bool prepare(QString *error = nullptr, QString *notice = nullptr) const;
 
     // Tests only: runs each time a start waits for another one that is

@@ -60,6 +60,9 @@ enum class Unreadable {
     LinkLoop
 };
 
+// How a shipped file that is there cannot be used.
+enum class Unusable { Unreadable, DanglingLink, Folder, Pipe };
+
 // Who a program of the test runs as: a user, the groups, and its umask.
 struct Member
 {
@@ -114,6 +117,7 @@ QByteArray hashOf(const QByteArray &data)
 } // namespace
 
 Q_DECLARE_METATYPE(Unreadable)
+Q_DECLARE_METATYPE(Unusable)
 
 class TestProgramLocation : public QObject
 {
@@ -777,51 +781,108 @@ private Q_SLOTS:
         QVERIFY(readFile(recordFile).contains(QByteArray(hashOf(shippedDatabase("data")) + " data2.mdb\n")));
     }
 
-    // A shipped database the user cannot read (an upgrade only root may
-    // read; here a link to /proc/self/mem, whose reading fails for root too)
-    // is left out as a damaged one is, and changes nothing in the program
-    // folder: beside the archives the start goes on and says which file and
-    // why; where it was to become an archive the start stops.
-    void aShippedDatabaseThatCannotBeReadIsLeftOut_data()
+    // A shipped file that is there but cannot be used (an upgrade only root
+    // may read, here a link to /proc/self/mem, whose reading fails for root
+    // too; a link to a share not mounted; a folder or a pipe in its place) is
+    // left out and changes nothing in the program folder: the start goes on
+    // with what the folder holds, and says which file, why, and what to do;
+    // the record keeps the file's line, so that a sound package is taken as
+    // if this one had never been there. Where a first start needs the file
+    // (a shipped database that was to become an archive, the settings file)
+    // the start stops and names it. A pipe is never opened: that would wait
+    // for a writer.
+    void aShippedFileThatCannotBeUsedIsLeftOut_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Unusable>("how");
         QTest::addColumn<bool>("archives");
-        QTest::newRow("beside the archives") << true;
-        QTest::newRow("at a first start") << false;
+        for (const bool archives : {true, false}) {
+            const auto row = [archives](const char *file, const char *shape, Unusable how) {
+                QTest::addRow("%s %s, %s", file, shape, archives ? "beside the archives" : "at a first start")
+                    << QString::fromLatin1(file) << how << archives;
+            };
+            for (const char *file : {"data2.mdb", "Layout.grx"}) {
+                row(file, "unreadable", Unusable::Unreadable);
+                row(file, "a dangling link", Unusable::DanglingLink);
+            }
+            row("data2.mdb", "a folder", Unusable::Folder);
+            row("ambrivo.ini", "unreadable", Unusable::Unreadable);
+        }
+        // A folder in place of a file other than a database and the
+        // settings file is told from a folder of shipped files by the record.
+        QTest::newRow("Layout.grx a folder, beside the archives") << QStringLiteral("Layout.grx") << Unusable::Folder
+                                                                  << true;
+        QTest::newRow("Layout.grx a pipe, beside the archives") << QStringLiteral("Layout.grx") << Unusable::Pipe << true;
     }
 
-    void aShippedDatabaseThatCannotBeReadIsLeftOut()
+    void aShippedFileThatCannotBeUsedIsLeftOut()
     {
+        QFETCH(QString, file);
+        QFETCH(Unusable, how);
         QFETCH(bool, archives);
+        ship(QStringLiteral("Layout.grx"), "shipped grid");
         if (archives)
             firstStart();
         else
             install(path(QStringLiteral("srv/ambrivo")));
-        const QString shipped = path(QStringLiteral("share/ambrivo-v/data2.mdb"));
-        QVERIFY(QFile::remove(shipped));
-        const QString line =
-            QStringLiteral("\n%1: non si può leggere (%2)\n").arg(shipped, testfiles::unreadableFile(shipped));
-        QVERIFY(!QTest::currentTestFailed());
+        const QString shipped = path(QStringLiteral("share/ambrivo-v/") + file);
         const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
         const QByteArray record = readFile(recordFile);
+        const QByteArray copy = readFile(prepared(file));
+        QVERIFY(QFile::remove(shipped));
+        QString why = QStringLiteral("non è un file");
+        switch (how) {
+        case Unusable::Unreadable:
+            why = QStringLiteral("non si può leggere (%1)").arg(testfiles::unreadableFile(shipped));
+            break;
+        case Unusable::DanglingLink:
+            QVERIFY(QFile::link(path(QStringLiteral("mnt/condivisa/") + file), shipped));
+            why = QStringLiteral("collegamento a un file inesistente");
+            break;
+        case Unusable::Folder:
+            QVERIFY(QDir().mkpath(shipped));
+            break;
+        case Unusable::Pipe:
+            QVERIFY(::mkfifo(QFile::encodeName(shipped).constData(), 0644) == 0);
+            break;
+        }
+        QVERIFY(!QTest::currentTestFailed());
+        const QString line = QStringLiteral("\n%1: %2\n").arg(shipped, why);
+        const bool database = file.endsWith(QStringLiteral(".mdb"));
+        const bool settings = file == QLatin1String(ProgramSettings::kFileName);
 
         QString error;
         QString notice;
         const bool started = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice);
-        QCOMPARE(started, archives);
-        if (archives) {
-            QVERIFY2(notice.startsWith(QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il "
-                                                      "programma non si può usare e non è stato usato:")
-                                       + line),
+        QCOMPARE(started, archives || (!database && !settings));
+        if (started) {
+            const QString box = database ? QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il "
+                                                          "programma non si può usare e non è stato usato:")
+                                         : QStringLiteral("Attenzione: un file fornito con il programma non si può "
+                                                          "usare e non è stato usato:");
+            QVERIFY2(notice.startsWith(box + line), qPrintable(notice));
+            QVERIFY2(notice.endsWith(QStringLiteral("chiedere all'amministratore del sistema di riparare "
+                                                    "l'installazione del programma (reinstallarlo).")),
                      qPrintable(notice));
-            QCOMPARE(readFile(recordFile), record);
         } else {
-            QVERIFY2(error.startsWith(QStringLiteral("Impossibile creare gli Archivi: non si può usare il database "
-                                                     "fornito con il programma:")
-                                      + line),
+            if (database) {
+                QVERIFY2(error.startsWith(QStringLiteral("Impossibile creare gli Archivi: non si può usare il "
+                                                         "database fornito con il programma:")
+                                          + line),
+                         qPrintable(error));
+            } else {
+                QVERIFY2(error.contains(line), qPrintable(error));
+            }
+            QVERIFY2(error.endsWith(QStringLiteral("Riparare l'installazione del programma (reinstallarlo), poi "
+                                                   "avviarlo di nuovo.")),
                      qPrintable(error));
             QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), kMissing);
         }
-        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), kMissing);
+        QCOMPARE(readFile(prepared(file)), copy);
+        if (archives)
+            QCOMPARE(readFile(recordFile), record);
+        else
+            QVERIFY(!readFile(recordFile).contains(QByteArray(' ' + QFile::encodeName(file) + '\n')));
         QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
     }
 

@@ -347,49 +347,71 @@ private Q_SLOTS:
         }
     }
 
-    // A newer data2.mdb the user cannot read (an upgrade whose file only
-    // root may read) is left out as a damaged one is: each program says
-    // which file, why and what to do, and starts on the current archives;
-    // nothing is put in the program folder and nothing there changes. The
-    // shipped file is a link to /proc/self/mem, whose reading fails for root
-    // too.
-    void anUnreadableNewerShippedDatabaseLeavesTheArchivesInUse()
+    // A shipped file that is there but cannot be used (a newer data2.mdb or
+    // a layout only root may read, a link to a share not mounted) is left
+    // out: each program says in one box which file, why and what to do, and
+    // starts on what the program folder holds; nothing is put there and
+    // nothing there changes, the record included. The unreadable file is a
+    // link to /proc/self/mem, whose reading fails for root too.
+    void anUnusableShippedFileLeavesTheProgramFolderInUse_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("a newer data2.mdb unreadable") << QStringLiteral("data2.mdb") << false;
+        QTest::newRow("data2.mdb a link to a share not mounted") << QStringLiteral("data2.mdb") << true;
+        QTest::newRow("Layout.grx unreadable") << QStringLiteral("Layout.grx") << false;
+    }
+
+    void anUnusableShippedFileLeavesTheProgramFolderInUse()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, dangling);
         QTemporaryDir home;
         QVERIFY(firstStartIn(home));
         int exitCode = 0;
         const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
-        const QStringList kept = {QStringLiteral("data.mdb"), QStringLiteral("user.mdb"), QStringLiteral("locdata.mdb"),
-                                  QStringLiteral("ambrivo.ini"), QStringLiteral(".forniti")};
+        const QStringList kept = {QStringLiteral("data.mdb"),    QStringLiteral("user.mdb"),
+                                  QStringLiteral("locdata.mdb"), QStringLiteral("ambrivo.ini"),
+                                  QStringLiteral(".forniti"),    QStringLiteral("Layout.grx")};
         const QList<QByteArray> before = contentsOf(folder, kept);
 
-        const QString shipped = m_prefix.filePath(kShared + QStringLiteral("/data2.mdb"));
+        const QString shipped = m_prefix.filePath(kShared + QLatin1Char('/') + file);
         // The sound file waits outside the shared folder, whose every file is shipped.
-        const QString sound = m_prefix.filePath(QStringLiteral("data2.mdb.vero"));
+        const QString sound = m_prefix.filePath(file + QStringLiteral(".vero"));
         QVERIFY(QFile::rename(shipped, sound));
         const auto repair = qScopeGuard([&] {
             QFile::remove(shipped);
             QFile::rename(sound, shipped);
         });
-        const QString why = testfiles::unreadableFile(shipped);
+        QString why = QStringLiteral("collegamento a un file inesistente");
+        if (dangling)
+            QVERIFY(QFile::link(m_prefix.filePath(QStringLiteral("mnt/condivisa/") + file), shipped));
+        else
+            why = QStringLiteral("non si può leggere (%1)").arg(testfiles::unreadableFile(shipped));
         QVERIFY(!QTest::currentTestFailed());
-        const QString box = QStringLiteral("MESSAGE Attenzione: l'aggiornamento degli Archivi fornito con il programma "
-                                           "non si può usare e non è stato usato:\n%1: non si può leggere (%2)\n"
-                                           "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento "
-                                           "chiedere all'amministratore del sistema di riparare l'installazione del "
-                                           "programma (reinstallarlo).\n")
-                                .arg(shipped, why);
+        const QString box =
+            file == QStringLiteral("data2.mdb")
+                ? QStringLiteral("MESSAGE Attenzione: l'aggiornamento degli Archivi fornito con il programma non si "
+                                 "può usare e non è stato usato:\n%1: %2\n"
+                                 "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento chiedere "
+                                 "all'amministratore del sistema di riparare l'installazione del programma "
+                                 "(reinstallarlo).\n")
+                : QStringLiteral("MESSAGE Attenzione: un file fornito con il programma non si può usare e non è stato "
+                                 "usato:\n%1: %2\n"
+                                 "Si continua a lavorare con i file che la cartella del programma già contiene e con "
+                                 "gli Archivi attuali. Per avere il file fornito chiedere all'amministratore del "
+                                 "sistema di riparare l'installazione del programma (reinstallarlo).\n");
         const QStringList shown = {QStringLiteral("LOGIN Ambrivo V :  Accesso Utente"), QStringLiteral("MAINTENANCE ")};
         for (const QString &program : {QStringLiteral("AmbrivoV"), QStringLiteral("Torvane")}) {
             const QString output = runInstalled(home.path(), &exitCode, program, true);
-            QVERIFY2(output.startsWith(box), qPrintable(program + QLatin1Char(' ') + output));
+            QVERIFY2(output.startsWith(box.arg(shipped, why)), qPrintable(program + QLatin1Char(' ') + output));
             QVERIFY2(output.count(QStringLiteral("MESSAGE ")) == 1, qPrintable(output));
             QVERIFY2(output.contains(program == QStringLiteral("Torvane") ? shown[1] : shown[0]), qPrintable(output));
             QCOMPARE(exitCode, 0);
             QVERIFY(contentsOf(folder, kept) == before);
-            for (const QString &file : filesUnder(folder.path())) {
-                QVERIFY2(!file.endsWith(QStringLiteral("2.mdb")), qPrintable(file));
-                QVERIFY2(!file.contains(QStringLiteral(".preparazione-")), qPrintable(file));
+            for (const QString &entry : filesUnder(folder.path())) {
+                QVERIFY2(!entry.endsWith(QStringLiteral("2.mdb")), qPrintable(entry));
+                QVERIFY2(!entry.contains(QStringLiteral(".preparazione-")), qPrintable(entry));
             }
         }
     }
