@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace amb;
 
 namespace {
@@ -111,8 +113,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_prefix.isValid());
+        // Under a umask that gives nothing away, as on a hardened machine:
+        // the tree still has the package's modes.
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
+        install.setChildProcessModifier([] { ::umask(077); });
         install.start(QStringLiteral(AMB_TEST_CMAKE), {QStringLiteral("--install"), QStringLiteral(AMB_TEST_BUILD_DIR),
                                                        QStringLiteral("--prefix"), m_prefix.path()});
         QVERIFY(install.waitForFinished(300000));
@@ -160,6 +165,24 @@ private Q_SLOTS:
         expected.sort();
         expected.removeDuplicates();
         QCOMPARE(m_installed, expected);
+
+        // The package's modes, whatever the umask of the install: folders
+        // and programs 0755, every other file (the libraries too) 0644.
+        QDirIterator all(m_prefix.path(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+        while (all.hasNext()) {
+            const QString entry = all.next();
+            const QString relative = QDir(m_prefix.path()).relativeFilePath(entry);
+            struct stat mode{};
+            QVERIFY(::lstat(QFile::encodeName(entry).constData(), &mode) == 0);
+            if (S_ISLNK(mode.st_mode))
+                continue;
+            const bool program =
+                relative.startsWith(kPrograms + QLatin1Char('/')) && !QFileInfo(relative).fileName().contains(u'.');
+            const mode_t expectedMode = S_ISDIR(mode.st_mode) || program ? 0755 : 0644;
+            QVERIFY2((mode.st_mode & 07777) == expectedMode,
+                     qPrintable(QStringLiteral("%1 %2").arg(relative).arg(mode.st_mode & 07777, 4, 8, QLatin1Char('0'))));
+        }
 
         // The programs on PATH are links into the program folder.
         for (const QString &program : {QStringLiteral("AmbrivoV"), QStringLiteral("Torvane")}) {
