@@ -43,9 +43,10 @@ set(AMBRIVO_INSTALL_MAN1DIR ${CMAKE_INSTALL_MANDIR}/it/man1)
 set(AMBRIVO_INSTALL_LINTIANDIR ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 set(AMBRIVO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 
-# Every folder the install puts something in. Those it makes are 0755 at its
-# end, whatever the umask: they are noted before its first file and opened
-# after its last (install rules run in the order they are given).
+# Every folder the install puts something in (a new destination joins the
+# list; tst_install checks the modes under the umask 077). Those it makes are
+# 0755 at its end, whatever the umask: they are noted before its first file
+# and opened after its last (install rules run in the order they are given).
 install(CODE "include(\"${CMAKE_CURRENT_LIST_DIR}/InstallFolderModes.cmake\")
   ambrivo_note_new_folders(\"${AMBRIVO_INSTALL_SITEDIR}\" \"${AMBRIVO_INSTALL_PROGRAMDIR}\"
     \"${AMBRIVO_INSTALL_DATADIR}\" \"${CMAKE_INSTALL_BINDIR}\" \"${AMBRIVO_INSTALL_MENUDIR}\"

@@ -1,8 +1,8 @@
 // The installed tree: cmake --install into a temporary prefix lays out the
-// files a package ships, and the installed AmbrivoV, started from the
-// prefix's bin folder on a user with no program folder yet, prepares one in
-// the user's data folder (or the one the site settings name) and shows the
-// login.
+// files a package ships, with its modes under any umask, and the installed
+// AmbrivoV, started from the prefix's bin folder on a user with no program
+// folder yet, prepares one in the user's data folder (or the one the site
+// settings name) and shows the login.
 #include "Database.h"
 #include "Dates.h"
 #include "ModuleLoader.h"
