@@ -80,12 +80,12 @@ SiteSettings siteSettingsIn(const QString &file)
 {
     if (QFileInfo(file).size() == 0)
         return {SiteSettings::State::Readable, {}, {}};
-    const QSettings settings(file, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return unreachable(QStringLiteral("contenuto non valido"));
     const QString key = QLatin1String(ProgramLocation::kProgramFolderKey);
     const QString named =
         QStringLiteral("la chiave %1 nella sezione [%2]").arg(key.section(u'/', 1), key.section(u'/', 0, 0));
+    const QSettings settings(file, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return unreachable(QStringLiteral("contenuto non valido: vi si cerca ") + named);
     if (!settings.contains(key))
         return unreachable(QStringLiteral("manca ") + named);
     // Unquoted, a comma makes a list of the text.

@@ -344,6 +344,11 @@ private Q_SLOTS:
         for (char &byte : noise)
             byte = char(random.bounded(256));
         QTest::newRow("random bytes") << Unreadable::NamesNoFolder << noKey << noise;
+        QTest::newRow("the section line unclosed")
+            << Unreadable::NamesNoFolder
+            << QStringLiteral("contenuto non valido: vi si cerca la chiave CartellaProgramma nella sezione "
+                              "[Installazione]")
+            << "[Installazione\nCartellaProgramma=" + folder + '\n';
         QTest::newRow("an unquoted comma")
             << Unreadable::NamesNoFolder
             << QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione] non indica una cartella sola "
