@@ -15,9 +15,11 @@
 # in each user's data folder). AMBRIVO_INSTALL_PROGRAM_FOLDER is its shipped
 # value.
 include(GNUInstallDirs)
-# Folders the install makes: 0755 as far as the umask lets mkdir make them so.
-# The package's folders are set to 0755 after the install, whatever the
-# packer's umask (PackageFolderModes.cmake).
+set(CPACK_PACKAGE_NAME ambrivo-v)
+# Folders the install makes: 0755 as far as the umask lets mkdir make them so,
+# and 0755 once the install is done, whatever the umask
+# (InstallFolderModes.cmake, below). The package's staging folder itself is
+# set to 0755 before it is packed (PackageFolderModes.cmake).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -35,6 +37,21 @@ else()
   set(AMBRIVO_INSTALL_SITEDIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/ambrivo-v)
 endif()
 set(AMBRIVO_SITE_FILE installazione.ini)
+set(AMBRIVO_INSTALL_MENUDIR ${CMAKE_INSTALL_DATADIR}/applications)
+set(AMBRIVO_INSTALL_ICONDIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+set(AMBRIVO_INSTALL_MAN1DIR ${CMAKE_INSTALL_MANDIR}/it/man1)
+set(AMBRIVO_INSTALL_LINTIANDIR ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+set(AMBRIVO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+
+# Every folder the install puts something in (a new destination joins the
+# list; tst_install checks the modes under the umask 077). Those it makes are
+# 0755 at its end, whatever the umask: they are noted before its first file
+# and opened after its last (install rules run in the order they are given).
+install(CODE "include(\"${CMAKE_CURRENT_LIST_DIR}/InstallFolderModes.cmake\")
+  ambrivo_note_new_folders(\"${AMBRIVO_INSTALL_SITEDIR}\" \"${AMBRIVO_INSTALL_PROGRAMDIR}\"
+    \"${AMBRIVO_INSTALL_DATADIR}\" \"${CMAKE_INSTALL_BINDIR}\" \"${AMBRIVO_INSTALL_MENUDIR}\"
+    \"${AMBRIVO_INSTALL_ICONDIR}\" \"${AMBRIVO_INSTALL_MAN1DIR}\" \"${AMBRIVO_INSTALL_LINTIANDIR}\"
+    \"${AMBRIVO_DOC_DIR}\")")
 
 # installation.ini names the shared folder and, under the prefix, the site
 # settings relative to the programs, so that the tree works under any prefix.
@@ -98,11 +115,11 @@ endforeach()
 install(FILES
   ${CMAKE_SOURCE_DIR}/data/desktop/ambrivo-v.desktop
   ${CMAKE_SOURCE_DIR}/data/desktop/ambrivo-v-torvane.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  DESTINATION ${AMBRIVO_INSTALL_MENUDIR})
 install(FILES
   ${CMAKE_SOURCE_DIR}/data/desktop/ambrivo-v.svg
   ${CMAKE_SOURCE_DIR}/data/desktop/ambrivo-v-torvane.svg
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  DESTINATION ${AMBRIVO_INSTALL_ICONDIR})
 
 # The Debian package: cpack -G DEB in the build folder. Its version and date
 # are those of the changelog's first entry: every version has an entry of its
@@ -110,7 +127,6 @@ install(FILES
 # the same sources make the same package whenever and wherever they are
 # packed (a SOURCE_DATE_EPOCH set by the packager comes first).
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ambrivo-v)
 set(AMBRIVO_PACKAGE_MAINTAINER "Ambrivo V <pacchetti@ambrivo.example.it>" CACHE STRING
     "Maintainer field of the Debian package: name and mail address")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${AMBRIVO_PACKAGE_CHANGELOG})
@@ -140,14 +156,13 @@ foreach(program AmbrivoV Torvane)
     VERBATIM)
   list(APPEND AMBRIVO_MAN_PAGES ${page})
 endforeach()
-install(FILES ${AMBRIVO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/it/man1)
+install(FILES ${AMBRIVO_MAN_PAGES} DESTINATION ${AMBRIVO_INSTALL_MAN1DIR})
 # They have no English page: lintian is told why.
-install(FILES ${CMAKE_SOURCE_DIR}/data/package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+install(FILES ${CMAKE_SOURCE_DIR}/data/package/lintian-overrides DESTINATION ${AMBRIVO_INSTALL_LINTIANDIR}
   RENAME ${CPACK_PACKAGE_NAME})
 
 # The package's copyright and changelog, where Debian keeps them; the
 # changelog is compressed without a time stamp, so that builds agree.
-set(AMBRIVO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 configure_file(${AMBRIVO_PACKAGE_CHANGELOG} ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
   COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/package/changelog
@@ -156,6 +171,9 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
 add_custom_target(ambrivo-package-docs ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz ${AMBRIVO_MAN_PAGES})
 install(FILES ${CMAKE_SOURCE_DIR}/data/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
   DESTINATION ${AMBRIVO_DOC_DIR})
+
+# The last install rule: the folders the install made are opened (0755).
+install(CODE "ambrivo_open_new_folders()")
 
 # The site settings are the administrator's: dpkg keeps an edited file across
 # upgrades and asks when the package's own changes too. The package lays out

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
@@ -29,6 +30,54 @@ inline QString systemError(int error = errno)
 inline QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// What a folder holds where a file or a folder is to be.
+struct Entry
+{
+    enum class Kind { File, Folder };
+    enum class State { Absent, There, Unusable };
+    State state = State::Absent;
+    // Unusable: why, in Italian.
+    QString reason;
+};
+
+// Looks at `path`, which is to be of `kind`, without opening it. Only an
+// entry its folder does not hold is absent. A link that leads nowhere (to a
+// share not mounted), an entry of another kind (for a file: a folder, a pipe
+// whose opening would wait for a writer, a device) and a look the system
+// refuses are there but cannot be used, each with its reason. The reasons
+// of a folder name it, since it lies on the way to the file the user is
+// told of.
+inline Entry entryAt(const QString &path, Entry::Kind kind = Entry::Kind::File)
+{
+    const bool isFolder = kind == Entry::Kind::Folder;
+    const QString named = isFolder ? shown(path) + QLatin1Char(' ') : QString();
+    const auto unusable = [](const QString &reason) { return Entry{Entry::State::Unusable, reason}; };
+    const auto failed = [&](int error) {
+        return unusable((isFolder ? shown(path) + QStringLiteral(": ") : QString()) + QStringLiteral("errore del sistema: ")
+                        + systemError(error));
+    };
+    const QByteArray native = QFile::encodeName(path);
+    struct stat entry{};
+    if (::lstat(native.constData(), &entry) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return {};
+        if (error == EACCES)
+            return unusable(QStringLiteral("permesso negato sulla cartella %1").arg(shown(QFileInfo(path).absolutePath())));
+        return failed(error);
+    }
+    if (S_ISLNK(entry.st_mode) && ::stat(native.constData(), &entry) != 0) {
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR)
+            return failed(error);
+        return unusable(isFolder ? named + QStringLiteral("è un collegamento a una cartella inesistente")
+                                 : QStringLiteral("collegamento a un file inesistente"));
+    }
+    if (isFolder ? !S_ISDIR(entry.st_mode) : !S_ISREG(entry.st_mode))
+        return unusable(isFolder ? named + QStringLiteral("non è una cartella") : QStringLiteral("non è un file"));
+    return {Entry::State::There, {}};
 }
 
 // flock(), tried again when a signal interrupts it.

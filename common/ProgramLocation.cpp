@@ -16,8 +16,6 @@
 
 #include <memory>
 
-#include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace amb {
@@ -62,13 +60,41 @@ struct SiteSettings
 {
     enum class State { Absent, Readable, Unreachable };
     State state = State::Absent;
+    // Readable: the program folder it names (empty: each user's own).
+    QString programFolder;
     // Unreachable: why, in Italian.
     QString reason;
 };
 
 SiteSettings unreachable(const QString &reason)
 {
-    return {SiteSettings::State::Unreachable, reason};
+    return {SiteSettings::State::Unreachable, {}, reason};
+}
+
+// The program folder that the site settings file `file`, readable, names.
+// Only the key present and empty, or a file of no bytes at all, means each
+// user's own folder. A file that holds no such key (the section line left
+// out, the key misspelt, in another section or in other letters, the file
+// saved in an encoding the reader does not know) names none.
+SiteSettings siteSettingsIn(const QString &file)
+{
+    if (QFileInfo(file).size() == 0)
+        return {SiteSettings::State::Readable, {}, {}};
+    const QString key = QLatin1String(ProgramLocation::kProgramFolderKey);
+    const QString named =
+        QStringLiteral("la chiave %1 nella sezione [%2]").arg(key.section(u'/', 1), key.section(u'/', 0, 0));
+    const QSettings settings(file, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return unreachable(QStringLiteral("contenuto non valido: vi si cerca ") + named);
+    if (!settings.contains(key))
+        return unreachable(QStringLiteral("manca ") + named);
+    // Unquoted, a comma makes a list of the text.
+    const QVariant folder = settings.value(key);
+    if (folder.typeId() != QMetaType::QString) {
+        return unreachable(named + QStringLiteral(" non indica una cartella sola (un percorso con la virgola va scritto "
+                                                  "tra virgolette)"));
+    }
+    return {SiteSettings::State::Readable, folder.toString().trimmed(), {}};
 }
 
 // Looks at the site settings file `file`, each folder on its way from the
@@ -80,42 +106,21 @@ SiteSettings unreachable(const QString &reason)
 // user to a private, empty program folder.
 SiteSettings siteSettingsAt(const QString &file)
 {
-    const QStringList steps = QDir::cleanPath(QDir(file).absolutePath()).split(u'/', Qt::SkipEmptyParts);
+    const QString path = QDir::cleanPath(QDir(file).absolutePath());
+    const QStringList steps = path.split(u'/', Qt::SkipEmptyParts);
     QString at;
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        const bool isFile = i == steps.size() - 1;
-        const QString folder = at.isEmpty() ? QStringLiteral("/") : at;
         at += u'/' + steps[i];
-        const QByteArray native = QFile::encodeName(at);
-        struct stat entry{};
-        if (::lstat(native.constData(), &entry) != 0) {
-            const int error = errno;
-            if (error == ENOENT)
-                return {};
-            if (error == EACCES)
-                return unreachable(QStringLiteral("permesso negato sulla cartella %1").arg(files::shown(folder)));
-            return unreachable(QStringLiteral("%1: errore del sistema: %2").arg(files::shown(at), files::systemError(error)));
-        }
-        struct stat target = entry;
-        if (S_ISLNK(entry.st_mode) && ::stat(native.constData(), &target) != 0) {
-            const int error = errno;
-            if (error == ENOENT || error == ENOTDIR) {
-                return unreachable(isFile ? QStringLiteral("collegamento a un file inesistente")
-                                          : QStringLiteral("%1 è un collegamento a una cartella inesistente")
-                                                .arg(files::shown(at)));
-            }
-            return unreachable(QStringLiteral("%1: errore del sistema: %2").arg(files::shown(at), files::systemError(error)));
-        }
-        if (!isFile && !S_ISDIR(target.st_mode))
-            return unreachable(QStringLiteral("%1 non è una cartella").arg(files::shown(at)));
-        if (isFile && !S_ISREG(target.st_mode))
-            return unreachable(QStringLiteral("non è un file"));
+        const bool isFile = i + 1 == steps.size();
+        const files::Entry entry = files::entryAt(at, isFile ? files::Entry::Kind::File : files::Entry::Kind::Folder);
+        if (entry.state == files::Entry::State::Absent)
+            return {};
+        if (entry.state == files::Entry::State::Unusable)
+            return unreachable(entry.reason);
     }
-    if (::access(QFile::encodeName(file).constData(), R_OK) != 0)
+    if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
         return unreachable(QStringLiteral("permesso negato"));
-    if (QSettings(file, QSettings::IniFormat).status() != QSettings::NoError)
-        return unreachable(QStringLiteral("contenuto non valido"));
-    return {SiteSettings::State::Readable, {}};
+    return siteSettingsIn(path);
 }
 
 } // namespace
@@ -140,7 +145,6 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
         location.m_sharedFolder = executable.absolutePath();
     location.m_siteSettingsFile = besideExecutable(kSiteSettingsKey);
 
-    QString named;
     const QString site = location.m_siteSettingsFile;
     const SiteSettings found = site.isEmpty() ? SiteSettings() : siteSettingsAt(site);
     // The program folder is not named: the one the file names is not known.
@@ -151,11 +155,9 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
                            "leggere il programma non si avvia e non cambia nulla. Segnalarlo "
                            "all'amministratore del sistema.")
                 .arg(files::shown(site), found.reason);
-    } else if (found.state == SiteSettings::State::Readable) {
-        const QSettings settings(site, QSettings::IniFormat);
-        named = settings.value(QLatin1String(kProgramFolderKey)).toString().trimmed();
     }
-    location.m_programFolder = QDir::cleanPath(named.isEmpty() ? defaultProgramFolder() : named);
+    location.m_programFolder =
+        QDir::cleanPath(found.programFolder.isEmpty() ? defaultProgramFolder() : found.programFolder);
     return location;
 }
 
@@ -194,8 +196,8 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
                 *error = ShippedFiles::noArchiveText(damaged.noArchive);
             return false;
         }
-        if (notice && !damaged.besideArchives.isEmpty())
-            *notice = ShippedFiles::besideArchivesText(damaged.besideArchives);
+        if (notice)
+            *notice = ShippedFiles::leftOutText(damaged);
     } catch (const Error &problem) {
         return failed(problem.shown());
     }

@@ -58,14 +58,17 @@ public:
     // build folder. On failure `error` says why, in Italian; a site settings
     // file that is there but cannot be read, or cannot even be reached (a
     // link that leads nowhere, a file where its folder belongs, a folder on
-    // its way the user may not search), is such a failure, since the folder
-    // it names would silently become another one. Only a site folder that is
-    // not there, or that holds no such entry, means there is no site
-    // settings file. A shipped database that cannot be read, or whose
-    // edition does not read, is left out: beside an archive `notice` then
-    // says which and why, in Italian, for the start to tell the user, and
-    // the start goes on; where it was to become an archive that is a
-    // failure, since no archive can be made.
+    // its way the user may not search) or that names no program folder (no
+    // key CartellaProgramma in its section Installazione), is such a
+    // failure, since the folder it names would silently become another one.
+    // Only a site folder that is not there, or that holds no such entry,
+    // means there is no site settings file; the key present and empty, or a
+    // file of no bytes, means each user's own folder. A shipped file that is
+    // there but cannot be used (ShippedFiles), or a shipped database whose
+    // edition does not read, is left out: `notice` then says which and why,
+    // in Italian, for the start to tell the user, and the start goes on with
+    // what the program folder holds; where a first start needs it (to
+    // become an archive, the settings file) that is a failure.
     bool prepare(QString *error = nullptr, QString *notice = nullptr) const;
 
     // Tests only: runs each time a start waits for another one that is

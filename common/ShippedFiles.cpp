@@ -41,17 +41,32 @@ QByteArray contentHash(const QString &path)
     return hash.result().toHex();
 }
 
-// The contents of `path`; none when it cannot be read, `why` then saying why.
-std::optional<QByteArray> readWhole(const QString &path, QString *why)
+// The contents of the shipped file `path`; none when it cannot be used,
+// `why` then saying why, in Italian. What is not a file is never opened: a
+// pipe would wait for a writer.
+std::optional<QByteArray> shippedContents(const QString &path, QString *why)
 {
+    const Entry entry = entryAt(path);
+    if (entry.state == Entry::State::Unusable) {
+        *why = entry.reason;
+        return std::nullopt;
+    }
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         QByteArray data = file.readAll();
         if (file.error() == QFileDevice::NoError)
             return data;
     }
-    *why = file.errorString();
+    *why = QStringLiteral("non si può leggere (%1)").arg(file.errorString());
     return std::nullopt;
+}
+
+// Whether `relative`, a name the record holds, names a file inside the
+// folders rather than beside or above them.
+bool isInside(const QString &relative)
+{
+    return !relative.isEmpty() && !QDir::isAbsolutePath(relative) && QDir::cleanPath(relative) == relative
+        && relative != QLatin1String("..") && !relative.startsWith(QLatin1String("../"));
 }
 
 // The work folders the copies are written in: one in each folder a copy
@@ -167,10 +182,11 @@ Delivery deliveryOf(const QString &source, const QString &target, bool isSetting
     if (isSettings)
         return {!QFileInfo::exists(target), shipped};
     const QString archive = archiveOfShippedCopy(target);
-    // A shipped database the user cannot read (an upgrade only root may
-    // read) is left out as a damaged one is: nothing is put in place, and
-    // its record stays as it was, so that a readable package is taken as if
-    // this one had never been there.
+    // A shipped database that cannot be used (an upgrade only root may
+    // read, a link to a share not mounted, a folder in its place) is left
+    // out as a damaged one is: nothing is put in place, and its record stays
+    // as it was, so that a sound package is taken as if this one had never
+    // been there.
     if (!archive.isEmpty() && shipped.isEmpty()) {
         return {false, last,
                 QFileInfo::exists(archive) ? Delivery::Damage::BesideArchive : Delivery::Damage::NoArchive};
@@ -242,16 +258,30 @@ void ShippedFiles::setBeforePlaceHook(std::function<void(const QString &)> hook)
     beforePlaceHook.set(std::move(hook));
 }
 
-QStringList ShippedFiles::shippedFiles() const
+QStringList ShippedFiles::shippedFiles(const QStringList &recorded) const
 {
     const QString settingsFile = QString::fromLatin1(ProgramSettings::kFileName);
-    if (!QFileInfo(m_shared.filePath(settingsFile)).isFile())
+    if (entryAt(m_shared.filePath(settingsFile)).state == Entry::State::Absent)
         throw FileError(QStringLiteral("file %1 non trovato").arg(shown(m_shared.filePath(settingsFile))));
+    // Every entry but the folders, also a link that leads nowhere and what
+    // is not a file (a pipe, a device): they are there, to be left out with
+    // their reason.
     QStringList files;
-    QDirIterator walk(m_shared.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator walk(m_shared.path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString relative = m_shared.relativeFilePath(walk.next());
         if (relative != settingsFile)
+            files << relative;
+    }
+    // A folder, or a link to one, where a file belongs: the shipped
+    // databases are files, and so is every file the record names. Nothing
+    // else tells it from a folder of shipped files.
+    QStringList named = recorded;
+    for (const ArchiveName &name : archiveNames())
+        named << name.updateCopy;
+    for (const QString &relative : std::as_const(named)) {
+        if (relative != settingsFile && isInside(relative) && !files.contains(relative)
+            && entryAt(m_shared.filePath(relative)).state != Entry::State::Absent)
             files << relative;
     }
     files.sort();
@@ -276,13 +306,26 @@ ShippedFiles::LeftOut ShippedFiles::withoutEdition(const QString &file)
     return {file, QStringLiteral("non se ne legge la versione (file danneggiato o non del programma)")};
 }
 
-QString ShippedFiles::besideArchivesText(const QList<LeftOut> &files)
+QString ShippedFiles::leftOutText(const Damaged &damaged)
 {
-    return QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma non si può usare "
-                          "e non è stato usato:\n%1\n"
-                          "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento chiedere "
-                          "all'amministratore del sistema di riparare l'installazione del programma (reinstallarlo).")
-        .arg(fileLines(files));
+    if (damaged.otherFiles.isEmpty() && damaged.besideArchives.isEmpty())
+        return {};
+    if (damaged.otherFiles.isEmpty()) {
+        return QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma non si può usare "
+                              "e non è stato usato:\n%1\n"
+                              "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento chiedere "
+                              "all'amministratore del sistema di riparare l'installazione del programma (reinstallarlo).")
+            .arg(fileLines(damaged.besideArchives));
+    }
+    const QList<LeftOut> files = damaged.besideArchives + damaged.otherFiles;
+    const bool one = files.size() == 1;
+    return (one ? QStringLiteral("Attenzione: un file fornito con il programma non si può usare e non è stato usato:")
+                : QStringLiteral("Attenzione: alcuni file forniti con il programma non si possono usare e non sono "
+                                 "stati usati:"))
+         + QStringLiteral("\n%1\nSi continua a lavorare con i file che la cartella del programma già contiene e con "
+                          "gli Archivi attuali. Per avere %2 chiedere all'amministratore del sistema di riparare "
+                          "l'installazione del programma (reinstallarlo).")
+               .arg(fileLines(files), one ? QStringLiteral("il file fornito") : QStringLiteral("i file forniti"));
 }
 
 QString ShippedFiles::noArchiveText(const QList<LeftOut> &files)
@@ -297,28 +340,40 @@ QString ShippedFiles::noArchiveText(const QList<LeftOut> &files)
 ShippedFiles::Damaged ShippedFiles::deliver() const
 {
     const QString settingsFile = QString::fromLatin1(ProgramSettings::kFileName);
-    const QStringList files = shippedFiles();
-    removeLeftCopies(files);
-
     const QString recordFile = m_program.filePath(QString::fromLatin1(kRecordFile));
     const Hashes last = readRecord(recordFile);
+    const QStringList files = shippedFiles(last.keys());
+    removeLeftCopies(files);
+
     PartFolders parts;
     Hashes record;
     Damaged damaged;
     for (const QString &relative : files) {
         const QString source = m_shared.filePath(relative);
         const QString target = m_program.filePath(relative);
-        QString unreadable;
-        const std::optional<QByteArray> data = readWhole(source, &unreadable);
-        if (!data && archiveOfShippedCopy(target).isEmpty())
-            throw FileError(QStringLiteral("%1: %2").arg(shown(source), unreadable));
+        const bool isSettings = relative == settingsFile;
+        QString unusable;
+        const std::optional<QByteArray> data = shippedContents(source, &unusable);
+        if (!data && archiveOfShippedCopy(target).isEmpty()) {
+            // Left out, with the copy the program folder holds (or none)
+            // and its record as they were, so that a sound package is taken
+            // as if this one had never been there. A first start cannot go
+            // without the settings file.
+            if (isSettings && !QFileInfo::exists(target)) {
+                throw FileError(QStringLiteral("%1: %2\nRiparare l'installazione del programma (reinstallarlo), poi "
+                                               "avviarlo di nuovo.")
+                                    .arg(shown(source), unusable));
+            }
+            damaged.otherFiles << LeftOut{source, unusable};
+            if (last.contains(relative))
+                record.insert(relative, last.value(relative));
+            continue;
+        }
         const QByteArray shipped =
             data ? QCryptographicHash::hash(*data, QCryptographicHash::Sha256).toHex() : QByteArray();
-        const bool isSettings = relative == settingsFile;
         const Delivery delivery = deliveryOf(source, target, isSettings, shipped, last.value(relative));
         if (delivery.damage != Delivery::Damage::None) {
-            const LeftOut leftOut =
-                data ? withoutEdition(source) : LeftOut{source, QStringLiteral("non si può leggere (%1)").arg(unreadable)};
+            const LeftOut leftOut = data ? withoutEdition(source) : LeftOut{source, unusable};
             (delivery.damage == Delivery::Damage::BesideArchive ? damaged.besideArchives : damaged.noArchive) << leftOut;
         }
         if (delivery.place) {

@@ -27,6 +27,13 @@ namespace amb {
 // and never when it cannot be read or its own edition does not read; such a
 // one never becomes an archive either.
 //
+// A shipped file that is there but cannot be used (it cannot be read, is a
+// link that leads nowhere, a folder or anything else that is not a file) is
+// left out: what the program folder holds is used as it is, and the record
+// keeps what it said of that file. Where a first start needs it (a shipped
+// database that is to become an archive, the settings file) no start can
+// go on.
+//
 // Every copy is written in a work folder beside its place, synced, and takes
 // its name in one step, so a file is always whole, old or new; the work
 // folder of a start cut short is removed at the next start, which then
@@ -42,7 +49,7 @@ public:
 
     ShippedFiles(const QString &sharedFolder, const QString &programFolder);
 
-    // A shipped database left out: its path, and why, in Italian.
+    // A shipped file left out: its path, and why, in Italian.
     struct LeftOut
     {
         QString file;
@@ -51,24 +58,30 @@ public:
     // The shipped database `file` left out because its own edition does not read.
     static LeftOut withoutEdition(const QString &file);
 
-    // The shipped databases left out because they cannot be read or their
-    // own edition does not read.
+    // The shipped files left out because they cannot be used, or, for a
+    // shipped database, its own edition does not read.
     struct Damaged
     {
-        // Beside an archive: the archives are used as they are.
+        // Databases beside an archive: the archives are used as they are.
         QList<LeftOut> besideArchives;
-        // Where there is no archive yet: none can be made from them.
+        // Other files: the copies the program folder holds (or none) are
+        // used as they are.
+        QList<LeftOut> otherFiles;
+        // Databases where there is no archive yet: none can be made from them.
         QList<LeftOut> noArchive;
     };
 
     // Brings the program folder up to the shipped files, the settings file
-    // last. Throws FileError, whose text names the file and the reason.
+    // last. Throws FileError, whose text names the file and the reason; so
+    // it does when a first start cannot use the shipped settings file.
     Damaged deliver() const;
 
-    // What the user is told of the shipped databases `files` left out beside
-    // their archives: which files and why, that the archives are used as they
-    // are, and that the administrator is to repair the installation.
-    static QString besideArchivesText(const QList<LeftOut> &files);
+    // What the user is told, in one box, of the shipped files `damaged` left
+    // out while the start goes on (beside the archives, and other files):
+    // which files and why, that the work goes on with what the program
+    // folder holds, and that the administrator is to repair the
+    // installation; empty when none was.
+    static QString leftOutText(const Damaged &damaged);
     // What the user is told when archives cannot be made from the shipped
     // databases `files`: which files and why, that nothing was made, and
     // that the installation must be repaired.
@@ -80,7 +93,9 @@ public:
     static void setBeforePlaceHook(std::function<void(const QString &target)> hook);
 
 private:
-    QStringList shippedFiles() const;
+    // The shipped files, the settings file last; also a folder where a
+    // shipped database or a file the record names (`recorded`) belongs.
+    QStringList shippedFiles(const QStringList &recorded) const;
     void removeLeftCopies(const QStringList &files) const;
 
     QDir m_shared;

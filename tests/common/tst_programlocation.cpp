@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -47,8 +48,9 @@ QStringList filesNamed(const QString &root, const QString &part)
     return found;
 }
 
-// How site settings that are there cannot be read.
+// How site settings that are there cannot be read, or name no program folder.
 enum class Unreadable {
+    NamesNoFolder,
     FolderInItsPlace,
     FileClosed,
     FolderClosed,
@@ -57,6 +59,9 @@ enum class Unreadable {
     FileForFolder,
     LinkLoop
 };
+
+// How a shipped file that is there cannot be used.
+enum class Unusable { Unreadable, DanglingLink, Folder, Pipe };
 
 // Who a program of the test runs as: a user, the groups, and its umask.
 struct Member
@@ -112,6 +117,7 @@ QByteArray hashOf(const QByteArray &data)
 } // namespace
 
 Q_DECLARE_METATYPE(Unreadable)
+Q_DECLARE_METATYPE(Unusable)
 
 class TestProgramLocation : public QObject
 {
@@ -138,9 +144,11 @@ private:
     void install(const QString &programFolder)
     {
         installMarker(QStringLiteral("../../etc/ambrivo-v/installazione.ini"));
-        QSettings site(path(QStringLiteral("etc/ambrivo-v/installazione.ini")), QSettings::IniFormat);
-        site.setValue(QStringLiteral("Installazione/CartellaProgramma"), programFolder);
-        site.sync();
+        // Written as the administrator writes it: QSettings would keep what
+        // it wrote, and take a file of the same size rewritten within the
+        // same millisecond for it.
+        writeFile(path(QStringLiteral("etc/ambrivo-v/installazione.ini")),
+                  "[Installazione]\nCartellaProgramma=" + programFolder.toUtf8() + '\n');
         writeFile(path(QStringLiteral("share/ambrivo-v/ambrivo.ini")), "[Database]\nPassword=x\n");
         for (const char *name : {"data", "user", "locdata"})
             writeFile(path(QStringLiteral("share/ambrivo-v/%1.mdb").arg(QLatin1String(name) + u'2')), shippedDatabase(name));
@@ -256,31 +264,40 @@ private Q_SLOTS:
     }
 
     // The program folder is the site settings' CartellaProgramma, wherever
-    // the marker puts that file; without one, the user's data folder.
+    // the marker puts that file; with the key empty, a file of no bytes or
+    // none at all, the user's data folder.
     void theSiteSettingsNameTheProgramFolder_data()
     {
         QTest::addColumn<QString>("siteSettings");
         QTest::addColumn<QString>("programFolder");
+        // The whole site settings file, when not the one naming programFolder.
+        QTest::addColumn<QByteArray>("siteFile");
         QTest::addColumn<QString>("expected");
         const QString srv = QStringLiteral("srv/ambrivo");
         const QString users = QStringLiteral("home/dati/ambrivo-v");
-        QTest::newRow("named") << QStringLiteral("../../etc/ambrivo-v/installazione.ini") << srv << srv;
+        const QString site = QStringLiteral("../../etc/ambrivo-v/installazione.ini");
+        QTest::newRow("named") << site << srv << QByteArray() << srv;
         QTest::newRow("absolute path of the file") << QStringLiteral("<root>/etc/ambrivo-v/installazione.ini") << srv
-                                                   << srv;
-        QTest::newRow("empty") << QStringLiteral("../../etc/ambrivo-v/installazione.ini") << QString() << users;
-        QTest::newRow("blanks") << QStringLiteral("../../etc/ambrivo-v/installazione.ini") << QStringLiteral("  ")
-                                << users;
-        QTest::newRow("no site file") << QStringLiteral("../../etc/ambrivo-v/assente.ini") << srv << users;
-        QTest::newRow("no site folder") << QStringLiteral("../../etc/assente/installazione.ini") << srv << users;
-        QTest::newRow("no site file named") << QString() << srv << users;
+                                                   << QByteArray() << srv;
+        QTest::newRow("empty") << site << QString() << QByteArray() << users;
+        QTest::newRow("blanks") << site << QStringLiteral("  ") << QByteArray() << users;
+        QTest::newRow("a file of 0 bytes") << site << srv << QByteArray("") << users;
+        QTest::newRow("no site file") << QStringLiteral("../../etc/ambrivo-v/assente.ini") << srv << QByteArray()
+                                      << users;
+        QTest::newRow("no site folder") << QStringLiteral("../../etc/assente/installazione.ini") << srv << QByteArray()
+                                        << users;
+        QTest::newRow("no site file named") << QString() << srv << QByteArray() << users;
     }
 
     void theSiteSettingsNameTheProgramFolder()
     {
         QFETCH(QString, siteSettings);
         QFETCH(QString, programFolder);
+        QFETCH(QByteArray, siteFile);
         QFETCH(QString, expected);
         install(programFolder.trimmed().isEmpty() ? programFolder : path(programFolder));
+        if (!siteFile.isNull())
+            writeFile(path(QStringLiteral("etc/ambrivo-v/installazione.ini")), siteFile);
         installMarker(siteSettings.replace(QStringLiteral("<root>"), m_root.path()));
         qputenv("XDG_DATA_HOME", path(QStringLiteral("home/dati")).toLocal8Bit());
         const ProgramLocation location = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v")));
@@ -303,32 +320,74 @@ private Q_SLOTS:
     {
         QTest::addColumn<Unreadable>("how");
         QTest::addColumn<QString>("why");
-        QTest::newRow("a folder in its place") << Unreadable::FolderInItsPlace << QStringLiteral("non è un file");
-        QTest::newRow("not readable by the user") << Unreadable::FileClosed << QStringLiteral("permesso negato");
+        // NamesNoFolder: the whole file, naming the program folder but not
+        // as the key CartellaProgramma of the section [Installazione].
+        QTest::addColumn<QByteArray>("contents");
+        const QByteArray folder = QFile::encodeName(path(QStringLiteral("srv/ambrivo")));
+        const QString noKey = QStringLiteral("manca la chiave CartellaProgramma nella sezione [Installazione]");
+        QTest::newRow("no section line") << Unreadable::NamesNoFolder << noKey << "CartellaProgramma=" + folder + '\n';
+        QTest::newRow("the key misspelt") << Unreadable::NamesNoFolder << noKey
+                                          << "[Installazione]\nCartellaPrograma=" + folder + '\n';
+        QTest::newRow("in another section") << Unreadable::NamesNoFolder << noKey
+                                            << "[Generale]\nCartellaProgramma=" + folder + '\n';
+        QTest::newRow("the key in lower case") << Unreadable::NamesNoFolder << noKey
+                                               << "[Installazione]\ncartellaprogramma=" + folder + '\n';
+        QTest::newRow("the section in lower case") << Unreadable::NamesNoFolder << noKey
+                                                   << "[installazione]\nCartellaProgramma=" + folder + '\n';
+        const QString text = QStringLiteral("[Installazione]\r\nCartellaProgramma=") + QFile::decodeName(folder)
+                           + QStringLiteral("\r\n");
+        QTest::newRow("saved as UTF-16")
+            << Unreadable::NamesNoFolder << noKey
+            << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QByteArray noise(2048, '\0');
+        QRandomGenerator random(6601);
+        for (char &byte : noise)
+            byte = char(random.bounded(256));
+        QTest::newRow("random bytes") << Unreadable::NamesNoFolder << noKey << noise;
+        QTest::newRow("the section line unclosed")
+            << Unreadable::NamesNoFolder
+            << QStringLiteral("contenuto non valido: vi si cerca la chiave CartellaProgramma nella sezione "
+                              "[Installazione]")
+            << "[Installazione\nCartellaProgramma=" + folder + '\n';
+        QTest::newRow("an unquoted comma")
+            << Unreadable::NamesNoFolder
+            << QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione] non indica una cartella sola "
+                              "(un percorso con la virgola va scritto tra virgolette)")
+            << "[Installazione]\nCartellaProgramma=" + folder + ",2\n";
+        QTest::newRow("a folder in its place") << Unreadable::FolderInItsPlace << QStringLiteral("non è un file")
+                                               << QByteArray();
+        QTest::newRow("not readable by the user") << Unreadable::FileClosed << QStringLiteral("permesso negato")
+                                                  << QByteArray();
         QTest::newRow("in a folder the user may not search")
-            << Unreadable::FolderClosed << QStringLiteral("permesso negato sulla cartella <root>/etc/ambrivo-v");
+            << Unreadable::FolderClosed << QStringLiteral("permesso negato sulla cartella <root>/etc/ambrivo-v")
+            << QByteArray();
         QTest::newRow("a link to a share not mounted")
-            << Unreadable::DanglingFileLink << QStringLiteral("collegamento a un file inesistente");
+            << Unreadable::DanglingFileLink << QStringLiteral("collegamento a un file inesistente") << QByteArray();
         QTest::newRow("the folder a link to a missing folder")
             << Unreadable::DanglingFolderLink
-            << QStringLiteral("<root>/etc/ambrivo-v è un collegamento a una cartella inesistente");
+            << QStringLiteral("<root>/etc/ambrivo-v è un collegamento a una cartella inesistente") << QByteArray();
         QTest::newRow("a file for the folder")
-            << Unreadable::FileForFolder << QStringLiteral("<root>/etc/ambrivo-v non è una cartella");
+            << Unreadable::FileForFolder << QStringLiteral("<root>/etc/ambrivo-v non è una cartella") << QByteArray();
         QTest::newRow("a link to itself") << Unreadable::LinkLoop
-                                          << QStringLiteral("<root>/etc/ambrivo-v/installazione.ini: errore del sistema: ")
-                                                 + QString::fromLocal8Bit(std::strerror(ELOOP));
+                                          << QStringLiteral("errore del sistema: ")
+                                                 + QString::fromLocal8Bit(std::strerror(ELOOP))
+                                          << QByteArray();
     }
 
     void unreadableSiteSettingsStopTheStart()
     {
         QFETCH(Unreadable, how);
         QFETCH(QString, why);
+        QFETCH(QByteArray, contents);
         install(path(QStringLiteral("srv/ambrivo")));
         const QString site = path(QStringLiteral("etc/ambrivo-v/installazione.ini"));
         const QString siteFolder = path(QStringLiteral("etc/ambrivo-v"));
         const bool root = ::geteuid() == 0;
         const QString share = path(QStringLiteral("mnt/condivisa"));
         switch (how) {
+        case Unreadable::NamesNoFolder:
+            writeFile(site, contents);
+            break;
         case Unreadable::FolderInItsPlace:
             QVERIFY(QFile::remove(site));
             QVERIFY(QDir().mkpath(site));
@@ -383,6 +442,7 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(said), qPrintable(error));
         QVERIFY2(!error.contains(QStringLiteral("home/dati")), qPrintable(error));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/dati"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("srv/ambrivo"))));
     }
 
     // A first start cut short left part of the files and a part copy: the
@@ -726,51 +786,108 @@ private Q_SLOTS:
         QVERIFY(readFile(recordFile).contains(QByteArray(hashOf(shippedDatabase("data")) + " data2.mdb\n")));
     }
 
-    // A shipped database the user cannot read (an upgrade only root may
-    // read; here a link to /proc/self/mem, whose reading fails for root too)
-    // is left out as a damaged one is, and changes nothing in the program
-    // folder: beside the archives the start goes on and says which file and
-    // why; where it was to become an archive the start stops.
-    void aShippedDatabaseThatCannotBeReadIsLeftOut_data()
+    // A shipped file that is there but cannot be used (an upgrade only root
+    // may read, here a link to /proc/self/mem, whose reading fails for root
+    // too; a link to a share not mounted; a folder or a pipe in its place) is
+    // left out and changes nothing in the program folder: the start goes on
+    // with what the folder holds, and says which file, why, and what to do;
+    // the record keeps the file's line, so that a sound package is taken as
+    // if this one had never been there. Where a first start needs the file
+    // (a shipped database that was to become an archive, the settings file)
+    // the start stops and names it. A pipe is never opened: that would wait
+    // for a writer.
+    void aShippedFileThatCannotBeUsedIsLeftOut_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Unusable>("how");
         QTest::addColumn<bool>("archives");
-        QTest::newRow("beside the archives") << true;
-        QTest::newRow("at a first start") << false;
+        for (const bool archives : {true, false}) {
+            const auto row = [archives](const char *file, const char *shape, Unusable how) {
+                QTest::addRow("%s %s, %s", file, shape, archives ? "beside the archives" : "at a first start")
+                    << QString::fromLatin1(file) << how << archives;
+            };
+            for (const char *file : {"data2.mdb", "Layout.grx"}) {
+                row(file, "unreadable", Unusable::Unreadable);
+                row(file, "a dangling link", Unusable::DanglingLink);
+            }
+            row("data2.mdb", "a folder", Unusable::Folder);
+            row("ambrivo.ini", "unreadable", Unusable::Unreadable);
+        }
+        // A folder in place of a file other than a database and the
+        // settings file is told from a folder of shipped files by the record.
+        QTest::newRow("Layout.grx a folder, beside the archives") << QStringLiteral("Layout.grx") << Unusable::Folder
+                                                                  << true;
+        QTest::newRow("Layout.grx a pipe, beside the archives") << QStringLiteral("Layout.grx") << Unusable::Pipe << true;
     }
 
-    void aShippedDatabaseThatCannotBeReadIsLeftOut()
+    void aShippedFileThatCannotBeUsedIsLeftOut()
     {
+        QFETCH(QString, file);
+        QFETCH(Unusable, how);
         QFETCH(bool, archives);
+        ship(QStringLiteral("Layout.grx"), "shipped grid");
         if (archives)
             firstStart();
         else
             install(path(QStringLiteral("srv/ambrivo")));
-        const QString shipped = path(QStringLiteral("share/ambrivo-v/data2.mdb"));
-        QVERIFY(QFile::remove(shipped));
-        const QString line =
-            QStringLiteral("\n%1: non si può leggere (%2)\n").arg(shipped, testfiles::unreadableFile(shipped));
-        QVERIFY(!QTest::currentTestFailed());
+        const QString shipped = path(QStringLiteral("share/ambrivo-v/") + file);
         const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
         const QByteArray record = readFile(recordFile);
+        const QByteArray copy = readFile(prepared(file));
+        QVERIFY(QFile::remove(shipped));
+        QString why = QStringLiteral("non è un file");
+        switch (how) {
+        case Unusable::Unreadable:
+            why = QStringLiteral("non si può leggere (%1)").arg(testfiles::unreadableFile(shipped));
+            break;
+        case Unusable::DanglingLink:
+            QVERIFY(QFile::link(path(QStringLiteral("mnt/condivisa/") + file), shipped));
+            why = QStringLiteral("collegamento a un file inesistente");
+            break;
+        case Unusable::Folder:
+            QVERIFY(QDir().mkpath(shipped));
+            break;
+        case Unusable::Pipe:
+            QVERIFY(::mkfifo(QFile::encodeName(shipped).constData(), 0644) == 0);
+            break;
+        }
+        QVERIFY(!QTest::currentTestFailed());
+        const QString line = QStringLiteral("\n%1: %2\n").arg(shipped, why);
+        const bool database = file.endsWith(QStringLiteral(".mdb"));
+        const bool settings = file == QLatin1String(ProgramSettings::kFileName);
 
         QString error;
         QString notice;
         const bool started = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice);
-        QCOMPARE(started, archives);
-        if (archives) {
-            QVERIFY2(notice.startsWith(QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il "
-                                                      "programma non si può usare e non è stato usato:")
-                                       + line),
+        QCOMPARE(started, archives || (!database && !settings));
+        if (started) {
+            const QString box = database ? QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il "
+                                                          "programma non si può usare e non è stato usato:")
+                                         : QStringLiteral("Attenzione: un file fornito con il programma non si può "
+                                                          "usare e non è stato usato:");
+            QVERIFY2(notice.startsWith(box + line), qPrintable(notice));
+            QVERIFY2(notice.endsWith(QStringLiteral("chiedere all'amministratore del sistema di riparare "
+                                                    "l'installazione del programma (reinstallarlo).")),
                      qPrintable(notice));
-            QCOMPARE(readFile(recordFile), record);
         } else {
-            QVERIFY2(error.startsWith(QStringLiteral("Impossibile creare gli Archivi: non si può usare il database "
-                                                     "fornito con il programma:")
-                                      + line),
+            if (database) {
+                QVERIFY2(error.startsWith(QStringLiteral("Impossibile creare gli Archivi: non si può usare il "
+                                                         "database fornito con il programma:")
+                                          + line),
+                         qPrintable(error));
+            } else {
+                QVERIFY2(error.contains(line), qPrintable(error));
+            }
+            QVERIFY2(error.endsWith(QStringLiteral("Riparare l'installazione del programma (reinstallarlo), poi "
+                                                   "avviarlo di nuovo.")),
                      qPrintable(error));
             QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), kMissing);
         }
-        QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), kMissing);
+        QCOMPARE(readFile(prepared(file)), copy);
+        if (archives)
+            QCOMPARE(readFile(recordFile), record);
+        else
+            QVERIFY(!readFile(recordFile).contains(QByteArray(' ' + QFile::encodeName(file) + '\n')));
         QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
     }
 

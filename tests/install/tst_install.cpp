@@ -1,8 +1,8 @@
 // The installed tree: cmake --install into a temporary prefix lays out the
-// files a package ships, and the installed AmbrivoV, started from the
-// prefix's bin folder on a user with no program folder yet, prepares one in
-// the user's data folder (or the one the site settings name) and shows the
-// login.
+// files a package ships, with its modes under any umask, and the installed
+// AmbrivoV, started from the prefix's bin folder on a user with no program
+// folder yet, prepares one in the user's data folder (or the one the site
+// settings name) and shows the login.
 #include "Database.h"
 #include "Dates.h"
 #include "ModuleLoader.h"
@@ -11,12 +11,15 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace amb;
 
@@ -110,8 +113,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_prefix.isValid());
+        // Under a umask that gives nothing away, as on a hardened machine:
+        // the tree still has the package's modes.
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
+        install.setChildProcessModifier([] { ::umask(077); });
         install.start(QStringLiteral(AMB_TEST_CMAKE), {QStringLiteral("--install"), QStringLiteral(AMB_TEST_BUILD_DIR),
                                                        QStringLiteral("--prefix"), m_prefix.path()});
         QVERIFY(install.waitForFinished(300000));
@@ -159,6 +165,24 @@ private Q_SLOTS:
         expected.sort();
         expected.removeDuplicates();
         QCOMPARE(m_installed, expected);
+
+        // The package's modes, whatever the umask of the install: folders
+        // and programs 0755, every other file (the libraries too) 0644.
+        QDirIterator all(m_prefix.path(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+        while (all.hasNext()) {
+            const QString entry = all.next();
+            const QString relative = QDir(m_prefix.path()).relativeFilePath(entry);
+            struct stat mode{};
+            QVERIFY(::lstat(QFile::encodeName(entry).constData(), &mode) == 0);
+            if (S_ISLNK(mode.st_mode))
+                continue;
+            const bool program =
+                relative.startsWith(kPrograms + QLatin1Char('/')) && !QFileInfo(relative).fileName().contains(u'.');
+            const mode_t expectedMode = S_ISDIR(mode.st_mode) || program ? 0755 : 0644;
+            QVERIFY2((mode.st_mode & 07777) == expectedMode,
+                     qPrintable(QStringLiteral("%1 %2").arg(relative).arg(mode.st_mode & 07777, 4, 8, QLatin1Char('0'))));
+        }
 
         // The programs on PATH are links into the program folder.
         for (const QString &program : {QStringLiteral("AmbrivoV"), QStringLiteral("Torvane")}) {
@@ -276,25 +300,42 @@ private Q_SLOTS:
 
     // Site settings the administrator put there that lead nowhere (a link to
     // a share not mounted, a folder link to a missing folder, a file where
-    // the folder belongs) stop both programs, naming what is wrong: taken as
-    // no site settings, they would send every user to a private, empty
-    // company.
+    // the folder belongs) or name no program folder as the key
+    // CartellaProgramma of the section [Installazione] stop both programs,
+    // naming what is wrong: taken as no site settings, they would send every
+    // user to a private, empty company.
     void siteSettingsThatLeadNowhereStopBothPrograms_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("why");
+        // "contents": the whole file.
+        QTest::addColumn<QByteArray>("contents");
         const QString folder = m_prefix.filePath(QStringLiteral("etc/ambrivo-v"));
-        QTest::newRow("file link to a share not mounted") << QStringLiteral("file link")
-                                                          << QStringLiteral("collegamento a un file inesistente");
+        QTest::newRow("file link to a share not mounted")
+            << QStringLiteral("file link") << QStringLiteral("collegamento a un file inesistente") << QByteArray();
         QTest::newRow("folder link to a missing folder")
-            << QStringLiteral("folder link") << folder + QStringLiteral(" è un collegamento a una cartella inesistente");
-        QTest::newRow("a file for the folder") << QStringLiteral("file") << folder + QStringLiteral(" non è una cartella");
+            << QStringLiteral("folder link") << folder + QStringLiteral(" è un collegamento a una cartella inesistente")
+            << QByteArray();
+        QTest::newRow("a file for the folder") << QStringLiteral("file") << folder + QStringLiteral(" non è una cartella")
+                                               << QByteArray();
+        const QString noKey = QStringLiteral("manca la chiave CartellaProgramma nella sezione [Installazione]");
+        const QByteArray company = QFile::encodeName(m_prefix.filePath(QStringLiteral("srv/ambrivo-v")));
+        QTest::newRow("no section line") << QStringLiteral("contents") << noKey
+                                         << "CartellaProgramma=" + company + '\n';
+        QTest::newRow("the key misspelt") << QStringLiteral("contents") << noKey
+                                          << "[Installazione]\nCartellaPrograma=" + company + '\n';
+        QByteArray noise(2048, '\0');
+        QRandomGenerator random(6602);
+        for (char &byte : noise)
+            byte = char(random.bounded(256));
+        QTest::newRow("random bytes") << QStringLiteral("contents") << noKey << noise;
     }
 
     void siteSettingsThatLeadNowhereStopBothPrograms()
     {
         QFETCH(QString, how);
         QFETCH(QString, why);
+        QFETCH(QByteArray, contents);
         const QString folder = m_prefix.filePath(QStringLiteral("etc/ambrivo-v"));
         const QString saved = folder + QStringLiteral(".vero");
         const QString share = m_prefix.filePath(QStringLiteral("mnt/condivisa"));
@@ -309,6 +350,8 @@ private Q_SLOTS:
             QVERIFY(QFile::link(share + QStringLiteral("/installazione.ini"), m_prefix.filePath(kSite)));
         } else if (how == QStringLiteral("folder link")) {
             QVERIFY(QFile::link(share, folder));
+        } else if (how == QStringLiteral("contents")) {
+            testfiles::writeFile(m_prefix.filePath(kSite), contents);
         } else {
             testfiles::writeFile(folder, "[Installazione]\n");
         }
@@ -323,52 +366,75 @@ private Q_SLOTS:
                      qPrintable(program + QLatin1Char(' ') + output));
             QCOMPARE(exitCode, 3);
             QVERIFY2(!QFileInfo::exists(home.filePath(QStringLiteral("dati"))), qPrintable(program));
+            QVERIFY2(!QFileInfo::exists(m_prefix.filePath(QStringLiteral("srv"))), qPrintable(program));
         }
     }
 
-    // A newer data2.mdb the user cannot read (an upgrade whose file only
-    // root may read) is left out as a damaged one is: each program says
-    // which file, why and what to do, and starts on the current archives;
-    // nothing is put in the program folder and nothing there changes. The
-    // shipped file is a link to /proc/self/mem, whose reading fails for root
-    // too.
-    void anUnreadableNewerShippedDatabaseLeavesTheArchivesInUse()
+    // A shipped file that is there but cannot be used (a newer data2.mdb or
+    // a layout only root may read, a link to a share not mounted) is left
+    // out: each program says in one box which file, why and what to do, and
+    // starts on what the program folder holds; nothing is put there and
+    // nothing there changes, the record included. The unreadable file is a
+    // link to /proc/self/mem, whose reading fails for root too.
+    void anUnusableShippedFileLeavesTheProgramFolderInUse_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("a newer data2.mdb unreadable") << QStringLiteral("data2.mdb") << false;
+        QTest::newRow("data2.mdb a link to a share not mounted") << QStringLiteral("data2.mdb") << true;
+        QTest::newRow("Layout.grx unreadable") << QStringLiteral("Layout.grx") << false;
+    }
+
+    void anUnusableShippedFileLeavesTheProgramFolderInUse()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, dangling);
         QTemporaryDir home;
         QVERIFY(firstStartIn(home));
         int exitCode = 0;
         const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
-        const QStringList kept = {QStringLiteral("data.mdb"), QStringLiteral("user.mdb"), QStringLiteral("locdata.mdb"),
-                                  QStringLiteral("ambrivo.ini"), QStringLiteral(".forniti")};
+        const QStringList kept = {QStringLiteral("data.mdb"),    QStringLiteral("user.mdb"),
+                                  QStringLiteral("locdata.mdb"), QStringLiteral("ambrivo.ini"),
+                                  QStringLiteral(".forniti"),    QStringLiteral("Layout.grx")};
         const QList<QByteArray> before = contentsOf(folder, kept);
 
-        const QString shipped = m_prefix.filePath(kShared + QStringLiteral("/data2.mdb"));
+        const QString shipped = m_prefix.filePath(kShared + QLatin1Char('/') + file);
         // The sound file waits outside the shared folder, whose every file is shipped.
-        const QString sound = m_prefix.filePath(QStringLiteral("data2.mdb.vero"));
+        const QString sound = m_prefix.filePath(file + QStringLiteral(".vero"));
         QVERIFY(QFile::rename(shipped, sound));
         const auto repair = qScopeGuard([&] {
             QFile::remove(shipped);
             QFile::rename(sound, shipped);
         });
-        const QString why = testfiles::unreadableFile(shipped);
+        QString why = QStringLiteral("collegamento a un file inesistente");
+        if (dangling)
+            QVERIFY(QFile::link(m_prefix.filePath(QStringLiteral("mnt/condivisa/") + file), shipped));
+        else
+            why = QStringLiteral("non si può leggere (%1)").arg(testfiles::unreadableFile(shipped));
         QVERIFY(!QTest::currentTestFailed());
-        const QString box = QStringLiteral("MESSAGE Attenzione: l'aggiornamento degli Archivi fornito con il programma "
-                                           "non si può usare e non è stato usato:\n%1: non si può leggere (%2)\n"
-                                           "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento "
-                                           "chiedere all'amministratore del sistema di riparare l'installazione del "
-                                           "programma (reinstallarlo).\n")
-                                .arg(shipped, why);
+        const QString box =
+            file == QStringLiteral("data2.mdb")
+                ? QStringLiteral("MESSAGE Attenzione: l'aggiornamento degli Archivi fornito con il programma non si "
+                                 "può usare e non è stato usato:\n%1: %2\n"
+                                 "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento chiedere "
+                                 "all'amministratore del sistema di riparare l'installazione del programma "
+                                 "(reinstallarlo).\n")
+                : QStringLiteral("MESSAGE Attenzione: un file fornito con il programma non si può usare e non è stato "
+                                 "usato:\n%1: %2\n"
+                                 "Si continua a lavorare con i file che la cartella del programma già contiene e con "
+                                 "gli Archivi attuali. Per avere il file fornito chiedere all'amministratore del "
+                                 "sistema di riparare l'installazione del programma (reinstallarlo).\n");
         const QStringList shown = {QStringLiteral("LOGIN Ambrivo V :  Accesso Utente"), QStringLiteral("MAINTENANCE ")};
         for (const QString &program : {QStringLiteral("AmbrivoV"), QStringLiteral("Torvane")}) {
             const QString output = runInstalled(home.path(), &exitCode, program, true);
-            QVERIFY2(output.startsWith(box), qPrintable(program + QLatin1Char(' ') + output));
+            QVERIFY2(output.startsWith(box.arg(shipped, why)), qPrintable(program + QLatin1Char(' ') + output));
             QVERIFY2(output.count(QStringLiteral("MESSAGE ")) == 1, qPrintable(output));
             QVERIFY2(output.contains(program == QStringLiteral("Torvane") ? shown[1] : shown[0]), qPrintable(output));
             QCOMPARE(exitCode, 0);
             QVERIFY(contentsOf(folder, kept) == before);
-            for (const QString &file : filesUnder(folder.path())) {
-                QVERIFY2(!file.endsWith(QStringLiteral("2.mdb")), qPrintable(file));
-                QVERIFY2(!file.contains(QStringLiteral(".preparazione-")), qPrintable(file));
+            for (const QString &entry : filesUnder(folder.path())) {
+                QVERIFY2(!entry.endsWith(QStringLiteral("2.mdb")), qPrintable(entry));
+                QVERIFY2(!entry.contains(QStringLiteral(".preparazione-")), qPrintable(entry));
             }
         }
     }
