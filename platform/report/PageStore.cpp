@@ -1,5 +1,7 @@
 #include "PageStore.h"
 
+#include "TemporaryFolder.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -169,7 +171,7 @@ private:
     // Moves the pages held into a new file; false when none can be made.
     bool spill()
     {
-        m_folder = QDir::tempPath();
+        m_folder = temporaryFolder();
         const int descriptor = anonymousFile(m_folder);
         if (descriptor < 0)
             return false;

@@ -2,6 +2,7 @@
 // reports of every shipped project always did, with the right page count
 // on every page and the totals a page carries over from the one before.
 #include "AtomicFile.h"
+#include "FullDisk.h"
 #include "ReportEngine.h"
 #include "ReportLayout.h"
 #include "ReportPreview.h"
@@ -313,12 +314,7 @@ namespace {
 // Whether the file open as `fd` is in the full folder.
 bool inFullFolder(int fd)
 {
-    if (fullFolder.isEmpty())
-        return false;
-    char target[4096];
-    const QByteArray link = QByteArray("/proc/self/fd/") + QByteArray::number(fd);
-    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-    return length > 0 && QByteArray(target, length).startsWith(QByteArray(fullFolder + '/'));
+    return testfiles::isOpenIn(fd, fullFolder);
 }
 
 } // namespace
@@ -538,17 +534,10 @@ private Q_SLOTS:
         ReportEngine engine(m_folder->folder());
         engine.setPdfFile(pdf);
         QTemporaryDir temporary;
-        const QByteArray temporaryBefore = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
-        const QString folder = QDir::toNativeSeparators(QDir::tempPath());
+        const QString folder = QDir::toNativeSeparators(temporary.path());
         {
-            const auto restore = qScopeGuard([&temporaryBefore] {
-                fullFolder.clear();
-                if (temporaryBefore.isNull())
-                    qunsetenv("TMPDIR");
-                else
-                    qputenv("TMPDIR", temporaryBefore);
-            });
+            const testfiles::TemporaryFolderSetting setting(temporary.path());
+            const auto restore = qScopeGuard([] { fullFolder.clear(); });
             std::optional<FileSizeLimit> limit;
             if (error == EFBIG)
                 limit.emplace(6 * 1024);
@@ -563,6 +552,29 @@ private Q_SLOTS:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 la stampa di ieri"));
         QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files, QDir::Name), (QStringList{kProject, QStringLiteral("lungo.pdf")}));
+    }
+
+    // Where the temporary folder is not there, the pages of a long print
+    // stay in memory: never in the working folder, whatever it is.
+    void pagesNeverGoToTheWorkingFolder()
+    {
+        QTemporaryDir working;
+        const QString pdf = m_folder->path(QStringLiteral("lungo.pdf"));
+        ReportEngine engine(m_folder->folder());
+        engine.setPdfFile(pdf);
+        {
+            const testfiles::TemporaryFolderSetting setting(working.filePath(QStringLiteral("mancante")));
+            const QString before = QDir::currentPath();
+            QVERIFY(QDir::setCurrent(working.path()));
+            fullFolder = QFile::encodeName(working.path());
+            const auto restore = qScopeGuard([&before] {
+                fullFolder.clear();
+                QDir::setCurrent(before);
+            });
+            printLong(engine, 3000, ReportEngine::ToPdf);
+        }
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QVERIFY(pdfPageCount(pdf) > 16);
     }
     // Pages that cannot be read back (their file cut short under the print)
     // stop the print with a message: no page is printed empty or in part,
