@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,15 +31,39 @@ void syncPath(const QString &path, int flags, int (*sync)(int))
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), flags | O_CLOEXEC);
     if (fd < 0)
-        throw FileError(QStringLiteral("%1: %2").arg(shown(path), systemError()));
+        throw FileError(shown(path), systemError());
     const int result = sync(fd);
     const QString error = result != 0 ? systemError() : QString();
     ::close(fd);
     if (result != 0)
-        throw FileError(QStringLiteral("%1: %2").arg(shown(path), error));
+        throw FileError(shown(path), error);
+}
+
+// The permissions of the file at `path`, when there is one: the file that
+// takes its place takes them too, and a user who protected an archive finds
+// it protected the same way.
+std::optional<mode_t> permissionsToKeep(const QByteArray &path)
+{
+    struct stat replaced{};
+    if (::stat(path.constData(), &replaced) != 0)
+        return std::nullopt;
+    return replaced.st_mode & 07777;
+}
+
+// Gives `from` the name `to` in one step, replacing any file of that name.
+void renameInOneStep(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw FileError(QStringLiteral("%1 -> %2").arg(shown(from), QFileInfo(to).fileName()), systemError());
 }
 
 } // namespace
+
+FileError::FileError(const QString &file, const QString &reason, std::source_location where)
+    : Error(QStringLiteral("%1: %2").arg(file, reason), where)
+    , m_reason(reason)
+{
+}
 
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error)
 {
@@ -88,15 +113,10 @@ void syncFolder(const QString &folder)
 
 void renameOver(const QString &from, const QString &to)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    // The new file takes the place of the old one with its permissions too: a
-    // user who protected an archive finds it protected the same way.
-    struct stat replaced{};
-    if (::stat(target.constData(), &replaced) == 0 && ::chmod(source.constData(), replaced.st_mode & 07777) != 0)
-        throw FileError(QStringLiteral("%1: %2").arg(shown(from), systemError()));
-    if (std::rename(source.constData(), target.constData()) != 0)
-        throw FileError(QStringLiteral("%1 -> %2: %3").arg(shown(from), QFileInfo(to).fileName(), systemError()));
+    if (const auto kept = permissionsToKeep(QFile::encodeName(to));
+        kept && ::chmod(QFile::encodeName(from).constData(), *kept) != 0)
+        throw FileError(shown(from), systemError());
+    renameInOneStep(from, to);
 }
 
 void replace(const QString &from, const QString &to)
@@ -109,7 +129,7 @@ void removeIfPresent(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     if (::unlink(native.constData()) != 0 && errno != ENOENT)
-        throw FileError(QStringLiteral("%1: %2").arg(shown(path), systemError()));
+        throw FileError(shown(path), systemError());
 }
 
 } // namespace FileSteps
@@ -120,44 +140,64 @@ TestHook<int &> unnamedRefusalHook;
 TestHook<const QString &> beforeRenameHook;
 
 // A new file's name beside its target: the target's name, a dot, eight
-// random letters and four that check them.
+// random letters and four that check them. Where the folder takes no name
+// that long, the target's name is cut short first, between two of its
+// characters: the letters check the whole target name, so that a cut name
+// is still known as one of this target's.
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr qsizetype kRandomLength = 8;
 constexpr qsizetype kCheckLength = 4;
+constexpr qsizetype kAddedLength = 1 + kRandomLength + kCheckLength;
+// The longest name of a folder that does not say (the limit of the usual ones).
+constexpr long kUsualNameLimit = 255;
 
 // The letters that follow `random` in a name of ours beside the target
 // named `targetName`: a user's file of a name alike has others.
-QString checkLetters(const QString &targetName, QStringView random)
+QByteArray checkLetters(const QByteArray &targetName, QByteArrayView random)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArrayView("Ambrivo V: nuovo file al posto di "));
-    hash.addData(targetName.toUtf8());
+    hash.addData(targetName);
     hash.addData(QByteArrayView("\n"));
-    hash.addData(random.toUtf8());
+    hash.addData(random);
     const QByteArray digest = hash.result();
-    QString letters;
+    QByteArray letters;
     for (qsizetype i = 0; i < kCheckLength; ++i)
-        letters += QLatin1Char(kLetters[quint8(digest[i]) % (sizeof kLetters - 1)]);
+        letters += kLetters[quint8(digest[i]) % (sizeof kLetters - 1)];
     return letters;
 }
 
-QString newNameBeside(const QString &path)
+// How many bytes of `name` its longest start of at most `bytes` takes that
+// ends between two characters, at least its first character.
+qsizetype startBetweenCharacters(const QByteArray &name, qsizetype bytes)
 {
-    QString random;
+    const auto continues = [&name](qsizetype at) { return at < name.size() && (quint8(name[at]) & 0xC0) == 0x80; };
+    qsizetype end = qBound(qsizetype(1), bytes, name.size());
+    while (end > 1 && continues(end))
+        --end;
+    while (continues(end))
+        ++end;
+    return end;
+}
+
+// A name beside the target named `targetName` with its first `kept` bytes.
+QByteArray newNameBeside(const QByteArray &targetName, qsizetype kept)
+{
+    QByteArray random;
     for (qsizetype i = 0; i < kRandomLength; ++i)
-        random += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-    return path + QLatin1Char('.') + random + checkLetters(QFileInfo(path).fileName(), random);
+        random += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+    return targetName.left(kept) + '.' + random + checkLetters(targetName, random);
 }
 
 // Whether `entry` of the target's folder is a name newNameBeside gives.
-bool isNameBeside(const QString &targetName, const QString &entry)
+bool isNameBeside(const QByteArray &targetName, QByteArrayView entry)
 {
-    constexpr qsizetype suffix = kRandomLength + kCheckLength;
-    if (entry.size() != targetName.size() + 1 + suffix || !entry.startsWith(targetName)
-        || entry[targetName.size()] != QLatin1Char('.'))
+    const qsizetype kept = entry.size() - kAddedLength;
+    if (kept < 1 || kept > targetName.size() || entry.first(kept) != QByteArrayView(targetName).first(kept)
+        || entry[kept] != '.')
         return false;
-    const QStringView letters = QStringView(entry).right(suffix);
-    return letters.right(kCheckLength) == checkLetters(targetName, letters.left(kRandomLength));
+    const QByteArrayView letters = entry.sliced(kept + 1);
+    return letters.sliced(kRandomLength) == checkLetters(targetName, letters.first(kRandomLength));
 }
 
 // Locks the whole of the file open as `fd`, however long it grows, with a
@@ -186,13 +226,13 @@ bool heldByAnother(int lockError)
 void removeAbandonedFiles(const QString &path)
 {
     const QFileInfo target(path);
-    const QString targetName = target.fileName();
+    const QByteArray targetName = QFile::encodeName(target.fileName());
     DIR *folder = ::opendir(QFile::encodeName(target.absolutePath()).constData());
     if (!folder)
         return; // making the new file there says why
     const int folderFd = ::dirfd(folder);
     while (const dirent *entry = ::readdir(folder)) {
-        if (!isNameBeside(targetName, QFile::decodeName(entry->d_name)))
+        if (!isNameBeside(targetName, entry->d_name))
             continue;
         const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
@@ -228,26 +268,104 @@ int openUnnamed(const QString &folder)
     // them, which reads the flag as a folder's).
     if (refusal == EOPNOTSUPP || refusal == EISDIR || refusal == EINVAL)
         return -1;
-    throw FileError(QStringLiteral("%1: %2").arg(shown(folder), systemError(refusal)));
+    throw FileError(shown(folder), systemError(refusal));
 }
 
 // Gives a new file a name newNameBeside(`path`) gives with `make`, which
 // returns 0 or the system's error, EEXIST for a name taken; throws FileError
-// for another error.
+// for another error. The name fits the folder's limit on a name's length,
+// whatever the target's name (which the folder took, or will).
 QString nameBeside(const QString &path, const std::function<int(const QByteArray &name)> &make)
 {
+    const QFileInfo target(path);
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray targetName = QFile::encodeName(target.fileName());
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    qsizetype kept = startBetweenCharacters(targetName, (limit > 0 ? limit : kUsualNameLimit) - kAddedLength);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = newNameBeside(path);
-        const int error = make(QFile::encodeName(candidate));
+        const QByteArray candidate = folder + '/' + newNameBeside(targetName, kept);
+        const int error = make(candidate);
         if (error == 0)
-            return candidate;
+            return QFile::decodeName(candidate);
+        // A file system that counts a name's length in other units than
+        // bytes (characters of two bytes) takes a shorter one.
+        if (error == ENAMETOOLONG && kept > startBetweenCharacters(targetName, 1)) {
+            kept = startBetweenCharacters(targetName, kept / 2);
+            continue;
+        }
         if (error != EEXIST)
-            throw FileError(QStringLiteral("%1: %2").arg(shown(candidate), systemError(error)));
+            throw FileError(shown(QFile::decodeName(candidate)), systemError(error));
     }
-    throw FileError(QStringLiteral("%1: %2").arg(shown(path), systemError(EEXIST)));
+    throw FileError(shown(path), systemError(EEXIST));
 }
 
 } // namespace
+
+// The new file as the device its writer writes to: what is written gathers
+// in memory and reaches the file in large steps, and the first step that
+// fails keeps the system's error (which QFile words in English for a full
+// disk).
+class ReplacingFile::NewFile : public QIODevice
+{
+public:
+    explicit NewFile(int fd)
+        : m_fd(fd)
+    {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    ~NewFile() override
+    {
+        ::close(m_fd);
+    }
+
+    int handle() const
+    {
+        return m_fd;
+    }
+
+    bool isSequential() const override
+    {
+        return true;
+    }
+
+    // Writes what is still held to the file: 0, or the system's error of the
+    // first step that failed.
+    int writeHeld()
+    {
+        if (m_error == 0 && !m_held.isEmpty()) {
+            errno = 0;
+            if (!writeAll(m_fd, m_held))
+                m_error = errno != 0 ? errno : ENOSPC;
+            m_held.clear();
+        }
+        return m_error;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override
+    {
+        return -1;
+    }
+
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_error == 0) {
+            m_held.append(data, size);
+            if (m_held.size() < kStep || writeHeld() == 0)
+                return size;
+        }
+        setErrorString(systemError(m_error));
+        return -1;
+    }
+
+private:
+    static constexpr qsizetype kStep = 64 * 1024;
+
+    int m_fd;
+    QByteArray m_held;
+    int m_error = 0;
+};
 
 ReplacingFile::ReplacingFile(const QString &path)
     : m_path(path)
@@ -259,23 +377,27 @@ ReplacingFile::~ReplacingFile()
     // The name goes while the lock still holds the file.
     if (!m_committed && !m_temporary.isEmpty())
         ::unlink(QFile::encodeName(m_temporary).constData());
-    m_file.close();
 }
 
 QIODevice &ReplacingFile::open()
 {
     removeAbandonedFiles(m_path);
+    const QString folder = QFileInfo(m_path).absolutePath();
     // Either way the file is made with mode 0666, which the kernel narrows
     // by the umask, as for any new file, without the umask ever being read
     // or changed here.
-    int fd = openUnnamed(QFileInfo(m_path).absolutePath());
+    int fd = openUnnamed(folder);
     if (fd >= 0) {
         lockWhole(fd, F_WRLCK); // before it has a name, nobody else can reach it
     } else {
-        m_temporary = nameBeside(m_path, [&fd](const QByteArray &name) {
+        m_temporary = nameBeside(m_path, [&fd, &folder](const QByteArray &name) {
             fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0)
                 return errno;
+            // At once the group's where the folder is the group's, so that
+            // another member's print can check the lock and remove a file
+            // left behind.
+            GroupShare::shareOpen(fd, folder);
             // Another print's clean-up that opened it before the lock removes
             // it; this one takes another name. A file system without locks
             // gives no hold, and the file is never taken for abandoned.
@@ -287,31 +409,38 @@ QIODevice &ReplacingFile::open()
             return 0;
         });
     }
-    if (!m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw FileError(QStringLiteral("%1: %2").arg(shown(m_path), m_file.errorString()));
-    }
-    return m_file;
+    m_file = std::make_unique<NewFile>(fd);
+    return *m_file;
 }
 
 void ReplacingFile::commit()
 {
-    if (!m_file.isOpen() || !m_file.flush() || m_file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("%1: %2").arg(shown(m_path), m_file.errorString()));
+    if (!m_file)
+        throw FileError(shown(m_path), systemError(EBADF));
+    if (const int error = m_file->writeHeld())
+        throw FileError(shown(m_path), systemError(error));
+    // What the file is to be under the target's name it is before it has
+    // any: the permissions of the file it replaces, the group's where the
+    // folder is the group's, its bytes on the disk.
+    const int fd = m_file->handle();
+    if (const auto kept = permissionsToKeep(QFile::encodeName(m_path)); kept && ::fchmod(fd, *kept) != 0)
+        throw FileError(shown(m_path), systemError());
+    GroupShare::shareOpen(fd, QFileInfo(m_path).absolutePath());
+    if (::fsync(fd) != 0)
+        throw FileError(shown(m_path), systemError());
     if (m_temporary.isEmpty()) {
         // A name of ours for the moment until it takes the target's: the
         // next print removes it if this program is killed in between.
-        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(m_file.handle());
+        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
         m_temporary = nameBeside(m_path, [&opened](const QByteArray &name) {
             return ::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0
                                                                                                               : errno;
         });
     }
     beforeRenameHook.run(m_temporary);
-    FileSteps::renameOver(m_temporary, m_path);
+    renameInOneStep(m_temporary, m_path);
     m_committed = true;
-    GroupShare::shareOpen(m_file.handle(), QFileInfo(m_path).absolutePath());
-    m_file.close();
+    m_file.reset();
 }
 
 void ReplacingFile::setUnnamedRefusalHook(std::function<void(int &refusal)> hook)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace amb {
 
@@ -23,6 +24,15 @@ class AMB_COMMON_EXPORT FileError : public Error
 {
 public:
     using Error::Error;
+    // A step on `file` that failed for the system's `reason`: the text is
+    // "file: reason", and reason() gives the reason alone.
+    FileError(const QString &file, const QString &reason, std::source_location where = std::source_location::current());
+
+    // The system's reason alone; "" when the text was given whole.
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
 };
 
 // File steps that keep a file whole whatever happens: a replacement is
@@ -51,16 +61,21 @@ AMB_COMMON_EXPORT void removeIfPresent(const QString &path);
 // program killed meanwhile leaves nothing; commit() gives it a name beside
 // the target and at once the target's. Elsewhere it is written under a name
 // beside the target from the start. That name is one only this class makes
-// (the target's name, a dot, eight random letters and four that check them),
+// (the target's name, a dot, eight random letters and four that check them;
+// the target's name cut short where the folder takes no name that long),
 // and the file is held with a lock of its own while this object lives: the
 // next ReplacingFile for the same target removes such a file that nobody
 // holds any more, and nothing else. The new file is made as any new file is:
 // read and write for everyone less what the process's file mode creation
-// mask takes away. commit() gives it the target's name with
-// FileSteps::renameOver (a file it replaces passes on its permissions), then
-// to the group of a folder its group shares. Not committed, the new file goes
-// when this object does. Neither the data nor the folder are synced to the
-// disk: what is written this way is written again at will.
+// mask takes away, and in a folder its group shares the group's to read and
+// write from the start (so that any member's next print can remove it). Before
+// it has any name in the unnamed case, and before it takes the target's in
+// both, commit() gives it what it is to have there: the permissions of the
+// file it replaces, the group's share again, and its bytes synced to the
+// disk. A program killed on the way leaves the older file or the new one,
+// whole and as the group reaches it. Not committed, the new file goes when
+// this object does. The folder is not synced: what is written this way is
+// written again at will.
 class AMB_COMMON_EXPORT ReplacingFile
 {
 public:
@@ -72,7 +87,8 @@ public:
     // The new file, open to be written; throws FileError when it cannot be made.
     QIODevice &open();
     // Throws FileError when a byte did not reach the file or it cannot take
-    // the target's place; the target is then as it was.
+    // the target's place; the target is then as it was. The error's reason()
+    // is the system's.
     void commit();
 
     // For tests: `hook` runs before a file without a name is made and may set
@@ -83,9 +99,11 @@ public:
     static void setBeforeRenameHook(std::function<void(const QString &temporary)> hook);
 
 private:
+    class NewFile;
+
     QString m_path;
     QString m_temporary; // the new file's name beside the target, once it has one
-    QFile m_file;
+    std::unique_ptr<NewFile> m_file;
     bool m_committed = false;
 };
 

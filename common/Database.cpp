@@ -2,6 +2,7 @@
 
 #include "Amounts.h"
 #include "ArchiveLock.h"
+#include "EngineFiles.h"
 #include "PasswordHash.h"
 #include "TestHook.h"
 
@@ -247,6 +248,7 @@ QSqlDatabase openConnection(const QString &name, const QString &path, bool creat
         throw DbError(QStringLiteral("Archivio non trovato: %1").arg(path));
     if (QSqlDatabase::contains(name))
         removeConnection(name);
+    EngineFiles::watch();
     // The lock file is held before the database is opened and until the
     // connection is closed.
     ConnectionLocks::instance().hold(name, path);

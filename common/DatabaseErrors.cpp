@@ -1,11 +1,15 @@
 #include "DatabaseErrors.h"
 
 #include "DocumentRegisters.h"
+#include "EngineFiles.h"
+#include "FileHandles.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 
 #include <sqlite3.h>
+
+#include <cerrno>
 
 namespace amb {
 
@@ -84,6 +88,51 @@ QString constraintMessage(const EngineError &error)
                           "Controllare i dati inseriti e riprovare.");
 }
 
+// The line that ends a message with the system's own words, "" when the
+// system gave none.
+QString systemLine(const EngineFileFailure &file)
+{
+    if (file.systemError == 0)
+        return {};
+    return QStringLiteral("\nMessaggio del sistema: %1.").arg(files::systemError(file.systemError));
+}
+
+// Whether the system refused a write for want of room (a full disk, a
+// quota), as the engine's "disk is full" says even when the system gave no
+// reason (a write cut short).
+bool outOfRoom(const EngineError &error, const EngineFileFailure &file)
+{
+    return file.systemError == ENOSPC || file.systemError == EDQUOT
+           || (file.systemError == 0 && error.primaryCode() == SQLITE_FULL);
+}
+
+// One of the engine's temporary files could not be made or written: the
+// archive has nothing to do with it, the temporary folder has.
+QString temporaryFolderMessage(const EngineError &error, const EngineFileFailure &file)
+{
+    const QString folder = files::shown(file.folder);
+    const QString failed = QStringLiteral("l'archivio non vi può ordinare o raccogliere i dati e l'operazione non è "
+                                          "stata eseguita.\n");
+    if (!outOfRoom(error, file)) {
+        return QStringLiteral("Impossibile usare la cartella dei file temporanei \"%1\": ").arg(folder) + failed
+               + QStringLiteral("Controllare la cartella, oppure impostare la variabile TMPDIR a un'altra cartella e "
+                                "riavviare il programma.")
+               + systemLine(file);
+    }
+    if (file.onArchiveDisk) {
+        return QStringLiteral("La cartella dei file temporanei \"%1\", sullo stesso disco dell'archivio, è piena: ")
+                   .arg(folder)
+               + failed
+               + QStringLiteral("Liberare spazio su quel disco, oppure impostare la variabile TMPDIR a una cartella su "
+                                "un altro disco con spazio libero e riavviare il programma.")
+               + systemLine(file);
+    }
+    return QStringLiteral("La cartella dei file temporanei \"%1\" è piena: ").arg(folder) + failed
+           + QStringLiteral("Liberare spazio in quella cartella, oppure impostare la variabile TMPDIR a una cartella "
+                            "con spazio libero e riavviare il programma.")
+           + systemLine(file);
+}
+
 QString genericMessage(const EngineError &error)
 {
     const QString table = missingName(error.text, QStringLiteral("table"));
@@ -128,6 +177,7 @@ EngineError EngineError::of(const QSqlError &error)
     const int code = error.nativeErrorCode().toInt(&ok);
     engine.code = ok && code > 0 ? code : 0;
     engine.text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    engine.file = EngineFiles::takeFailure(engine.code);
     return engine;
 }
 
@@ -158,6 +208,14 @@ QString DatabaseErrors::message(const EngineError &error)
 {
     if (error.isBusy())
         return busy();
+    if (error.file && error.file->temporary)
+        return temporaryFolderMessage(error, *error.file);
+    if (error.file && outOfRoom(error, *error.file)) {
+        return QStringLiteral("Spazio su disco esaurito nella cartella degli archivi \"%1\": l'archivio non può "
+                              "crescere e l'operazione non è stata eseguita.\nLiberare spazio sul disco e riprovare.")
+                   .arg(files::shown(error.file->folder))
+               + systemLine(*error.file);
+    }
     switch (error.primaryCode()) {
     case SQLITE_CONSTRAINT:
         return constraintMessage(error);
@@ -179,7 +237,8 @@ QString DatabaseErrors::message(const EngineError &error)
                               "degli archivi sia raggiungibile e scrivibile.");
     case SQLITE_IOERR:
         return QStringLiteral("Errore di lettura o scrittura dell'archivio: l'operazione non è stata eseguita.\n"
-                              "Controllare il disco o la connessione alla cartella condivisa e riprovare.");
+                              "Controllare il disco o la connessione alla cartella condivisa e riprovare.")
+               + (error.file ? systemLine(*error.file) : QString());
     case SQLITE_NOMEM:
         return QStringLiteral("Memoria insufficiente: l'operazione non è stata eseguita.\n"
                               "Chiudere qualche finestra o programma e riprovare.");

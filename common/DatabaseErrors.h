@@ -5,9 +5,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QSqlError;
 
 namespace amb {
+
+// A file of the engine's that the system refused to read, write or make (see
+// EngineFiles), and why.
+struct EngineFileFailure
+{
+    int systemError = 0; // the system's error (errno); 0 when it gave none
+    // One of the engine's temporary files (a sort, what a statement gathers),
+    // not an archive's.
+    bool temporary = false;
+    // The folder of the file: the temporary folder, or the archive's.
+    QString folder;
+    // A temporary file whose folder is on the disk of an archive open in
+    // this process.
+    bool onArchiveDisk = false;
+};
 
 // What the database engine reported for a statement that failed: its result
 // code (the extended one, which tells a duplicate key from a missing value)
@@ -16,6 +33,8 @@ struct AMB_COMMON_EXPORT EngineError
 {
     int code = 0; // 0 when the failure did not come from the engine
     QString text;
+    // The file whose write failed, where the failure came from one.
+    std::optional<EngineFileFailure> file = std::nullopt;
 
     int primaryCode() const { return code & 0xff; }
     bool isBusy() const;
@@ -27,7 +46,9 @@ struct AMB_COMMON_EXPORT EngineError
     QStringList constraintColumns() const;
 
     // The failure as the SQLite driver of Qt reports it: the native error
-    // code is the engine's extended result code.
+    // code is the engine's extended result code. Called on the thread that
+    // ran the statement, right after it failed: it takes the file that
+    // failed from EngineFiles.
     static EngineError of(const QSqlError &error);
 };
 

@@ -1,10 +1,14 @@
 #include "PageStore.h"
 
+#include "TemporaryFolder.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -54,16 +58,33 @@ private:
     QList<ReportPage> m_pages;
 };
 
-// A file in the temporary folder that loses its name at once: only its
-// descriptor reaches it, and the system frees it when that closes, even when
-// the program is killed. -1 when none can be made.
-int anonymousFile()
+// A file in the temporary folder `folder` that loses its name at once: only
+// its descriptor reaches it, and the system frees it when that closes, even
+// when the program is killed. -1 when none can be made.
+int anonymousFile(const QString &folder)
 {
-    QByteArray pattern = QDir(QDir::tempPath()).filePath(QStringLiteral("ambrivo-stampa-XXXXXX")).toLocal8Bit();
+    QByteArray pattern = QDir(folder).filePath(QStringLiteral("ambrivo-stampa-XXXXXX")).toLocal8Bit();
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor >= 0)
         ::unlink(pattern.constData());
     return descriptor;
+}
+
+// Writes all of `data` to the file open as `fd` from `offset` on: 0, or the
+// system's error.
+int writeAt(int fd, const QByteArray &data, qint64 offset)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        errno = 0;
+        const ssize_t step = ::pwrite(fd, data.constData() + written, size_t(data.size() - written), offset + written);
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return errno != 0 ? errno : ENOSPC;
+        written += step;
+    }
+    return 0;
 }
 
 // The first pages in memory, as a short report needs no more; from the
@@ -88,6 +109,22 @@ public:
 
     int pageCount() const override { return int(m_spilled ? m_offsets.size() : m_held.size()); }
     bool failed() const override { return m_failed; }
+
+    QString failure() const override
+    {
+        if (!m_failed)
+            return {};
+        const QString folder = QDir::toNativeSeparators(m_folder);
+        const QString reason = QString::fromLocal8Bit(std::strerror(m_error));
+        if (m_error == ENOSPC || m_error == EDQUOT) {
+            return QCoreApplication::translate("PageStore", "Impossibile preparare le pagine della stampa: la cartella "
+                                                            "dei file temporanei \"%1\" è piena (%2).")
+                .arg(folder, reason);
+        }
+        return QCoreApplication::translate("PageStore", "Impossibile preparare le pagine della stampa nella cartella "
+                                                        "dei file temporanei \"%1\": %2.")
+            .arg(folder, reason);
+    }
 
 protected:
     ReportPage stored(int index) const override
@@ -134,7 +171,8 @@ private:
     // Moves the pages held into a new file; false when none can be made.
     bool spill()
     {
-        const int descriptor = anonymousFile();
+        m_folder = temporaryFolder();
+        const int descriptor = anonymousFile(m_folder);
         if (descriptor < 0)
             return false;
         // Unbuffered: each page reaches the file as it is written, and a
@@ -164,7 +202,10 @@ private:
         const QByteArray compressed = qCompress(packed, 1);
         // A page that cannot be written (a full disk) fails the report; the
         // page count goes on, so that the layout can end.
-        m_failed = m_failed || !m_file.seek(m_end) || m_file.write(compressed) != compressed.size();
+        if (!m_failed) {
+            m_error = writeAt(m_file.handle(), compressed, m_end);
+            m_failed = m_error != 0;
+        }
         m_offsets.append(m_end);
         m_end += compressed.size();
     }
@@ -179,12 +220,14 @@ private:
     }
 
     QList<ReportPage> m_held;
+    QString m_folder; // the temporary folder the file is in
     bool m_spilled = false;
     mutable QFile m_file;
     QList<qint64> m_offsets;
     qint64 m_end = 0;
     QList<FontSpec> m_fonts;
     bool m_failed = false;
+    int m_error = 0; // the system's, of the write that failed
 };
 
 } // namespace

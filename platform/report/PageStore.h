@@ -52,6 +52,9 @@ public:
     virtual int pageCount() const = 0;
     // Whether a page could not be kept (a full disk): the report is not whole.
     virtual bool failed() const { return false; }
+    // Why a page could not be kept, for the user: where and the system's
+    // reason; "" when none failed.
+    virtual QString failure() const { return {}; }
     // The page at `index` (from 0) with {Pagine} filled in; an empty page
     // when there is none. Throws Error when a page kept in a file cannot be
     // read back whole (the file cut short or damaged, a failed read).

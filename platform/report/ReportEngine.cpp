@@ -306,8 +306,7 @@ int ReportEngine::endJob()
     QString error;
     bool done = false;
     if (document.pages->failed()) {
-        error = QCoreApplication::translate("ReportEngine", "Impossibile preparare le pagine della stampa: lo spazio "
-                                                            "su disco per i file temporanei è esaurito.");
+        error = document.pages->failure();
     } else if (job->mode == ToPreview) {
         m_previews.insert(job->path, document);
         done = true;

@@ -141,6 +141,7 @@ bool ReportRenderer::writePdf(const ReportDocument &document, const QString &pat
     // once every page is in it: a failure leaves no part of a PDF behind,
     // and an older file of that name whole.
     QString unread;
+    QString reason;
     try {
         ReplacingFile file(path);
         bool painted = false;
@@ -156,11 +157,15 @@ bool ReportRenderer::writePdf(const ReportDocument &document, const QString &pat
             return true;
         }
     } catch (const FileError &failure) {
-        failure.shown(); // logged with its reason; the user reads the message below
+        failure.shown(); // logged with the file's whole path
+        reason = failure.reason().isEmpty() ? failure.message() : failure.reason();
     }
+    const QString name = QFileInfo(path).fileName();
     tellFailure(error, unread,
-                QCoreApplication::translate("ReportRenderer", "Impossibile scrivere il file \"%1\".")
-                    .arg(QFileInfo(path).fileName()));
+                reason.isEmpty()
+                    ? QCoreApplication::translate("ReportRenderer", "Impossibile scrivere il file \"%1\".").arg(name)
+                    : QCoreApplication::translate("ReportRenderer", "Impossibile scrivere il file \"%1\": %2.")
+                          .arg(name, reason));
     return false;
 }
 

@@ -2,14 +2,19 @@
 // the Italian message a user reads for each: never the engine's English text,
 // which is kept only for the places that show the engine's description.
 #include "Database.h"
+#include "FullDisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace amb;
 
@@ -17,6 +22,68 @@ namespace {
 
 const QString kConnection = QStringLiteral("errors");
 const QString kHolder = QStringLiteral("holder");
+
+// The engine's own writes to the system, and while it is set the folder
+// (without its last slash) in which each of them fails as on a full disk.
+QByteArray fullFolder;
+sqlite3_syscall_ptr systemWrite = nullptr;
+sqlite3_syscall_ptr systemPwrite = nullptr;
+sqlite3_syscall_ptr systemPwrite64 = nullptr;
+
+bool inFullFolder(int fd)
+{
+    if (!testfiles::isOpenIn(fd, fullFolder))
+        return false;
+    errno = ENOSPC;
+    return true;
+}
+
+ssize_t failingWrite(int fd, const void *data, size_t size)
+{
+    return inFullFolder(fd) ? -1 : reinterpret_cast<ssize_t (*)(int, const void *, size_t)>(systemWrite)(fd, data, size);
+}
+
+ssize_t failingPwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    return inFullFolder(fd) ? -1
+                            : reinterpret_cast<ssize_t (*)(int, const void *, size_t, off_t)>(systemPwrite)(
+                                  fd, data, size, offset);
+}
+
+ssize_t failingPwrite64(int fd, const void *data, size_t size, off64_t offset)
+{
+    return inFullFolder(fd) ? -1
+                            : reinterpret_cast<ssize_t (*)(int, const void *, size_t, off64_t)>(systemPwrite64)(
+                                  fd, data, size, offset);
+}
+
+// While it lives, the engine's writes to files in `folder` fail as on a
+// full disk, and the engine makes its temporary files in `temporary`.
+class FullFolder
+{
+public:
+    explicit FullFolder(const QString &folder, const QString &temporary = QString())
+    {
+        if (!temporary.isEmpty())
+            m_temporary.emplace(temporary);
+        fullFolder = QFile::encodeName(folder);
+    }
+    ~FullFolder() { fullFolder.clear(); }
+
+private:
+    std::optional<testfiles::TemporaryFolderSetting> m_temporary;
+};
+
+QString noRoom()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+}
+
+dev_t deviceOf(const QString &path)
+{
+    struct stat status{};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : dev_t(-1);
+}
 
 struct Case
 {
@@ -70,6 +137,20 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        sqlite3_vfs *system = sqlite3_vfs_find("unix");
+        QVERIFY(system);
+        const auto replace = [system](const char *name, sqlite3_syscall_ptr &original, sqlite3_syscall_ptr failing) {
+            original = system->xGetSystemCall(system, name);
+            if (original)
+                QCOMPARE(system->xSetSystemCall(system, name, failing), SQLITE_OK);
+        };
+        replace("write", systemWrite, reinterpret_cast<sqlite3_syscall_ptr>(failingWrite));
+        replace("pwrite", systemPwrite, reinterpret_cast<sqlite3_syscall_ptr>(failingPwrite));
+        replace("pwrite64", systemPwrite64, reinterpret_cast<sqlite3_syscall_ptr>(failingPwrite64));
+    }
+
     void cleanup()
     {
         Session::setBusyDeadline(0);
@@ -86,7 +167,30 @@ private Q_SLOTS:
             };
         };
         std::unique_ptr<Transaction> held;
-        const QList<Case> cases = {
+        // A list long enough that the engine sorts it in its temporary files.
+        const auto sortInFolder = [](const QString &temporary) {
+            return [temporary](const QString &path) {
+                QSqlDatabase database = Session::openFile(kConnection, path, false);
+                {
+                    Transaction transaction(database);
+                    PreparedStatement insert(database,
+                                             QStringLiteral("INSERT INTO Clienti (Codice, Denominazione) VALUES (?, ?)"));
+                    for (int i = 0; i < 3000; ++i)
+                        insert.run({QStringLiteral("K%1").arg(i), QString(1000, QLatin1Char('a' + i % 26))});
+                    transaction.commit();
+                }
+                const FullFolder full(temporary, temporary);
+                Sql::records(database, QStringLiteral("SELECT Codice, Denominazione FROM Clienti ORDER BY Denominazione"));
+            };
+        };
+        const QString archiveFolder = QDir::toNativeSeparators(m_dir.path());
+        const QString besideArchives = m_dir.filePath(QStringLiteral("temporanei"));
+        QVERIFY(QDir().mkpath(besideArchives));
+        // A folder on another disk than the archives', where the system has one.
+        std::optional<QTemporaryDir> otherDisk;
+        if (deviceOf(QStringLiteral("/dev/shm")) != deviceOf(m_dir.path()))
+            otherDisk.emplace(QStringLiteral("/dev/shm/temporanei-XXXXXX"));
+        QList<Case> cases = {
             {"another workstation keeps the archive past the wait",
              [&held](const QString &path) {
                  QSqlDatabase holder = Session::openFile(kHolder, path, false);
@@ -163,7 +267,43 @@ private Q_SLOTS:
                  exec(QStringLiteral("DELETE FROM Clienti"));
              },
              QStringLiteral("Cliente usato nei documenti"), {}, {}},
+            {"the disk of the archives is full",
+             [this](const QString &path) {
+                 Session::openFile(kConnection, path, false);
+                 const FullFolder full(m_dir.path());
+                 exec(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C002')"));
+             },
+             QStringLiteral("Spazio su disco esaurito nella cartella degli archivi \"%1\": l'archivio non può crescere "
+                            "e l'operazione non è stata eseguita.\nLiberare spazio sul disco e riprovare.\n"
+                            "Messaggio del sistema: %2.")
+                 .arg(archiveFolder, noRoom()),
+             {}, QStringLiteral("disk is full")},
+            {"the temporary folder is full, on the disk of the archives", sortInFolder(besideArchives),
+             QStringLiteral("La cartella dei file temporanei \"%1\", sullo stesso disco dell'archivio, è piena: "
+                            "l'archivio non vi può ordinare o raccogliere i dati e l'operazione non è stata eseguita.\n"
+                            "Liberare spazio su quel disco, oppure impostare la variabile TMPDIR a una cartella su un "
+                            "altro disco con spazio libero e riavviare il programma.\nMessaggio del sistema: %2.")
+                 .arg(QDir::toNativeSeparators(besideArchives), noRoom()),
+             {}, QStringLiteral("disk is full")},
+            {"the temporary folder is not there", sortInFolder(m_dir.filePath(QStringLiteral("mancante"))),
+             QStringLiteral("Impossibile usare la cartella dei file temporanei \"%1\": l'archivio non vi può ordinare o "
+                            "raccogliere i dati e l'operazione non è stata eseguita.\nControllare la cartella, oppure "
+                            "impostare la variabile TMPDIR a un'altra cartella e riavviare il programma.\n"
+                            "Messaggio del sistema: %2.")
+                 .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("mancante"))),
+                      QString::fromLocal8Bit(std::strerror(ENOENT))),
+             {}, {}},
         };
+        if (otherDisk && otherDisk->isValid()) {
+            cases.append(
+                {"the temporary folder is full, on another disk", sortInFolder(otherDisk->path()),
+                 QStringLiteral("La cartella dei file temporanei \"%1\" è piena: l'archivio non vi può ordinare o "
+                                "raccogliere i dati e l'operazione non è stata eseguita.\nLiberare spazio in quella "
+                                "cartella, oppure impostare la variabile TMPDIR a una cartella con spazio libero e "
+                                "riavviare il programma.\nMessaggio del sistema: %2.")
+                     .arg(QDir::toNativeSeparators(otherDisk->path()), noRoom()),
+                 {}, QStringLiteral("disk is full")});
+        }
 
         for (const Case &c : cases) {
             const QString path = freshDatabase(QStringLiteral("case.mdb"));

@@ -2,6 +2,7 @@
 // reports of every shipped project always did, with the right page count
 // on every page and the totals a page carries over from the one before.
 #include "AtomicFile.h"
+#include "FullDisk.h"
 #include "ReportEngine.h"
 #include "ReportLayout.h"
 #include "ReportPreview.h"
@@ -15,7 +16,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -31,6 +35,11 @@ const QString kProject = QStringLiteral("Lungo.lst");
 // library's calls come here before the system's.
 bool countUmask = false;
 int umaskCalls = 0;
+
+// While set, the folder in which a file's writes fail as on a full disk
+// (the folder's own name, without the last slash): the library's writes
+// come here before the system's.
+QByteArray fullFolder;
 
 // What tells the recorded lines `before` from the printed `now`, "" when
 // nothing does.
@@ -300,6 +309,34 @@ extern "C" mode_t umask(mode_t mask) noexcept
     return mode_t(::syscall(SYS_umask, mask));
 }
 
+namespace {
+
+// Whether the file open as `fd` is in the full folder.
+bool inFullFolder(int fd)
+{
+    return testfiles::isOpenIn(fd, fullFolder);
+}
+
+} // namespace
+
+extern "C" ssize_t write(int fd, const void *data, size_t size)
+{
+    if (inFullFolder(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ssize_t(::syscall(SYS_write, fd, data, size));
+}
+
+extern "C" ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    if (inFullFolder(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ssize_t(::syscall(SYS_pwrite64, fd, data, size, offset));
+}
+
 class TestReportStream : public QObject
 {
     Q_OBJECT
@@ -466,36 +503,78 @@ private Q_SLOTS:
         QCOMPARE(pdfPageCount(pdf), int(pages.size()));
     }
 
-    // A print that cannot write all it needs (a full disk, here a limit on
-    // the size of a file) says so in Italian and leaves nothing of itself: an
-    // older PDF of the same name stays whole.
+    // A print that cannot write all it needs (a limit on the size of a file,
+    // a full temporary folder) says so in Italian, with the system's reason
+    // and the folder that is full, and leaves nothing of itself: an older PDF
+    // of the same name stays whole.
     void aFailedWriteLeavesNothingBehind_data()
     {
         QTest::addColumn<int>("lines");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("the PDF") << 5 << QStringLiteral("Impossibile scrivere il file \"lungo.pdf\".");
+        QTest::addColumn<int>("error"); // EFBIG: a limit on the size of a file; ENOSPC: a full temporary folder
+        QTest::addColumn<QString>("message"); // <reason> and <folder> stand for the reason and the temporary folder
+        QTest::newRow("the PDF") << 5 << EFBIG
+                                 << QStringLiteral("Impossibile scrivere il file \"lungo.pdf\": <reason>.");
         QTest::newRow("the pages kept while printing")
-            << 3000 << QStringLiteral("Impossibile preparare le pagine della stampa: lo spazio su disco per i file "
-                                      "temporanei è esaurito.");
+            << 3000 << EFBIG
+            << QStringLiteral("Impossibile preparare le pagine della stampa nella cartella dei file temporanei "
+                              "\"<folder>\": <reason>.");
+        QTest::newRow("the pages kept while printing, a full temporary folder")
+            << 3000 << ENOSPC
+            << QStringLiteral("Impossibile preparare le pagine della stampa: la cartella dei file temporanei "
+                              "\"<folder>\" è piena (<reason>).");
     }
 
     void aFailedWriteLeavesNothingBehind()
     {
         QFETCH(int, lines);
+        QFETCH(int, error);
         QFETCH(QString, message);
         const QString pdf = m_folder->path(QStringLiteral("lungo.pdf"));
         m_folder->write(QStringLiteral("lungo.pdf"), QByteArray("%PDF-1.4 la stampa di ieri"));
         ReportEngine engine(m_folder->folder());
         engine.setPdfFile(pdf);
+        QTemporaryDir temporary;
+        const QString folder = QDir::toNativeSeparators(temporary.path());
         {
-            FileSizeLimit limit(6 * 1024);
+            const testfiles::TemporaryFolderSetting setting(temporary.path());
+            const auto restore = qScopeGuard([] { fullFolder.clear(); });
+            std::optional<FileSizeLimit> limit;
+            if (error == EFBIG)
+                limit.emplace(6 * 1024);
+            else
+                fullFolder = QFile::encodeName(temporary.path());
             printLong(engine, lines, ReportEngine::ToPdf, ReportEngine::OutputFailed);
         }
+        message.replace(QStringLiteral("<reason>"), QString::fromLocal8Bit(std::strerror(error)));
+        message.replace(QStringLiteral("<folder>"), folder);
         QCOMPARE(m_dialogs->texts(), QStringList{message});
         QFile kept(pdf);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 la stampa di ieri"));
         QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files, QDir::Name), (QStringList{kProject, QStringLiteral("lungo.pdf")}));
+    }
+
+    // Where the temporary folder is not there, the pages of a long print
+    // stay in memory: never in the working folder, whatever it is.
+    void pagesNeverGoToTheWorkingFolder()
+    {
+        QTemporaryDir working;
+        const QString pdf = m_folder->path(QStringLiteral("lungo.pdf"));
+        ReportEngine engine(m_folder->folder());
+        engine.setPdfFile(pdf);
+        {
+            const testfiles::TemporaryFolderSetting setting(working.filePath(QStringLiteral("mancante")));
+            const QString before = QDir::currentPath();
+            QVERIFY(QDir::setCurrent(working.path()));
+            fullFolder = QFile::encodeName(working.path());
+            const auto restore = qScopeGuard([&before] {
+                fullFolder.clear();
+                QDir::setCurrent(before);
+            });
+            printLong(engine, 3000, ReportEngine::ToPdf);
+        }
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QVERIFY(pdfPageCount(pdf) > 16);
     }
     // Pages that cannot be read back (their file cut short under the print)
     // stop the print with a message: no page is printed empty or in part,
@@ -545,23 +624,28 @@ private Q_SLOTS:
     // group shares; a PDF that replaces another keeps that one's. The umask
     // is never changed to learn them (another thread making a file
     // meanwhile would get it unmasked). So too where the file system makes
-    // no file without a name, and the PDF is written under a name at once.
+    // no file without a name, and the PDF is written under a name at once,
+    // and for a PDF of the longest name the folder takes.
     void aPdfHasThePermissionsOfANewFile_data()
     {
         QTest::addColumn<int>("mask");
         QTest::addColumn<bool>("shared");
         QTest::addColumn<int>("older"); // the mode of a PDF already there, 0 none
         QTest::addColumn<bool>("unnamed"); // the file system makes files without a name
+        QTest::addColumn<bool>("longest"); // the PDF's name as long as the folder takes
         QTest::addColumn<int>("mode");
-        QTest::newRow("umask 022") << 022 << false << 0 << true << 0644;
-        QTest::newRow("umask 027") << 027 << false << 0 << true << 0640;
-        QTest::newRow("umask 022, a folder its group shares") << 022 << true << 0 << true << 0664;
-        QTest::newRow("umask 027, a folder its group shares") << 027 << true << 0 << true << 0660;
-        QTest::newRow("umask 022, an older PDF only its owner reads") << 022 << false << 0600 << true << 0600;
+        QTest::newRow("umask 022") << 022 << false << 0 << true << false << 0644;
+        QTest::newRow("umask 027") << 027 << false << 0 << true << false << 0640;
+        QTest::newRow("umask 022, a folder its group shares") << 022 << true << 0 << true << false << 0664;
+        QTest::newRow("umask 027, a folder its group shares") << 027 << true << 0 << true << false << 0660;
+        QTest::newRow("umask 022, an older PDF only its owner reads") << 022 << false << 0600 << true << false << 0600;
         QTest::newRow("umask 027, a folder its group shares, no files without a name")
-            << 027 << true << 0 << false << 0660;
+            << 027 << true << 0 << false << false << 0660;
         QTest::newRow("umask 022, an older PDF only its owner reads, no files without a name")
-            << 022 << false << 0600 << false << 0600;
+            << 022 << false << 0600 << false << false << 0600;
+        QTest::newRow("umask 022, the longest name") << 022 << false << 0 << true << true << 0644;
+        QTest::newRow("umask 022, the longest name, no files without a name")
+            << 022 << false << 0 << false << true << 0644;
     }
 
     void aPdfHasThePermissionsOfANewFile()
@@ -570,6 +654,7 @@ private Q_SLOTS:
         QFETCH(bool, shared);
         QFETCH(int, older);
         QFETCH(bool, unnamed);
+        QFETCH(bool, longest);
         QFETCH(int, mode);
         if (!unnamed)
             amb::ReplacingFile::setUnnamedRefusalHook([](int &refusal) { refusal = EOPNOTSUPP; });
@@ -577,7 +662,10 @@ private Q_SLOTS:
         const QString folder = m_folder->path(QStringLiteral("stampe"));
         QVERIFY(QDir().mkpath(folder));
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), shared ? 02770 : 0755), 0);
-        const QString pdf = QDir(folder).filePath(QStringLiteral("lungo.pdf"));
+        QString name = QStringLiteral("lungo.pdf");
+        if (longest)
+            name.prepend(QString(::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX) - name.size(), u'x'));
+        const QString pdf = QDir(folder).filePath(name);
         if (older) {
             QFile file(pdf);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -597,7 +685,7 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &written), 0);
         QCOMPARE(int(written.st_mode & 07777), mode);
         QCOMPARE(pdfPageCount(pdf), 1);
-        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"lungo.pdf"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{name});
     }
 };
 

@@ -47,8 +47,8 @@ int main(int argc, char **argv)
     const QByteArray half(256 * 1024, 'x');
     try {
         amb::ReplacingFile file(args[1]);
-        auto &device = static_cast<QFileDevice &>(file.open());
-        if (device.write(half) != half.size() || !device.flush())
+        QIODevice &device = file.open();
+        if (device.write(half) != half.size())
             return 1;
         if (args[3] == QLatin1String("writing")) {
             sayAndWait("written");
