@@ -63,7 +63,7 @@ constexpr int kCustomers = 500;
 constexpr int kRounds = 31;
 // The save and the print vary more from round to round: more rounds keep
 // their medians still from run to run.
-constexpr int kSaveRounds = 101;
+constexpr int kSaveRounds = 201;
 constexpr int kPrintRounds = 61;
 
 // The columns of `table` in the schema `alias`, quoted, in table order.
