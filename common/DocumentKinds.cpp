@@ -58,17 +58,35 @@ QString DocumentKinds::reasonOf(const DocumentKind &kind, const kinds_table::Fau
     case Rule::NoRegister:
         return QStringLiteral("Il tipo di documento \"%1\" non ha un numeratore valido.").arg(key);
     case Rule::OwnedRegister:
-        return QStringLiteral("Il numeratore %1 del tipo di documento \"%2\" è già dei documenti \"%3\".")
+        return QStringLiteral("Il numeratore %1 del tipo di documento \"%2\" è già dei documenti \"%3\": dare al tipo "
+                              "il primo numeratore libero.")
             .arg(kind.registerNumber)
             .arg(key, DocumentKind::text(fault.owned->description));
     case Rule::SharedKey:
-        return QStringLiteral("Il tipo di documento \"%1\" esiste già.").arg(key);
+        if (fault.owned)
+            return QStringLiteral("La chiave del tipo di documento \"%1\" è quella dei documenti \"%2\", che hanno "
+                                  "la tabella %3: dare al tipo una chiave che nessun altro documento ha.")
+                .arg(key, DocumentKind::text(fault.owned->description), DocumentKind::text(fault.owned->table));
+        if (!fault.mainWindowTool.empty())
+            return QStringLiteral("La chiave del tipo di documento \"%1\" è quella dello strumento %2 della finestra "
+                                  "principale: dare al tipo una chiave che nessuno strumento ha.")
+                .arg(key, DocumentKind::text(fault.mainWindowTool));
+        return QStringLiteral("Il tipo di documento \"%1\" esiste già (chiave \"%2\", maiuscole e minuscole a parte): "
+                              "dare al nuovo tipo una chiave che nessun altro tipo ha.")
+            .arg(key, other);
     case Rule::SharedRegister:
-        return QStringLiteral("Il numeratore %1 del tipo di documento \"%2\" è già del tipo \"%3\".")
+        return QStringLiteral("Il numeratore %1 del tipo di documento \"%2\" è già del tipo \"%3\": dare al tipo il "
+                              "primo numeratore libero.")
             .arg(kind.registerNumber)
             .arg(key, other);
     case Rule::SharedMenuTool:
-        return QStringLiteral("Lo strumento del tipo di documento \"%1\" è già del tipo \"%2\".").arg(key, other);
+        if (!fault.mainWindowTool.empty())
+            return QStringLiteral("Lo strumento %1 del tipo di documento \"%2\" è già della finestra principale: dare "
+                                  "al tipo uno strumento proprio, \"B\" e la sua chiave.")
+                .arg(DocumentKind::text(kind.menuTool), key);
+        return QStringLiteral("Lo strumento %1 del tipo di documento \"%2\" è già del tipo \"%3\": dare al tipo uno "
+                              "strumento proprio, \"B\" e la sua chiave.")
+            .arg(DocumentKind::text(kind.menuTool), key, other);
     case Rule::UnmadeShape:
         return QStringLiteral("Il tipo di documento \"%1\" non ha la forma del suo editor (%2).")
             .arg(key)

@@ -2,6 +2,7 @@
 
 #include "AmbrivoCommon.h"
 #include "DocumentRegisters.h"
+#include "MainWindowTools.h"
 
 #include <QList>
 #include <QString>
@@ -87,13 +88,16 @@ struct DocumentKind
     KindAgentSummary agentSummary;
     std::string_view schema; // the template of its tables, data/schema/documents/<schema>.sql
 
+    // What the key takes to name the kind's header table.
+    static constexpr std::string_view headerSuffix = "Tes";
+
     // Two entries are the same kind when their keys are.
     constexpr bool operator==(const DocumentKind &other) const { return key == other.key; }
 
     static QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
 
     QString keyText() const { return text(key); }
-    QString headerTable() const { return keyText() + QStringLiteral("Tes"); }
+    QString headerTable() const { return keyText() + text(headerSuffix); }
     QString rowsTable() const { return keyText() + QStringLiteral("Rig"); }
     QString member() const { return QStringLiteral("obj") + keyText(); }
     QString window() const { return QStringLiteral("FRM") + keyText(); }
@@ -141,7 +145,8 @@ inline constexpr DocumentKind kDocumentKinds[] = {
 };
 
 // The rules the kinds table keeps, each written once in faultOf: an entry
-// is checked against the entries before it. The table is checked below
+// is checked against the registers of the warehouse's and the orders'
+// documents, the main window's own tools and the entries before it. The table is checked below
 // while compiling, a kind breaking a rule does not build; a kind added at
 // run time is checked by DocumentKinds::add against the kinds there are.
 namespace kinds_table {
@@ -159,15 +164,25 @@ constexpr bool sameKey(std::string_view a, std::string_view b)
     return true;
 }
 
+// Whether `key` names `table` as a kind's key names its header table,
+// letter case ignored.
+constexpr bool namesHeaderTable(std::string_view key, std::string_view table)
+{
+    const std::string_view suffix = DocumentKind::headerSuffix;
+    return table.size() == key.size() + suffix.size() && sameKey(table.substr(0, key.size()), key)
+           && sameKey(table.substr(key.size()), suffix);
+}
+
 // The rule an entry breaks.
 enum class Rule {
     None,
     Unnamed,        // it has no key, menu tool or report project
     NoRegister,     // its register number is negative
     OwnedRegister,  // it numbers on a register of the warehouse's or the orders' documents
-    SharedKey,      // another kind has its key (letter case ignored), and so its header and rows tables
+    SharedKey,      // another kind, the warehouse's or orders' documents or a main window's tool has its key
+                    // (letter case ignored), and so its tables or its menu entry
     SharedRegister, // another kind numbers on its register
-    SharedMenuTool, // another kind has its menu tool: the menu would open that kind
+    SharedMenuTool, // another kind or the main window has its menu tool: the menu would open that one
     UnmadeShape,    // the invoicing module has no maker of its editor's shape
 };
 
@@ -177,7 +192,8 @@ struct Fault
 {
     Rule rule = Rule::None;
     const DocumentKind *other = nullptr;   // the kind it shares a name or register with
-    const OwnedRegister *owned = nullptr;  // the warehouse's or orders' register it numbers on
+    const OwnedRegister *owned = nullptr;  // the warehouse's or orders' register it shares a number or key with
+    std::string_view mainWindowTool = {};  // the main window's tool it shares a name or key with
 };
 
 // Whether the invoicing module makes an editor of that shape. Common does
@@ -200,6 +216,16 @@ constexpr Fault faultOf(const DocumentKind &kind, const Kinds &earlier, ShapeIsM
         return {Rule::NoRegister};
     if (const OwnedRegister *owned = DocumentRegisters::ownerOf(kind.registerNumber))
         return {Rule::OwnedRegister, nullptr, owned};
+    for (const OwnedRegister &owned : kStockAndOrderRegisters) {
+        if (namesHeaderTable(kind.key, owned.table))
+            return {Rule::SharedKey, nullptr, &owned};
+    }
+    for (const MainWindowTool &tool : kMainWindowTools) {
+        if (!tool.key.empty() && sameKey(tool.key, kind.key))
+            return {Rule::SharedKey, nullptr, nullptr, tool.name};
+    }
+    if (isMainWindowTool(kind.menuTool))
+        return {Rule::SharedMenuTool, nullptr, nullptr, kind.menuTool};
     for (const auto &item : earlier) {
         const DocumentKind &other = entryOf(item);
         if (sameKey(other.key, kind.key))
@@ -242,12 +268,16 @@ static_assert(kinds_table::keeps(kinds_table::Rule::OwnedRegister),
               "a document kind numbers on a register of the warehouse's or the orders' documents "
               "(kStockAndOrderRegisters in DocumentRegisters.h): give it the first free register");
 static_assert(kinds_table::keeps(kinds_table::Rule::SharedKey),
-              "two document kinds have one key (letter case ignored): a kind's key names its tables");
+              "a document kind has the key of another kind, of the warehouse's or the orders' documents "
+              "(kStockAndOrderRegisters in DocumentRegisters.h) or of a main window's tool (kMainWindowTools in "
+              "MainWindowTools.h), letter case ignored: a kind's key names its tables and its menu entry; give the "
+              "new kind a key no other kind, register or tool has");
 static_assert(kinds_table::keeps(kinds_table::Rule::SharedRegister),
               "two document kinds number on one register: give the new kind the first free register");
 static_assert(kinds_table::keeps(kinds_table::Rule::SharedMenuTool),
-              "two document kinds have one menu tool: the menu would open the first of them; give the new kind "
-              "a tool of its own");
+              "a document kind has the menu tool of another kind or of the main window (kMainWindowTools and "
+              "kMainWindowMenus in MainWindowTools.h): the menu would open that one; give the new kind a tool of "
+              "its own, \"B\" and its key");
 
 class AMB_COMMON_EXPORT DocumentKinds
 {
@@ -284,10 +314,12 @@ public:
     // profiles read this list, never a list of their own.
     static const QList<const DocumentKind *> &all();
     // Adds a kind that is not in the program's table (a kind a test makes).
-    // Its texts must last as long as the program. Refused with an Error when
-    // its key, tables, register or tool is already taken (the register by a
-    // kind or by the warehouse's and the orders' documents), or when it
-    // lacks them.
+    // Its texts must last as long as the program. Refused with an Error, by
+    // the rules the program's table keeps (kinds_table::faultOf), when its
+    // key, tables, register or tool is already taken (its key and tables by
+    // a kind, by the warehouse's and the orders' documents or by a tool of
+    // the main window, its register by a kind or by those documents, its
+    // tool by a kind or by the main window), or when it lacks them.
     static const DocumentKind &add(const DocumentKind &kind);
     // What the user is told of `kind` breaking the rule `fault` names.
     static QString reasonOf(const DocumentKind &kind, const kinds_table::Fault &fault);

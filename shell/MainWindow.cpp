@@ -7,6 +7,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "DocumentKinds.h"
+#include "MainWindowTools.h"
 #include "MenuDispatcher.h"
 #include "ProgramExit.h"
 #include "Shell.h"
@@ -100,110 +101,18 @@ private:
     QPointer<QAction> m_lock;
 };
 
-struct Tool
-{
-    const char *popup;
-    const char *name;
-    const char *caption;
-    const char *description;
-    const char *key; // "" for the tools the window handles itself
-};
-
-// Marks the place of the document kinds' tools in the list below.
-const char *const kKindTools = "(document kinds)";
-
-const Tool kTools[] = {
-    {"File", "BEsci", "&Esci", "Esci da AmbrivoV", ""},
-    {"Tabelle", "BAttivita", "&Attività", "Tabella Attività", "attività"},
-    {"Tabelle", "BBanche", "&Banche", "Tabella Banche", "banche"},
-    {"Tabelle", "BCauDoc", "Causali D&ocumenti", "Tabella Causali Documenti", "caudocumenti"},
-    {"Tabelle", "BIVA", "Codici e Ali&q. I.V.A.", "Tabella Codici e Aliquote I.V.A.", "aliva"},
-    {"Tabelle", "BDepositi", "&Depositi", "Tabella Depositi", "depositi"},
-    {"Tabelle", "BEsercizio", "&Esercizio Azienda", "Tabella Esercizio Azienda", "esercizio"},
-    {"Tabelle", "BLoc", "Località &Geografiche", "Tabella Località Geografiche", "località"},
-    {"Tabelle", "BModPag", "Modalità di Pagame&nto", "Tabella Modalità di Pagamento", "modpaga"},
-    {"Tabelle", "BSettMerc", "&Settori Merceologici", "Tabella Settori Merceologici", "settmerc"},
-    {"Tabelle", "BTipiPag", "Tipi &Pagamento", "Tabella Tipi Pagemnto", "tipopag"},
-    {"Tabelle", "BUM", "&Unità di Misura", "Tabella Unità di Misura", "unità"},
-    {"Tabelle", "BValute", "&Valute", "Tabella Valute", "valute"},
-    {"Tabelle", "BZone", "&Zone", "Tabella Zone", "zone"},
-    {"Tabelle", "BCatAge", "Categoria Agen&ti", "Tabella Categorie Agenti", "catagenti"},
-    {"Tabelle", "BCatArt", "Categoria Artico&li", "Tabella Categorie Articoli", "catarticoli"},
-    {"Tabelle", "BCatCli", "Categoria &Clienti", "Tabella Categoria Clienti", "catclienti"},
-    {"Tabelle", "BCatFor", "Categoria &Fornitori", "Tabella Categoria Fornitori", "catfornitori"},
-    {"Tabelle", "BCatMat", "Categoria Mate&riali", "Tabella Categoria Materiali", "catmateriali"},
-    {"Tabelle", "BCatSer", "Categoria Serv&izi", "", "catservizi"},
-    {"Anagrafiche", "BAzienda", "A&zienda", "Anagrafica Azienda", "azienda"},
-    {"Anagrafiche", "BAgenti", "&Agenti", "Anagrafica Agenti", "agenti"},
-    {"Anagrafiche", "BArticoli", "A&rticoli", "Anagrafica Articoli", "articoli"},
-    {"Anagrafiche", "BClienti", "&Clienti", "Anagrafica Clienti", "clienti"},
-    {"Anagrafiche", "BFornitori", "&Fornitori", "Anagrafica Fornitori", "fornitori"},
-    {"Anagrafiche", "BListini", "&Listini", "Anagrafica Listini", "listini"},
-    {"Anagrafiche", "BMateriali", "&Materiali", "Anagrafica Materiali", "materiali"},
-    {"Anagrafiche", "BServizi", "&Servizi", "Anagrafica Servizi", "servizi"},
-    {"Anagrafiche", "BVettori", "&Vettori", "Anagrafica Vettori", "vettori"},
-    {"Magazzino", "BGestGiac", "Gestione G&iacenze", "", "gestionegiacenze"},
-    {"Magazzino", "BGiacArt", "Situazione Giacenze", "Situazione Giacenze", "giacenzeart"},
-    {"Magazzino", "BCauMag", "&Causali Magazzino", "Causali Magazzino", "caumag"},
-    {"Magazzino", "BMovMaga", "&Movimenti Magazzino", "Movimenti Magazzino", "movmaga"},
-    {"Magazzino", "BDDT", "&D.D.T.", "Documento DDT", "ddt"},
-    {"Magazzino", "BDistinta", "Distinta &Base", "Gestione Distinta Base", "distinta"},
-    {"Magazzino", "BRESO", "&Resi da Clienti", "Resi da Clienti", "reso"},
-    {"Magazzino", "BInventa", "&Inventario", "Inventario Magazzino", "inventario"},
-    {"Magazzino", "BAperGiac", "&Apertura Giacenze", "Apertura Giacenze Articoli", "apergiac"},
-    {"Fatturazione", kKindTools, "", "", ""},
-    {"Fatturazione", "BStat", "S&tatistiche", "Grafici Statistici", "STAT"},
-    {"Fatturazione", "BAgRiep", "&Riepilogo Agenti", "Riepilogo Agenti", "riepage"},
-    {"Trelvi", "BORDAC", "Ordini di &Acquisto", "Ordini di Acquisto", "ORDAC"},
-    {"Trelvi", "BORDVE", "Ordini di &Vendita", "Ordini di Vendita", "ORDVE"},
-    {"Trelvi", "BPREV", "&Preventivi", "Gestione Preventivi", "prev"},
-    {"Trelvi", "BSCAD", "Gestione &Scadenziario", "Gestione Scadenziario", "SCAD"},
-    {"Utilità", "BCS", "&Client/Server", "Gestione Client/Server", "server"},
-    {"Utilità", "BAccessi", "&Accessi", "Gestione Accessi", "password"},
-    {"Utilità", "BGestLoc", "Gestione &Bloccaggio", "Gestione Loccaggio Tabelle", "gestioneloc"},
-    {"Utilità", "BGestImm", "&Gestione Immagine", "Gestione delle Immagini", "gestimm"},
-    {"Utilità", "BNumeratori", "&Numeratori", "Gestione Numeratori", "numeratori"},
-    {"Utilità", "BRicEsercizio", "Imposta &Esercizio", "Imposta l'Esercizio Corrente", "ricesercizio"},
-    {"Utilità", "BImporta", "Importazione &Dati", "Importazione Dati da Ambrivo IV", "importadati"},
-    {"Utilità", "BAUTOCOMP", "A&utocomposizione Documenti", "", "AUTOCOMP"},
-    {"Utilità", "BSfondo", "Cambia &Sfondo", "Cambio Sfondo alla Finestra", ""},
-    {"Utilità", "BQuorbel", "&Quorbel Home Page", "Visita il sito Quorbel", "quorbel"},
-    {"Utilità", "BInfo", "&Informazioni...", "Informazioni sul Prodotto", "info"},
-    {"Utilità", "BHELP", "&Help Ambrivo V", "Help di Ambrivo V", "aiuto"},
-};
-
-struct MenuBarTool
-{
-    const char *name;
-    const char *caption;
-    const char *description;
-    const char *popup;
-    const char *popupCaption;
-};
-
-const MenuBarTool kMenuBar[] = {
-    {"MFile", "&File", "Menu File", "File", "File"},
-    {"MTabelle", "&Tabelle", "Menu Tabelle", "Tabelle", "Tabelle"},
-    {"BAnag", "&Anagrafiche", "", "Anagrafiche", "Anagrafiche"},
-    {"Magazzino", "&Magazzino", "Menù Magazzino", "Magazzino", "Magazzino"},
-    {"Fatturazione", "Fattu&ra", "Menù Fatturazione", "Fatturazione", "Fattura"},
-    {"Pagamenti", "&Trelvi", "Menù Trelvi", "Trelvi", "Trelvi"},
-    {"MUtilità", "&Utilità", "", "Utilità", "Utilità"},
-};
-
 // The tools in menu order, with one tool for each document kind, in the
 // kinds table's order, in the place marked for them.
-QList<Tool> tools()
+QList<MainWindowTool> tools()
 {
-    QList<Tool> list;
-    for (const Tool &tool : kTools) {
-        if (tool.name != kKindTools) {
+    QList<MainWindowTool> list;
+    for (const MainWindowTool &tool : kMainWindowTools) {
+        if (!tool.name.empty()) {
             list << tool;
             continue;
         }
         for (const DocumentKind &kind : kDocumentKinds)
-            list << Tool{tool.popup, kind.menuTool.data(), kind.menuCaption.data(), kind.menuDescription.data(),
-                         kind.key.data()};
+            list << MainWindowTool{tool.popup, kind.menuTool, kind.menuCaption, kind.menuDescription, kind.key};
     }
     return list;
 }
@@ -333,36 +242,38 @@ void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(kMenuBand);
-    for (const MenuBarTool &entry : kMenuBar) {
-        auto *popup = new QMenu(QString::fromUtf8(entry.popupCaption), this);
-        popup->setObjectName(QString::fromUtf8(entry.popup));
+    const auto text = DocumentKind::text;
+    for (const MainWindowMenu &entry : kMainWindowMenus) {
+        auto *popup = new QMenu(text(entry.popupCaption), this);
+        popup->setObjectName(text(entry.popup));
         QAction *opener = bar->addMenu(popup);
-        opener->setText(QString::fromUtf8(entry.caption));
-        opener->setObjectName(QString::fromUtf8(entry.name));
-        opener->setStatusTip(QString::fromUtf8(entry.description));
+        opener->setText(text(entry.caption));
+        opener->setObjectName(text(entry.name));
+        opener->setStatusTip(text(entry.description));
         m_tools.insert(opener->objectName(), opener);
         m_popups.insert(popup->objectName(), popup);
     }
     QAction *lock = bar->addAction(QStringLiteral("Menù &Bloccati"));
-    lock->setObjectName(QStringLiteral("MBlocca"));
+    const QString lockName = text(kMenuLockTool);
+    lock->setObjectName(lockName);
     lock->setCheckable(true);
     auto *style = new MenuLockStyle(lock);
     style->setParent(this); // outlives the bar, which it draws
     bar->setStyle(style);
     // The bar draws the entry again when its mark or caption changes.
     connect(lock, &QAction::changed, bar, [bar] { bar->update(); });
-    connect(lock, &QAction::triggered, this, [this] { toolClicked(QStringLiteral("MBlocca")); });
+    connect(lock, &QAction::triggered, this, [this, lockName] { toolClicked(lockName); });
     m_tools.insert(lock->objectName(), lock);
 
-    for (const Tool &tool : tools()) {
-        auto *action = new QAction(QString::fromUtf8(tool.caption), this);
-        const QString name = QString::fromUtf8(tool.name);
+    for (const MainWindowTool &tool : tools()) {
+        auto *action = new QAction(text(tool.caption), this);
+        const QString name = text(tool.name);
         action->setObjectName(name);
-        action->setStatusTip(QString::fromUtf8(tool.description));
-        action->setToolTip(QString::fromUtf8(tool.description));
-        action->setData(QString::fromUtf8(tool.key));
+        action->setStatusTip(text(tool.description));
+        action->setToolTip(text(tool.description));
+        action->setData(text(tool.key));
         connect(action, &QAction::triggered, this, [this, name] { toolClicked(name); });
-        m_popups.value(QString::fromUtf8(tool.popup))->addAction(action);
+        m_popups.value(text(tool.popup))->addAction(action);
         m_tools.insert(name, action);
     }
 
@@ -423,7 +334,7 @@ void MainWindow::toolClicked(const QString &name)
         changeBackground();
         return;
     }
-    if (name == QLatin1String("MBlocca")) {
+    if (name == DocumentKind::text(kMenuLockTool)) {
         toggleMenuLock();
         return;
     }
@@ -435,12 +346,12 @@ void MainWindow::toolClicked(const QString &name)
 
 bool MainWindow::menuLocked() const
 {
-    return m_tools.value(QStringLiteral("MBlocca"))->isChecked();
+    return m_tools.value(DocumentKind::text(kMenuLockTool))->isChecked();
 }
 
 void MainWindow::applyLock(bool locked)
 {
-    QAction *lock = m_tools.value(QStringLiteral("MBlocca"));
+    QAction *lock = m_tools.value(DocumentKind::text(kMenuLockTool));
     lock->setChecked(locked);
     lock->setText(locked ? QStringLiteral("Menù &Bloccati") : QStringLiteral("Menù S&bloccati"));
     for (auto it = m_bandFlags.begin(); it != m_bandFlags.end(); ++it)

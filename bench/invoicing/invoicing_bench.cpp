@@ -18,8 +18,9 @@
 //    the same pages through the report engine alone, fed the definitions
 //    the editor gave (limit 1.5); both sides are checked to print the same
 //    pages with the same texts.
-// Prints one RESULT line per measure; exits with 1 when a ratio is over
-// its limit.
+// The save and the print, work done in the process, are timed in its
+// processor time. Prints one RESULT line per measure; exits with 1 when a
+// ratio is over its limit.
 #include "BaseFixture.h"
 #include "BenchMemory.h"
 #include "BenchSupport.h"
@@ -40,6 +41,7 @@
 #include "WindowFitting.h"
 #include "WorkingCopy.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -59,25 +61,50 @@ constexpr int kRows = 1000;
 constexpr int kInvoices = 100000;
 constexpr int kCustomers = 500;
 constexpr int kRounds = 31;
+// The save and the print vary more from round to round: more rounds keep
+// their medians still from run to run.
+constexpr int kSaveRounds = 201;
+constexpr int kPrintRounds = 61;
 
-QString rowColumns(const QSqlDatabase &database, const QString &table)
+// The columns of `table` in the schema `alias`, quoted, in table order.
+QString rowColumns(const QSqlDatabase &database, const QString &table, const QString &alias = QStringLiteral("data"))
 {
     QStringList names;
     for (const QSqlRecord &record :
-         Sql::records(database, QStringLiteral("SELECT name FROM pragma_table_info(?, 'data') ORDER BY cid"), {table}))
+         Sql::records(database, QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"), {table, alias}))
         names << Sql::identifier(record.value(0).toString());
     return names.join(QStringLiteral(", "));
 }
 
 // The stored counts a save leaves: document rows, movement headers and
-// movement rows, to check both sides did the same work.
+// movement rows, and a digest of the document rows' values but their date
+// and number, to check both sides did the same work.
 struct Written
 {
     int documentRows = 0;
     int movements = 0;
     int movementRows = 0;
+    QByteArray rows;
     bool operator==(const Written &) const = default;
 };
+
+// The digest of a stored document's rows, in Riga order, each row's values
+// but its date and number.
+QByteArray rowsDigest(const QSqlDatabase &database, const QString &rig, const QVariant &dataReg, const QVariant &numInt)
+{
+    QStringList columns = rowColumns(database, rig).split(QStringLiteral(", "));
+    columns.removeAll(Sql::identifier(QStringLiteral("DataReg")));
+    columns.removeAll(Sql::identifier(QStringLiteral("NumInt")));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QSqlRecord &record : Sql::records(
+             database, QStringLiteral("SELECT %1 FROM data.%2 WHERE DataReg = ? AND NumInt = ? ORDER BY Riga")
+                           .arg(columns.join(QStringLiteral(", ")), rig),
+             {dataReg, numInt})) {
+        for (int i = 0; i < record.count(); ++i)
+            hash.addData(record.value(i).toString().toUtf8().append('\x1f'));
+    }
+    return hash.result();
+}
 
 // What the save of one kind writes: its tables and the warehouse causal of
 // its movement (of the sign the kind books), and the bare side's own causal.
@@ -91,7 +118,11 @@ struct SavedKind
 
 // A new document in the editor's controller: its header as a user fills it
 // (customer 1, causal VEN, the kind's warehouse causal dated today) and kRows
-// article rows in the working copy, as the rows page stores them.
+// article rows in the working copy, as the rows page stores them. The first
+// document of a kind enters every row so, and its rows are kept; a later one
+// gets the kept rows at once, all but the last, which it enters as the page
+// does, so that the working copy reads them all: the same rows, without the
+// page's reading of every row after each one.
 void newInvoice(DocumentController &controller, const QString &number, const QString &causal)
 {
     controller.runCommand(QStringLiteral("BNuovo"));
@@ -102,10 +133,24 @@ void newInvoice(DocumentController &controller, const QString &number, const QSt
     model.setText(QStringLiteral("tCauMag"), causal);
     model.setText(QStringLiteral("tDtMag"), Dates::toDisplay(Clock::today()));
     WorkingCopy &copy = controller.workingCopy();
+    const QSqlDatabase database = copy.database();
+    const QString rig = controller.profile().rowsTable;
+    const QString kept = QStringLiteral("Kept") + rig;
+    const bool rowsKept =
+        Sql::exists(database, QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = ?"), {kept});
     const QString dataReg = Dates::toIso(Clock::today());
     const int numInt = model.text(QStringLiteral("tNumInt")).toInt();
-    Transaction transaction(copy.database());
-    for (int riga = 1; riga <= kRows; ++riga) {
+    Transaction transaction(database);
+    if (rowsKept) {
+        const QString columns = rowColumns(database, rig, QStringLiteral("main"));
+        QString selected = columns;
+        selected.replace(QStringLiteral("\"NumInt\""), QStringLiteral("?"));
+        Sql::change(database,
+                    QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM temp.%4 WHERE Riga < ? ORDER BY Riga")
+                        .arg(rig, columns, selected, kept),
+                    {numInt, kRows});
+    }
+    for (int riga = rowsKept ? kRows : 1; riga <= kRows; ++riga) {
         copy.addRow(riga);
         const QList<QPair<const char *, QVariant>> values = {
             {"DataReg", dataReg}, {"NumInt", numInt}, {"Deposito", QStringLiteral("DEP")}, {"TipoRiga", QStringLiteral("A")},
@@ -117,6 +162,8 @@ void newInvoice(DocumentController &controller, const QString &number, const QSt
             copy.setRowValue(QString::fromLatin1(column), value);
         copy.storeRow();
     }
+    if (!rowsKept)
+        Sql::exec(database, QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM main.%2").arg(kept, rig));
     transaction.commit();
     controller.workingCopy().setRowCounter(kRows);
     controller.showWorkingCopy();
@@ -186,18 +233,19 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved)
 
     QList<double> bareTimes, saveTimes;
     Written bareWritten, saveWritten;
-    for (int round = 0; round <= kRounds; ++round) {
+    QByteArray firstRows;
+    for (int round = 0; round <= kSaveRounds; ++round) {
         // Each side on an invoice of its own in the working copy, the bare
         // side first in even rounds.
         const auto bareSide = [&] {
             newInvoice(controller, QStringLiteral("X%1").arg(round), saved.causal);
-            bareTimes << millis(bare);
+            bareTimes << bench::cpuMillis(bare);
             controller.runCommand(QStringLiteral("BAnnulla"));
         };
         Outcome outcome;
         const auto saveSide = [&] {
             newInvoice(controller, QStringLiteral("B%1").arg(round), saved.causal);
-            saveTimes << millis([&] { outcome = controller.save(); });
+            saveTimes << bench::cpuMillis([&] { outcome = controller.save(); });
         };
         bench::inTurn(round, bareSide, saveSide);
         if (!outcome.message.isEmpty() || controller.state() != DocumentController::Browse) {
@@ -218,7 +266,12 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved)
                                                                        "AND idCausaleDoc = ?"), {stored.value(1), saved.causal}).toInt();
         bareWritten.movementRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.MovMagaRig WHERE NumInt = ? "
                                                                        "AND idCausaleDoc = ?"), {bareNumber, saved.bareCausal}).toInt();
-        if (!(saveWritten == Written{kRows, 1, kRows}) || !(bareWritten == saveWritten)) {
+        saveWritten.rows = rowsDigest(database, rig, today, stored.value(0));
+        bareWritten.rows = rowsDigest(database, rig, bareDay, bareNumber);
+        // Every round writes the rows of the first.
+        if (round == 0)
+            firstRows = saveWritten.rows;
+        if (!(saveWritten == Written{kRows, 1, kRows, firstRows}) || !(bareWritten == saveWritten)) {
             std::fprintf(stderr, "i due lati non hanno scritto lo stesso: %d/%d/%d contro %d/%d/%d\n", saveWritten.documentRows,
                          saveWritten.movements, saveWritten.movementRows, bareWritten.documentRows, bareWritten.movements,
                          bareWritten.movementRows);
@@ -489,7 +542,8 @@ double printRatio(base::BaseClass &base)
                      qsizetype(editorSink.pages.size()), qsizetype(engineSink.pages.size()));
         return -1.0;
     }
-    const bench::Comparison measured = bench::compare(kRounds, [&] { return millis(bare); }, [&] { return millis(run); });
+    const bench::Comparison measured =
+        bench::compare(kPrintRounds, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(run); });
     const double bareMs = measured.bareMedian(), printMs = measured.oursMedian();
     std::printf("stampa PDF di una fattura di %d righe (%lld pagine): editor %.1f ms, motore da solo %.1f ms\n", kRows,
                 qsizetype(editorSink.pages.size()), printMs, bareMs);

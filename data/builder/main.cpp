@@ -67,13 +67,17 @@ QString readFile(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
+// A statement that fails stops the build with the file, the engine's reason
+// and the statement's first line, which is enough to find it in the file.
 void runStatements(const QSqlDatabase &database, const QString &path, const QStringList &statements)
 {
     for (const QString &statement : statements) {
         try {
             Sql::exec(database, statement);
         } catch (const DbError &error) {
-            throw DbError(QStringLiteral("%1: %2\n%3").arg(path, error.message(), statement));
+            throw DbError(QStringLiteral("%1: %2\nIstruzione: %3")
+                              .arg(path, error.withEngineText(), statement.section(QLatin1Char('\n'), 0, 0).trimmed()),
+                          error);
         }
     }
 }

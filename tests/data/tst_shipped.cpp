@@ -220,6 +220,30 @@ private Q_SLOTS:
         QVERIFY(bytes(QStringLiteral("december/demo/data.mdb")) != bytes(QStringLiteral("january/demo/data.mdb")));
     }
 
+    // A statement the engine refuses stops the build, which says where, why
+    // (the engine's own reason) and which statement, by its first line.
+    void aRefusedStatementStopsTheBuildWithItsReason()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("sql/schema/user")));
+        const QString script = root.filePath(QStringLiteral("sql/schema/user/10-tables.sql"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("CREATE TABLE DDTTes (NumInt INTEGER PRIMARY KEY);\n"
+                   "CREATE TABLE DDTTes (\n    NumInt INTEGER PRIMARY KEY,\n    Numero TEXT\n);\n");
+        file.close();
+        QProcess builder;
+        builder.start(QStringLiteral(AMB_TEST_MKDB), {root.filePath(QStringLiteral("sql")), root.filePath(QStringLiteral("program")),
+                                                      root.filePath(QStringLiteral("demo")), m_shipped.password()});
+        QVERIFY(builder.waitForFinished(120000));
+        QCOMPARE(builder.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(builder.readAllStandardError()),
+                 QStringLiteral("ambrivo-mkdb: %1: Errore dell'archivio: l'operazione non è stata eseguita.\n"
+                                "(table DDTTes already exists)\nIstruzione: CREATE TABLE DDTTes (\n")
+                     .arg(script));
+    }
+
     void editionInEveryDatabase()
     {
         for (const QString &alias : {db::User, db::Data, db::Local}) {

@@ -169,7 +169,8 @@ private Q_SLOTS:
 
     // An entry whose register, key or tool is already taken, or that lacks
     // one, joins no kinds: the registers of the warehouse's and the orders'
-    // documents are taken as the kinds' are.
+    // documents, with their keys and tables, and the main window's own tools
+    // and keys are taken as the kinds' are.
     void aTakenNameOrRegisterIsRefused_data()
     {
         QTest::addColumn<int>("number");
@@ -194,6 +195,15 @@ private Q_SLOTS:
         QTest::newRow("no tool") << firstFreeRegister() << key << QString() << QStringLiteral("non ha chiave, strumento");
         QTest::newRow("a kind's tool") << firstFreeRegister() << key << QStringLiteral("BFATSE")
                                        << QStringLiteral("è già del tipo \"FATSE\"");
+        QTest::newRow("delivery notes' key") << firstFreeRegister() << QStringLiteral("DDT") << tool
+                                             << QStringLiteral("è quella dei documenti \"D.D.T.\"");
+        QTest::newRow("customer orders' table") << firstFreeRegister() << QStringLiteral("ordve") << tool
+                                                << QStringLiteral("che hanno la tabella ORDVETes");
+        QTest::newRow("a main window's key") << firstFreeRegister() << QStringLiteral("STAT") << tool
+                                             << QStringLiteral("è quella dello strumento BStat");
+        const QString mainWindow = QStringLiteral("è già della finestra principale");
+        QTest::newRow("a main window's tool") << firstFreeRegister() << key << QStringLiteral("BStat") << mainWindow;
+        QTest::newRow("a main window's menu") << firstFreeRegister() << key << QStringLiteral("Magazzino") << mainWindow;
     }
 
     void aTakenNameOrRegisterIsRefused()

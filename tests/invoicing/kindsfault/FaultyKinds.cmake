@@ -4,30 +4,36 @@
 #   ownedRegister   it numbers on the supplier orders' register
 #   sharedRegister  it numbers on the sales invoices' register
 #   sharedKey       its key is the sales invoices' one in other letter case
+#   stockKey        its key is the delivery notes' one
+#   orderTable      its header table is the customer orders' one, its key in
+#                   other letter case
 #   unmadeShape     its editor has a shape that no maker makes
 #   sharedMenuTool  its menu tool is the sales invoices' one
+#   mainWindowTool  its menu tool is the statistics' one, a main window's own
 cmake_minimum_required(VERSION 3.21)
 
 set(key FATERR)
 set(shape PlainNote)
 set(register 99)
-set(tool "")
+set(tool BFATERR)
 if(FAULT STREQUAL "ownedRegister")
   set(register 10)
 elseif(FAULT STREQUAL "sharedRegister")
   set(register 5)
 elseif(FAULT STREQUAL "sharedKey")
   set(key fatve)
+elseif(FAULT STREQUAL "stockKey")
+  set(key DDT)
+elseif(FAULT STREQUAL "orderTable")
+  set(key ordve)
 elseif(FAULT STREQUAL "unmadeShape")
   set(shape Unmade)
 elseif(FAULT STREQUAL "sharedMenuTool")
   set(tool BFATVE)
+elseif(FAULT STREQUAL "mainWindowTool")
+  set(tool BStat)
 else()
   message(FATAL_ERROR "unknown fault ${FAULT}")
-endif()
-
-if(tool STREQUAL "")
-  set(tool "B${key}")
 endif()
 
 file(READ "${SOURCE}" table)
