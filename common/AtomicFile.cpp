@@ -334,9 +334,7 @@ public:
     int writeHeld()
     {
         if (m_error == 0 && !m_held.isEmpty()) {
-            errno = 0;
-            if (!writeAll(m_fd, m_held))
-                m_error = errno != 0 ? errno : ENOSPC;
+            m_error = writeWhole(m_fd, m_held);
             m_held.clear();
         }
         return m_error;

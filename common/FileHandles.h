@@ -1,7 +1,8 @@
 #pragma once
 
 // Small steps on open files and paths that the file and lock code of the
-// common library share (not part of the library's interface).
+// common library and the report engine's page store share (not part of the
+// library's interface).
 
 #include <QByteArray>
 #include <QDir>
@@ -101,19 +102,30 @@ inline bool stillNamedBy(int fd, const QByteArray &path)
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// Writes all of `data` to `fd`.
-inline bool writeAll(int fd, const QByteArray &data)
+// Writes all of `data` to `fd`, at its position or, given one, from
+// `offset` on: 0, or the system's error (no room, for a write that took
+// nothing).
+inline int writeWhole(int fd, const QByteArray &data, qint64 offset = -1)
 {
     qint64 written = 0;
     while (written < data.size()) {
-        const ssize_t step = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        errno = 0;
+        const char *from = data.constData() + written;
+        const size_t size = size_t(data.size() - written);
+        const ssize_t step = offset < 0 ? ::write(fd, from, size) : ::pwrite(fd, from, size, offset + written);
         if (step < 0 && errno == EINTR)
             continue;
         if (step <= 0)
-            return false;
+            return errno != 0 ? errno : ENOSPC;
         written += step;
     }
-    return true;
+    return 0;
+}
+
+// Writes all of `data` to `fd`, at its position.
+inline bool writeAll(int fd, const QByteArray &data)
+{
+    return writeWhole(fd, data) == 0;
 }
 
 } // namespace amb::files

@@ -1,5 +1,6 @@
 #include "PageStore.h"
 
+#include "FileHandles.h"
 #include "TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -70,23 +70,6 @@ int anonymousFile(const QString &folder)
     return descriptor;
 }
 
-// Writes all of `data` to the file open as `fd` from `offset` on: 0, or the
-// system's error.
-int writeAt(int fd, const QByteArray &data, qint64 offset)
-{
-    qint64 written = 0;
-    while (written < data.size()) {
-        errno = 0;
-        const ssize_t step = ::pwrite(fd, data.constData() + written, size_t(data.size() - written), offset + written);
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return errno != 0 ? errno : ENOSPC;
-        written += step;
-    }
-    return 0;
-}
-
 // The first pages in memory, as a short report needs no more; from the
 // first page beyond them, every page in a file without a name, packed and
 // compressed, with only where each page starts held in memory. The fonts of
@@ -115,7 +98,7 @@ public:
         if (!m_failed)
             return {};
         const QString folder = QDir::toNativeSeparators(m_folder);
-        const QString reason = QString::fromLocal8Bit(std::strerror(m_error));
+        const QString reason = files::systemError(m_error);
         if (m_error == ENOSPC || m_error == EDQUOT) {
             return QCoreApplication::translate("PageStore", "Impossibile preparare le pagine della stampa: la cartella "
                                                             "dei file temporanei \"%1\" è piena (%2).")
@@ -203,7 +186,7 @@ private:
         // A page that cannot be written (a full disk) fails the report; the
         // page count goes on, so that the layout can end.
         if (!m_failed) {
-            m_error = writeAt(m_file.handle(), compressed, m_end);
+            m_error = files::writeWhole(m_file.handle(), compressed, m_end);
             m_failed = m_error != 0;
         }
         m_offsets.append(m_end);
