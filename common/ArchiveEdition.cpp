@@ -22,6 +22,10 @@ struct Statement
     ~Statement() { sqlite3_finalize(handle); }
 };
 
+// The engine's own layer over the system's files, the one EngineFiles puts
+// itself on.
+constexpr const char *kSystemFiles = "unix";
+
 // A journal that SQLite would play back when the database is next opened
 // for writing: until then the database may hold half a transaction.
 bool hasJournalToPlayBack(const QString &path)
@@ -55,8 +59,13 @@ ArchiveEdition::Reading ArchiveEdition::examine(const QString &path, Journal jou
     // SQLite plays a hot journal back at the first read of a connection that
     // may write.
     const int mode = journal == Journal::PlayedBack ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    // On the system's files, not through EngineFiles, whether a session put
+    // that layer in place already or not: this connection makes no temporary
+    // file and tells no failure of the engine (each reads as unreadable), so
+    // a step of it that the system refused must leave no note on the thread
+    // for a later failure to be put down to.
     Connection connection;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &connection.handle, mode, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &connection.handle, mode, kSystemFiles) != SQLITE_OK)
         return unreadable;
     sqlite3_busy_timeout(connection.handle, 2000);
     // The schema reads first: a file that is no database fails here, one

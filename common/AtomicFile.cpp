@@ -137,6 +137,7 @@ void removeIfPresent(const QString &path)
 namespace {
 
 TestHook<int &> unnamedRefusalHook;
+TestHook<const QString &, int &> nameRefusalHook;
 TestHook<const QString &> beforeRenameHook;
 
 // A new file's name beside its target: the target's name, a dot, eight
@@ -284,7 +285,10 @@ QString nameBeside(const QString &path, const std::function<int(const QByteArray
     qsizetype kept = startBetweenCharacters(targetName, (limit > 0 ? limit : kUsualNameLimit) - kAddedLength);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate = folder + '/' + newNameBeside(targetName, kept);
-        const int error = make(candidate);
+        int error = 0;
+        nameRefusalHook.run(QFile::decodeName(candidate), error);
+        if (error == 0)
+            error = make(candidate);
         if (error == 0)
             return QFile::decodeName(candidate);
         // A file system that counts a name's length in other units than
@@ -444,6 +448,11 @@ void ReplacingFile::commit()
 void ReplacingFile::setUnnamedRefusalHook(std::function<void(int &refusal)> hook)
 {
     unnamedRefusalHook.set(std::move(hook));
+}
+
+void ReplacingFile::setNameRefusalHook(std::function<void(const QString &name, int &refusal)> hook)
+{
+    nameRefusalHook.set(std::move(hook));
 }
 
 void ReplacingFile::setBeforeRenameHook(std::function<void(const QString &temporary)> hook)

@@ -94,6 +94,10 @@ public:
     // For tests: `hook` runs before a file without a name is made and may set
     // the system's error (an errno) with which the file system refuses one.
     static void setUnnamedRefusalHook(std::function<void(int &refusal)> hook);
+    // For tests: `hook` runs before the new file is given a name beside the
+    // target (its path) and may set the system's error (an errno) with which
+    // the folder refuses that name.
+    static void setNameRefusalHook(std::function<void(const QString &name, int &refusal)> hook);
     // For tests: `hook` runs once the new file has its name beside the target,
     // just before it takes the target's.
     static void setBeforeRenameHook(std::function<void(const QString &temporary)> hook);

@@ -9,8 +9,6 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-
 namespace amb {
 
 namespace {
@@ -102,8 +100,7 @@ QString systemLine(const EngineFileFailure &file)
 // reason (a write cut short).
 bool outOfRoom(const EngineError &error, const EngineFileFailure &file)
 {
-    return file.systemError == ENOSPC || file.systemError == EDQUOT
-           || (file.systemError == 0 && error.primaryCode() == SQLITE_FULL);
+    return files::noRoom(file.systemError) || (file.systemError == 0 && error.primaryCode() == SQLITE_FULL);
 }
 
 // One of the engine's temporary files could not be made or written: the

@@ -275,9 +275,9 @@ static_assert(kinds_table::keeps(kinds_table::Rule::SharedKey),
 static_assert(kinds_table::keeps(kinds_table::Rule::SharedRegister),
               "two document kinds number on one register: give the new kind the first free register");
 static_assert(kinds_table::keeps(kinds_table::Rule::SharedMenuTool),
-              "a document kind has the menu tool of another kind or of the main window (kMainWindowTools and "
-              "kMainWindowMenus in MainWindowTools.h): the menu would open that one; give the new kind a tool of "
-              "its own, \"B\" and its key");
+              "a document kind has the menu tool of another kind or of the main window (kMainWindowTools in "
+              "MainWindowTools.h): the menu would open that one; give the new kind a tool of its own, \"B\" and "
+              "its key");
 
 class AMB_COMMON_EXPORT DocumentKinds
 {

@@ -19,8 +19,11 @@ namespace amb {
 class AMB_COMMON_EXPORT EngineFiles
 {
 public:
-    // Puts the layer under every connection opened from now on; once a
-    // process, before its first connection (Session does it).
+    // Makes the layer the engine's default, under every connection opened
+    // from now on; once a process, however often it is called. Each of
+    // Session's connections calls it before it opens (openConnection in
+    // Database.cpp); the edition's reading opens its own on the system's
+    // files, without it (ArchiveEdition::examine says why).
     static void watch();
 
     // The last step of the engine on this thread that the system refused (a

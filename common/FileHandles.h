@@ -1,8 +1,9 @@
 #pragma once
 
 // Small steps on open files and paths that the file and lock code of the
-// common library and the report engine's page store share (not part of the
-// library's interface).
+// common library and the report engine's page store share. Part of the
+// library's interface, as each header of its folder: every step is inline,
+// so that nothing of it is exported.
 
 #include <QByteArray>
 #include <QDir>
@@ -25,6 +26,13 @@ constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner |
 inline QString systemError(int error = errno)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Whether the system's `error` says that there is no room for a write: a
+// full disk, or the user's quota used up.
+inline bool noRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
 }
 
 // A path as the user's system writes it.

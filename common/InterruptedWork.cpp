@@ -164,7 +164,7 @@ WorkFolder::WorkFolder(const QString &parent, const QString &prefix)
 {
     QByteArray pattern = QFile::encodeName(QDir(parent).filePath(prefix + QStringLiteral("XXXXXX")));
     if (!::mkdtemp(pattern.data()))
-        throw FileError(QStringLiteral("%1: %2").arg(shown(parent), systemError()));
+        throw FileError(shown(parent), systemError());
     m_path = QFile::decodeName(pattern);
     m_fd = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool sound = m_fd >= 0 && lockNow(m_fd);
@@ -187,7 +187,7 @@ WorkFolder::WorkFolder(const QString &parent, const QString &prefix)
         QDir(m_path).removeRecursively();
         if (m_fd >= 0)
             ::close(m_fd);
-        throw FileError(QStringLiteral("%1: %2").arg(shown(m_path), error));
+        throw FileError(shown(m_path), error);
     }
 }
 
@@ -224,7 +224,7 @@ RestoreJournal::Entry RestoreJournal::entryOf(const QString &archive, const QStr
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        throw FileError(QStringLiteral("%1: %2").arg(shown(path), file.errorString()));
+        throw FileError(shown(path), file.errorString());
     return {archive, file.size(), hash.result().toHex()};
 }
 
@@ -253,7 +253,7 @@ RestoreJournal::RestoreJournal(const QString &folder, const QString &workFolderN
     // A journal already there belongs to a restore still running.
     m_fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (m_fd < 0)
-        throw FileError(QStringLiteral("%1: %2").arg(shown(path), systemError()));
+        throw FileError(shown(path), systemError());
     const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
     GroupShare::shareOpen(m_fd, folder);
     const bool sound = lockNow(m_fd) && writeAll(m_fd, text) && ::fsync(m_fd) == 0;
@@ -262,7 +262,7 @@ RestoreJournal::RestoreJournal(const QString &folder, const QString &workFolderN
         ::close(m_fd);
         m_fd = -1;
         ::unlink(native.constData());
-        throw FileError(QStringLiteral("%1: %2").arg(shown(path), error));
+        throw FileError(shown(path), error);
     }
     FileSteps::syncFolder(folder);
 }

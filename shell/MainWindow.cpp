@@ -7,7 +7,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "DocumentKinds.h"
-#include "MainWindowTools.h"
+#include "MainWindowMenu.h"
 #include "MenuDispatcher.h"
 #include "ProgramExit.h"
 #include "Shell.h"
@@ -101,18 +101,28 @@ private:
     QPointer<QAction> m_lock;
 };
 
+// A tool as the menu shows it, with the key it runs.
+struct ShownTool
+{
+    std::string_view popup;
+    std::string_view name;
+    std::string_view caption;
+    std::string_view description;
+    std::string_view key;
+};
+
 // The tools in menu order, with one tool for each document kind, in the
 // kinds table's order, in the place marked for them.
-QList<MainWindowTool> tools()
+QList<ShownTool> tools()
 {
-    QList<MainWindowTool> list;
-    for (const MainWindowTool &tool : kMainWindowTools) {
+    QList<ShownTool> list;
+    for (const MenuTool &tool : kMenuTools) {
         if (!tool.name.empty()) {
-            list << tool;
+            list << ShownTool{tool.popup, tool.name, tool.caption, tool.description, mainWindowTool(tool.name)->key};
             continue;
         }
         for (const DocumentKind &kind : kDocumentKinds)
-            list << MainWindowTool{tool.popup, kind.menuTool, kind.menuCaption, kind.menuDescription, kind.key};
+            list << ShownTool{tool.popup, kind.menuTool, kind.menuCaption, kind.menuDescription, kind.key};
     }
     return list;
 }
@@ -243,7 +253,7 @@ void MainWindow::buildMenus()
     QMenuBar *bar = menuBar();
     bar->setObjectName(kMenuBand);
     const auto text = DocumentKind::text;
-    for (const MainWindowMenu &entry : kMainWindowMenus) {
+    for (const BarMenu &entry : kBarMenus) {
         auto *popup = new QMenu(text(entry.popupCaption), this);
         popup->setObjectName(text(entry.popup));
         QAction *opener = bar->addMenu(popup);
@@ -265,7 +275,7 @@ void MainWindow::buildMenus()
     connect(lock, &QAction::triggered, this, [this, lockName] { toolClicked(lockName); });
     m_tools.insert(lock->objectName(), lock);
 
-    for (const MainWindowTool &tool : tools()) {
+    for (const ShownTool &tool : tools()) {
         auto *action = new QAction(text(tool.caption), this);
         const QString name = text(tool.name);
         action->setObjectName(name);

@@ -5,11 +5,16 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class QWidget;
 
 namespace amb {
 class FormHandle;
+}
+
+namespace amb::ui {
+class WaitCursor;
 }
 
 namespace amb::settings {
@@ -22,13 +27,33 @@ struct Generale;
 
 // RunMenuCommand: every menu key of the main window, compared exactly
 // (letter case and accents), to the window it opens; the fiscal-year rule,
-// the administrators' keys, and every failure turned into a message.
+// the administrators' keys, and every failure turned into a message. The
+// keys are those of the main window's tools (common/MainWindowTools.h) and
+// of the document kinds (common/DocumentKinds.h), written there alone.
 class MenuDispatcher
 {
 public:
+    // What a menu key opens.
+    enum class Command {
+        Nothing,        // a key no tool runs
+        CodeTable,      // a code table in the base module's table editor
+        SettingsWindow, // a company settings window
+        RegistryWindow, // a registry window of the base object
+        ModuleWindow,   // a window of the warehouse, invoicing or payments module, a kind's editor among them
+        LockViewer,
+        ServerSettings,
+        About,
+        Wizard,
+        FiscalYear,
+        Help,
+        WebSite,
+    };
+    // What `key` opens, compared exactly; Nothing for a key no tool runs.
+    static Command commandOf(const QString &key);
+
     struct CodeTable
     {
-        const char *key;
+        std::string_view key;
         const char *table;
         int tableId;
         int layoutIndex;
@@ -54,9 +79,12 @@ public:
 
 private:
     void chooseYear(const QString &trailingBlanks);
-    bool openModuleWindow(const QString &key);
-    bool openRegistryWindow(const QString &key);
-    bool openSettingsWindow(const QString &key);
+    // An administrator's key asked by another user: says so, true.
+    bool refusedToUsers(ui::WaitCursor &wait);
+    void openCodeTable(const CodeTable &table, ui::WaitCursor &wait);
+    void openModuleWindow(const QString &key);
+    void openRegistryWindow(const QString &key);
+    void openSettingsWindow(const QString &key);
     void showError(const QString &text);
     // Shows a window member, or says that the object is missing.
     void showForm(QObject *form, const QVariantList &arguments = {});

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -99,7 +98,7 @@ public:
             return {};
         const QString folder = QDir::toNativeSeparators(m_folder);
         const QString reason = files::systemError(m_error);
-        if (m_error == ENOSPC || m_error == EDQUOT) {
+        if (files::noRoom(m_error)) {
             return QCoreApplication::translate("PageStore", "Impossibile preparare le pagine della stampa: la cartella "
                                                             "dei file temporanei \"%1\" è piena (%2).")
                 .arg(folder, reason);

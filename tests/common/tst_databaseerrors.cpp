@@ -1,6 +1,7 @@
 // The engine's failures, each produced for real on a temporary database, and
 // the Italian message a user reads for each: never the engine's English text,
 // which is kept only for the places that show the engine's description.
+#include "ArchiveEdition.h"
 #include "Database.h"
 #include "FullDisk.h"
 
@@ -327,6 +328,90 @@ private Q_SLOTS:
             QVERIFY2(error->withEngineText().startsWith(message + QLatin1Char('\n')), c.name);
             QVERIFY2(error->withEngineText().contains(c.engineText), c.name);
         }
+    }
+
+    // A step the system refused is put down to the failure it gave and to
+    // no later one: not to a failure of another code, nor, once that failure
+    // took it, to a later one of the same code that no step of the system
+    // gave; and a step refused to the edition's reading, which tells its
+    // failures its own way, to none.
+    void aRefusedStepIsNeverPutDownToALaterFailure()
+    {
+        const QString path = freshDatabase(QStringLiteral("later.mdb"));
+        QSqlDatabase database = Session::openFile(kConnection, path, false);
+        const auto messageOf = [](const std::function<void()> &step) {
+            try {
+                step();
+            } catch (const DbError &error) {
+                return error.message();
+            }
+            return QString();
+        };
+        const auto insert = [](const QString &code) {
+            return [code] { exec(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('%1')").arg(code)); };
+        };
+        // The engine full at its page limit, with no step of the system refused.
+        const auto pastThePageLimit = [&] {
+            const int pages = Sql::value(database, QStringLiteral("PRAGMA page_count")).toInt();
+            Sql::records(database, QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+            const QString message = messageOf(
+                [] { exec(QStringLiteral("INSERT INTO Clienti (Codice, Denominazione) VALUES ('L', hex(zeroblob(20000)))")); });
+            Sql::records(database, QStringLiteral("PRAGMA max_page_count = 1073741823"));
+            return message;
+        };
+        const QString archivesFull =
+            QStringLiteral("Spazio su disco esaurito nella cartella degli archivi \"%1\": l'archivio non può crescere e "
+                           "l'operazione non è stata eseguita.\nLiberare spazio sul disco e riprovare.\n"
+                           "Messaggio del sistema: %2.")
+                .arg(QDir::toNativeSeparators(m_dir.path()), noRoom());
+        const QString engineFull = QStringLiteral("Spazio su disco esaurito: l'archivio non può crescere e l'operazione "
+                                                  "non è stata eseguita.\nLiberare spazio sul disco e riprovare.");
+        const QString duplicate = QStringLiteral("Dato già presente in archivio (tabella Clienti, il campo Codice): "
+                                                 "l'operazione non è stata eseguita.\nCorreggere il dato ripetuto e "
+                                                 "riprovare.");
+
+        {
+            const FullFolder full(m_dir.path());
+            QCOMPARE(messageOf(insert(QStringLiteral("C002"))), archivesFull);
+        }
+        QCOMPARE(pastThePageLimit(), engineFull);
+
+        // Refused to a connection of the engine's that nobody asks about.
+        {
+            sqlite3 *other = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                     SQLITE_OK);
+            const FullFolder full(m_dir.path());
+            const int code = sqlite3_exec(other, "INSERT INTO Clienti (Codice) VALUES ('C003')", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            QCOMPARE(code, SQLITE_FULL);
+        }
+        QCOMPARE(messageOf(insert(QStringLiteral("C001"))), duplicate);
+
+        // An archive and its hot journal as a program that died in a large
+        // transaction left them, whose playback the system refuses.
+        const QString folder = m_dir.filePath(QStringLiteral("edizione"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString copy = QDir(folder).filePath(QStringLiteral("data.mdb"));
+        exec(QStringLiteral("CREATE TABLE Ingombro (t TEXT)"));
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                            "INSERT INTO Ingombro SELECT hex(randomblob(400)) FROM n"));
+        Sql::records(database, QStringLiteral("PRAGMA cache_size = 10"));
+        exec(QStringLiteral("BEGIN"));
+        exec(QStringLiteral("UPDATE Ingombro SET t = hex(randomblob(400))"));
+        const bool copied = QFile::copy(path, copy) && QFile::copy(path + QStringLiteral("-journal"),
+                                                                    copy + QStringLiteral("-journal"));
+        exec(QStringLiteral("ROLLBACK"));
+        QVERIFY(copied);
+        QCOMPARE(ArchiveEdition::examine(copy).state, ArchiveEdition::State::Unreadable);
+        {
+            const FullFolder full(folder);
+            QCOMPARE(ArchiveEdition::examine(copy, ArchiveEdition::Journal::PlayedBack).state,
+                     ArchiveEdition::State::Unreadable);
+        }
+        QCOMPARE(pastThePageLimit(), engineFull);
+        // Played back when the system lets it, the copy reads.
+        QCOMPARE(ArchiveEdition::examine(copy, ArchiveEdition::Journal::PlayedBack).state, ArchiveEdition::State::None);
     }
 
     // A new document whose number is known names it: the number the

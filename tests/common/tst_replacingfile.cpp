@@ -4,7 +4,8 @@
 // same file removes, whoever of the folder's group prints. What is not such
 // a leftover stays. The new file is whole and as the group reaches it before
 // it takes the file's name, and a name as long as the folder takes is
-// replaced as any other.
+// replaced as any other, also where the folder takes shorter names than it
+// says.
 #include "AtomicFile.h"
 #include "TestFiles.h"
 
@@ -156,6 +157,7 @@ private Q_SLOTS:
     void cleanup()
     {
         amb::ReplacingFile::setUnnamedRefusalHook({});
+        amb::ReplacingFile::setNameRefusalHook({});
         amb::ReplacingFile::setBeforeRenameHook({});
     }
 
@@ -197,6 +199,51 @@ private Q_SLOTS:
         print(kToday, target);
         QCOMPARE(entries(), QStringList{target});
         QCOMPARE(readFile(path(target)), kToday);
+    }
+
+    // A folder that takes shorter names than it says (a file system that
+    // counts a name's length in other units than bytes): the name beside the
+    // target is cut shorter, between two letters, until the folder takes it.
+    void aNameTheFolderRefusesIsCutShorter_data()
+    {
+        QTest::addColumn<QString>("letter"); // of the target's long name
+        QTest::addColumn<bool>("unnamed");   // the file system makes files without a name
+        QTest::newRow("no files without a name") << "x" << false;
+        QTest::newRow("named only once whole") << "x" << true;
+        QTest::newRow("letters of two bytes") << "è" << false;
+    }
+
+    void aNameTheFolderRefusesIsCutShorter()
+    {
+        QFETCH(QString, letter);
+        QFETCH(bool, unnamed);
+        const qsizetype taken = 100; // the longest name the folder takes, in bytes
+        const QString target = longestName(m_dir->path(), letter, QStringLiteral(".pdf"));
+        QVERIFY(QFile::encodeName(target).size() > taken + 13);
+        writeFile(path(target), kYesterday);
+        if (!unnamed)
+            amb::ReplacingFile::setUnnamedRefusalHook([](int &refusal) { refusal = EOPNOTSUPP; });
+        QStringList refused;
+        QStringList given;
+        amb::ReplacingFile::setNameRefusalHook([&](const QString &name, int &refusal) {
+            const QString fileName = QFileInfo(name).fileName();
+            if (QFile::encodeName(fileName).size() > taken) {
+                refusal = ENAMETOOLONG;
+                refused << fileName;
+            } else {
+                given << fileName;
+            }
+        });
+        print(kToday, target);
+        QCOMPARE(readFile(path(target)), kToday);
+        QCOMPARE(entries(), QStringList{target});
+        QVERIFY(!refused.isEmpty());
+        QCOMPARE(given.size(), 1);
+        // The start of the target's name, whole letters only, then the dot
+        // and the twelve letters of ours.
+        const QString cut = given.first().chopped(13);
+        QVERIFY2(!cut.isEmpty() && target.startsWith(cut), qPrintable(given.first()));
+        QVERIFY(!given.first().contains(QChar::ReplacementCharacter));
     }
 
     // Under any name it has, the new file is as it will be under the

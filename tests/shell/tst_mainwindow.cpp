@@ -6,6 +6,7 @@
 #include "DocumentKinds.h"
 #include "LockViewer.h"
 #include "MainWindow.h"
+#include "MainWindowTools.h"
 #include "MenuDispatcher.h"
 #include "ModalDriver.h"
 #include "ModuleLoader.h"
@@ -458,6 +459,30 @@ private Q_SLOTS:
         for (QWidget *top : QApplication::topLevelWidgets())
             editors += top->objectName() == QLatin1String("TableEditorForm") ? 1 : 0;
         QCOMPARE(editors, 1);
+    }
+
+    // The dispatcher answers every key the menu runs, the main window's
+    // tools' and the kinds', compared exactly: the same key in other letter
+    // case or without its accent runs nothing.
+    void everyKeyOfTheMenuIsAnsweredAsWritten()
+    {
+        QStringList keys;
+        for (const MainWindowTool &tool : kMainWindowTools) {
+            if (!tool.key.empty())
+                keys << DocumentKind::text(tool.key);
+        }
+        for (const DocumentKind &kind : kDocumentKinds)
+            keys << kind.keyText();
+        using Command = MenuDispatcher::Command;
+        for (const QString &key : std::as_const(keys)) {
+            QVERIFY2(MenuDispatcher::commandOf(key) != Command::Nothing, qPrintable(key));
+            const QString otherCase = key == key.toLower() ? key.toUpper() : key.toLower();
+            QVERIFY2(MenuDispatcher::commandOf(otherCase) == Command::Nothing, qPrintable(otherCase));
+        }
+        for (const char *unaccented : {"unita", "localita", "attivita"})
+            QCOMPARE(MenuDispatcher::commandOf(QString::fromLatin1(unaccented)), Command::Nothing);
+        QCOMPARE(MenuDispatcher::commandOf(QStringLiteral("zone ")), Command::Nothing);
+        QCOMPARE(MenuDispatcher::commandOf(QString()), Command::Nothing);
     }
 
     // Each kind of the kinds table has its tool on the invoicing menu and band,

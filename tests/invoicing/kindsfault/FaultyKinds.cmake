@@ -10,6 +10,8 @@
 #   unmadeShape     its editor has a shape that no maker makes
 #   sharedMenuTool  its menu tool is the sales invoices' one
 #   mainWindowTool  its menu tool is the statistics' one, a main window's own
+#   toolKey         its key is the statistics' tool's, in other letter case
+#   barMenuTool     its menu tool is the one that opens the invoicing menu
 cmake_minimum_required(VERSION 3.21)
 
 set(key FATERR)
@@ -32,6 +34,10 @@ elseif(FAULT STREQUAL "sharedMenuTool")
   set(tool BFATVE)
 elseif(FAULT STREQUAL "mainWindowTool")
   set(tool BStat)
+elseif(FAULT STREQUAL "toolKey")
+  set(key stat)
+elseif(FAULT STREQUAL "barMenuTool")
+  set(tool Fatturazione)
 else()
   message(FATAL_ERROR "unknown fault ${FAULT}")
 endif()
