@@ -2,6 +2,7 @@
 
 #include "ArchiveFiles.h"
 #include "Database.h"
+#include "FileHandles.h"
 #include "GroupShare.h"
 #include "IntegrityCheck.h"
 #include "InterruptedWork.h"
@@ -186,9 +187,9 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
     } catch (const zip::ZipError &error) {
         // A file the program folder could not take is no fault of the backup.
         const int system = error.systemCode();
-        const Kind kind = system == ENOSPC || system == EDQUOT ? Kind::NoSpace
-                        : system != 0                          ? Kind::Failed
-                                                               : Kind::NotABackup;
+        const Kind kind = files::noRoom(system) ? Kind::NoSpace
+                        : system != 0           ? Kind::Failed
+                                                : Kind::NotABackup;
         throw RestoreError(kind, error.message(), error);
     }
     reader.reset();

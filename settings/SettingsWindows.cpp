@@ -6,17 +6,24 @@
 #include "FormHandle.h"
 #include "Importazione.h"
 #include "Localita.h"
+#include "MainWindowTools.h"
 #include "ModPaga.h"
 #include "Numeratori.h"
 
 namespace amb::settings {
 
 namespace {
-const QString kCompany = QStringLiteral("azienda");
-const QString kPayments = QStringLiteral("modpaga");
-const QString kNumbering = QStringLiteral("numeratori");
-const QString kPlaces = QStringLiteral("località");
-const QString kImport = QStringLiteral("importadati");
+// The keys are the main window tools' own, written once in their table.
+QString keyOf(std::string_view key)
+{
+    return QString::fromUtf8(key.data(), qsizetype(key.size()));
+}
+
+const QString kCompany = keyOf(mainWindowKey("BAzienda"));
+const QString kPayments = keyOf(mainWindowKey("BModPag"));
+const QString kNumbering = keyOf(mainWindowKey("BNumeratori"));
+const QString kPlaces = keyOf(mainWindowKey("BLoc"));
+const QString kImport = keyOf(mainWindowKey("BImporta"));
 } // namespace
 
 SettingsWindows::SettingsWindows(IBase *base, QString programTitle, QObject *parent)
