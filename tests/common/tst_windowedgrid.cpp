@@ -116,7 +116,9 @@ private:
     }
     // One event of a click on the `rowInSight`th row on screen, where it is
     // now: a press, a move with the button held, a release, or the second
-    // press of a double click.
+    // press of a double click. The event loop then runs, as it does between
+    // two events of real input: whatever the grid put off till then (a
+    // scroll) happens before the next event.
     static void mouse(WindowedGrid &grid, QEvent::Type type, int rowInSight, Qt::KeyboardModifiers modifiers)
     {
         QWidget *viewport = grid.view()->viewport();
@@ -125,6 +127,7 @@ private:
         QMouseEvent event(type, point, viewport->mapToGlobal(point), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                           held, modifiers);
         QCoreApplication::sendEvent(viewport, &event);
+        QCoreApplication::processEvents();
     }
     // The cells of the table's rows, as it has them.
     static QStringList shownRows(const WindowedGrid &grid)
