@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTableView>
 #include <QtTest>
 
@@ -57,6 +58,24 @@ class TestWindowedGrid : public QObject
 
 private:
     static constexpr int kRowHeight = 20;
+
+    // The time within which two clicks make a double click, set for as
+    // long as it lives.
+    class DoubleClickTime
+    {
+    public:
+        explicit DoubleClickTime(int milliseconds)
+            : m_before(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        {
+            QGuiApplication::styleHints()->setMouseDoubleClickInterval(milliseconds);
+        }
+        ~DoubleClickTime() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_before); }
+        DoubleClickTime(const DoubleClickTime &) = delete;
+        DoubleClickTime &operator=(const DoubleClickTime &) = delete;
+
+    private:
+        int m_before;
+    };
 
     // A grid over `list` whose table shows `inSight` rows whole.
     static std::unique_ptr<WindowedGrid> gridOver(QAbstractItemModel &list, int inSight)
@@ -254,6 +273,10 @@ private Q_SLOTS:
     {
         QFETCH(QAbstractItemView::SelectionMode, mode);
         QFETCH(QStringList, keys);
+        // However slow the machine, the events of a double click come
+        // within its time: the grid waits for a second click as long as the
+        // test takes, and the test says when the click is done.
+        const DoubleClickTime longWait(60 * 60 * 1000);
         CountingList list(5000);
         auto grid = gridOver(list, 4);
         grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -284,7 +307,10 @@ private Q_SLOTS:
             else
                 mouse(*grid, type, key.section(':', 1).toInt(), modifiers);
         }
-        // A click brings its row into sight once it is done.
+        // A click brings its row into sight once it is done: no second
+        // click can come now, and the grid's wait for one ends at once.
+        if (auto *wait = grid->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly); wait && wait->isActive())
+            wait->setInterval(0);
         QTRY_VERIFY(shown(*grid).currentWhole);
         const Shown after = shown(*grid);
         QTEST(after.current, "current");
