@@ -77,14 +77,19 @@ int ListSelection::rowAfter(Step step, int rows, int page) const
 
 void ListSelection::settle()
 {
-    if (m_extension)
-        mark(m_ranges, *m_extension, true);
-    m_extension.reset();
+    if (m_last)
+        mark(m_ranges, m_last->rows, m_last->selects);
+    m_last.reset();
+}
+
+void ListSelection::change(RowRange rows, bool selects)
+{
+    settle();
+    m_last = LastChange{rows, selects};
 }
 
 void ListSelection::moveTo(int row)
 {
-    settle();
     m_current = row;
     m_anchor = row;
 }
@@ -94,33 +99,28 @@ void ListSelection::extendTo(int row)
     if (m_anchor < 0)
         m_anchor = row;
     m_current = row;
-    m_extension = ordered(m_anchor, row);
+    m_last = LastChange{ordered(m_anchor, row), true};
 }
 
 void ListSelection::clearSelection()
 {
     m_ranges.clear();
-    m_extension.reset();
+    m_last.reset();
 }
 
 void ListSelection::select(RowRange rows)
 {
-    settle();
-    mark(m_ranges, rows, true);
+    change(rows, true);
 }
 
 void ListSelection::deselect(RowRange rows)
 {
-    settle();
-    mark(m_ranges, rows, false);
+    change(rows, false);
 }
 
 void ListSelection::toggle(int row)
 {
-    if (isSelected(row))
-        deselect({row, row});
-    else
-        select({row, row});
+    change({row, row}, !isSelected(row));
 }
 
 void ListSelection::selectAll(int rows)
@@ -137,8 +137,8 @@ bool ListSelection::isSelected(int row) const
 QList<RowRange> ListSelection::selectedWithin(RowRange span) const
 {
     QList<RowRange> all = m_ranges;
-    if (m_extension)
-        mark(all, *m_extension, true);
+    if (m_last)
+        mark(all, m_last->rows, m_last->selects);
     QList<RowRange> within;
     for (const RowRange &range : std::as_const(all)) {
         const RowRange part{std::max(range.first, span.first), std::min(range.last, span.last)};
@@ -150,7 +150,8 @@ QList<RowRange> ListSelection::selectedWithin(RowRange span) const
 
 void ListSelection::replaceWithin(RowRange span, const QList<RowRange> &selected)
 {
-    deselect(span);
+    settle();
+    mark(m_ranges, span, false);
     for (const RowRange &rows : selected)
         mark(m_ranges, rows, true);
 }

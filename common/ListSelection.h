@@ -21,8 +21,10 @@ struct RowRange
 // list's own row numbers, for a grid that shows only some of its rows. What
 // is selected is kept as ranges, never row by row, so that a whole list
 // selected costs one range. The anchor is where a selection that extends
-// (Shift and a key or a click) starts from; the rows it extends over are
-// taken into the rest of the selection once the anchor moves.
+// (Shift and a key or a click) starts from. As a table's selection model,
+// it keeps the rows that the last change selected or deselected apart from
+// the rest: a selection that extends replaces them, any other change takes
+// them into the rest first; a move of the current row alone leaves them.
 class AMB_COMMON_EXPORT ListSelection
 {
 public:
@@ -44,7 +46,7 @@ public:
     // `row` current and the anchor; what is selected stays.
     void moveTo(int row);
     // `row` current, the rows from the anchor to it selected in place of
-    // those the last extension selected.
+    // those the last change selected or deselected.
     void extendTo(int row);
     void clearSelection();
     void select(RowRange rows);
@@ -60,11 +62,20 @@ public:
     void replaceWithin(RowRange span, const QList<RowRange> &selected);
 
 private:
-    // The extension taken into the ranges.
+    // The rows the last change selected (or deselected).
+    struct LastChange
+    {
+        RowRange rows;
+        bool selects = true;
+    };
+
+    // The last change taken into the ranges.
     void settle();
+    // The rows taken into the ranges, then kept apart as the last change.
+    void change(RowRange rows, bool selects);
 
     QList<RowRange> m_ranges; // sorted, apart, none empty
-    std::optional<RowRange> m_extension;
+    std::optional<LastChange> m_last;
     int m_current = -1;
     int m_anchor = -1;
 };

@@ -41,7 +41,18 @@ public:
     void focusIn(QFocusEvent *event) { QTableView::event(event); }
 };
 
-enum class ColumnStep { Stay, Next, Previous, First, Last };
+// Tab or Shift+Tab with neither Ctrl nor Alt: a widget takes it as a move
+// of the focus, which a table that takes Tab does as a plain Tab or Backtab.
+bool isFocusKey(const QKeyEvent &press)
+{
+    return (press.key() == Qt::Key_Tab || press.key() == Qt::Key_Backtab)
+           && !(press.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Where a key moves the column; NextCell and PreviousCell, Tab's and
+// Backtab's, go on to the next or the previous row at the row's end, and
+// from the list's end to its other end.
+enum class ColumnStep { Stay, Next, Previous, First, Last, NextCell, PreviousCell };
 
 struct KeyStep
 {
@@ -49,15 +60,13 @@ struct KeyStep
     ColumnStep column;
 };
 
-// Where a navigation key takes the current cell, as a table's own keys;
-// nothing for any other key.
-std::optional<KeyStep> stepOf(const QKeyEvent &press)
+// Where a navigation key takes the current cell, as a table's own keys,
+// whatever else is held; nothing for any other key. Tab and Shift+Tab
+// count only for a table that takes them (tabKeyNavigation).
+std::optional<KeyStep> stepOf(const QKeyEvent &press, bool tabKeys)
 {
     using Step = ListSelection::Step;
-    const Qt::KeyboardModifiers modifiers = press.modifiers() & ~Qt::KeypadModifier;
-    if (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier))
-        return std::nullopt;
-    const bool control = modifiers & Qt::ControlModifier;
+    const bool control = press.modifiers() & Qt::ControlModifier;
     switch (press.key()) {
     case Qt::Key_Up:
         return KeyStep{Step::Up, ColumnStep::Stay};
@@ -75,6 +84,15 @@ std::optional<KeyStep> stepOf(const QKeyEvent &press)
         return KeyStep{control ? Step::First : Step::Stay, ColumnStep::First};
     case Qt::Key_End:
         return KeyStep{control ? Step::Last : Step::Stay, ColumnStep::Last};
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (!tabKeys)
+            return std::nullopt;
+        // Shift+Tab goes back only as a move of the focus; with Ctrl or Alt
+        // the table takes the key as it comes.
+        if (press.key() == Qt::Key_Backtab || (isFocusKey(press) && (press.modifiers() & Qt::ShiftModifier)))
+            return KeyStep{Step::Stay, ColumnStep::PreviousCell};
+        return KeyStep{Step::Stay, ColumnStep::NextCell};
     default:
         return std::nullopt;
     }
@@ -125,8 +143,10 @@ WindowedGrid::WindowedGrid(QAbstractItemModel *list, QWidget *parent)
     m_clickedIntoSight->setSingleShot(true);
     m_clickedIntoSight->setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
     connect(m_clickedIntoSight, &QTimer::timeout, this, [this] {
-        if (m_clickedRow >= 0 && m_clickedRow == m_selection.current())
+        if (m_clickedRow >= 0 && m_clickedRow == m_selection.current()) {
             m_rows->bringIntoSight(m_clickedRow);
+            showCurrent();
+        }
     });
     connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_following)
@@ -181,7 +201,17 @@ void WindowedGrid::follow(int row, int column, QItemSelectionModel::SelectionFla
 {
     select(row, column, command, before);
     m_rows->bringIntoSight(row);
+    showCurrent();
+}
+
+void WindowedGrid::showCurrent()
+{
     followRows();
+    // Across too, as a table scrolls to its current cell; the row is whole
+    // on screen already, so the table's own bar stays where it is.
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid())
+        m_view->scrollTo(current);
 }
 
 void WindowedGrid::followRows()
@@ -249,7 +279,8 @@ void WindowedGrid::fitRows()
 bool WindowedGrid::keyPressed(const QKeyEvent &press)
 {
     const int rows = m_rows->listRows();
-    if (rows == 0)
+    const int lastColumn = m_rows->columnCount() - 1;
+    if (rows == 0 || lastColumn < 0)
         return false;
     if (press.matches(QKeySequence::SelectAll)) {
         // As the table's own Ctrl+A: no selection of many rows, nothing to select.
@@ -260,12 +291,11 @@ bool WindowedGrid::keyPressed(const QKeyEvent &press)
         }
         return true;
     }
-    const std::optional<KeyStep> step = stepOf(press);
+    const std::optional<KeyStep> step = stepOf(press, m_view->tabKeyNavigation());
     if (!step)
         return false;
     const int current = m_selection.current();
-    const int row = m_selection.rowAfter(step->row, rows, m_rows->rowsInSight());
-    const int lastColumn = m_rows->columnCount() - 1;
+    int row = m_selection.rowAfter(step->row, rows, m_rows->rowsInSight());
     int column = m_column;
     // With no current cell, a table's keys start on its first cell.
     switch (current >= 0 ? step->column : ColumnStep::First) {
@@ -283,17 +313,39 @@ bool WindowedGrid::keyPressed(const QKeyEvent &press)
     case ColumnStep::Last:
         column = lastColumn;
         break;
+    case ColumnStep::NextCell:
+        if (column < lastColumn) {
+            ++column;
+        } else {
+            column = 0;
+            row = (current + 1) % rows;
+        }
+        break;
+    case ColumnStep::PreviousCell:
+        if (column > 0) {
+            --column;
+        } else {
+            column = lastColumn;
+            row = (current + rows - 1) % rows;
+        }
+        break;
     }
     if (row == current && column == m_column) {
-        // Nothing moves, as with the table's own keys; the row still comes into sight.
+        // A list of one cell: Tab stays the table's, which moves the focus on.
+        if (step->column == ColumnStep::NextCell || step->column == ColumnStep::PreviousCell)
+            return false;
+        // Nothing moves, as with the table's own keys; the cell still comes into sight.
         m_rows->bringIntoSight(row);
-        followRows();
+        showCurrent();
         return true;
     }
-    // The table selects as its mode has it for this key onto this cell.
-    const int inSight = row - m_rows->offset();
-    const QModelIndex target = inSight >= 0 && inSight < m_rows->rowCount() ? m_rows->index(inSight, column) : QModelIndex();
-    const auto command = static_cast<WindowTable *>(m_view)->commandFor(target, &press);
+    // The table selects as its mode has it for this key onto this cell, the
+    // cell in sight first so that the table knows whether it is selected.
+    m_rows->bringIntoSight(row);
+    const QModelIndex target = m_rows->index(row - m_rows->offset(), column);
+    const QKeyEvent focusKey(QEvent::KeyPress, step->column == ColumnStep::PreviousCell ? Qt::Key_Backtab : Qt::Key_Tab,
+                             Qt::NoModifier);
+    const auto command = static_cast<WindowTable *>(m_view)->commandFor(target, isFocusKey(press) ? &focusKey : &press);
     follow(row, column, command, m_selection);
     return true;
 }
@@ -307,9 +359,9 @@ int WindowedGrid::rowAt(const QMouseEvent &event) const
 void WindowedGrid::mouseButton(QMouseEvent &event)
 {
     // The table takes the click in over the rows in sight; what it would
-    // clear or extend is then done over the whole list, from the selection
-    // the click found. The rows shown stay still until the click is done,
-    // so that its press and its release are over the same row.
+    // select is then done over the whole list, from the selection the click
+    // found. The rows shown stay still until the click is done, so that its
+    // press and its release are over the same row.
     const QModelIndex index = m_view->indexAt(event.position().toPoint());
     const int row = rowAt(event);
     const ListSelection before = m_selection;
@@ -325,7 +377,7 @@ void WindowedGrid::mouseButton(QMouseEvent &event)
         m_releaseSelects = false;
     }
     table->mouseButton(&event);
-    if (selects && row >= 0 && (command & (QItemSelectionModel::Clear | QItemSelectionModel::Current))) {
+    if (selects && row >= 0 && command != QItemSelectionModel::NoUpdate) {
         select(row, index.column(), command, before);
         followRows();
     }

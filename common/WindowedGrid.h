@@ -25,10 +25,13 @@ class RowWindowModel;
 // bar dragged anywhere, the wheel and the keys move the rows shown; a new
 // height shows as many rows as fit. The current row and the selection are
 // the list's (ListSelection): the grid takes every key that moves the
-// current cell (arrows, Page Up and Down, Home and End, with Shift and
-// Ctrl) and Ctrl+A itself, over the whole list, selecting as the table
-// would in its selection mode, and brings the current row fully into
-// sight; the table only shows the part of them that is in sight. A click
+// current cell (arrows, Page Up and Down, Home and End, Tab and Shift+Tab
+// when the table takes them, with whatever is held) and Ctrl+A itself,
+// over the whole list, selecting as the table would in its selection mode,
+// and brings the current cell whole into sight; the table only shows the
+// part of them that is in sight. Tab goes on from a row's last cell to the
+// next row's first, and from the list's last cell to its first, as a
+// table's; in a list of one cell it moves the focus on. A click
 // acts on the row under the pointer, which comes fully into sight once the
 // click is done. The current row and the selection are the user's alone:
 // what the table does to its own on a change of the rows in sight, or when
@@ -77,8 +80,11 @@ private:
     // The list's `row` and `column` current, the selection changed by the
     // table's `command` from `before`.
     void select(int row, int column, QItemSelectionModel::SelectionFlags command, const ListSelection &before);
-    // The same, the row then brought into sight.
+    // The same, the cell then brought whole into sight.
     void follow(int row, int column, QItemSelectionModel::SelectionFlags command, const ListSelection &before);
+    // The list's current cell and selection shown; the current cell, when
+    // its row is in sight, brought whole into sight across too.
+    void showCurrent();
     // The rows in sight selected in the table taken into the list's selection.
     void takeTableSelection();
 

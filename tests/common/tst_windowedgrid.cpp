@@ -11,7 +11,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTableView>
 #include <QtTest>
 
@@ -23,8 +25,9 @@ namespace {
 class CountingList : public QAbstractTableModel
 {
 public:
-    explicit CountingList(int rows)
+    explicit CountingList(int rows, int columns = 3)
         : m_rows(rows)
+        , m_columns(columns)
     {
     }
     void setRows(int rows)
@@ -34,7 +37,7 @@ public:
         endResetModel();
     }
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role != Qt::DisplayRole || !index.isValid())
@@ -44,6 +47,7 @@ public:
 
 private:
     int m_rows;
+    int m_columns;
 };
 
 } // namespace
@@ -54,6 +58,24 @@ class TestWindowedGrid : public QObject
 
 private:
     static constexpr int kRowHeight = 20;
+
+    // The time within which two clicks make a double click, set for as
+    // long as it lives.
+    class DoubleClickTime
+    {
+    public:
+        explicit DoubleClickTime(int milliseconds)
+            : m_before(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        {
+            QGuiApplication::styleHints()->setMouseDoubleClickInterval(milliseconds);
+        }
+        ~DoubleClickTime() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_before); }
+        DoubleClickTime(const DoubleClickTime &) = delete;
+        DoubleClickTime &operator=(const DoubleClickTime &) = delete;
+
+    private:
+        int m_before;
+    };
 
     // A grid over `list` whose table shows `inSight` rows whole.
     static std::unique_ptr<WindowedGrid> gridOver(QAbstractItemModel &list, int inSight)
@@ -113,7 +135,9 @@ private:
     }
     // One event of a click on the `rowInSight`th row on screen, where it is
     // now: a press, a move with the button held, a release, or the second
-    // press of a double click.
+    // press of a double click. The event loop then runs, as it does between
+    // two events of real input: whatever the grid put off till then (a
+    // scroll) happens before the next event.
     static void mouse(WindowedGrid &grid, QEvent::Type type, int rowInSight, Qt::KeyboardModifiers modifiers)
     {
         QWidget *viewport = grid.view()->viewport();
@@ -122,6 +146,7 @@ private:
         QMouseEvent event(type, point, viewport->mapToGlobal(point), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                           held, modifiers);
         QCoreApplication::sendEvent(viewport, &event);
+        QCoreApplication::processEvents();
     }
     // The cells of the table's rows, as it has them.
     static QStringList shownRows(const WindowedGrid &grid)
@@ -248,6 +273,10 @@ private Q_SLOTS:
     {
         QFETCH(QAbstractItemView::SelectionMode, mode);
         QFETCH(QStringList, keys);
+        // However slow the machine, the events of a double click come
+        // within its time: the grid waits for a second click as long as the
+        // test takes, and the test says when the click is done.
+        const DoubleClickTime longWait(60 * 60 * 1000);
         CountingList list(5000);
         auto grid = gridOver(list, 4);
         grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -278,13 +307,66 @@ private Q_SLOTS:
             else
                 mouse(*grid, type, key.section(':', 1).toInt(), modifiers);
         }
-        // A click brings its row into sight once it is done.
+        // A click brings its row into sight once it is done: no second
+        // click can come now, and the grid's wait for one ends at once.
+        if (auto *wait = grid->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly); wait && wait->isActive())
+            wait->setInterval(0);
         QTRY_VERIFY(shown(*grid).currentWhole);
         const Shown after = shown(*grid);
         QTEST(after.current, "current");
         QTEST(after.rows.constFirst(), "firstShown");
         QTEST(after.selected, "selectedShown");
         QCOMPARE(grid->currentRow(), after.current);
+    }
+
+    // A Ctrl+click on a row inside a selected range deselects that row and
+    // no other, as a table's own, and makes it current: a range in sight, one
+    // that runs on below the rows shown, the whole list. The list's
+    // selection says the same as the table shows. "bar:N" drags the scroll
+    // bar to N, "click:N" and "shift-click:N" click the Nth row on screen.
+    void ctrlClickDeselectsOneRowOfARange_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("ctrlClicked"); // the row on screen
+        QTest::addColumn<QList<RowRange>>("selected");
+        QTest::newRow("a range in sight") << QStringList{"click:1", "shift-click:3"} << 2
+                                          << QList<RowRange>{{1, 1}, {3, 3}};
+        QTest::newRow("a range running on below the rows shown")
+            << QStringList{"bar:2000", "click:1", "Shift+PgDown", "bar:1999"} << 3
+            << QList<RowRange>{{2001, 2001}, {2003, 2005}};
+        QTest::newRow("the whole list") << QStringList{"click:0", "Ctrl+A", "bar:3000"} << 2
+                                        << QList<RowRange>{{0, 3001}, {3003, 4999}};
+    }
+    void ctrlClickDeselectsOneRowOfARange()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, ctrlClicked);
+        QFETCH(QList<RowRange>, selected);
+        CountingList list(5000);
+        auto grid = gridOver(list, 4);
+        grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        for (const QString &step : std::as_const(steps)) {
+            const int number = step.section(':', 1).toInt();
+            if (step.startsWith(QLatin1String("bar:")))
+                grid->scrollBar()->setValue(number);
+            else if (step.startsWith(QLatin1String("click:")))
+                click(*grid, number);
+            else if (step.startsWith(QLatin1String("shift-click:")))
+                click(*grid, number, Qt::ShiftModifier);
+            else
+                QTest::keySequence(grid->view(), QKeySequence::fromString(step));
+        }
+        const int firstShown = grid->scrollBar()->value();
+        click(*grid, ctrlClicked, Qt::ControlModifier);
+        QCOMPARE(grid->selection().selectedWithin({0, 4999}), selected);
+        QCOMPARE(grid->currentRow(), firstShown + ctrlClicked);
+        QList<int> selectedShown;
+        for (const int row : shown(*grid).rows) {
+            if (grid->selection().isSelected(row))
+                selectedShown << row;
+        }
+        QCOMPARE(shown(*grid).selected, selectedShown);
     }
 
     // Shrinking and growing the grid keeps the rows the user picked current
@@ -334,7 +416,7 @@ private Q_SLOTS:
     void aKeyWithNoCurrentRowStartsAsATable_data()
     {
         QTest::addColumn<QString>("key");
-        for (const char *key : {"Down", "PgDown", "Home", "Up", "End", "Ctrl+End", "Right", "Shift+Down"})
+        for (const char *key : {"Down", "PgDown", "Home", "Up", "End", "Ctrl+End", "Right", "Shift+Down", "Tab", "Shift+Tab"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
     void aKeyWithNoCurrentRowStartsAsATable()
@@ -368,6 +450,178 @@ private Q_SLOTS:
         QCOMPARE(grid->currentRow(), tableCurrent.row());
         QCOMPARE(grid->view()->currentIndex().data().toString(), tableCurrent.data().toString());
         QCOMPARE(shown(*grid).selected, QList<int>{tableCurrent.row()});
+    }
+
+    // Every key, Tab and Shift+Tab among them, with Ctrl, Alt or Meta held,
+    // does on the grid what it does on a plain table of the whole list of
+    // the same size: after each key the same current cell, the same rows
+    // selected, the same first row and column on screen and the focus on
+    // the same widget. The grid is narrow, so that its last column is partly
+    // hidden until a key brings it into sight. Both start on the cell
+    // `start` (column, row), with the focus; a key with nothing current is
+    // aKeyWithNoCurrentRowStartsAsATable's.
+    void everyKeyMovesAsOnAPlainTable_data()
+    {
+        QTest::addColumn<QAbstractItemView::SelectionMode>("mode");
+        QTest::addColumn<QSize>("list"); // columns x rows
+        QTest::addColumn<bool>("tabKeys");
+        QTest::addColumn<QPoint>("start"); // column, row
+        QTest::addColumn<QStringList>("keys");
+        const auto single = QAbstractItemView::SingleSelection;
+        const auto extended = QAbstractItemView::ExtendedSelection;
+        const QSize list(3, 40);
+        QTest::newRow("tab from the last whole row on past the rows in sight")
+            << single << list << true << QPoint(2, 3) << QStringList(8, QStringLiteral("Tab"));
+        QTest::newRow("tab at the list's last cell goes on to its first")
+            << single << list << true << QPoint(1, 39) << QStringList(3, QStringLiteral("Tab"));
+        QTest::newRow("shift+tab and backtab back past the top and round to the end")
+            << single << list << true << QPoint(1, 6)
+            << (QStringList(4, QStringLiteral("Shift+Tab")) + QStringList(5, QStringLiteral("Backtab"))
+                + QStringList(9, QStringLiteral("Shift+Tab")));
+        QTest::newRow("tab clears the rows selected and selects its own")
+            << extended << list << true << QPoint(2, 2)
+            << QStringList{"Shift+Down", "Shift+Down", "Tab", "Shift+Down", "Shift+Tab", "Shift+Backtab"};
+        QTest::newRow("ctrl+tab moves without selecting")
+            << extended << list << true << QPoint(1, 3)
+            << (QStringList(5, QStringLiteral("Ctrl+Tab")) + QStringList(7, QStringLiteral("Ctrl+Shift+Backtab"))
+                + QStringList{"Ctrl+Shift+Tab"});
+        QTest::newRow("ctrl+tab in a row selected alone deselects it")
+            << single << list << true << QPoint(0, 3)
+            << QStringList{"Ctrl+Tab", "Ctrl+Tab", "Ctrl+Tab", "Ctrl+Tab", "Ctrl+Shift+Backtab", "Ctrl+Shift+Backtab"};
+        QTest::newRow("ctrl+tab at the list's last cell") << single << list << true << QPoint(2, 39) << QStringList{"Ctrl+Tab"};
+        QTest::newRow("alt and meta held")
+            << extended << list << true << QPoint(0, 2)
+            << QStringList{"Alt+Down", "Alt+Down", "Alt+Down", "Alt+Shift+Down", "Alt+Tab", "Alt+Shift+Tab",
+                           "Meta+PgDown", "Meta+Shift+Tab", "Alt+Ctrl+End", "Alt+Ctrl+Home"};
+        QTest::newRow("the other keys")
+            << extended << list << true << QPoint(1, 10)
+            << QStringList{"Down", "PgDown", "Shift+PgUp", "End", "Left", "Ctrl+End", "Home", "Shift+Ctrl+Home", "Right",
+                           "Ctrl+PgDown", "Shift+Up", "PgUp", "Ctrl+Up", "Shift+End"};
+        // The rows the last key selected stay apart until a key that does
+        // not extend: Shift after Ctrl replaces them, as in a table.
+        QTest::newRow("shift after ctrl replaces the rows last selected")
+            << extended << list << true << QPoint(1, 5)
+            << QStringList{"Shift+Down", "Shift+Down", "Ctrl+Down", "Ctrl+Down", "Shift+Down", "Ctrl+Tab", "Shift+Tab",
+                           "Ctrl+A", "Ctrl+PgUp", "Shift+Up"};
+        QTest::newRow("a list of one row: tab goes round its cells")
+            << single << QSize(3, 1) << true << QPoint(1, 0) << QStringList{"Tab", "Tab", "Shift+Tab"};
+        QTest::newRow("a list of one cell: tab moves the focus on")
+            << single << QSize(1, 1) << true << QPoint(0, 0) << QStringList{"Tab"};
+        QTest::newRow("a list of one cell: shift+tab moves the focus back")
+            << single << QSize(1, 1) << true << QPoint(0, 0) << QStringList{"Shift+Tab"};
+        QTest::newRow("an empty list: tab moves the focus on") << single << QSize(3, 0) << true << QPoint(0, -1)
+                                                               << QStringList{"Tab"};
+        QTest::newRow("a table without tab keys: tab moves the focus on")
+            << single << list << false << QPoint(2, 3) << QStringList{"Tab"};
+    }
+    void everyKeyMovesAsOnAPlainTable()
+    {
+        QFETCH(QAbstractItemView::SelectionMode, mode);
+        QFETCH(QSize, list);
+        QFETCH(bool, tabKeys);
+        QFETCH(QPoint, start);
+        QFETCH(QStringList, keys);
+        CountingList rows(list.height(), list.width());
+        // Each in a window of its own between two boxes, in the focus order
+        // box, list, box.
+        struct Side
+        {
+            QWidget window;
+            QLineEdit *before = new QLineEdit(&window);
+            QWidget *list = nullptr;
+            QLineEdit *after = nullptr;
+            QTableView *view = nullptr;
+
+            QString focus() const
+            {
+                const QWidget *focus = window.focusWidget();
+                return focus == view ? QStringLiteral("list") : focus == before ? QStringLiteral("before")
+                                                            : focus == after    ? QStringLiteral("after")
+                                                                                : QStringLiteral("elsewhere");
+            }
+        };
+        Side grid;
+        auto *windowed = new WindowedGrid(&rows, &grid.window);
+        grid.list = windowed;
+        grid.view = windowed->view();
+        Side table;
+        table.view = new QTableView(&table.window);
+        table.list = table.view;
+        table.view->setModel(&rows);
+        // Row by row, as the grid's rows move.
+        table.view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        for (Side *side : {&grid, &table}) {
+            side->after = new QLineEdit(&side->window);
+            QTableView *view = side->view;
+            view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+            view->verticalHeader()->hide();
+            view->horizontalHeader()->setDefaultSectionSize(100);
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->setSelectionMode(mode);
+            view->setTabKeyNavigation(tabKeys);
+            side->before->setGeometry(0, 0, 100, 20);
+            side->list->setGeometry(0, 30, 230, 200);
+            side->after->setGeometry(0, 240, 100, 20);
+            side->window.resize(300, 280);
+            side->window.show();
+        }
+        // The grid's table shows four rows whole and the top half of a
+        // fifth; the plain table shows as much of its list.
+        const int frame = windowed->height() - grid.view->viewport()->height();
+        windowed->resize(230, frame + 4 * kRowHeight + kRowHeight / 2);
+        QCoreApplication::processEvents();
+        table.view->resize(table.view->size() + grid.view->viewport()->size() - table.view->viewport()->size());
+        QCoreApplication::processEvents();
+        QCOMPARE(table.view->viewport()->size(), grid.view->viewport()->size());
+        QVERIFY(grid.view->viewport()->width() < 3 * 100);
+        if (start.y() >= 0) {
+            windowed->goToRow(start.y(), start.x());
+            const QModelIndex cell = rows.index(start.y(), start.x());
+            table.view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect
+                                                                    | QItemSelectionModel::Rows);
+            table.view->scrollTo(cell);
+        }
+        // A table given the focus with nothing current makes its first cell
+        // current, the grid not: each gets the focus with its cell set.
+        for (Side *side : {&grid, &table})
+            side->view->setFocus(Qt::OtherFocusReason);
+        QString done = QStringLiteral("start");
+        for (const QString &key : std::as_const(keys)) {
+            done += QLatin1Char(' ') + key;
+            for (Side *side : {&grid, &table})
+                QTest::keySequence(side->view, QKeySequence::fromString(key));
+            const Shown shownOnGrid = shown(*windowed);
+            const QModelIndex tableCurrent = table.view->currentIndex();
+            const QRect tableScreen = table.view->viewport()->rect();
+            QList<int> tableSelected;
+            for (const QModelIndex &row : table.view->selectionModel()->selectedRows())
+                tableSelected << row.row();
+            std::sort(tableSelected.begin(), tableSelected.end());
+            QList<int> gridSelected;
+            for (const RowRange &range : windowed->selection().selectedWithin({0, list.height() - 1})) {
+                for (int row = range.first; row <= range.last; ++row)
+                    gridSelected << row;
+            }
+            const QByteArray stepText = done.toUtf8();
+            const char *const step = stepText.constData();
+            QVERIFY2(windowed->currentRow() == tableCurrent.row(), step);
+            QVERIFY2(shownOnGrid.current == (tableCurrent.isValid() && tableScreen.intersects(table.view->visualRect(tableCurrent))
+                                                 ? tableCurrent.row()
+                                                 : -1),
+                     step);
+            QVERIFY2(grid.view->currentIndex().column() == tableCurrent.column(), step);
+            QVERIFY2(gridSelected == tableSelected, step);
+            QVERIFY2(shownOnGrid.currentWhole == tableScreen.contains(table.view->visualRect(tableCurrent)), step);
+            // The first row whole on screen: at the list's end the table
+            // shows the last row at its foot and part of another above.
+            int tableFirstWhole = table.view->rowAt(0);
+            if (tableFirstWhole >= 0 && table.view->rowViewportPosition(tableFirstWhole) < 0)
+                ++tableFirstWhole;
+            QVERIFY2(shownOnGrid.rows.value(0, -1) == tableFirstWhole, step);
+            QVERIFY2(grid.view->columnAt(0) == table.view->columnAt(0), step);
+            QVERIFY2(grid.focus() == table.focus(), step);
+        }
     }
 
     // What the table itself would scroll (a cell brought into sight by
