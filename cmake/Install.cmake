@@ -27,6 +27,10 @@ set(AMBRIVO_INSTALL_PROGRAMDIR lib/ambrivo-v CACHE STRING "Programs and module l
 set(AMBRIVO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/ambrivo-v CACHE STRING "Shipped files, under the prefix")
 set(AMBRIVO_INSTALL_PROGRAM_FOLDER "" CACHE PATH
     "Program folder of an installation; empty: ambrivo-v in each user's data folder (XDG)")
+# The programs refuse a folder that is not a whole path: so does the build.
+if(AMBRIVO_INSTALL_PROGRAM_FOLDER AND NOT AMBRIVO_INSTALL_PROGRAM_FOLDER MATCHES "^/")
+  message(FATAL_ERROR "AMBRIVO_INSTALL_PROGRAM_FOLDER must be a whole path, from /: '${AMBRIVO_INSTALL_PROGRAM_FOLDER}'")
+endif()
 
 # The site settings lie under the prefix (etc/ambrivo-v) unless the system's
 # folder is outside it: /etc for the prefix /usr, as GNUInstallDirs has it, or

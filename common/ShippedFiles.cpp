@@ -98,13 +98,13 @@ void placeWhole(PartFolders &parts, const QString &target, const QByteArray &dat
     {
         QFile file(part);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw FileError(QStringLiteral("%1: %2").arg(shown(part), file.errorString()));
+            throw FileError(shown(part), file.errorString());
         if (file.write(data) != data.size())
-            throw FileError(QStringLiteral("%1: %2").arg(shown(part), file.errorString()));
+            throw FileError(shown(part), file.errorString());
     }
     FileSteps::syncFile(part);
     if (!QFile::setPermissions(part, permissions))
-        throw FileError(QStringLiteral("%1: impossibile impostare i permessi").arg(shown(part)));
+        throw FileError(shown(part), QStringLiteral("impossibile impostare i permessi"));
     beforePlaceHook.run(target);
     FileSteps::replace(part, target);
 }
@@ -360,9 +360,8 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
             // as if this one had never been there. A first start cannot go
             // without the settings file.
             if (isSettings && !QFileInfo::exists(target)) {
-                throw FileError(QStringLiteral("%1: %2\nRiparare l'installazione del programma (reinstallarlo), poi "
-                                               "avviarlo di nuovo.")
-                                    .arg(shown(source), unusable));
+                throw FileError(shown(source), unusable + QStringLiteral("\nRiparare l'installazione del programma "
+                                                                         "(reinstallarlo), poi avviarlo di nuovo."));
             }
             damaged.otherFiles << LeftOut{source, unusable};
             if (last.contains(relative))

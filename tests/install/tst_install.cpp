@@ -328,7 +328,43 @@ private Q_SLOTS:
         QRandomGenerator random(6602);
         for (char &byte : noise)
             byte = char(random.bounded(256));
-        QTest::newRow("random bytes") << QStringLiteral("contents") << noKey << noise;
+        QTest::newRow("random bytes") << QStringLiteral("contents")
+                                      << QStringLiteral("la riga 1 non è scritta nella codifica UTF-8, la sola che vi si "
+                                                        "legge: il file va salvato nella codifica UTF-8")
+                                      << noise;
+        QTest::newRow("a folder saved in Latin-1")
+            << QStringLiteral("contents")
+            << QStringLiteral("la riga 2 non è scritta nella codifica UTF-8, la sola che vi si legge: il file va salvato "
+                              "nella codifica UTF-8")
+            << "[Installazione]\nCartellaProgramma=" + company + "/Societ\xe0\n";
+        QTest::newRow("a relative folder")
+            << QStringLiteral("contents")
+            << QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione], alla riga 2, vale "
+                              "«srv/ambrivo-v», che non è un percorso completo: le impostazioni del sito devono "
+                              "indicare la cartella con il suo percorso completo, che comincia con «/»")
+            << QByteArray("[Installazione]\nCartellaProgramma=srv/ambrivo-v\n");
+
+        // The README's two lines pasted above the shipped file, or below it:
+        // two folders, one of which nobody would get.
+        const QByteArray shipped = testfiles::readFile(m_prefix.filePath(kSite));
+        const QList<QByteArray> lines = shipped.split('\n');
+        qsizetype keyLine = 0;
+        while (keyLine < lines.size() && !lines[keyLine].startsWith("CartellaProgramma="))
+            ++keyLine;
+        QVERIFY(keyLine < lines.size());
+        const QByteArray readme = "[Installazione]\nCartellaProgramma=" + company + '\n';
+        const QString ours = QStringLiteral("«%1»").arg(QFile::decodeName(company));
+        const QString theirs = QStringLiteral(AMB_TEST_PROGRAM_FOLDER).isEmpty()
+                                 ? QStringLiteral("un valore vuoto")
+                                 : QStringLiteral("«%1»").arg(QStringLiteral(AMB_TEST_PROGRAM_FOLDER));
+        const QString twice = QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione] vi è data più "
+                                             "volte con valori diversi: %1 alla riga %2, %3 alla riga %4; va data una "
+                                             "volta sola");
+        QTest::newRow("the README's lines above the shipped file's")
+            << QStringLiteral("contents") << twice.arg(ours).arg(2).arg(theirs).arg(keyLine + 3) << readme + shipped;
+        QTest::newRow("the README's lines below the shipped file's")
+            << QStringLiteral("contents") << twice.arg(theirs).arg(keyLine + 1).arg(ours).arg(shipped.count('\n') + 2)
+            << shipped + readme;
     }
 
     void siteSettingsThatLeadNowhereStopBothPrograms()
@@ -366,6 +402,7 @@ private Q_SLOTS:
                      qPrintable(program + QLatin1Char(' ') + output));
             QCOMPARE(exitCode, 3);
             QVERIFY2(!QFileInfo::exists(home.filePath(QStringLiteral("dati"))), qPrintable(program));
+            QVERIFY2(!QFileInfo::exists(home.filePath(QStringLiteral("srv"))), qPrintable(program));
             QVERIFY2(!QFileInfo::exists(m_prefix.filePath(QStringLiteral("srv"))), qPrintable(program));
         }
     }
