@@ -119,6 +119,7 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
     if (location.m_sharedFolder.isEmpty())
         location.m_sharedFolder = executable.absolutePath();
     location.m_siteSettingsFile = besideExecutable(kSiteSettingsKey);
+    location.m_shippedList = besideExecutable(kShippedListKey);
 
     const QString site = location.m_siteSettingsFile;
     const site::SiteSettings found = site.isEmpty() ? site::SiteSettings() : site::siteSettingsAt(site);
@@ -170,7 +171,7 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
         const auto lock = holdPreparation(program.filePath(kPreparationLock));
         if (!lock)
             return failed(QStringLiteral("un altro programma la sta preparando; riprovare tra qualche istante."));
-        const ShippedFiles::Damaged damaged = ShippedFiles(m_sharedFolder, m_programFolder).deliver();
+        const ShippedFiles::Damaged damaged = ShippedFiles(m_sharedFolder, m_programFolder, m_shippedList).deliver();
         if (!damaged.noArchive.isEmpty()) {
             if (error)
                 *error = ShippedFiles::noArchiveText(damaged.noArchive);

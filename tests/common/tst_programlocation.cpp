@@ -62,7 +62,7 @@ enum class Unreadable {
 };
 
 // How a shipped file that is there cannot be used.
-enum class Unusable { Unreadable, DanglingLink, Folder, Pipe };
+enum class Unusable { Unreadable, DanglingLink, Folder, Pipe, Missing };
 
 // Who a program of the test runs as: a user, the groups, and its umask.
 struct Member
@@ -155,6 +155,7 @@ private:
             writeFile(path(QStringLiteral("share/ambrivo-v/%1.mdb").arg(QLatin1String(name) + u'2')), shippedDatabase(name));
         writeFile(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), "shipped report");
         QFile::setPermissions(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), QFile::ReadOwner | QFile::ReadOther);
+        writeList();
     }
 
     void installMarker(const QString &siteSettings)
@@ -162,7 +163,18 @@ private:
         QSettings marker(path(QStringLiteral("lib/ambrivo-v/installation.ini")), QSettings::IniFormat);
         marker.setValue(QStringLiteral("Installazione/DatiCondivisi"), QStringLiteral("../../share/ambrivo-v"));
         marker.setValue(QStringLiteral("Installazione/ImpostazioniSito"), siteSettings);
+        marker.setValue(QStringLiteral("Installazione/ElencoForniti"), QStringLiteral("elenco-forniti.txt"));
         marker.sync();
+    }
+
+    // The list of the shipped files, as the build makes it for a package:
+    // every file the shared folder holds.
+    void writeList()
+    {
+        QStringList files = filesNamed(path(QStringLiteral("share/ambrivo-v")), QString());
+        files.sort();
+        writeFile(path(QStringLiteral("lib/ambrivo-v/elenco-forniti.txt")),
+                  "# I file forniti\n" + files.join(u'\n').toUtf8() + '\n');
     }
 
     QString prepared(const QString &relative) const { return path(QStringLiteral("srv/ambrivo/") + relative); }
@@ -175,6 +187,7 @@ private:
         if (QFile::exists(file))
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         writeFile(file, data);
+        writeList();
     }
 
     bool prepare(QString *error) const
@@ -897,15 +910,15 @@ private Q_SLOTS:
             for (const char *file : {"data2.mdb", "Layout.grx"}) {
                 row(file, "unreadable", Unusable::Unreadable);
                 row(file, "a dangling link", Unusable::DanglingLink);
+                row(file, "a folder", Unusable::Folder);
+                row(file, "missing", Unusable::Missing);
             }
-            row("data2.mdb", "a folder", Unusable::Folder);
+            // A folder in place of a file other than a database and the
+            // settings file is told from a folder of shipped files by the
+            // list, and by the record.
+            row("Layout.grx", "a pipe", Unusable::Pipe);
             row("ambrivo.ini", "unreadable", Unusable::Unreadable);
         }
-        // A folder in place of a file other than a database and the
-        // settings file is told from a folder of shipped files by the record.
-        QTest::newRow("Layout.grx a folder, beside the archives") << QStringLiteral("Layout.grx") << Unusable::Folder
-                                                                  << true;
-        QTest::newRow("Layout.grx a pipe, beside the archives") << QStringLiteral("Layout.grx") << Unusable::Pipe << true;
     }
 
     void aShippedFileThatCannotBeUsedIsLeftOut()
@@ -938,6 +951,9 @@ private Q_SLOTS:
         case Unusable::Pipe:
             QVERIFY(::mkfifo(QFile::encodeName(shipped).constData(), 0644) == 0);
             break;
+        case Unusable::Missing:
+            why = QStringLiteral("file non trovato");
+            break;
         }
         QVERIFY(!QTest::currentTestFailed());
         const QString line = QStringLiteral("\n%1: %2\n").arg(shipped, why);
@@ -954,6 +970,11 @@ private Q_SLOTS:
                                          : QStringLiteral("Attenzione: un file fornito con il programma non si può "
                                                           "usare e non è stato usato:");
             QVERIFY2(notice.startsWith(box + line), qPrintable(notice));
+            // A first start has no copies and no archives to go on with.
+            const QString goingOn = archives ? QStringLiteral("\nSi continua a lavorare con ")
+                                             : QStringLiteral("\nQuesto primo avvio ha preparato la cartella del "
+                                                              "programma senza quel file. Per avere il file fornito ");
+            QVERIFY2(notice.contains(goingOn), qPrintable(notice));
             QVERIFY2(notice.endsWith(QStringLiteral("chiedere all'amministratore del sistema di riparare "
                                                     "l'installazione del programma (reinstallarlo).")),
                      qPrintable(notice));
@@ -977,6 +998,61 @@ private Q_SLOTS:
         else
             QVERIFY(!readFile(recordFile).contains(QByteArray(' ' + QFile::encodeName(file) + '\n')));
         QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
+    }
+
+    // The record and the list name files inside the folders. A line that
+    // leads beside or above them (an edited or damaged record, a damaged
+    // list), by ".." or by a whole path, names no shipped file: nothing
+    // outside the folders is copied, written or said to be missing, and
+    // the record forgets the line.
+    void onlyFilesInsideTheFoldersAreShipped()
+    {
+        firstStart();
+        writeFile(path(QStringLiteral("share/fuori.txt")), "beside the shared folder");
+        writeFile(path(QStringLiteral("altrove/segreto.txt")), "elsewhere");
+        const QByteArray outside[] = {"../fuori.txt", QFile::encodeName(path(QStringLiteral("altrove/segreto.txt"))),
+                                      "report/../../fuori.txt"};
+        const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
+        const QString listFile = path(QStringLiteral("lib/ambrivo-v/elenco-forniti.txt"));
+        QByteArray record = readFile(recordFile);
+        QByteArray list = readFile(listFile);
+        for (const QByteArray &name : outside) {
+            record += hashOf("an older copy") + ' ' + name + '\n';
+            list += name + '\n';
+        }
+        writeFile(recordFile, record);
+        writeFile(listFile, list);
+
+        QString error;
+        QString notice;
+        QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice), qPrintable(error));
+        QCOMPARE(notice, QString());
+        QCOMPARE(readFile(path(QStringLiteral("srv/fuori.txt"))), kMissing);
+        QCOMPARE(readFile(path(QStringLiteral("altrove/segreto.txt"))), QByteArray("elsewhere"));
+        QCOMPARE(QDir(path(QStringLiteral("altrove"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("segreto.txt")}));
+        const QByteArray written = readFile(recordFile);
+        QVERIFY2(!written.contains("fuori.txt") && !written.contains("segreto.txt"), written.constData());
+        QVERIFY(written.contains(" report/FatVe.lst\n"));
+    }
+
+    // The list of the shipped files is the program's: a start that cannot
+    // read it does not know what the installation ships, and says so.
+    void aListThatCannotBeReadStopsTheStart()
+    {
+        install(path(QStringLiteral("srv/ambrivo")));
+        const QString listFile = path(QStringLiteral("lib/ambrivo-v/elenco-forniti.txt"));
+        QVERIFY(QFile::remove(listFile));
+        QString error;
+        QVERIFY(!prepare(&error));
+        QCOMPARE(error, QStringLiteral("Impossibile preparare la cartella del programma %1, che le impostazioni del "
+                                       "sito %2 indicano con la chiave CartellaProgramma nella sezione "
+                                       "[Installazione]:\n%3: file non trovato\n"
+                                       "È l'elenco dei file forniti con il programma: riparare l'installazione del "
+                                       "programma (reinstallarlo), poi avviarlo di nuovo.")
+                            .arg(path(QStringLiteral("srv/ambrivo")), path(QStringLiteral("etc/ambrivo-v/installazione.ini")),
+                                 listFile));
+        QCOMPARE(readFile(prepared(QStringLiteral("ambrivo.ini"))), kMissing);
     }
 
     // An upgrade cut short (a failure at the second file it puts in place,

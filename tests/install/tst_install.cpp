@@ -134,6 +134,7 @@ private Q_SLOTS:
             kPrograms + QStringLiteral("/AmbrivoJetReader"),
             kPrograms + QStringLiteral("/AmbrivoV"),
             kPrograms + QStringLiteral("/Torvane"),
+            kPrograms + QStringLiteral("/elenco-forniti.txt"),
             kPrograms + QStringLiteral("/installation.ini"),
             kPrograms + QStringLiteral("/libambrivo_common.so"),
             kPrograms + QStringLiteral("/libambrivo_report.so"),
@@ -165,6 +166,20 @@ private Q_SLOTS:
         expected.sort();
         expected.removeDuplicates();
         QCOMPARE(m_installed, expected);
+
+        // The list of the shipped files names what the shared folder holds.
+        QStringList listed;
+        const QByteArray list = testfiles::readFile(m_prefix.filePath(kPrograms + QStringLiteral("/elenco-forniti.txt")));
+        for (const QByteArray &line : list.split('\n')) {
+            if (!line.isEmpty() && !line.startsWith('#'))
+                listed << kShared + QLatin1Char('/') + QString::fromUtf8(line);
+        }
+        QStringList shipped;
+        for (const QString &file : std::as_const(m_installed)) {
+            if (file.startsWith(kShared + QLatin1Char('/')))
+                shipped << file;
+        }
+        QCOMPARE(listed, shipped);
 
         // The package's modes, whatever the umask of the install: folders
         // and programs 0755, every other file (the libraries too) 0644.
@@ -474,6 +489,53 @@ private Q_SLOTS:
                 QVERIFY2(!entry.contains(QStringLiteral(".preparazione-")), qPrintable(entry));
             }
         }
+    }
+
+    // A first start knows the shipped files from the package's list: a
+    // folder standing where Layout.grx belongs is named in the one box,
+    // which speaks of the first start, and AmbrivoV goes on to the login;
+    // the program folder has no Layout.grx and no record of it, so that the
+    // repaired package brings it at the next start.
+    void aFirstStartNamesAListedFileItCannotUse()
+    {
+        const QString shipped = m_prefix.filePath(kShared + QStringLiteral("/Layout.grx"));
+        const QString sound = m_prefix.filePath(QStringLiteral("Layout.grx.vero"));
+        QVERIFY(QFile::rename(shipped, sound));
+        const auto repair = [&] {
+            QDir(shipped).removeRecursively();
+            return QFile::rename(sound, shipped);
+        };
+        auto repairAtTheEnd = qScopeGuard(repair);
+        QVERIFY(QDir().mkpath(shipped));
+        const QString box = QStringLiteral("MESSAGE Attenzione: un file fornito con il programma non si può usare e non "
+                                           "è stato usato:\n%1: non è un file\nQuesto primo avvio ha preparato la "
+                                           "cartella del programma senza quel file. Per avere il file fornito chiedere "
+                                           "all'amministratore del sistema di riparare l'installazione del programma "
+                                           "(reinstallarlo).\n")
+                                .arg(shipped);
+        QTemporaryDir torvaneHome;
+        QTemporaryDir home;
+        QVERIFY(torvaneHome.isValid() && home.isValid());
+        int exitCode = 0;
+        // Torvane's first start says the same (it then finds no archives:
+        // AmbrivoV's start makes them).
+        QString output = runInstalled(torvaneHome.path(), &exitCode, QStringLiteral("Torvane"), true);
+        QVERIFY2(output.startsWith(box), qPrintable(output));
+        output = runInstalled(home.path(), &exitCode, QStringLiteral("AmbrivoV"), true);
+        QVERIFY2(output.startsWith(box), qPrintable(output));
+        QVERIFY2(output.count(QStringLiteral("MESSAGE ")) == 1, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("LOGIN Ambrivo V :  Accesso Utente")), qPrintable(output));
+        QCOMPARE(exitCode, 0);
+        const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
+        QCOMPARE(testfiles::readFile(folder.filePath(QStringLiteral("Layout.grx"))), testfiles::kMissing);
+        QVERIFY(!testfiles::readFile(folder.filePath(QStringLiteral(".forniti"))).contains(" Layout.grx\n"));
+
+        repairAtTheEnd.dismiss();
+        QVERIFY(repair());
+        output = runInstalled(home.path(), &exitCode);
+        QVERIFY2(!output.contains(QStringLiteral("MESSAGE ")), qPrintable(output));
+        QCOMPARE(testfiles::readFile(folder.filePath(QStringLiteral("Layout.grx"))), testfiles::readFile(shipped));
+        QCOMPARE(filesUnder(m_prefix.path()), m_installed);
     }
 
     // A package whose data2.mdb tells no edition: the first start makes no
