@@ -1,7 +1,8 @@
 # The installed layout (cmake --install, and the Debian package):
 #   bin/AmbrivoV, bin/Torvane      links to the programs
 #   lib/ambrivo-v/                 the programs, the module libraries, their
-#                                  registry modules.ini, and installation.ini
+#                                  registry modules.ini, installation.ini and
+#                                  the list of the shipped files
 #   share/ambrivo-v/               the shipped files: settings file, shipped
 #                                  databases, report projects, layouts,
 #                                  pictures, help pages (read-only)
@@ -27,6 +28,10 @@ set(AMBRIVO_INSTALL_PROGRAMDIR lib/ambrivo-v CACHE STRING "Programs and module l
 set(AMBRIVO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/ambrivo-v CACHE STRING "Shipped files, under the prefix")
 set(AMBRIVO_INSTALL_PROGRAM_FOLDER "" CACHE PATH
     "Program folder of an installation; empty: ambrivo-v in each user's data folder (XDG)")
+# The programs refuse a folder that is not a whole path: so does the build.
+if(AMBRIVO_INSTALL_PROGRAM_FOLDER AND NOT AMBRIVO_INSTALL_PROGRAM_FOLDER MATCHES "^/")
+  message(FATAL_ERROR "AMBRIVO_INSTALL_PROGRAM_FOLDER must be a whole path, from /: '${AMBRIVO_INSTALL_PROGRAM_FOLDER}'")
+endif()
 
 # The site settings lie under the prefix (etc/ambrivo-v) unless the system's
 # folder is outside it: /etc for the prefix /usr, as GNUInstallDirs has it, or
@@ -43,15 +48,38 @@ set(AMBRIVO_INSTALL_MAN1DIR ${CMAKE_INSTALL_MANDIR}/it/man1)
 set(AMBRIVO_INSTALL_LINTIANDIR ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 set(AMBRIVO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 
+# The shipped files, each in its folder of the shared folder: those the
+# build noted (ambrivo_ship), and no other file it may have left in the
+# program folder.
+get_property(AMBRIVO_SHIPPED_FILES GLOBAL PROPERTY AMBRIVO_SHIPPED_FILES)
+list(SORT AMBRIVO_SHIPPED_FILES)
+set(AMBRIVO_SHIPPED_FOLDERS)
+foreach(file IN LISTS AMBRIVO_SHIPPED_FILES)
+  get_filename_component(folder ${file} DIRECTORY)
+  if(NOT folder)
+    set(folder .)
+  endif()
+  list(APPEND AMBRIVO_SHIPPED_FOLDERS ${folder})
+  list(APPEND AMBRIVO_SHIPPED_IN_${folder} ${AMBRIVO_PROGRAM_DIR}/${file})
+endforeach()
+list(REMOVE_DUPLICATES AMBRIVO_SHIPPED_FOLDERS)
+set(AMBRIVO_SHIPPED_DESTINATIONS)
+foreach(folder IN LISTS AMBRIVO_SHIPPED_FOLDERS)
+  if(NOT folder STREQUAL .)
+    list(APPEND AMBRIVO_SHIPPED_DESTINATIONS "\"${AMBRIVO_INSTALL_DATADIR}/${folder}\"")
+  endif()
+endforeach()
+list(JOIN AMBRIVO_SHIPPED_DESTINATIONS " " AMBRIVO_SHIPPED_DESTINATIONS)
+
 # Every folder the install puts something in (a new destination joins the
 # list; tst_install checks the modes under the umask 077). Those it makes are
 # 0755 at its end, whatever the umask: they are noted before its first file
 # and opened after its last (install rules run in the order they are given).
 install(CODE "include(\"${CMAKE_CURRENT_LIST_DIR}/InstallFolderModes.cmake\")
   ambrivo_note_new_folders(\"${AMBRIVO_INSTALL_SITEDIR}\" \"${AMBRIVO_INSTALL_PROGRAMDIR}\"
-    \"${AMBRIVO_INSTALL_DATADIR}\" \"${CMAKE_INSTALL_BINDIR}\" \"${AMBRIVO_INSTALL_MENUDIR}\"
-    \"${AMBRIVO_INSTALL_ICONDIR}\" \"${AMBRIVO_INSTALL_MAN1DIR}\" \"${AMBRIVO_INSTALL_LINTIANDIR}\"
-    \"${AMBRIVO_DOC_DIR}\")")
+    \"${AMBRIVO_INSTALL_DATADIR}\" ${AMBRIVO_SHIPPED_DESTINATIONS} \"${CMAKE_INSTALL_BINDIR}\"
+    \"${AMBRIVO_INSTALL_MENUDIR}\" \"${AMBRIVO_INSTALL_ICONDIR}\" \"${AMBRIVO_INSTALL_MAN1DIR}\"
+    \"${AMBRIVO_INSTALL_LINTIANDIR}\" \"${AMBRIVO_DOC_DIR}\")")
 
 # installation.ini names the shared folder and, under the prefix, the site
 # settings relative to the programs, so that the tree works under any prefix.
@@ -62,6 +90,13 @@ else()
   file(RELATIVE_PATH AMBRIVO_SITE_FROM_PROGRAMS /prefix/${AMBRIVO_INSTALL_PROGRAMDIR}
        /prefix/${AMBRIVO_INSTALL_SITEDIR}/${AMBRIVO_SITE_FILE})
 endif()
+# The list of the shipped files, beside the programs: a start knows from it
+# what the shared folder is to hold, also where a file is missing or another
+# entry stands in its place.
+set(AMBRIVO_SHIPPED_LIST elenco-forniti.txt)
+list(JOIN AMBRIVO_SHIPPED_FILES "\n" shipped_lines)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/install/${AMBRIVO_SHIPPED_LIST}
+  CONTENT "# I file forniti con il programma, nella cartella dei dati condivisi.\n${shipped_lines}\n")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/installation.ini.in ${CMAKE_BINARY_DIR}/install/installation.ini @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/${AMBRIVO_SITE_FILE}.in ${CMAKE_BINARY_DIR}/install/${AMBRIVO_SITE_FILE} @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/install/${AMBRIVO_SITE_FILE} DESTINATION ${AMBRIVO_INSTALL_SITEDIR})
@@ -80,23 +115,16 @@ install(TARGETS ambrivo_common ambrivo_report AmbrivoBase Velto Zelbo Krenna
 install(FILES
   ${AMBRIVO_PROGRAM_DIR}/modules.ini
   ${CMAKE_BINARY_DIR}/install/installation.ini
+  ${CMAKE_BINARY_DIR}/install/${AMBRIVO_SHIPPED_LIST}
   DESTINATION ${AMBRIVO_INSTALL_PROGRAMDIR})
 
-install(FILES
-  ${AMBRIVO_PROGRAM_DIR}/ambrivo.ini
-  ${AMBRIVO_PROGRAM_DIR}/data2.mdb
-  ${AMBRIVO_PROGRAM_DIR}/Layout.grx
-  ${AMBRIVO_PROGRAM_DIR}/locdata2.mdb
-  ${AMBRIVO_PROGRAM_DIR}/Sfondo.jpg
-  ${AMBRIVO_PROGRAM_DIR}/Splash.bmp
-  ${AMBRIVO_PROGRAM_DIR}/user2.mdb
-  DESTINATION ${AMBRIVO_INSTALL_DATADIR})
-install(DIRECTORY
-  ${AMBRIVO_PROGRAM_DIR}/help
-  ${AMBRIVO_PROGRAM_DIR}/report
-  DESTINATION ${AMBRIVO_INSTALL_DATADIR}
-  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-  DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+foreach(folder IN LISTS AMBRIVO_SHIPPED_FOLDERS)
+  set(destination ${AMBRIVO_INSTALL_DATADIR})
+  if(NOT folder STREQUAL .)
+    string(APPEND destination /${folder})
+  endif()
+  install(FILES ${AMBRIVO_SHIPPED_IN_${folder}} DESTINATION ${destination})
+endforeach()
 
 # The programs on PATH: relative links into the program folder, so that the
 # programs still find installation.ini and their libraries beside them. Their

@@ -41,6 +41,18 @@ inline QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// A path or value as a message shows it: whole up to a few lines' width,
+// otherwise its start and its end, so that a box still fits the screen.
+inline QString shownShort(const QString &path)
+{
+    constexpr qsizetype kWhole = 200;
+    constexpr qsizetype kEnds = 80;
+    if (path.size() <= kWhole)
+        return shown(path);
+    return shown(path.left(kEnds)) + QStringLiteral("…") + shown(path.right(kEnds))
+         + QStringLiteral(" (%1 caratteri)").arg(path.size());
+}
+
 // What a folder holds where a file or a folder is to be.
 struct Entry
 {

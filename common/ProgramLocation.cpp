@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "FileHandles.h"
 #include "ShippedFiles.h"
+#include "SiteSettings.h"
 #include "TestHook.h"
 
 #include <QDeadlineTimer>
@@ -16,6 +17,8 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace amb {
@@ -55,72 +58,44 @@ std::unique_ptr<ProgramLock> holdPreparation(const QString &lockFile)
     }
 }
 
-// What the start finds at the site settings file's path.
-struct SiteSettings
+// Makes the folder `path` with every missing folder on its way, each from
+// the root down; empty when it is there, otherwise why not, in Italian,
+// with the system's reason, and the folders it made are gone again.
+QString madeFolder(const QString &path)
 {
-    enum class State { Absent, Readable, Unreachable };
-    State state = State::Absent;
-    // Readable: the program folder it names (empty: each user's own).
-    QString programFolder;
-    // Unreachable: why, in Italian.
-    QString reason;
-};
-
-SiteSettings unreachable(const QString &reason)
-{
-    return {SiteSettings::State::Unreachable, {}, reason};
-}
-
-// The program folder that the site settings file `file`, readable, names.
-// Only the key present and empty, or a file of no bytes at all, means each
-// user's own folder. A file that holds no such key (the section line left
-// out, the key misspelt, in another section or in other letters, the file
-// saved in an encoding the reader does not know) names none.
-SiteSettings siteSettingsIn(const QString &file)
-{
-    if (QFileInfo(file).size() == 0)
-        return {SiteSettings::State::Readable, {}, {}};
-    const QString key = QLatin1String(ProgramLocation::kProgramFolderKey);
-    const QString named =
-        QStringLiteral("la chiave %1 nella sezione [%2]").arg(key.section(u'/', 1), key.section(u'/', 0, 0));
-    const QSettings settings(file, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return unreachable(QStringLiteral("contenuto non valido: vi si cerca ") + named);
-    if (!settings.contains(key))
-        return unreachable(QStringLiteral("manca ") + named);
-    // Unquoted, a comma makes a list of the text.
-    const QVariant folder = settings.value(key);
-    if (folder.typeId() != QMetaType::QString) {
-        return unreachable(named + QStringLiteral(" non indica una cartella sola (un percorso con la virgola va scritto "
-                                                  "tra virgolette)"));
-    }
-    return {SiteSettings::State::Readable, folder.toString().trimmed(), {}};
-}
-
-// Looks at the site settings file `file`, each folder on its way from the
-// root down. Only an entry its folder does not hold means there is no file:
-// no site folder at all, or that folder without the file. Anything else the
-// administrator put there (a link that leads nowhere, such as to a share not
-// mounted, a file where a folder belongs, a folder the user may not search)
-// is there for all the start can tell: taken as absent, it would send every
-// user to a private, empty program folder.
-SiteSettings siteSettingsAt(const QString &file)
-{
-    const QString path = QDir::cleanPath(QDir(file).absolutePath());
-    const QStringList steps = path.split(u'/', Qt::SkipEmptyParts);
+    QStringList made;
+    const auto failed = [&made](const QString &why) {
+        for (auto folder = made.crbegin(); folder != made.crend(); ++folder)
+            ::rmdir(QFile::encodeName(*folder).constData());
+        return why;
+    };
     QString at;
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        at += u'/' + steps[i];
-        const bool isFile = i + 1 == steps.size();
-        const files::Entry entry = files::entryAt(at, isFile ? files::Entry::Kind::File : files::Entry::Kind::Folder);
-        if (entry.state == files::Entry::State::Absent)
-            return {};
-        if (entry.state == files::Entry::State::Unusable)
-            return unreachable(entry.reason);
+    for (const QString &step : QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts)) {
+        at += u'/' + step;
+        const QByteArray native = QFile::encodeName(at);
+        struct stat entry{};
+        if (::lstat(native.constData(), &entry) == 0) {
+            if (S_ISLNK(entry.st_mode) && ::stat(native.constData(), &entry) != 0)
+                return failed(QStringLiteral("%1 è un collegamento a una cartella inesistente").arg(files::shownShort(at)));
+            if (!S_ISDIR(entry.st_mode))
+                return failed(QStringLiteral("%1 non è una cartella").arg(files::shownShort(at)));
+            continue;
+        }
+        int error = errno;
+        if (error == ENOENT) {
+            if (::mkdir(native.constData(), 0777) == 0) {
+                made << at;
+                continue;
+            }
+            error = errno;
+            // Another start made it meanwhile.
+            if (error == EEXIST && QFileInfo(at).isDir())
+                continue;
+        }
+        return failed(QStringLiteral("impossibile creare la cartella %1 (errore del sistema: %2)")
+                          .arg(files::shownShort(at), files::systemError(error)));
     }
-    if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
-        return unreachable(QStringLiteral("permesso negato"));
-    return siteSettingsIn(path);
+    return {};
 }
 
 } // namespace
@@ -144,11 +119,12 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
     if (location.m_sharedFolder.isEmpty())
         location.m_sharedFolder = executable.absolutePath();
     location.m_siteSettingsFile = besideExecutable(kSiteSettingsKey);
+    location.m_shippedList = besideExecutable(kShippedListKey);
 
     const QString site = location.m_siteSettingsFile;
-    const SiteSettings found = site.isEmpty() ? SiteSettings() : siteSettingsAt(site);
+    const site::SiteSettings found = site.isEmpty() ? site::SiteSettings() : site::siteSettingsAt(site);
     // The program folder is not named: the one the file names is not known.
-    if (found.state == SiteSettings::State::Unreachable) {
+    if (found.state == site::SiteSettings::State::Unreachable) {
         location.m_siteProblem =
             QStringLiteral("Impossibile leggere le impostazioni del sito %1 (%2).\n"
                            "Indicano la cartella del programma di ogni utente: finché non si possono "
@@ -156,8 +132,9 @@ ProgramLocation ProgramLocation::of(const QString &executableFolder)
                            "all'amministratore del sistema.")
                 .arg(files::shown(site), found.reason);
     }
+    location.m_namedBySite = !found.programFolder.isEmpty();
     location.m_programFolder =
-        QDir::cleanPath(found.programFolder.isEmpty() ? defaultProgramFolder() : found.programFolder);
+        QDir::cleanPath(location.m_namedBySite ? found.programFolder : defaultProgramFolder());
     return location;
 }
 
@@ -170,8 +147,12 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
 
     const auto failed = [&](const QString &why) {
         if (error) {
-            *error = QStringLiteral("Impossibile preparare la cartella del programma %1:\n%2")
-                         .arg(QDir::toNativeSeparators(m_programFolder), why);
+            // Where its name comes from, when the administrator gave it.
+            const QString namedBy = m_namedBySite ? QStringLiteral(", che le impostazioni del sito %1 indicano con %2")
+                                                        .arg(files::shown(m_siteSettingsFile), site::programFolderKeyShown())
+                                                  : QString();
+            *error = QStringLiteral("Impossibile preparare la cartella del programma %1%2:\n%3")
+                         .arg(files::shownShort(m_programFolder), namedBy, why);
         }
         return false;
     };
@@ -182,15 +163,15 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
     }
     const QDir program(m_programFolder);
     if (!program.exists()) {
-        if (!QDir().mkpath(m_programFolder))
-            return failed(QStringLiteral("impossibile creare la cartella"));
+        if (const QString why = madeFolder(m_programFolder); !why.isEmpty())
+            return failed(why);
         QFile::setPermissions(m_programFolder, kOwnerOnly | QFile::ExeOwner | QFile::ExeUser);
     }
     try {
         const auto lock = holdPreparation(program.filePath(kPreparationLock));
         if (!lock)
             return failed(QStringLiteral("un altro programma la sta preparando; riprovare tra qualche istante."));
-        const ShippedFiles::Damaged damaged = ShippedFiles(m_sharedFolder, m_programFolder).deliver();
+        const ShippedFiles::Damaged damaged = ShippedFiles(m_sharedFolder, m_programFolder, m_shippedList).deliver();
         if (!damaged.noArchive.isEmpty()) {
             if (error)
                 *error = ShippedFiles::noArchiveText(damaged.noArchive);

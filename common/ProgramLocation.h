@@ -23,7 +23,7 @@ namespace amb {
 // package, where upgrades keep it): the folder it names or, when it names
 // none, "ambrivo-v" in the user's data folder ($XDG_DATA_HOME, by default
 // ~/.local/share). The first start prepares that folder from the shipped
-// files.
+// files, which the marker's list names (made by the build).
 class AMB_COMMON_EXPORT ProgramLocation
 {
 public:
@@ -32,6 +32,10 @@ public:
     // each relative to the executable's folder or absolute.
     static constexpr const char *kSharedKey = "Installazione/DatiCondivisi";
     static constexpr const char *kSiteSettingsKey = "Installazione/ImpostazioniSito";
+    // The marker's key naming the list of the shipped files, one a line,
+    // relative to the shared data folder; without it the shipped files are
+    // those the shared folder holds.
+    static constexpr const char *kShippedListKey = "Installazione/ElencoForniti";
     // The site settings file's key: the program folder of every user.
     static constexpr const char *kProgramFolderKey = "Installazione/CartellaProgramma";
 
@@ -58,17 +62,22 @@ public:
     // build folder. On failure `error` says why, in Italian; a site settings
     // file that is there but cannot be read, or cannot even be reached (a
     // link that leads nowhere, a file where its folder belongs, a folder on
-    // its way the user may not search) or that names no program folder (no
-    // key CartellaProgramma in its section Installazione), is such a
-    // failure, since the folder it names would silently become another one.
-    // Only a site folder that is not there, or that holds no such entry,
-    // means there is no site settings file; the key present and empty, or a
-    // file of no bytes, means each user's own folder. A shipped file that is
-    // there but cannot be used (ShippedFiles), or a shipped database whose
-    // edition does not read, is left out: `notice` then says which and why,
-    // in Italian, for the start to tell the user, and the start goes on with
-    // what the program folder holds; where a first start needs it (to
-    // become an archive, the settings file) that is a failure.
+    // its way the user may not search), that names no program folder (no
+    // key CartellaProgramma in its section Installazione) or names it in a
+    // way that may not be what was meant (SiteSettings.h: twice with
+    // different values, not a whole path, not in UTF-8), is such a failure,
+    // made before any folder is, since the folder it names would silently
+    // become another one. Only a site folder that is not there, or that
+    // holds no such entry, means there is no site settings file; the key
+    // present and empty, or a file of no bytes, means each user's own
+    // folder. A folder that cannot be made is a failure that gives the
+    // system's reason and, when the site settings name it, where. A shipped
+    // file that is listed or there but cannot be used (ShippedFiles), or a
+    // shipped database whose edition does not read, is left out: `notice`
+    // then says which and why, in Italian, for the start to tell the user,
+    // and the start goes on with what the program folder holds; where a
+    // first start needs it (to become an archive, the settings file) that
+    // is a failure.
     bool prepare(QString *error = nullptr, QString *notice = nullptr) const;
 
     // Tests only: runs each time a start waits for another one that is
@@ -80,7 +89,10 @@ private:
     QString m_moduleFolder;
     QString m_sharedFolder;
     QString m_siteSettingsFile;
+    QString m_shippedList;
     QString m_siteProblem;
+    // Whether the site settings name the program folder.
+    bool m_namedBySite = false;
 };
 
 } // namespace amb

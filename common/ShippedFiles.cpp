@@ -41,14 +41,14 @@ QByteArray contentHash(const QString &path)
     return hash.result().toHex();
 }
 
-// The contents of the shipped file `path`; none when it cannot be used,
-// `why` then saying why, in Italian. What is not a file is never opened: a
-// pipe would wait for a writer.
+// The contents of the shipped file `path`; none when it is missing or
+// cannot be used, `why` then saying why, in Italian. What is not a file is
+// never opened: a pipe would wait for a writer.
 std::optional<QByteArray> shippedContents(const QString &path, QString *why)
 {
     const Entry entry = entryAt(path);
-    if (entry.state == Entry::State::Unusable) {
-        *why = entry.reason;
+    if (entry.state != Entry::State::There) {
+        *why = entry.state == Entry::State::Absent ? QStringLiteral("file non trovato") : entry.reason;
         return std::nullopt;
     }
     QFile file(path);
@@ -61,8 +61,8 @@ std::optional<QByteArray> shippedContents(const QString &path, QString *why)
     return std::nullopt;
 }
 
-// Whether `relative`, a name the record holds, names a file inside the
-// folders rather than beside or above them.
+// Whether `relative`, a name the record or the list holds, names a file
+// inside the folders rather than beside or above them.
 bool isInside(const QString &relative)
 {
     return !relative.isEmpty() && !QDir::isAbsolutePath(relative) && QDir::cleanPath(relative) == relative
@@ -98,13 +98,13 @@ void placeWhole(PartFolders &parts, const QString &target, const QByteArray &dat
     {
         QFile file(part);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw FileError(QStringLiteral("%1: %2").arg(shown(part), file.errorString()));
+            throw FileError(shown(part), file.errorString());
         if (file.write(data) != data.size())
-            throw FileError(QStringLiteral("%1: %2").arg(shown(part), file.errorString()));
+            throw FileError(shown(part), file.errorString());
     }
     FileSteps::syncFile(part);
     if (!QFile::setPermissions(part, permissions))
-        throw FileError(QStringLiteral("%1: impossibile impostare i permessi").arg(shown(part)));
+        throw FileError(shown(part), QStringLiteral("impossibile impostare i permessi"));
     beforePlaceHook.run(target);
     FileSteps::replace(part, target);
 }
@@ -247,9 +247,10 @@ QString fileLines(const QList<ShippedFiles::LeftOut> &files)
 
 } // namespace
 
-ShippedFiles::ShippedFiles(const QString &sharedFolder, const QString &programFolder)
+ShippedFiles::ShippedFiles(const QString &sharedFolder, const QString &programFolder, const QString &shippedList)
     : m_shared(sharedFolder)
     , m_program(programFolder)
+    , m_list(shippedList)
 {
 }
 
@@ -258,7 +259,27 @@ void ShippedFiles::setBeforePlaceHook(std::function<void(const QString &)> hook)
     beforePlaceHook.set(std::move(hook));
 }
 
-QStringList ShippedFiles::shippedFiles(const QStringList &recorded) const
+QStringList ShippedFiles::listedFiles() const
+{
+    if (m_list.isEmpty())
+        return {};
+    QString why;
+    const std::optional<QByteArray> text = shippedContents(m_list, &why);
+    if (!text) {
+        throw FileError(shown(m_list), why + QStringLiteral("\nÈ l'elenco dei file forniti con il programma: riparare "
+                                                            "l'installazione del programma (reinstallarlo), poi "
+                                                            "avviarlo di nuovo."));
+    }
+    QStringList listed;
+    for (const QByteArray &line : text->split('\n')) {
+        const QString name = QString::fromUtf8(line.trimmed());
+        if (!name.isEmpty() && !name.startsWith(u'#'))
+            listed << name;
+    }
+    return listed;
+}
+
+QStringList ShippedFiles::shippedFiles(const QStringList &recorded, const QStringList &listed) const
 {
     const QString settingsFile = QString::fromLatin1(ProgramSettings::kFileName);
     if (entryAt(m_shared.filePath(settingsFile)).state == Entry::State::Absent)
@@ -274,14 +295,19 @@ QStringList ShippedFiles::shippedFiles(const QStringList &recorded) const
             files << relative;
     }
     // A folder, or a link to one, where a file belongs: the shipped
-    // databases are files, and so is every file the record names. Nothing
-    // else tells it from a folder of shipped files.
+    // databases are files, and so is every file the record or the list
+    // names. Nothing else tells it from a folder of shipped files. A listed
+    // file is shipped even when it is missing.
     QStringList named = recorded;
     for (const ArchiveName &name : archiveNames())
         named << name.updateCopy;
     for (const QString &relative : std::as_const(named)) {
         if (relative != settingsFile && isInside(relative) && !files.contains(relative)
             && entryAt(m_shared.filePath(relative)).state != Entry::State::Absent)
+            files << relative;
+    }
+    for (const QString &relative : listed) {
+        if (relative != settingsFile && isInside(relative) && !files.contains(relative))
             files << relative;
     }
     files.sort();
@@ -319,13 +345,23 @@ QString ShippedFiles::leftOutText(const Damaged &damaged)
     }
     const QList<LeftOut> files = damaged.besideArchives + damaged.otherFiles;
     const bool one = files.size() == 1;
+    // A first start has nothing of its own to go on with, save the
+    // archives an administrator may have put in the folder beforehand.
+    QString goingOn = QStringLiteral("Si continua a lavorare con i file che la cartella del programma già contiene e "
+                                     "con gli Archivi attuali.");
+    if (damaged.firstStart) {
+        goingOn = QStringLiteral("Questo primo avvio ha preparato la cartella del programma senza %1%2.")
+                      .arg(one ? QStringLiteral("quel file") : QStringLiteral("quei file"),
+                           damaged.besideArchives.isEmpty() ? QString()
+                                                            : QStringLiteral(", con gli Archivi che vi erano già"));
+    }
     return (one ? QStringLiteral("Attenzione: un file fornito con il programma non si può usare e non è stato usato:")
                 : QStringLiteral("Attenzione: alcuni file forniti con il programma non si possono usare e non sono "
                                  "stati usati:"))
-         + QStringLiteral("\n%1\nSi continua a lavorare con i file che la cartella del programma già contiene e con "
-                          "gli Archivi attuali. Per avere %2 chiedere all'amministratore del sistema di riparare "
+         + QStringLiteral("\n%1\n%2 Per avere %3 chiedere all'amministratore del sistema di riparare "
                           "l'installazione del programma (reinstallarlo).")
-               .arg(fileLines(files), one ? QStringLiteral("il file fornito") : QStringLiteral("i file forniti"));
+               .arg(fileLines(files), goingOn,
+                    one ? QStringLiteral("il file fornito") : QStringLiteral("i file forniti"));
 }
 
 QString ShippedFiles::noArchiveText(const QList<LeftOut> &files)
@@ -342,12 +378,13 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
     const QString settingsFile = QString::fromLatin1(ProgramSettings::kFileName);
     const QString recordFile = m_program.filePath(QString::fromLatin1(kRecordFile));
     const Hashes last = readRecord(recordFile);
-    const QStringList files = shippedFiles(last.keys());
+    const QStringList files = shippedFiles(last.keys(), listedFiles());
     removeLeftCopies(files);
 
     PartFolders parts;
     Hashes record;
     Damaged damaged;
+    damaged.firstStart = entryAt(m_program.filePath(settingsFile)).state == Entry::State::Absent;
     for (const QString &relative : files) {
         const QString source = m_shared.filePath(relative);
         const QString target = m_program.filePath(relative);
@@ -360,9 +397,8 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
             // as if this one had never been there. A first start cannot go
             // without the settings file.
             if (isSettings && !QFileInfo::exists(target)) {
-                throw FileError(QStringLiteral("%1: %2\nRiparare l'installazione del programma (reinstallarlo), poi "
-                                               "avviarlo di nuovo.")
-                                    .arg(shown(source), unusable));
+                throw FileError(shown(source), unusable + QStringLiteral("\nRiparare l'installazione del programma "
+                                                                         "(reinstallarlo), poi avviarlo di nuovo."));
             }
             damaged.otherFiles << LeftOut{source, unusable};
             if (last.contains(relative))

@@ -27,9 +27,11 @@ namespace amb {
 // and never when it cannot be read or its own edition does not read; such a
 // one never becomes an archive either.
 //
-// A shipped file that is there but cannot be used (it cannot be read, is a
-// link that leads nowhere, a folder or anything else that is not a file) is
-// left out: what the program folder holds is used as it is, and the record
+// The installation ships the list of its files, made by the build: a file
+// it names is shipped whatever stands in its place, so that a first start
+// also knows the files it cannot use. A shipped file that is listed but
+// missing, or there but cannot be used (it cannot be read, is a link that
+// leads nowhere, a folder or anything else that is not a file) is left out: what the program folder holds is used as it is, and the record
 // keeps what it said of that file. Where a first start needs it (a shipped
 // database that is to become an archive, the settings file) no start can
 // go on.
@@ -47,7 +49,10 @@ public:
     // The work folders the copies are written in (see WorkFolder).
     static constexpr const char *kPartFolderPrefix = ".preparazione-";
 
-    ShippedFiles(const QString &sharedFolder, const QString &programFolder);
+    // `shippedList`: the list of the shipped files, one a line relative to
+    // the shared folder; empty when the installation has none, and the
+    // shipped files are then those the shared folder holds.
+    ShippedFiles(const QString &sharedFolder, const QString &programFolder, const QString &shippedList = {});
 
     // A shipped file left out: its path, and why, in Italian.
     struct LeftOut
@@ -69,18 +74,23 @@ public:
         QList<LeftOut> otherFiles;
         // Databases where there is no archive yet: none can be made from them.
         QList<LeftOut> noArchive;
+        // Whether this was the first start in the program folder: it held
+        // no settings file yet, and no copy of the files left out.
+        bool firstStart = false;
     };
 
     // Brings the program folder up to the shipped files, the settings file
     // last. Throws FileError, whose text names the file and the reason; so
-    // it does when a first start cannot use the shipped settings file.
+    // it does when a first start cannot use the shipped settings file, and
+    // when the list of the shipped files cannot be read.
     Damaged deliver() const;
 
     // What the user is told, in one box, of the shipped files `damaged` left
     // out while the start goes on (beside the archives, and other files):
     // which files and why, that the work goes on with what the program
-    // folder holds, and that the administrator is to repair the
-    // installation; empty when none was.
+    // folder holds (at a first start: that it was prepared without them),
+    // and that the administrator is to repair the installation; empty when
+    // none was.
     static QString leftOutText(const Damaged &damaged);
     // What the user is told when archives cannot be made from the shipped
     // databases `files`: which files and why, that nothing was made, and
@@ -93,13 +103,18 @@ public:
     static void setBeforePlaceHook(std::function<void(const QString &target)> hook);
 
 private:
-    // The shipped files, the settings file last; also a folder where a
-    // shipped database or a file the record names (`recorded`) belongs.
-    QStringList shippedFiles(const QStringList &recorded) const;
+    // The shipped files, the settings file last: those the shared folder
+    // holds and those the list names (`listed`), there or not; also a
+    // folder where a shipped database or a file the record names
+    // (`recorded`) belongs.
+    QStringList shippedFiles(const QStringList &recorded, const QStringList &listed) const;
+    // The names the list of the shipped files holds.
+    QStringList listedFiles() const;
     void removeLeftCopies(const QStringList &files) const;
 
     QDir m_shared;
     QDir m_program;
+    QString m_list;
 };
 
 } // namespace amb

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -61,7 +62,7 @@ enum class Unreadable {
 };
 
 // How a shipped file that is there cannot be used.
-enum class Unusable { Unreadable, DanglingLink, Folder, Pipe };
+enum class Unusable { Unreadable, DanglingLink, Folder, Pipe, Missing };
 
 // Who a program of the test runs as: a user, the groups, and its umask.
 struct Member
@@ -154,6 +155,7 @@ private:
             writeFile(path(QStringLiteral("share/ambrivo-v/%1.mdb").arg(QLatin1String(name) + u'2')), shippedDatabase(name));
         writeFile(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), "shipped report");
         QFile::setPermissions(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst")), QFile::ReadOwner | QFile::ReadOther);
+        writeList();
     }
 
     void installMarker(const QString &siteSettings)
@@ -161,7 +163,18 @@ private:
         QSettings marker(path(QStringLiteral("lib/ambrivo-v/installation.ini")), QSettings::IniFormat);
         marker.setValue(QStringLiteral("Installazione/DatiCondivisi"), QStringLiteral("../../share/ambrivo-v"));
         marker.setValue(QStringLiteral("Installazione/ImpostazioniSito"), siteSettings);
+        marker.setValue(QStringLiteral("Installazione/ElencoForniti"), QStringLiteral("elenco-forniti.txt"));
         marker.sync();
+    }
+
+    // The list of the shipped files, as the build makes it for a package:
+    // every file the shared folder holds.
+    void writeList()
+    {
+        QStringList files = filesNamed(path(QStringLiteral("share/ambrivo-v")), QString());
+        files.sort();
+        writeFile(path(QStringLiteral("lib/ambrivo-v/elenco-forniti.txt")),
+                  "# I file forniti\n" + files.join(u'\n').toUtf8() + '\n');
     }
 
     QString prepared(const QString &relative) const { return path(QStringLiteral("srv/ambrivo/") + relative); }
@@ -174,6 +187,7 @@ private:
         if (QFile::exists(file))
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         writeFile(file, data);
+        writeList();
     }
 
     bool prepare(QString *error) const
@@ -208,6 +222,25 @@ private:
         });
         process.start(QStringLiteral(AMB_TEST_SECONDSTART), QStringList{path(QStringLiteral("lib/ambrivo-v"))} + mode);
         QVERIFY(process.waitForStarted());
+    }
+
+    // Root reads and writes every file: a start that is to meet a refusal
+    // is a user's of its own, to whom the way to the installed programs and
+    // their site settings is open (openTheWay). Its error, in `error`.
+    void openTheWay()
+    {
+        for (const QString &way : {m_root.path(), path(QStringLiteral("etc")), path(QStringLiteral("etc/ambrivo-v")),
+                                   path(QStringLiteral("lib")), path(QStringLiteral("lib/ambrivo-v"))})
+            QVERIFY(::chmod(QFile::encodeName(way).constData(), 0755) == 0);
+    }
+
+    void startAsAnotherUser(uid_t user, QString *error)
+    {
+        QProcess start;
+        startAs(start, Member{user, user, {user}}, {});
+        QVERIFY(start.waitForFinished(20000));
+        QCOMPARE(start.exitCode(), 1);
+        *error = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
     }
 
     static QByteArray readUntil(QProcess &process, const QByteArray &end)
@@ -287,6 +320,21 @@ private Q_SLOTS:
         QTest::newRow("no site folder") << QStringLiteral("../../etc/assente/installazione.ini") << srv << QByteArray()
                                         << users;
         QTest::newRow("no site file named") << QString() << srv << QByteArray() << users;
+        // Written as administrators write it, one way or another.
+        const QByteArray folder = QFile::encodeName(path(srv));
+        QTest::newRow("a byte order mark, CR LF, blanks round = and a trailing /")
+            << site << srv << "\xef\xbb\xbf; Sede\r\n[ Installazione ]\r\n  CartellaProgramma =  " + folder + "/ \r\n" << srv;
+        QTest::newRow("quoted, with a comma and a comment")
+            << site << srv << "[Installazione]\nCartellaProgramma=\"" + folder + ", sede\" ; la sede\n"
+            << srv + QStringLiteral(", sede");
+        QTest::newRow("a letter beyond ASCII") << site << srv
+                                               << "[Installazione]\nCartellaProgramma=" + folder + "/Societ\xc3\xa0\n"
+                                               << srv + QStringLiteral("/Società");
+        QTest::newRow("the same folder twice, in two sections")
+            << site << srv
+            << "# Sede\n[Installazione]\nCartellaProgramma=" + folder + "\n[Altro]\nCartellaProgramma=/altrove\n"
+               "[Installazione]\nCartellaProgramma=" + folder + "/\n"
+            << srv;
     }
 
     void theSiteSettingsNameTheProgramFolder()
@@ -324,7 +372,8 @@ private Q_SLOTS:
         // as the key CartellaProgramma of the section [Installazione].
         QTest::addColumn<QByteArray>("contents");
         const QByteArray folder = QFile::encodeName(path(QStringLiteral("srv/ambrivo")));
-        const QString noKey = QStringLiteral("manca la chiave CartellaProgramma nella sezione [Installazione]");
+        const QString key = QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione]");
+        const QString noKey = QStringLiteral("manca ") + key;
         QTest::newRow("no section line") << Unreadable::NamesNoFolder << noKey << "CartellaProgramma=" + folder + '\n';
         QTest::newRow("the key misspelt") << Unreadable::NamesNoFolder << noKey
                                           << "[Installazione]\nCartellaPrograma=" + folder + '\n';
@@ -337,23 +386,78 @@ private Q_SLOTS:
         const QString text = QStringLiteral("[Installazione]\r\nCartellaProgramma=") + QFile::decodeName(folder)
                            + QStringLiteral("\r\n");
         QTest::newRow("saved as UTF-16")
-            << Unreadable::NamesNoFolder << noKey
+            << Unreadable::NamesNoFolder
+            << QStringLiteral("il file è scritto nella codifica UTF-16: va salvato nella codifica UTF-8")
             << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        const QString notUtf8 = QStringLiteral("la riga %1 non è scritta nella codifica UTF-8, la sola che vi si "
+                                               "legge: il file va salvato nella codifica UTF-8");
         QByteArray noise(2048, '\0');
         QRandomGenerator random(6601);
         for (char &byte : noise)
             byte = char(random.bounded(256));
-        QTest::newRow("random bytes") << Unreadable::NamesNoFolder << noKey << noise;
+        QTest::newRow("random bytes") << Unreadable::NamesNoFolder << notUtf8.arg(1) << noise;
         QTest::newRow("the section line unclosed")
-            << Unreadable::NamesNoFolder
-            << QStringLiteral("contenuto non valido: vi si cerca la chiave CartellaProgramma nella sezione "
-                              "[Installazione]")
+            << Unreadable::NamesNoFolder << QStringLiteral("contenuto non valido alla riga 1: vi si cerca ") + key
             << "[Installazione\nCartellaProgramma=" + folder + '\n';
         QTest::newRow("an unquoted comma")
             << Unreadable::NamesNoFolder
-            << QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione] non indica una cartella sola "
-                              "(un percorso con la virgola va scritto tra virgolette)")
+            << key + QStringLiteral(", alla riga 2, non indica una cartella sola: un percorso con la virgola va "
+                                    "scritto tra virgolette")
             << "[Installazione]\nCartellaProgramma=" + folder + ",2\n";
+        QTest::newRow("quotes left open") << Unreadable::NamesNoFolder
+                                          << key + QStringLiteral(", alla riga 2, apre le virgolette e non le chiude")
+                                          << "[Installazione]\nCartellaProgramma=\"" + folder + '\n';
+        // The folder in Latin-1 would lose its letter ("Societ").
+        QTest::newRow("a folder saved in Latin-1") << Unreadable::NamesNoFolder << notUtf8.arg(3)
+                                                   << "; Sede\n[Installazione]\nCartellaProgramma=" + folder
+                                                          + "/Societ\xe0\n";
+
+        // A key given twice with different folders: whichever were taken,
+        // the other was meant by someone. The README's two lines pasted
+        // above the shipped file (or below it) are the common case.
+        const QByteArray shipped = readFile(QStringLiteral(AMB_TEST_SITE_SETTINGS));
+        const QByteArray readme = "[Installazione]\nCartellaProgramma=" + folder + '\n';
+        const int readmeLines = 2;
+        const int shippedLines = int(shipped.count('\n'));
+        const QList<QByteArray> shippedText = shipped.split('\n');
+        int shippedKeyLine = 0;
+        QString shippedValue;
+        for (int i = 0; i < shippedText.size(); ++i) {
+            if (shippedText[i].startsWith("CartellaProgramma=")) {
+                shippedKeyLine = i + 1;
+                shippedValue = QString::fromUtf8(shippedText[i].mid(18)).trimmed();
+            }
+        }
+        QVERIFY(shippedKeyLine > 0);
+        const QString ours = QStringLiteral("«%1»").arg(QFile::decodeName(folder));
+        const QString theirs = shippedValue.isEmpty() ? QStringLiteral("un valore vuoto")
+                                                      : QStringLiteral("«%1»").arg(shippedValue);
+        const QString twice = key + QStringLiteral(" vi è data più volte con valori diversi: %1 alla riga %2, %3 alla "
+                                                   "riga %4; va data una volta sola");
+        QTest::newRow("the README's lines above the shipped file's")
+            << Unreadable::NamesNoFolder << twice.arg(ours).arg(2).arg(theirs).arg(readmeLines + shippedKeyLine)
+            << readme + shipped;
+        QTest::newRow("the README's lines below the shipped file's")
+            << Unreadable::NamesNoFolder
+            << twice.arg(theirs).arg(shippedKeyLine).arg(ours).arg(shippedLines + 2) << shipped + readme;
+        QTest::newRow("the key twice in its section")
+            << Unreadable::NamesNoFolder << twice.arg(ours).arg(2).arg(QStringLiteral("«/srv/altra»")).arg(3)
+            << readme + "CartellaProgramma=/srv/altra\n";
+        QTest::newRow("the section twice")
+            << Unreadable::NamesNoFolder << twice.arg(ours).arg(2).arg(QStringLiteral("«/srv/altra»")).arg(5)
+            << readme + "[Installazione]\n; altra sede\nCartellaProgramma = /srv/altra\n";
+
+        // A folder that is not a whole path would be made wherever the
+        // program was started.
+        for (const char *relative : {"srv/ambrivo", "./ambrivo-v", "~/ambrivo-v"}) {
+            QTest::addRow("the relative folder %s", relative)
+                << Unreadable::NamesNoFolder
+                << key + QStringLiteral(", alla riga 2, vale «%1», che non è un percorso completo: le impostazioni del "
+                                        "sito devono indicare la cartella con il suo percorso completo, che comincia "
+                                        "con «/»")
+                             .arg(QLatin1String(relative))
+                << QByteArray("[Installazione]\nCartellaProgramma=") + relative + '\n';
+        }
         QTest::newRow("a folder in its place") << Unreadable::FolderInItsPlace << QStringLiteral("non è un file")
                                                << QByteArray();
         QTest::newRow("not readable by the user") << Unreadable::FileClosed << QStringLiteral("permesso negato")
@@ -415,20 +519,17 @@ private Q_SLOTS:
             break;
         }
         qputenv("XDG_DATA_HOME", path(QStringLiteral("home/dati")).toLocal8Bit());
+        // Started in the test's folder, where a relative folder would be made.
+        const QString startedIn = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_root.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(startedIn); });
         QString error;
         if ((how == Unreadable::FileClosed || how == Unreadable::FolderClosed) && root) {
-            // Root reads every file: the start is a user's of its own.
-            for (const QString &way : {m_root.path(), path(QStringLiteral("etc")), siteFolder,
-                                       path(QStringLiteral("lib")), path(QStringLiteral("lib/ambrivo-v"))})
-                QVERIFY(::chmod(QFile::encodeName(way).constData(), 0777) == 0);
+            openTheWay();
             // The file stays readable by all; its folder is root's alone.
             if (how == Unreadable::FolderClosed)
                 QVERIFY(::chmod(QFile::encodeName(siteFolder).constData(), 0700) == 0);
-            QProcess start;
-            startAs(start, Member{61005, 61005, {61005}}, {});
-            QVERIFY(start.waitForFinished(20000));
-            QCOMPARE(start.exitCode(), 1);
-            error = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
+            startAsAnotherUser(61005, &error);
         } else {
             // Its owner may read the folder but not search it.
             if (how == Unreadable::FolderClosed)
@@ -441,8 +542,8 @@ private Q_SLOTS:
                                  .arg(site, why.replace(QStringLiteral("<root>"), m_root.path()));
         QVERIFY2(error.startsWith(said), qPrintable(error));
         QVERIFY2(!error.contains(QStringLiteral("home/dati")), qPrintable(error));
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/dati"))));
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("srv/ambrivo"))));
+        QCOMPARE(QDir(m_root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("etc"), QStringLiteral("lib"), QStringLiteral("share")}));
     }
 
     // A first start cut short left part of the files and a part copy: the
@@ -809,15 +910,15 @@ private Q_SLOTS:
             for (const char *file : {"data2.mdb", "Layout.grx"}) {
                 row(file, "unreadable", Unusable::Unreadable);
                 row(file, "a dangling link", Unusable::DanglingLink);
+                row(file, "a folder", Unusable::Folder);
+                row(file, "missing", Unusable::Missing);
             }
-            row("data2.mdb", "a folder", Unusable::Folder);
+            // A folder in place of a file other than a database and the
+            // settings file is told from a folder of shipped files by the
+            // list, and by the record.
+            row("Layout.grx", "a pipe", Unusable::Pipe);
             row("ambrivo.ini", "unreadable", Unusable::Unreadable);
         }
-        // A folder in place of a file other than a database and the
-        // settings file is told from a folder of shipped files by the record.
-        QTest::newRow("Layout.grx a folder, beside the archives") << QStringLiteral("Layout.grx") << Unusable::Folder
-                                                                  << true;
-        QTest::newRow("Layout.grx a pipe, beside the archives") << QStringLiteral("Layout.grx") << Unusable::Pipe << true;
     }
 
     void aShippedFileThatCannotBeUsedIsLeftOut()
@@ -850,6 +951,9 @@ private Q_SLOTS:
         case Unusable::Pipe:
             QVERIFY(::mkfifo(QFile::encodeName(shipped).constData(), 0644) == 0);
             break;
+        case Unusable::Missing:
+            why = QStringLiteral("file non trovato");
+            break;
         }
         QVERIFY(!QTest::currentTestFailed());
         const QString line = QStringLiteral("\n%1: %2\n").arg(shipped, why);
@@ -866,6 +970,11 @@ private Q_SLOTS:
                                          : QStringLiteral("Attenzione: un file fornito con il programma non si può "
                                                           "usare e non è stato usato:");
             QVERIFY2(notice.startsWith(box + line), qPrintable(notice));
+            // A first start has no copies and no archives to go on with.
+            const QString goingOn = archives ? QStringLiteral("\nSi continua a lavorare con ")
+                                             : QStringLiteral("\nQuesto primo avvio ha preparato la cartella del "
+                                                              "programma senza quel file. Per avere il file fornito ");
+            QVERIFY2(notice.contains(goingOn), qPrintable(notice));
             QVERIFY2(notice.endsWith(QStringLiteral("chiedere all'amministratore del sistema di riparare "
                                                     "l'installazione del programma (reinstallarlo).")),
                      qPrintable(notice));
@@ -889,6 +998,61 @@ private Q_SLOTS:
         else
             QVERIFY(!readFile(recordFile).contains(QByteArray(' ' + QFile::encodeName(file) + '\n')));
         QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
+    }
+
+    // The record and the list name files inside the folders. A line that
+    // leads beside or above them (an edited or damaged record, a damaged
+    // list), by ".." or by a whole path, names no shipped file: nothing
+    // outside the folders is copied, written or said to be missing, and
+    // the record forgets the line.
+    void onlyFilesInsideTheFoldersAreShipped()
+    {
+        firstStart();
+        writeFile(path(QStringLiteral("share/fuori.txt")), "beside the shared folder");
+        writeFile(path(QStringLiteral("altrove/segreto.txt")), "elsewhere");
+        const QByteArray outside[] = {"../fuori.txt", QFile::encodeName(path(QStringLiteral("altrove/segreto.txt"))),
+                                      "report/../../fuori.txt"};
+        const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
+        const QString listFile = path(QStringLiteral("lib/ambrivo-v/elenco-forniti.txt"));
+        QByteArray record = readFile(recordFile);
+        QByteArray list = readFile(listFile);
+        for (const QByteArray &name : outside) {
+            record += hashOf("an older copy") + ' ' + name + '\n';
+            list += name + '\n';
+        }
+        writeFile(recordFile, record);
+        writeFile(listFile, list);
+
+        QString error;
+        QString notice;
+        QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice), qPrintable(error));
+        QCOMPARE(notice, QString());
+        QCOMPARE(readFile(path(QStringLiteral("srv/fuori.txt"))), kMissing);
+        QCOMPARE(readFile(path(QStringLiteral("altrove/segreto.txt"))), QByteArray("elsewhere"));
+        QCOMPARE(QDir(path(QStringLiteral("altrove"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("segreto.txt")}));
+        const QByteArray written = readFile(recordFile);
+        QVERIFY2(!written.contains("fuori.txt") && !written.contains("segreto.txt"), written.constData());
+        QVERIFY(written.contains(" report/FatVe.lst\n"));
+    }
+
+    // The list of the shipped files is the program's: a start that cannot
+    // read it does not know what the installation ships, and says so.
+    void aListThatCannotBeReadStopsTheStart()
+    {
+        install(path(QStringLiteral("srv/ambrivo")));
+        const QString listFile = path(QStringLiteral("lib/ambrivo-v/elenco-forniti.txt"));
+        QVERIFY(QFile::remove(listFile));
+        QString error;
+        QVERIFY(!prepare(&error));
+        QCOMPARE(error, QStringLiteral("Impossibile preparare la cartella del programma %1, che le impostazioni del "
+                                       "sito %2 indicano con la chiave CartellaProgramma nella sezione "
+                                       "[Installazione]:\n%3: file non trovato\n"
+                                       "È l'elenco dei file forniti con il programma: riparare l'installazione del "
+                                       "programma (reinstallarlo), poi avviarlo di nuovo.")
+                            .arg(path(QStringLiteral("srv/ambrivo")), path(QStringLiteral("etc/ambrivo-v/installazione.ini")),
+                                 listFile));
+        QCOMPARE(readFile(prepared(QStringLiteral("ambrivo.ini"))), kMissing);
     }
 
     // An upgrade cut short (a failure at the second file it puts in place,
@@ -1046,13 +1210,65 @@ private Q_SLOTS:
         QVERIFY2(said.contains(unreadable), said.constData());
     }
 
-    void aFolderThatCannotBeMadeSaysSo()
+    // A program folder that cannot be made: the start says why, in the
+    // system's words, and, when the site settings name the folder, where
+    // its name comes from; it leaves no folder of its own behind.
+    void aFolderThatCannotBeMadeSaysWhy_data()
     {
-        install(path(QStringLiteral("blocked/ambrivo")));
-        writeFile(path(QStringLiteral("blocked")), "a file, not a folder");
+        QTest::addColumn<QString>("folder");
+        // The message, after the folder's path.
+        QTest::addColumn<QString>("why");
+        const QString site = QStringLiteral(", che le impostazioni del sito <root>/etc/ambrivo-v/installazione.ini "
+                                            "indicano con la chiave CartellaProgramma nella sezione [Installazione]:\n");
+        QTest::newRow("a file on its way") << QStringLiteral("srv/bloccata/ambrivo")
+                                           << site + QStringLiteral("<root>/srv/bloccata non è una cartella");
+        QTest::newRow("a folder the user may not write")
+            << QStringLiteral("srv/chiusa/ambrivo")
+            << site
+                   + QStringLiteral("impossibile creare la cartella <root>/srv/chiusa/ambrivo (errore del sistema: %1)")
+                         .arg(QString::fromLocal8Bit(std::strerror(EACCES)));
+        QTest::newRow("a name too long") << QStringLiteral("srv/") + QString(5000, u'x') << QString();
+        // Not named by the site settings: the user's own folder.
+        QTest::newRow("the user's own folder") << QString()
+                                               << QStringLiteral(":\n<root>/srv/bloccata non è una cartella");
+    }
+
+    void aFolderThatCannotBeMadeSaysWhy()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, why);
+        install(folder.isEmpty() ? QString() : path(folder));
+        writeFile(path(QStringLiteral("srv/bloccata")), "a file, not a folder");
+        QVERIFY(QDir().mkpath(path(QStringLiteral("srv/chiusa"))));
+        const bool root = ::geteuid() == 0;
+        QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("srv/chiusa"))).constData(), root ? 0755 : 0555) == 0);
+        qputenv("XDG_DATA_HOME", path(QStringLiteral("srv/bloccata/dati")).toLocal8Bit());
         QString error;
-        QVERIFY(!ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error));
-        QVERIFY2(error.startsWith(QStringLiteral("Impossibile preparare la cartella del programma ")), qPrintable(error));
+        if (root && folder.contains(QStringLiteral("chiusa"))) {
+            openTheWay();
+            QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("srv"))).constData(), 0755) == 0);
+            startAsAnotherUser(61006, &error);
+        } else {
+            QVERIFY(!ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error));
+        }
+        qunsetenv("XDG_DATA_HOME");
+        const QString programFolder = folder.isEmpty() ? path(QStringLiteral("srv/bloccata/dati/ambrivo-v")) : path(folder);
+        if (why.isEmpty()) {
+            // Named in short, so that the box fits the screen.
+            QVERIFY2(error.startsWith(QStringLiteral("Impossibile preparare la cartella del programma ")), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("nella sezione [Installazione]:\n")), qPrintable(error));
+            QVERIFY2(error.endsWith(QStringLiteral("(errore del sistema: %1)")
+                                        .arg(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))),
+                     qPrintable(error));
+            QVERIFY2(error.size() < 1000, qPrintable(error));
+        } else {
+            QCOMPARE(error, QStringLiteral("Impossibile preparare la cartella del programma %1%2")
+                                .arg(programFolder, why.replace(QStringLiteral("<root>"), m_root.path())));
+        }
+        QCOMPARE(QDir(path(QStringLiteral("srv"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("bloccata"), QStringLiteral("chiusa")}));
+        QCOMPARE(QDir(path(QStringLiteral("srv/chiusa"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 };
 

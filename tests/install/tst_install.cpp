@@ -134,6 +134,7 @@ private Q_SLOTS:
             kPrograms + QStringLiteral("/AmbrivoJetReader"),
             kPrograms + QStringLiteral("/AmbrivoV"),
             kPrograms + QStringLiteral("/Torvane"),
+            kPrograms + QStringLiteral("/elenco-forniti.txt"),
             kPrograms + QStringLiteral("/installation.ini"),
             kPrograms + QStringLiteral("/libambrivo_common.so"),
             kPrograms + QStringLiteral("/libambrivo_report.so"),
@@ -165,6 +166,20 @@ private Q_SLOTS:
         expected.sort();
         expected.removeDuplicates();
         QCOMPARE(m_installed, expected);
+
+        // The list of the shipped files names what the shared folder holds.
+        QStringList listed;
+        const QByteArray list = testfiles::readFile(m_prefix.filePath(kPrograms + QStringLiteral("/elenco-forniti.txt")));
+        for (const QByteArray &line : list.split('\n')) {
+            if (!line.isEmpty() && !line.startsWith('#'))
+                listed << kShared + QLatin1Char('/') + QString::fromUtf8(line);
+        }
+        QStringList shipped;
+        for (const QString &file : std::as_const(m_installed)) {
+            if (file.startsWith(kShared + QLatin1Char('/')))
+                shipped << file;
+        }
+        QCOMPARE(listed, shipped);
 
         // The package's modes, whatever the umask of the install: folders
         // and programs 0755, every other file (the libraries too) 0644.
@@ -328,7 +343,43 @@ private Q_SLOTS:
         QRandomGenerator random(6602);
         for (char &byte : noise)
             byte = char(random.bounded(256));
-        QTest::newRow("random bytes") << QStringLiteral("contents") << noKey << noise;
+        QTest::newRow("random bytes") << QStringLiteral("contents")
+                                      << QStringLiteral("la riga 1 non è scritta nella codifica UTF-8, la sola che vi si "
+                                                        "legge: il file va salvato nella codifica UTF-8")
+                                      << noise;
+        QTest::newRow("a folder saved in Latin-1")
+            << QStringLiteral("contents")
+            << QStringLiteral("la riga 2 non è scritta nella codifica UTF-8, la sola che vi si legge: il file va salvato "
+                              "nella codifica UTF-8")
+            << "[Installazione]\nCartellaProgramma=" + company + "/Societ\xe0\n";
+        QTest::newRow("a relative folder")
+            << QStringLiteral("contents")
+            << QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione], alla riga 2, vale "
+                              "«srv/ambrivo-v», che non è un percorso completo: le impostazioni del sito devono "
+                              "indicare la cartella con il suo percorso completo, che comincia con «/»")
+            << QByteArray("[Installazione]\nCartellaProgramma=srv/ambrivo-v\n");
+
+        // The README's two lines pasted above the shipped file, or below it:
+        // two folders, one of which nobody would get.
+        const QByteArray shipped = testfiles::readFile(m_prefix.filePath(kSite));
+        const QList<QByteArray> lines = shipped.split('\n');
+        qsizetype keyLine = 0;
+        while (keyLine < lines.size() && !lines[keyLine].startsWith("CartellaProgramma="))
+            ++keyLine;
+        QVERIFY(keyLine < lines.size());
+        const QByteArray readme = "[Installazione]\nCartellaProgramma=" + company + '\n';
+        const QString ours = QStringLiteral("«%1»").arg(QFile::decodeName(company));
+        const QString theirs = QStringLiteral(AMB_TEST_PROGRAM_FOLDER).isEmpty()
+                                 ? QStringLiteral("un valore vuoto")
+                                 : QStringLiteral("«%1»").arg(QStringLiteral(AMB_TEST_PROGRAM_FOLDER));
+        const QString twice = QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione] vi è data più "
+                                             "volte con valori diversi: %1 alla riga %2, %3 alla riga %4; va data una "
+                                             "volta sola");
+        QTest::newRow("the README's lines above the shipped file's")
+            << QStringLiteral("contents") << twice.arg(ours).arg(2).arg(theirs).arg(keyLine + 3) << readme + shipped;
+        QTest::newRow("the README's lines below the shipped file's")
+            << QStringLiteral("contents") << twice.arg(theirs).arg(keyLine + 1).arg(ours).arg(shipped.count('\n') + 2)
+            << shipped + readme;
     }
 
     void siteSettingsThatLeadNowhereStopBothPrograms()
@@ -366,6 +417,7 @@ private Q_SLOTS:
                      qPrintable(program + QLatin1Char(' ') + output));
             QCOMPARE(exitCode, 3);
             QVERIFY2(!QFileInfo::exists(home.filePath(QStringLiteral("dati"))), qPrintable(program));
+            QVERIFY2(!QFileInfo::exists(home.filePath(QStringLiteral("srv"))), qPrintable(program));
             QVERIFY2(!QFileInfo::exists(m_prefix.filePath(QStringLiteral("srv"))), qPrintable(program));
         }
     }
@@ -437,6 +489,53 @@ private Q_SLOTS:
                 QVERIFY2(!entry.contains(QStringLiteral(".preparazione-")), qPrintable(entry));
             }
         }
+    }
+
+    // A first start knows the shipped files from the package's list: a
+    // folder standing where Layout.grx belongs is named in the one box,
+    // which speaks of the first start, and AmbrivoV goes on to the login;
+    // the program folder has no Layout.grx and no record of it, so that the
+    // repaired package brings it at the next start.
+    void aFirstStartNamesAListedFileItCannotUse()
+    {
+        const QString shipped = m_prefix.filePath(kShared + QStringLiteral("/Layout.grx"));
+        const QString sound = m_prefix.filePath(QStringLiteral("Layout.grx.vero"));
+        QVERIFY(QFile::rename(shipped, sound));
+        const auto repair = [&] {
+            QDir(shipped).removeRecursively();
+            return QFile::rename(sound, shipped);
+        };
+        auto repairAtTheEnd = qScopeGuard(repair);
+        QVERIFY(QDir().mkpath(shipped));
+        const QString box = QStringLiteral("MESSAGE Attenzione: un file fornito con il programma non si può usare e non "
+                                           "è stato usato:\n%1: non è un file\nQuesto primo avvio ha preparato la "
+                                           "cartella del programma senza quel file. Per avere il file fornito chiedere "
+                                           "all'amministratore del sistema di riparare l'installazione del programma "
+                                           "(reinstallarlo).\n")
+                                .arg(shipped);
+        QTemporaryDir torvaneHome;
+        QTemporaryDir home;
+        QVERIFY(torvaneHome.isValid() && home.isValid());
+        int exitCode = 0;
+        // Torvane's first start says the same (it then finds no archives:
+        // AmbrivoV's start makes them).
+        QString output = runInstalled(torvaneHome.path(), &exitCode, QStringLiteral("Torvane"), true);
+        QVERIFY2(output.startsWith(box), qPrintable(output));
+        output = runInstalled(home.path(), &exitCode, QStringLiteral("AmbrivoV"), true);
+        QVERIFY2(output.startsWith(box), qPrintable(output));
+        QVERIFY2(output.count(QStringLiteral("MESSAGE ")) == 1, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("LOGIN Ambrivo V :  Accesso Utente")), qPrintable(output));
+        QCOMPARE(exitCode, 0);
+        const QDir folder(home.filePath(QStringLiteral("dati/ambrivo-v")));
+        QCOMPARE(testfiles::readFile(folder.filePath(QStringLiteral("Layout.grx"))), testfiles::kMissing);
+        QVERIFY(!testfiles::readFile(folder.filePath(QStringLiteral(".forniti"))).contains(" Layout.grx\n"));
+
+        repairAtTheEnd.dismiss();
+        QVERIFY(repair());
+        output = runInstalled(home.path(), &exitCode);
+        QVERIFY2(!output.contains(QStringLiteral("MESSAGE ")), qPrintable(output));
+        QCOMPARE(testfiles::readFile(folder.filePath(QStringLiteral("Layout.grx"))), testfiles::readFile(shipped));
+        QCOMPARE(filesUnder(m_prefix.path()), m_installed);
     }
 
     // A package whose data2.mdb tells no edition: the first start makes no

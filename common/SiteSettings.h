@@ -1,0 +1,48 @@
+#pragma once
+
+// The site settings of an installation: the administrator's file that names
+// the program folder of every user (not part of the library's interface;
+// ProgramLocation reads it at each start).
+//
+// The file is read as its administrator wrote it, in one way only: UTF-8
+// (with or without a byte order mark), lines ended by CR LF, LF or CR,
+// sections in brackets, "key = value" lines, comments from ";" on and lines
+// that start with "#". A value may be quoted ("\"" and "\\" inside quotes
+// stand for themselves); unquoted, a ";" starts a comment and a comma would
+// make a list. Wherever a reading could send the users to another folder
+// than the one the administrator meant, the file is refused with the line
+// that makes it so: a key given more than once with different values (in
+// one section or in two of the same name), a folder that is not a whole
+// path, bytes that are not UTF-8, a line that is not one of the above.
+
+#include <QString>
+
+namespace amb::site {
+
+// What the start finds at the site settings file's path.
+struct SiteSettings
+{
+    enum class State { Absent, Readable, Unreachable };
+    State state = State::Absent;
+    // Readable: the program folder it names, a whole path (empty: each
+    // user's own).
+    QString programFolder;
+    // Unreachable: why, in Italian.
+    QString reason;
+};
+
+// Looks at the site settings file `file`, each folder on its way from the
+// root down, and reads it. Only an entry its folder does not hold means
+// there is no file: no site folder at all, or that folder without the file.
+// Anything else there (a link that leads nowhere, a file where a folder
+// belongs, a folder the user may not search, a file that names no program
+// folder or names it in a way that may not be what was meant) is
+// Unreachable, with its reason: taken as absent, it would send every user
+// to a private, empty program folder. The key present and empty, or a file
+// of no bytes at all, means each user's own folder.
+SiteSettings siteSettingsAt(const QString &file);
+
+// The key that names the program folder, as the user is told of it.
+QString programFolderKeyShown();
+
+} // namespace amb::site
