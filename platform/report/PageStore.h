@@ -31,7 +31,8 @@ struct AMB_REPORT_EXPORT ReportPage
     QList<PlacedText> texts;
     QList<QLineF> rules;
     QList<QRectF> frames;
-    // The cells of each table line printed on this page, in order.
+    // The cells of each table line printed on this page, in order: as far
+    // as the page shows them (a cell cut short keeps what it shows).
     QList<QStringList> lines;
     bool headings = false;
 

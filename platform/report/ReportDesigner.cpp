@@ -348,12 +348,17 @@ void ReportDesigner::buildUi()
     m_textFrame = named(new QCheckBox(tr("Cornice")), "txtCornice");
     m_textFont = new FontEditor(QStringLiteral("txtCarattere"));
     m_textContent = named(new QPlainTextEdit, "txtContenuto");
+    // "70 sinistra; 22 destra": the content's lines become rows, and the
+    // parts of a line between tabs the cells of these columns.
+    m_textColumns = named(new QLineEdit, "txtColonne");
+    m_textColumns->setPlaceholderText(tr("nessuna (es. 70 sinistra; 22 destra)"));
     textForm->addRow(tr("Nome"), m_textName);
     textForm->addRow(tr("Pagine"), m_textPages);
     textForm->addRow(tr("Allineamento"), m_textAlign);
     textForm->addRow(QString(), m_textFrame);
     textForm->addRow(tr("Carattere"), m_textFont);
     textForm->addRow(tr("Contenuto"), m_textContent);
+    textForm->addRow(tr("Colonne"), m_textColumns);
 
     auto *tablePanel = new QWidget;
     auto *tableForm = new QFormLayout(tablePanel);
@@ -380,7 +385,7 @@ void ReportDesigner::buildUi()
     m_stack->insertWidget(PageTable, tablePanel);
     m_stack->insertWidget(PageColumn, columnPanel);
 
-    for (QLineEdit *edit : {m_description, m_textName, m_tableName, m_columnTitle, m_columnContent})
+    for (QLineEdit *edit : {m_description, m_textName, m_textColumns, m_tableName, m_columnTitle, m_columnContent})
         connect(edit, &QLineEdit::textChanged, this, &ReportDesigner::applyProperties);
     for (QComboBox *box : {m_paper, m_orientation, m_textPages, m_textAlign, m_columnAlign})
         connect(box, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyProperties);
@@ -447,7 +452,9 @@ void ReportDesigner::select(const DesignItem &item)
     m_loading = true;
     m_objects->setCurrentRow(int(m_document.items().indexOf(m_selection)));
     m_loading = false;
+    m_columnsProblem.clear();
     loadProperties();
+    showWarnings();
 }
 
 void ReportDesigner::loadGeometry()
@@ -490,6 +497,9 @@ void ReportDesigner::loadProperties()
         m_textFont->setFont(text.font);
         if (m_textContent->toPlainText() != text.content)
             m_textContent->setPlainText(text.content);
+        // Columns being typed stay as typed.
+        if (TextObject::columnsFromText(m_textColumns->text(), nullptr) != text.columns)
+            m_textColumns->setText(text.columnsText());
         break;
     }
     case DesignItem::Table:
@@ -533,6 +543,10 @@ void ReportDesigner::applyProperties()
         text.frame = m_textFrame->isChecked();
         text.font = m_textFont->font();
         text.content = m_textContent->toPlainText();
+        // Columns not yet written whole keep the ones before, and say why.
+        m_columnsProblem.clear();
+        if (const auto columns = TextObject::columnsFromText(m_textColumns->text(), &m_columnsProblem))
+            text.columns = *columns;
         break;
     }
     case DesignItem::Table:
@@ -564,9 +578,19 @@ void ReportDesigner::afterChange(bool relist)
     if (relist)
         fillObjectList();
     m_canvas->refresh();
-    const QStringList unknown = m_document.unknownNames();
-    m_warnings->setText(unknown.isEmpty() ? QString() : tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", "))));
+    showWarnings();
     updateTitle();
+}
+
+void ReportDesigner::showWarnings()
+{
+    const QStringList unknown = m_document.unknownNames();
+    QStringList warnings;
+    if (!m_columnsProblem.isEmpty())
+        warnings << tr("Colonne non valide: %1").arg(m_columnsProblem);
+    if (!unknown.isEmpty())
+        warnings << tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", ")));
+    m_warnings->setText(warnings.join(QLatin1Char('\n')));
 }
 
 void ReportDesigner::addItem(const DesignItem &item)

@@ -113,6 +113,8 @@ private:
     void loadProperties();
     void loadGeometry();
     void applyProperties();
+    // What the project's objects lack: columns that cannot be read, names not defined.
+    void showWarnings();
     void afterChange(bool relist);
     void updateTitle();
     void addItem(const DesignItem &item);
@@ -143,6 +145,9 @@ private:
     QCheckBox *m_textFrame = nullptr;
     FontEditor *m_textFont = nullptr;
     QPlainTextEdit *m_textContent = nullptr;
+    QLineEdit *m_textColumns = nullptr;
+    // Why the columns typed last could not be read; "" when they could.
+    QString m_columnsProblem;
     // table
     QLineEdit *m_tableName = nullptr;
     QCheckBox *m_tableGrid = nullptr;

@@ -21,9 +21,15 @@ constexpr double kFramePad = 1.0;
 constexpr double kEpsilon = 0.001;
 // The longest text a content gives, however many values it repeats.
 constexpr qsizetype kMaxContentLength = 100000;
-// A line too wide for its box is drawn smaller, by steps, down to the smallest size (points).
+// A line too wide for its box is drawn smaller, by steps, down to the
+// smallest size (points); what is wider still is cut at the box's edge.
 constexpr double kSizeStep = 0.25;
 constexpr double kSmallestSize = 2.0;
+// A box too short for its lines draws them smaller, by steps, down to this
+// size (points; a font smaller still stays as it is), before it leaves any out.
+constexpr double kLegibleSize = 6.0;
+// The room between the cells of two columns of a text, in millimetres.
+constexpr double kColumnGap = 1.0;
 // Ends the last line a box shows when its text goes on beyond it.
 constexpr QChar kCutMark(0x2026);
 
@@ -177,6 +183,36 @@ public:
         if (larger.size < own - kEpsilon && width(line, larger) <= widthMm)
             return larger;
         return font;
+    }
+
+    // A line as it can be drawn within a width in a font: whole when it
+    // fits, else cut at the width's edge and ended with the mark (which
+    // takes the place of any mark it ended with). Only what could fit is
+    // ever measured.
+    QString cutToWidth(const QString &line, const FontSpec &font, double widthMm)
+    {
+        const qsizetype most = mostCharacters(widthMm, font);
+        if (line.size() <= most && width(line, font) <= widthMm)
+            return line;
+        QString kept = line.left(most);
+        if (kept.size() == line.size() && kept.endsWith(kCutMark)) {
+            kept.chop(1);
+            while (!kept.isEmpty() && kept.back().isSpace())
+                kept.chop(1);
+        }
+        // The longest start that fits beside the mark.
+        qsizetype fits = 0;
+        qsizetype over = kept.size() + 1;
+        while (over - fits > 1) {
+            qsizetype middle = (fits + over) / 2;
+            if (kept.at(middle - 1).isHighSurrogate() && middle - 1 > fits)
+                --middle;
+            if (width(kept.left(middle) + kCutMark, font) <= widthMm)
+                fits = middle;
+            else
+                over = middle;
+        }
+        return kept.left(fits) + kCutMark;
     }
 
     // How many lines of a font a height holds (at least one).
@@ -355,19 +391,18 @@ private:
 
 QString expandLine(const QString &content, const Lookup &lookup);
 
-} // namespace
-
-QString expandContent(const QString &content, const Lookup &lookup, const QStringList &listNames)
+// Calls `visit` with each line of a content as it shows, before its values
+// are filled in: a line whose names hold "*" once for each entry, with the
+// entry's number in place of "*", for as long as one of its names, or of
+// its lists' names, has a value. Stops when `visit` answers false.
+template<typename Visit>
+void forEachLine(const QString &content, const Lookup &lookup, const QStringList &listNames, Visit visit)
 {
-    if (!content.contains(QLatin1Char('*')))
-        return expandLine(content, lookup);
-    // A line whose names hold "*" repeats with 1, 2, 3, ... in their place
-    // for as long as one of its names, or of its lists' names, has a value.
     const QStringList lines = content.split(QLatin1Char('\n'));
-    QStringList out;
     for (const QString &line : lines) {
         if (!repeats(line)) {
-            out << expandLine(line, lookup);
+            if (!visit(line))
+                return;
             continue;
         }
         QStringList lists;
@@ -389,9 +424,45 @@ QString expandContent(const QString &content, const Lookup &lookup, const QStrin
             const QString one = numbered(line, number);
             if (!anyValue(one, lookup) && !companionValue(number))
                 break;
-            out << expandLine(one, lookup);
+            if (!visit(one))
+                return;
         }
     }
+}
+
+// The rows of a text with columns: each line of its content, its cells
+// the parts between tabs, each filled in on its own (a value's tab or new
+// line stays in its cell). Lines stop once the cells hold the longest text
+// a content gives.
+QList<QStringList> expandRows(const QString &content, const Lookup &lookup, const QStringList &listNames)
+{
+    QList<QStringList> rows;
+    qsizetype length = 0;
+    forEachLine(content, lookup, listNames, [&](const QString &line) {
+        QStringList cells;
+        for (const QString &cell : line.split(QLatin1Char('\t'))) {
+            cells << expandLine(cell, lookup);
+            length += cells.last().size() + 1;
+        }
+        rows << cells;
+        return length < kMaxContentLength;
+    });
+    return rows;
+}
+
+} // namespace
+
+QString expandContent(const QString &content, const Lookup &lookup, const QStringList &listNames)
+{
+    if (!content.contains(QLatin1Char('*')))
+        return expandLine(content, lookup);
+    QStringList out;
+    qsizetype length = 0;
+    forEachLine(content, lookup, listNames, [&](const QString &line) {
+        out << expandLine(line, lookup);
+        length += out.last().size() + 1;
+        return length <= kMaxContentLength;
+    });
     QString text = out.join(QLatin1Char('\n'));
     text.truncate(kMaxContentLength);
     return text;
@@ -592,10 +663,11 @@ struct ReportLayoutEngine::Private
     }
 
     // Places lines one under the other from the top of a box, each whole
-    // on its line: one wider than the box in a smaller size (`fitted`). The
-    // lines the box's height cannot hold are left out, and the last line it
-    // shows ends with a mark that says so; so it does when the lines are not
-    // all of their text.
+    // on its line: one wider than the box in a smaller size (`fitted`), and
+    // cut at the box's edge with a mark when it is wider even in the
+    // smallest. The lines the box's height cannot hold are left out, and the
+    // last line it shows ends with a mark that says so; so it does when the
+    // lines are not all of their text.
     void placeLines(ReportPage &page, const Measure::Lines &text, const QRectF &box, const FontSpec &font, Align align)
     {
         QStringList lines = text.lines;
@@ -615,10 +687,13 @@ struct ReportLayoutEngine::Private
             const QString &line = lines.at(i);
             if (line.isEmpty())
                 continue;
-            const bool wide = text.isWide(i) || (cut && i == shown - 1);
-            page.texts.append(
-                {QRectF(box.left(), y, box.width(), height), line, wide ? measure.fitted(line, font, box.width()) : font,
-                 align});
+            const QRectF place(box.left(), y, box.width(), height);
+            if (!text.isWide(i) && !(cut && i == shown - 1)) {
+                page.texts.append({place, line, font, align});
+                continue;
+            }
+            const FontSpec smaller = measure.fitted(line, font, box.width());
+            page.texts.append({place, measure.cutToWidth(line, smaller, box.width()), smaller, align});
         }
     }
 
@@ -649,30 +724,181 @@ struct ReportLayoutEngine::Private
     {
         const TextObject &object = project.texts.at(index);
         const Lookup values = lookup(variables, fields, page.number);
-        const QString text = object.content.contains(QLatin1Char('*'))
-                                 ? expandContent(object.content, values, listNames)
-                                 : textContents.at(index).fill(values);
         const QRectF box = object.frame ? object.rect.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2)
                                         : object.rect;
-        if (textRepeats.at(index)) {
-            placeList(page, text.split(QLatin1Char('\n')), box, object.font, object.align);
+        if (!object.columns.isEmpty()) {
+            placeRows(page, expandRows(object.content, values, listNames), box, object);
         } else {
-            placeLines(page, measure.wrap(text, object.font, box.width(), measure.linesIn(box.height(), object.font)),
-                       box, object.font, object.align);
+            QString text = object.content.contains(QLatin1Char('*')) ? expandContent(object.content, values, listNames)
+                                                                      : textContents.at(index).fill(values);
+            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            if (textRepeats.at(index))
+                placeList(page, text.split(QLatin1Char('\n')), box, object.font, object.align);
+            else
+                placeWrapped(page, text, box, object.font, object.align);
         }
         if (object.frame)
             page.frames.append(object.rect);
     }
 
+    // The largest size, in steps from the font's own down to the legible
+    // size (the own one when smaller), at which `fits` holds; the smallest
+    // of them when none does. The own size is asked first, then as few
+    // others as a search needs.
+    template<typename Fits>
+    static FontSpec largestFitting(const FontSpec &font, Fits fits)
+    {
+        if (fits(font))
+            return font;
+        const int steps = int((font.size - qMin(font.size, kLegibleSize)) / kSizeStep + kEpsilon);
+        const auto sized = [&font](int step) {
+            FontSpec smaller = font;
+            smaller.size -= step * kSizeStep;
+            return smaller;
+        };
+        if (steps == 0 || !fits(sized(steps)))
+            return sized(steps);
+        int tooLarge = 0;
+        int fitting = steps;
+        while (fitting - tooLarge > 1) {
+            const int middle = (tooLarge + fitting) / 2;
+            if (fits(sized(middle)))
+                fitting = middle;
+            else
+                tooLarge = middle;
+        }
+        return sized(fitting);
+    }
+
+    // A text wrapped at blanks within a box, in the largest size down to the
+    // legible one in which the box holds all of it.
+    void placeWrapped(ReportPage &page, const QString &text, const QRectF &box, const FontSpec &own, Align align)
+    {
+        // The lines of the size last tried, kept for when it is the one chosen.
+        Measure::Lines lines;
+        double wrappedSize = 0.0;
+        const auto wrapped = [&](const FontSpec &font) -> const Measure::Lines & {
+            if (font.size != wrappedSize) {
+                lines = measure.wrap(text, font, box.width(), measure.linesIn(box.height(), font));
+                wrappedSize = font.size;
+            }
+            return lines;
+        };
+        const FontSpec font = largestFitting(own, [&](const FontSpec &font) { return !wrapped(font).cut; });
+        placeLines(page, wrapped(font), box, font, align);
+    }
+
     // The lines of a list, one each in its place: the font made smaller
-    // (down to the smallest size) until every line fits the box's height,
+    // (down to the legible size) until every line fits the box's height,
     // and a line wider than the box written smaller still on its own place,
     // so that the n-th line of every column of the list is its n-th entry.
     void placeList(ReportPage &page, const QStringList &lines, const QRectF &box, FontSpec font, Align align)
     {
-        while (font.size - kSizeStep >= kSmallestSize && measure.linesIn(box.height(), font) < lines.size())
+        const double legible = qMin(font.size, kLegibleSize);
+        while (font.size - kSizeStep >= legible - kEpsilon && measure.linesIn(box.height(), font) < lines.size())
             font.size -= kSizeStep;
         placeLines(page, {lines, {}, false, false}, box, font, align);
+    }
+
+    // Where the cells of a text's columns go across its box: each column's
+    // room but the gap it shares with the next, none beyond the box.
+    struct CellColumn
+    {
+        double left = 0.0;
+        double width = 0.0;
+        Align align = Align::Left;
+    };
+
+    static QList<CellColumn> cellColumns(const QList<TextColumn> &columns, const QRectF &box)
+    {
+        QList<CellColumn> cells;
+        double x = box.left();
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const double left = qMin(x + (i > 0 ? kColumnGap / 2 : 0.0), box.right());
+            const double right = qMin(x + columns[i].width - (i + 1 < columns.size() ? kColumnGap / 2 : 0.0), box.right());
+            cells.append({left, qMax(0.0, right - left), columns[i].align});
+            x += columns[i].width;
+        }
+        return cells;
+    }
+
+    // Rows of a text with columns, wrapped in a font: as many as the box's
+    // lines hold, each as many lines high as its tallest cell. Whole when
+    // nothing of the text is left out.
+    struct Grid
+    {
+        struct Row
+        {
+            QList<Measure::Lines> cells;
+            int lines = 1;
+        };
+        QList<Row> rows;
+        bool whole = true;
+    };
+
+    static bool blank(const QStringList &cells)
+    {
+        return std::all_of(cells.cbegin(), cells.cend(), [](const QString &cell) { return cell.trimmed().isEmpty(); });
+    }
+
+    Grid grid(const QList<QStringList> &rows, const QList<CellColumn> &columns, const FontSpec &font, int maxLines)
+    {
+        Grid result;
+        int used = 0;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (used >= maxLines) {
+                result.whole = std::all_of(rows.cbegin() + r, rows.cend(), blank);
+                break;
+            }
+            const QStringList &cells = rows.at(r);
+            Grid::Row row;
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                // What lies beyond the last column stays in it.
+                const QString cell = c + 1 < columns.size() ? cells.value(c) : cells.mid(c).join(QLatin1Char(' '));
+                row.cells << measure.wrap(cell, font, columns[c].width, maxLines - used);
+                row.lines = qMax(row.lines, int(row.cells.last().lines.size()));
+                result.whole = result.whole && !row.cells.last().cut;
+            }
+            used += row.lines;
+            result.rows << row;
+        }
+        return result;
+    }
+
+    // A text with columns: each row's cells side by side from the row's top
+    // line, a cell's text wrapped within its column and the row as high as
+    // its tallest cell, in the largest size down to the legible one in which
+    // the box holds every row. When even that leaves some out, the last row
+    // shown ends with the mark.
+    void placeRows(ReportPage &page, const QList<QStringList> &rows, const QRectF &box, const TextObject &object)
+    {
+        const QList<CellColumn> columns = cellColumns(object.columns, box);
+        Grid shown;
+        double shownSize = 0.0;
+        const auto laidOut = [&](const FontSpec &font) -> const Grid & {
+            if (font.size != shownSize) {
+                shown = grid(rows, columns, font, measure.linesIn(box.height(), font));
+                shownSize = font.size;
+            }
+            return shown;
+        };
+        const FontSpec font = largestFitting(object.font, [&](const FontSpec &font) { return laidOut(font).whole; });
+        laidOut(font);
+        if (!shown.whole && !shown.rows.isEmpty()) {
+            QList<Measure::Lines> &last = shown.rows.last().cells;
+            if (std::none_of(last.cbegin(), last.cend(), [](const Measure::Lines &cell) { return cell.cut; }))
+                last.first().cut = true;
+        }
+        const double lineHeight = measure.lineHeight(font);
+        double y = box.top();
+        for (const Grid::Row &row : std::as_const(shown.rows)) {
+            const double height = row.lines * lineHeight;
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const CellColumn &column = columns.at(c);
+                placeLines(page, row.cells.at(c), QRectF(column.left, y, column.width, height), font, column.align);
+            }
+            y += height;
+        }
     }
 
     // One row of the table: the cells' wrapped lines and the row's height.
@@ -695,6 +921,31 @@ struct ReportLayoutEngine::Private
         }
         result.height = most * measure.lineHeight(font) + 2 * kCellPadY;
         return result;
+    }
+
+    // The cells of a table line as its page keeps them: whole, unless a
+    // cell shows only part of its text (cut for want of lines, or a word
+    // wider than its cell even in the smallest size): then what its lines
+    // can show, so that a page costs no more than it shows.
+    QStringList keptCells(QStringList cells, const Row &row)
+    {
+        const TableObject &table = *project.table;
+        FontSpec smallest = table.font;
+        smallest.size = kSmallestSize;
+        for (qsizetype i = 0; i < cells.size() && i < row.cells.size(); ++i) {
+            const qsizetype most = measure.mostCharacters(table.columns[i].width - 2 * kCellPadX, smallest);
+            const QStringList &lines = row.cells[i].lines;
+            const bool part = row.cells[i].cut || std::any_of(lines.cbegin(), lines.cend(), [most](const QString &line) {
+                                  return line.size() > most;
+                              });
+            if (!part)
+                continue;
+            qsizetype shown = 0;
+            for (const QString &line : lines)
+                shown += qMin(line.size(), most) + 1;
+            cells[i].truncate(shown);
+        }
+        return cells;
     }
 
     void placeRow(ReportPage &page, const Row &row, const FontSpec &font, double bottom)
@@ -845,7 +1096,7 @@ void ReportLayoutEngine::addLine(const Definitions &variables, const Definitions
         line = d->row(cells, table.font);
     }
     d->placeRow(d->page, line, table.font, table.rect.bottom());
-    d->page.lines.append(cells);
+    d->page.lines.append(d->keptCells(std::move(cells), line));
 }
 
 bool ReportLayoutEngine::finish(const Definitions &variables, const Definitions &fields)

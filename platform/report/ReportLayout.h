@@ -71,10 +71,21 @@ AMB_REPORT_EXPORT QString expandContent(const QString &content, const Lookup &lo
 AMB_REPORT_EXPORT QStringList repeatedNames(const QStringList &contents);
 AMB_REPORT_EXPORT QString formatValue(const QString &value, const QString &format);
 // Whether a content has a repeated line. A text object with one shows every
-// line it gives, one line each, never wrapped: its font shrinks until they
-// all fit its box's height (so the columns of a list, of one height and
-// font, keep their lines side by side), and a line wider than the box is
-// written smaller on its own place.
+// line it gives, one line each, never wrapped: its font shrinks, down to a
+// legible 6 pt, until they all fit its box's height (so the columns of a
+// list, of one height and font, keep their lines side by side), and a line
+// wider than the box is written smaller on its own place.
+//
+// A text object with columns (`TextObject::columns`) shows each line of its
+// content as a row, repeated lines included, and the parts of a line between
+// tabs as the cells of its columns: a cell's text wraps within its column,
+// the row is as high as its tallest cell, and every cell starts on the row's
+// first line (an amount beside the first line of its description).
+//
+// Any text object too short for what it shows draws it smaller, down to
+// 6 pt, and ends its last line with "…" only when even that leaves some out.
+// A word wider than its box is drawn smaller, down to 2 pt, and what is
+// wider still is cut at the box's edge with "…".
 AMB_REPORT_EXPORT bool repeatsLines(const QString &content);
 // The names a content refers to, in order.
 AMB_REPORT_EXPORT QStringList contentNames(const QString &content);

@@ -182,6 +182,11 @@ QString unescape(const QString &text)
                 ++i;
                 continue;
             }
+            if (next == QLatin1Char('t')) {
+                result += QLatin1Char('\t');
+                ++i;
+                continue;
+            }
             if (next == QLatin1Char('\\')) {
                 result += QLatin1Char('\\');
                 ++i;
@@ -198,7 +203,29 @@ QString escape(QString text)
     text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     text.replace(QLatin1Char('\r'), QString());
     text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    text.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
     return text;
+}
+
+// "70 sinistra; 22 destra; 12": each column's width and alignment (left when not given).
+QList<TextColumn> textColumns(const QString &text)
+{
+    QList<TextColumn> columns;
+    if (text.trimmed().isEmpty())
+        return columns;
+    const QStringList parts = text.split(QLatin1Char(';'));
+    if (parts.size() > kMaxColumns)
+        throw BadLine{QCoreApplication::translate("ReportProject", "troppe colonne")};
+    for (const QString &part : parts) {
+        const QString column = part.trimmed();
+        const qsizetype blank = column.indexOf(QLatin1Char(' '));
+        TextColumn parsed;
+        parsed.width = millimetres(blank < 0 ? column : column.left(blank), 0.1);
+        if (blank >= 0)
+            parsed.align = Align(word(kAligns, column.mid(blank + 1)));
+        columns.append(parsed);
+    }
+    return columns;
 }
 
 enum class Section { None, Project, Text, Table, Column };
@@ -344,6 +371,8 @@ private:
                 text.frame = word(kYesNo, value) != 0;
             else if (key == QLatin1String("contenuto"))
                 text.content = value;
+            else if (key == QLatin1String("colonne"))
+                text.columns = textColumns(value);
             else
                 unknownKey(key);
             break;
@@ -407,6 +436,25 @@ QFont FontSpec::toFont() const
     return font;
 }
 
+QString TextObject::columnsText() const
+{
+    QStringList parts;
+    for (const TextColumn &column : columns)
+        parts << numberText(column.width) + QLatin1Char(' ') + wordOf(kAligns, int(column.align));
+    return parts.join(QStringLiteral("; "));
+}
+
+std::optional<QList<TextColumn>> TextObject::columnsFromText(const QString &text, QString *error)
+{
+    try {
+        return textColumns(text);
+    } catch (const BadLine &bad) {
+        if (error)
+            *error = bad.message;
+        return std::nullopt;
+    }
+}
+
 QSizeF ReportProject::pageSize() const
 {
     const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter);
@@ -468,6 +516,8 @@ QByteArray ReportProject::serialize() const
         add("Allineamento", wordOf(kAligns, int(text.align)));
         add("Cornice", text.frame ? QStringLiteral("si") : QStringLiteral("no"));
         add("Contenuto", text.content);
+        if (!text.columns.isEmpty())
+            add("Colonne", text.columnsText());
     }
     if (table) {
         out << QString() << QStringLiteral("[Tabella]");

@@ -31,6 +31,8 @@ namespace amb::report {
 //   Allineamento = sinistra           (sinistra, centro, destra)
 //   Cornice = no
 //   Contenuto = Fattura n. {FATVETes.Numero} del {FATVETes.DataReg|data}
+//   Colonne = 70 sinistra; 22 destra  (optional: the text's lines are rows and
+//                                     "\t" parts the cells of their columns)
 //   [Tabella]                         (at most one)
 //   Posizione = 15; 60; 180; 200
 //   Carattere = DejaVu Sans; 9
@@ -42,7 +44,7 @@ namespace amb::report {
 //   Allineamento = sinistra
 //   Contenuto = {FATVERig.Descrizione}
 //
-// In a value "\n" is a new line and "\\" a backslash. A content shows the
+// In a value "\n" is a new line, "\t" a tab and "\\" a backslash. A content shows the
 // variables and fields it names between braces (see ReportLayout.h).
 
 enum class Align { Left, Center, Right };
@@ -59,6 +61,16 @@ struct AMB_REPORT_EXPORT FontSpec
     bool operator==(const FontSpec &) const = default;
 };
 
+// A column of a text with columns: its width in millimetres and how its
+// cells are aligned.
+struct AMB_REPORT_EXPORT TextColumn
+{
+    double width = 30.0;
+    Align align = Align::Left;
+
+    bool operator==(const TextColumn &) const = default;
+};
+
 struct AMB_REPORT_EXPORT TextObject
 {
     QString name;
@@ -68,6 +80,15 @@ struct AMB_REPORT_EXPORT TextObject
     Align align = Align::Left;
     bool frame = false;
     QString content;
+    // With columns each line of the content is a row, its parts between
+    // tabs the cells of the columns from the left (see ReportLayout.h).
+    QList<TextColumn> columns;
+
+    // The columns as a project file writes them ("70 sinistra; 22 destra"),
+    // and read back: none for an empty text, nothing with a message for a
+    // text that is not one.
+    QString columnsText() const;
+    static std::optional<QList<TextColumn>> columnsFromText(const QString &text, QString *error);
 
     bool operator==(const TextObject &) const = default;
 };

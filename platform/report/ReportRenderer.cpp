@@ -75,6 +75,8 @@ void ReportRenderer::drawPage(QPainter &painter, const ReportPage &page, double 
             painter.setFont(font);
             current = &text.font;
         }
+        // The layout keeps every line within its place (a word wider than
+        // it even in the smallest size is cut there), so nothing is clipped.
         painter.drawText(scaled(text.rect, dotsPerMm), int(toQt(text.align) | Qt::AlignVCenter) | Qt::TextDontClip,
                          text.text);
     }

@@ -1,8 +1,9 @@
 // Printing of the sales invoice on the demo data: the variables and fields
 // the report is given in euro and in lire, the print menu with each of its
-// ways out, the layout designer, a document without rows, and the demo
-// invoices written as PDF files into the tests' output folder
-// (tests/output/FatVe-demo.pdf and FatAcc-demo.pdf) for a person to look at.
+// ways out, the layout designer, a document without rows, long expenses
+// each beside its own amount, and the demo invoices written as PDF files
+// into the tests' output folder (tests/output/FatVe-demo.pdf and
+// FatAcc-demo.pdf) for a person to look at.
 #include "ReportEngine.h"
 #include "ReportSink.h"
 #include "ModalDriver.h"
@@ -390,6 +391,51 @@ private Q_SLOTS:
         QFETCH(QString, project);
         const report::ReportPage page = printedLastPage(invoice, project, 1);
         QCOMPARE(summaryDisagreement(page, QStringLiteral("TOTALE FATTURA LIT")), QString());
+    }
+
+    // Four expenses with the editor's longest descriptions: each prints on
+    // the line of its own amount and VAT code, none beside another's.
+    void expensesPrintBesideTheirAmounts_data()
+    {
+        QTest::addColumn<int>("invoice");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<int>("currency");
+        QTest::newRow("sales invoice in euro") << 1 << "FatVe.lst" << 0;
+        QTest::newRow("accompanying invoice in lire") << 2 << "FatAcc.lst" << 1;
+    }
+
+    void expensesPrintBesideTheirAmounts()
+    {
+        QFETCH(int, invoice);
+        QFETCH(QString, project);
+        QFETCH(int, currency);
+        // Typed in capitals, as many do: wider than their column at 8 pt.
+        const QStringList descriptions{"SPESE DI IMBALLAGGIO IN CASSE DI LEGNO TRATTATO HT",
+                                       "IMPOSTA DI BOLLO ASSOLTA IN MODO VIRTUALE AUT. 123",
+                                       "COMMISSIONI DI INCASSO SU RICEVUTA BANCARIA A 60 G",
+                                       "TRASPORTO CON MEZZO PROPRIO E CONSEGNA AL 3O PIANO"};
+        const QStringList amounts{"12,34", "2,07", "1,50", "45,00"};
+        for (int k = 1; k <= 4; ++k) {
+            Sql::exec(m_demo.base->database(),
+                      QStringLiteral("UPDATE data.FATVETes SET DSSpesa%1 = ?, EURSpesa%1 = ?, IVASpesa%1 = '22' "
+                                     "WHERE NumInt = ?").arg(k),
+                      {descriptions[k - 1], QLocale().toDouble(amounts[k - 1]), invoice});
+        }
+        const report::ReportPage page = printedLastPage(invoice, project, currency);
+        const QString decimals = currency == 0 ? QStringLiteral("2") : QStringLiteral("0");
+        for (int k = 1; k <= 4; ++k) {
+            const QString &description = descriptions[k - 1];
+            QString firstLine;
+            for (const report::PlacedText &text : page.texts) {
+                if (text.text.size() > 10 && description.startsWith(text.text))
+                    firstLine = text.text;
+            }
+            QVERIFY2(!firstLine.isEmpty(), qPrintable(description));
+            const QString amount =
+                report::formatValue(m_watch.recorder.lastValue(QStringLiteral("SPESE.%1.IMPORTO").arg(k)), decimals);
+            // The two nearest on its right (the totals' box lies further on).
+            QCOMPARE(onTheLineOf(page, firstLine).mid(0, 2), QStringList({amount, QStringLiteral("22")}));
+        }
     }
 
     void demoInvoicesAsPdf_data()

@@ -152,7 +152,9 @@ PrintCase wideDescriptions()
             {}};
 }
 
-// Each code of the VAT summary and the description printed on its line ("" none).
+// Each code of the VAT summary and the description printed in its row ("" none):
+// the description starts on the code's line and wraps on the lines below,
+// down to the next code's.
 QList<QPair<QString, QString>> summaryDescriptions(const report::ReportPage &page)
 {
     const auto lowest = [&page](const QString &heading) {
@@ -167,20 +169,28 @@ QList<QPair<QString, QString>> summaryDescriptions(const report::ReportPage &pag
     const report::PlacedText *descriptions = lowest(QStringLiteral("Descrizione"));
     if (!codes || !descriptions)
         return {};
-    const auto under = [](const report::PlacedText &text, const report::PlacedText &heading) {
-        return qAbs(text.rect.left() - heading.rect.left()) < 0.01 && qAbs(text.rect.width() - heading.rect.width()) < 0.01
-               && text.rect.top() > heading.rect.top();
-    };
-    QList<QPair<QString, QString>> lines;
-    for (const report::PlacedText &code : page.texts) {
-        if (!under(code, *codes))
-            continue;
-        QStringList beside;
+    const auto under = [&page](const report::PlacedText &heading) {
+        QList<const report::PlacedText *> column;
         for (const report::PlacedText &text : page.texts) {
-            if (under(text, *descriptions) && qAbs(text.rect.center().y() - code.rect.center().y()) < code.rect.height() / 2)
-                beside << text.text;
+            if (qAbs(text.rect.left() - heading.rect.left()) < 0.01 && qAbs(text.rect.width() - heading.rect.width()) < 0.01
+                && text.rect.top() > heading.rect.top())
+                column << &text;
         }
-        lines.append({code.text, beside.join(QLatin1Char(' '))});
+        std::sort(column.begin(), column.end(), [](auto *a, auto *b) { return a->rect.top() < b->rect.top(); });
+        return column;
+    };
+    const QList<const report::PlacedText *> codeColumn = under(*codes);
+    const QList<const report::PlacedText *> descriptionColumn = under(*descriptions);
+    QList<QPair<QString, QString>> lines;
+    for (qsizetype i = 0; i < codeColumn.size(); ++i) {
+        const double top = codeColumn[i]->rect.top() - 0.01;
+        const double next = i + 1 < codeColumn.size() ? codeColumn[i + 1]->rect.top() - 0.01 : 1e9;
+        QStringList described;
+        for (const report::PlacedText *text : descriptionColumn) {
+            if (text->rect.top() >= top && text->rect.top() < next)
+                described << text->text;
+        }
+        lines.append({codeColumn[i]->text, described.join(QLatin1Char(' '))});
     }
     std::sort(lines.begin(), lines.end());
     return lines;

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -38,6 +40,47 @@ inline QString shownText(const amb::report::ReportPage &page)
     for (const QStringList &line : page.lines)
         shown << line;
     return shown.join(QLatin1Char('\n'));
+}
+
+// How wide a text is on paper, in millimetres, measured as the engine measures.
+inline double widthOnPaper(const QString &text, const amb::report::FontSpec &font)
+{
+    constexpr double kDpi = 1200.0;
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(qRound(kDpi / 0.0254));
+    device.setDotsPerMeterY(qRound(kDpi / 0.0254));
+    return QFontMetricsF(font.toFont(), &device).horizontalAdvance(text) * 25.4 / kDpi;
+}
+
+// Where a placed text's letters lie on the page: its width on paper,
+// aligned in its place, as high as its line.
+inline QRectF inkOf(const amb::report::PlacedText &text)
+{
+    using amb::report::Align;
+    const double width = widthOnPaper(text.text, text.font);
+    double left = text.rect.left();
+    if (text.align == Align::Right)
+        left = text.rect.right() - width;
+    else if (text.align == Align::Center)
+        left = text.rect.center().x() - width / 2;
+    return {left, text.rect.top(), width, text.rect.height()};
+}
+
+// The texts of a page whose letters run into one another, as "a | b".
+inline QStringList overlappingTexts(const amb::report::ReportPage &page)
+{
+    constexpr double kTouch = 0.01;  // mm: texts that only touch do not overlap
+    QList<QRectF> inks;
+    for (const amb::report::PlacedText &text : page.texts)
+        inks << inkOf(text).adjusted(kTouch, kTouch, -kTouch, -kTouch);
+    QStringList overlaps;
+    for (qsizetype i = 0; i < inks.size(); ++i) {
+        for (qsizetype j = i + 1; j < inks.size(); ++j) {
+            if (inks[i].intersects(inks[j]))
+                overlaps << page.texts[i].text + QStringLiteral(" | ") + page.texts[j].text;
+        }
+    }
+    return overlaps;
 }
 
 // A report laid out in memory at once (ReportLayoutEngine::layout), its pages read out.

@@ -255,6 +255,22 @@ private Q_SLOTS:
         QVERIFY(shown != page.texts.cend());
         QCOMPARE(shown->font.size, 16.0);
 
+        // A text's columns: its lines become rows, the cells side by side;
+        // columns typed halfway keep the ones before and say why.
+        auto *columns = designer->findChild<QLineEdit *>(QStringLiteral("txtColonne"));
+        designer->findChild<QPlainTextEdit *>(QStringLiteral("txtContenuto"))->setPlainText(QStringLiteral("Totale\t{Doc.Totale|2}"));
+        columns->setText(QStringLiteral("20 sinistra; 30 destra"));
+        QCOMPARE(header.columns, (QList<TextColumn>{{20, Align::Left}, {30, Align::Right}}));
+        const ReportPage &rows = designer->canvas()->sample();
+        QVERIFY(std::any_of(rows.texts.cbegin(), rows.texts.cend(), [](const PlacedText &placed) {
+            return placed.text == QLatin1String("1.234,50") && placed.align == Align::Right;
+        }));
+        columns->setText(QStringLiteral("20 sinistra; 30 des"));
+        QCOMPARE(header.columns.size(), 2);
+        QVERIFY(designer->findChild<QLabel *>(QStringLiteral("lblAvvisi"))->text().startsWith(QLatin1String("Colonne non valide")));
+        columns->clear();
+        QVERIFY(header.columns.isEmpty());
+
         // A column's width; its position and height are the table's.
         designer->select(column(0));
         QVERIFY(!designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoX"))->isEnabled());

@@ -7,8 +7,7 @@
 #include "TestOutput.h"
 
 #include <QDir>
-#include <QFontMetricsF>
-#include <QImage>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QtTest>
@@ -55,16 +54,6 @@ int linesPerPage()
 {
     const LaidOutReport document = laidOut(invoiceProject(), invoiceVariables(), invoiceLines(100));
     return int(document.pages.first().lines.size());
-}
-
-// How wide a text is on paper, in millimetres, measured as the engine measures.
-double widthOnPaper(const QString &text, const FontSpec &font)
-{
-    constexpr double kDpi = 1200.0;
-    QImage device(1, 1, QImage::Format_Mono);
-    device.setDotsPerMeterX(qRound(kDpi / 0.0254));
-    device.setDotsPerMeterY(qRound(kDpi / 0.0254));
-    return QFontMetricsF(font.toFont(), &device).horizontalAdvance(text) * 25.4 / kDpi;
 }
 
 QStringList textsOf(const ReportPage &page)
@@ -202,7 +191,8 @@ private Q_SLOTS:
 
     // The columns of one list, each an object of its own, keep their
     // entries on the same lines: an empty entry is a blank line in its
-    // place, and an entry wider than its column stays on its line, whole.
+    // place, and an entry wider than its column stays on its line, whole,
+    // drawn smaller so that it keeps within its column.
     void aListsColumnsKeepTheirLines()
     {
         ReportProject project;
@@ -222,6 +212,9 @@ private Q_SLOTS:
             variables.define(QStringLiteral("L.Desc_%1").arg(k), described.value(k - 1));
         }
         const ReportPage page = laidOut(project, variables, {}).pages.value(0);
+        // Each entry within its column, the wide one drawn smaller.
+        for (const PlacedText &text : page.texts)
+            QVERIFY2(widthOnPaper(text.text, text.font) <= text.rect.width(), qPrintable(text.text));
         QStringList lines;
         for (const PlacedText &code : page.texts) {
             if (code.rect.left() != codes.rect.left())
@@ -418,10 +411,12 @@ private Q_SLOTS:
         QVERIFY(codeB - codeA >= pieces.size() * lineHeight - 0.001);
     }
 
-    // A word is never broken nor cut: one wider than its text box or table
-    // cell is drawn whole on a line of its own in a smaller size, text wraps
-    // at blanks, and a box too short for its lines ends its last line with
-    // a mark that says something is left out.
+    // A word is never broken: one wider than its text box or table cell is
+    // drawn whole on a line of its own in a smaller size, and cut at the
+    // box's edge with a mark only when it is wider even in the smallest
+    // size. Text wraps at blanks; a box too short for its lines draws them
+    // smaller, down to 6 pt, and ends its last line with a mark that says
+    // something is left out only when even 6 pt cannot hold them.
     void wordsStayWholeOnTheirLine_data()
     {
         QTest::addColumn<bool>("inCell");
@@ -429,21 +424,29 @@ private Q_SLOTS:
         QTest::addColumn<double>("height");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("lines");  // -1: more than one
-        QTest::addColumn<int>("smallerLine");  // the line drawn smaller, -1 none
+        QTest::addColumn<int>("smallerLine");  // the line drawn smaller than the others, -1 none
+        QTest::addColumn<QString>("size");  // of the others: "own", "smaller" (down to 6 pt), "6"
         QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("wordCut");  // the marked line is a word cut at the box's edge, at 2 pt
         const QString amount = QStringLiteral("1.234.567.890,12");
         const QString description =
             QStringLiteral("Vite a testa esagonale zincata con dado e rondella, confezione da cento pezzi");
-        QTest::newRow("an amount wider than its box") << false << 12.0 << 6.0 << amount << 1 << 0 << false;
-        QTest::newRow("an amount wider than its cell") << true << 14.0 << 0.0 << amount << 1 << 0 << false;
-        QTest::newRow("a description in a box") << false << 40.0 << 30.0 << description << -1 << -1 << false;
-        QTest::newRow("a description in a cell") << true << 40.0 << 0.0 << description << -1 << -1 << false;
+        const QString endless(300, QLatin1Char('W'));
+        QTest::newRow("an amount wider than its box") << false << 12.0 << 6.0 << amount << 1 << 0 << "own" << false << false;
+        QTest::newRow("an amount wider than its cell") << true << 14.0 << 0.0 << amount << 1 << 0 << "own" << false << false;
+        QTest::newRow("a description in a box") << false << 40.0 << 30.0 << description << -1 << -1 << "own" << false << false;
+        QTest::newRow("a description in a cell") << true << 40.0 << 0.0 << description << -1 << -1 << "own" << false << false;
         QTest::newRow("a wide word among words")
             << false << 30.0 << 30.0 << QStringLiteral("Codice ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 fornitore") << 3 << 1
-            << false;
-        QTest::newRow("a box too short") << false << 40.0 << 4.5 << description << 1 << -1 << true;
+            << "own" << false << false;
+        QTest::newRow("a box too short draws its lines smaller")
+            << false << 40.0 << 9.0 << description << -1 << -1 << "smaller" << false << false;
+        QTest::newRow("a box too short even at 6 pt") << false << 40.0 << 4.5 << description << 1 << -1 << "6" << true << false;
         QTest::newRow("a box too short for its one word")
-            << false << 10.0 << 4.5 << amount + QLatin1Char(' ') + amount << 1 << 0 << true;
+            << false << 10.0 << 4.5 << amount + QLatin1Char(' ') + amount << 1 << 0 << "6" << true << false;
+        QTest::newRow("a word wider than its box at 2 pt") << false << 10.0 << 6.0 << endless << 1 << 0 << "own" << true << true;
+        QTest::newRow("a word wider than its cell at 2 pt")
+            << true << 10.0 << 0.0 << QString(50000, QLatin1Char('W')) << 1 << 0 << "own" << true << true;
     }
 
     void wordsStayWholeOnTheirLine()
@@ -454,7 +457,9 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(int, lines);
         QFETCH(int, smallerLine);
+        QFETCH(QString, size);
         QFETCH(bool, marked);
+        QFETCH(bool, wordCut);
         ReportProject project;
         FontSpec own;
         if (inCell) {
@@ -477,22 +482,32 @@ private Q_SLOTS:
         QStringList shown;
         for (const PlacedText &text : page.texts) {
             QCOMPARE(text.rect.width(), inCell ? width - 2.0 : width);
-            // Each line fits its box, whole, in its own size or a smaller one.
-            QVERIFY(text.font.size <= own.size);
+            // Each line within its box, in its own size or a smaller one.
             QVERIFY2(widthOnPaper(text.text, text.font) <= text.rect.width(), qPrintable(text.text));
-            QCOMPARE(text.font.size < own.size, shown.size() == smallerLine);
+            QVERIFY(text.font.size <= own.size);
+            if (shown.size() == smallerLine) {
+                QVERIFY2(text.font.size < (size == QLatin1String("6") ? 6.0 : own.size), qPrintable(text.text));
+                QCOMPARE(text.font.size == 2.0, wordCut);
+            } else if (size == QLatin1String("own")) {
+                QCOMPARE(text.font.size, own.size);
+            } else if (size == QLatin1String("6")) {
+                QCOMPARE(text.font.size, 6.0);
+            } else {
+                QVERIFY2(text.font.size < own.size && text.font.size >= 6.0, qPrintable(QString::number(text.font.size)));
+            }
             shown << text.text;
         }
         if (lines < 0)
             QVERIFY(shown.size() > 1);
         else
             QCOMPARE(shown.size(), lines);
-        const QString mark = QStringLiteral(" \u2026");
+        const QString mark = wordCut ? QStringLiteral("\u2026") : QStringLiteral(" \u2026");
         QCOMPARE(shown.last().endsWith(mark), marked);
         QString joined = shown.join(QLatin1Char(' '));
         if (marked) {
             joined.chop(mark.size());
-            QVERIFY2(value.startsWith(joined + QLatin1Char(' ')), qPrintable(joined));
+            QVERIFY2(value.startsWith(joined + (wordCut ? QString() : QStringLiteral(" "))), qPrintable(joined));
+            QVERIFY(!joined.isEmpty());
         } else {
             QCOMPARE(joined, value);
         }
@@ -502,7 +517,8 @@ private Q_SLOTS:
     // whole, each on one line: a large company's year in its totals and a
     // large document in its rows, in euro and, where the project prints in
     // the chosen currency, in lire. The statistics and the agent statement
-    // print them in their own size; a document may draw one smaller.
+    // print them in their own size; a document may draw one smaller, down
+    // to 6 pt. Nothing runs into anything else: no caption into its amount.
     void shippedLayoutsPrintTheWidestAmountsWhole()
     {
         // Amounts the report gets already written in the print currency.
@@ -529,6 +545,11 @@ private Q_SLOTS:
                 QList<Amount> amounts;
                 Definitions variables;
                 Definitions fields;
+                // The currency named beside the totals ("TOTALE FATTURA EURO").
+                const QString currency = lire ? QStringLiteral("LIT") : QStringLiteral("EURO");
+                for (const DocumentKind *kind : DocumentKinds::all())
+                    variables.define(DocumentKind::text(kind->reportPrefix) + QStringLiteral(".Testata.Valuta"), currency);
+                variables.define(QStringLiteral("RIEPILOGO.Valuta"), currency);
                 // Each field its own amount, all of one width (the digits of the font are of one width).
                 const auto widest = [&](const QString &name, bool total, int decimals) {
                     const double largest = decimals == 0 ? (total ? 193626999981.0 : 19362699981.0)
@@ -552,6 +573,17 @@ private Q_SLOTS:
                         const double amount = widest(name, total, decimals);
                         into.define(name, Amounts::plainText(amount));
                         amounts.append({Amounts::groupedText(amount, decimals), font.size, name});
+                    }
+                    // The unit price, as the document gives it: not grouped, in euro with its decimals.
+                    static const QRegularExpression price(QStringLiteral(R"(\{([^{}|]*Prezzo Unitario)\})"));
+                    for (auto match = price.globalMatch(content); match.hasNext();) {
+                        const QString name = match.next().captured(1);
+                        if (into.find(name))
+                            continue;
+                        const double amount = widest(name, total, lire ? 0 : 2);
+                        const QString plain = lire ? QString::number(amount, 'f', 0) : Amounts::plainText(amount);
+                        into.define(name, plain);
+                        amounts.append({plain, font.size, name});
                     }
                     for (const QString &name : written) {
                         if (content.contains(QLatin1Char('{') + name + QLatin1Char('}')) && !into.find(name)) {
@@ -588,6 +620,13 @@ private Q_SLOTS:
                     if (ownSize)
                         QVERIFY2(placed->font.size == amount.size,
                                  qPrintable(where + QStringLiteral(" drawn at %1 pt").arg(placed->font.size)));
+                    else
+                        QVERIFY2(placed->font.size >= 6.0,
+                                 qPrintable(where + QStringLiteral(" drawn at %1 pt").arg(placed->font.size)));
+                }
+                for (const ReportPage &page : document.pages) {
+                    const QStringList overlaps = overlappingTexts(page);
+                    QVERIFY2(overlaps.isEmpty(), qPrintable(file + QStringLiteral(": ") + overlaps.join(QLatin1Char('\n'))));
                 }
             }
         }
@@ -614,6 +653,44 @@ private Q_SLOTS:
         QVERIFY(shown.size() > 10);
         QCOMPARE(shown.last(), QStringLiteral("riga \u2026"));
         QCOMPARE(document.pages[1].lines.first().first(), QStringLiteral("Y"));
+    }
+
+    // A damaged or hostile text of one endless word in a cell costs what
+    // the cell can show, laid out and drawn: cut at the cell's edge, it
+    // draws nothing beyond it, and the pages keep no more than they show.
+    void aWordWiderThanItsCellCostsWhatItShows()
+    {
+        ReportProject project = invoiceProject();
+        QList<Definitions> lines;
+        for (int i = 0; i < 200; ++i) {
+            Definitions fields;
+            fields.define(QStringLiteral("Riga.Codice"), QString(50000, QLatin1Char('W')));
+            fields.define(QStringLiteral("Riga.Importo"), QStringLiteral("12,5"));
+            lines << fields;
+        }
+        const qint64 before = threadCpuMs();
+        const LaidOutReport document = laidOut(project, invoiceVariables(), lines);
+        const QString pdf = QDir(outputFolder()).filePath(QStringLiteral("parola-infinita.pdf"));
+        QString error;
+        QVERIFY2(ReportRenderer::writePdf(document.document, pdf, &error), qPrintable(error));
+        QVERIFY2(threadCpuMs() - before < 5000, qPrintable(QString::number(threadCpuMs() - before)));
+        QVERIFY2(QFileInfo(pdf).size() < 2 * 1024 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
+
+        qsizetype kept = 0;
+        int rows = 0;
+        for (const ReportPage &page : document.pages) {
+            for (const PlacedText &text : page.texts) {
+                kept += text.text.size();
+                QVERIFY2(widthOnPaper(text.text, text.font) <= text.rect.width(), qPrintable(text.text.left(40)));
+                if (text.text.startsWith(QLatin1Char('W')))
+                    QVERIFY(text.text.endsWith(QChar(0x2026)));
+            }
+            for (const QStringList &line : page.lines)
+                kept += line.join(QString()).size();
+            rows += int(page.lines.size());
+        }
+        QCOMPARE(rows, 200);
+        QVERIFY2(kept < 200 * 1000, qPrintable(QString::number(kept)));
     }
 
     void aHostileProjectStaysCheap()

@@ -55,6 +55,8 @@ private Q_SLOTS:
         project.texts[0].content = QStringLiteral("Riga 1\nRiga 2 con \\ e = e ; e # e {A.B|data} e {{graffe}}");
         project.texts[0].font = {QStringLiteral("DejaVu Serif"), 10.5, true, true};
         project.texts[1].rect = QRectF(12.25, 0, 0.5, 1999.5);
+        project.texts[2].content = QStringLiteral("Totale\t{Doc.Totale|2}\nSconto\t5 %");
+        project.texts[2].columns = {{48.5, Align::Left}, {26, Align::Right}, {12, Align::Center}};
         project.table->grid = false;
         project.table->columns[1].title = QStringLiteral("Quantità àèìòù €");
 
@@ -81,6 +83,14 @@ private Q_SLOTS:
         QCOMPARE(project->texts[0].font.size, 12.0);
         QVERIFY(project->texts[0].frame);
         QVERIFY(!project->table);
+
+        // A text's columns: widths, and alignments where given.
+        const auto columns = ReportProject::parse(kHead + "[Testo]\nPosizione = 1; 1; 100; 9\n"
+                                                          "Contenuto = a\\tb\\\\tc\nColonne = 70 ;22,5 DESTRA\n",
+                                                  &error);
+        QVERIFY2(columns, qPrintable(error));
+        QCOMPARE(columns->texts[0].content, QStringLiteral("a\tb\\tc"));
+        QCOMPARE(columns->texts[0].columns, (QList<TextColumn>{{70, Align::Left}, {22.5, Align::Right}}));
     }
 
     void badFilesAreRefusedWithTheirLine_data()
@@ -112,6 +122,9 @@ private Q_SLOTS:
         QTest::newRow("bad style") << QByteArray(kHead + "[Testo]\nCarattere = Sans; 9; sottolineato\n")
                                    << "riga 4: stile del carattere sconosciuto";
         QTest::newRow("bad word") << QByteArray(kHead + "[Testo]\nPagine = alcune\n") << "riga 4: valore \"alcune\" non ammesso";
+        QTest::newRow("bad column") << QByteArray(kHead + "[Testo]\nColonne = 70; larga\n") << "riga 4: misura non valida \"larga\"";
+        QTest::newRow("bad column alignment") << QByteArray(kHead + "[Testo]\nColonne = 70 giustificata\n")
+                                              << "riga 4: valore \"giustificata\" non ammesso";
         QTest::newRow("text without place") << QByteArray(kHead + "[Testo]\nContenuto = x\n[Testo]\nPosizione = 1; 1; 1; 1\n")
                                             << "riga 3: manca la chiave Posizione";
         QTest::newRow("last text without place") << QByteArray(kHead + "[Testo]\nContenuto = x\n")
