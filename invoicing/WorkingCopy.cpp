@@ -139,6 +139,21 @@ void WorkingCopy::clear()
     m_rowBuffer = QSqlRecord();
 }
 
+bool WorkingCopy::rowsNumberedInTableOrder() const
+{
+    qint64 previousKey = 0;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const QSqlRecord &row = m_rows.at(i);
+        const QVariant riga = row.value(QStringLiteral("Riga"));
+        const bool whole = riga.typeId() == QMetaType::LongLong || riga.typeId() == QMetaType::Int;
+        const qint64 key = row.value(kRowKey).toLongLong();
+        if (!whole || riga.toLongLong() != i + 1 || key <= previousKey)
+            return false;
+        previousKey = key;
+    }
+    return true;
+}
+
 void WorkingCopy::addHeader()
 {
     m_header = emptyHeader();

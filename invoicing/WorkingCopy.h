@@ -71,6 +71,11 @@ public:
     // Deletes the current row from the working copy. Throws DbError.
     void deleteCurrentRow();
 
+    // Whether the rows are numbered 1..n in the order the table holds them
+    // (each row's Riga its place, the rows stored in that order): a save
+    // then stores each row under the number it has.
+    bool rowsNumberedInTableOrder() const;
+
     bool hasPendingEdit() const { return m_headerMode != EditMode::None || m_rowMode != EditMode::None; }
 
     // --- what the tables hold -----------------------------------------------------
