@@ -43,7 +43,7 @@ QList<StockLine> StockMovement::write(const QSqlDatabase &database, const Moveme
 }
 
 int StockMovement::writeFrom(const QSqlDatabase &database, const MovementHeader &header, const QString &sourceTable,
-                             const QStringList &rowTypes)
+                             const QStringList &rowTypes, bool keepNumbers)
 {
     if (rowTypes.isEmpty())
         return 0;
@@ -54,24 +54,27 @@ int StockMovement::writeFrom(const QSqlDatabase &database, const MovementHeader 
         marks << QStringLiteral("?");
     }
     const QString moved = QStringLiteral("FROM %1 WHERE TipoRiga IN (%2)").arg(sourceTable, marks.join(QLatin1Char(',')));
+    // Rows numbered in the table's order are in Riga order as the table
+    // holds them, which the engine reads without sorting.
+    const QString inOrder = keepNumbers ? QStringLiteral("ORDER BY rowid") : QStringLiteral("ORDER BY Riga, rowid");
+    const QString number = keepNumbers ? QStringLiteral("Riga") : QStringLiteral("row_number() OVER (ORDER BY Riga, rowid)");
     const QVariantList key{Dates::toIso(header.date), header.causal, header.number};
     const int written = Sql::change(
         database,
         QStringLiteral("INSERT INTO data.MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, idArticolo, "
                        "UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) "
-                       "SELECT ?, ?, ?, row_number() OVER (ORDER BY Riga, rowid), Deposito, TipoRiga, idArticolo, UM, "
+                       "SELECT ?, ?, ?, %3, Deposito, TipoRiga, idArticolo, UM, "
                        "Quantita, PUnitLit, PUnitEuro, amb_round(coalesce(PUnitLit, 0) * coalesce(Quantita, 0), 0), "
-                       "amb_round(coalesce(PUnitEuro, 0) * coalesce(Quantita, 0), 2) %1 ORDER BY Riga, rowid")
-            .arg(moved),
+                       "amb_round(coalesce(PUnitEuro, 0) * coalesce(Quantita, 0), 2) %1 %2")
+            .arg(moved, inOrder, number),
         key + types);
     if (written == 0)
         return 0;
     Sql::exec(database,
               QStringLiteral("INSERT INTO data.MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, NoteDoc, "
                              "TotMovLire, TotMovEuro) SELECT ?, ?, ?, ?, ?, ?, coalesce(sum(ValoreLit), 0), "
-                             "amb_round(coalesce(sum(ValoreEuro), 0), 2) FROM (SELECT ValoreLit, ValoreEuro %1 "
-                             "ORDER BY Riga, rowid)")
-                  .arg(moved),
+                             "amb_round(coalesce(sum(ValoreEuro), 0), 2) FROM (SELECT ValoreLit, ValoreEuro %1 %2)")
+                  .arg(moved, inOrder),
               key + QVariantList{header.fiscalYear, header.number, header.note} + types);
     return written;
 }

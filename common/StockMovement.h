@@ -32,10 +32,13 @@ public:
                                   const QList<QSqlRecord> &rows);
     // The same movement of the rows of `sourceTable` (a table of the same
     // connection with those columns, and Riga) whose TipoRiga is one of
-    // `rowTypes`, written in two statements whatever their number. Returns
-    // the number of rows written (no header is written for none).
+    // `rowTypes`, written in two statements whatever their number. With
+    // `keepNumbers` the caller knows that every row of the table moves and
+    // that the rows are numbered 1..n in the table's order: each keeps its
+    // number. Returns the number of rows written (no header is written for
+    // none).
     static int writeFrom(const QSqlDatabase &database, const MovementHeader &header, const QString &sourceTable,
-                         const QStringList &rowTypes);
+                         const QStringList &rowTypes, bool keepNumbers = false);
     // The stock lines of a stored movement, one for each item, row type and
     // depot, in the order of its rows.
     static QList<StockLine> lines(const QSqlDatabase &database, const QDate &date, const QString &causal, qint32 number);

@@ -674,17 +674,22 @@ Outcome DocumentController::save()
     }
     if (const Outcome checked = m_behaviour->header().validateHeader(0); checked.failed())
         return checked;
-    if (const auto stop = m_behaviour->checkBeforeSave())
-        return *stop;
     IBase *b = base();
-    if (WarehousePart *warehouse = m_behaviour->warehouse()) {
-        if (!m_model->textIfAny(invoicefield::MovementCausal).isEmpty() && b->values().warehousePresent
-            && m_movementWanted) {
-            if (const auto stop = warehouse->checkRowsToMove())
-                return *stop;
+    {
+        // The rows' sums are read once: the checks and the totals stored
+        // and shown come from the same figures.
+        const SalesTotals::Hold sums = m_behaviour->totals().holdRowSums();
+        if (const auto stop = m_behaviour->checkBeforeSave())
+            return *stop;
+        if (WarehousePart *warehouse = m_behaviour->warehouse()) {
+            if (!m_model->textIfAny(invoicefield::MovementCausal).isEmpty() && b->values().warehousePresent
+                && m_movementWanted) {
+                if (const auto stop = warehouse->checkRowsToMove())
+                    return *stop;
+            }
         }
+        m_behaviour->totals().computeTotals();
     }
-    m_behaviour->totals().computeTotals();
 
     QSqlRecord header = m_workingCopy->header();
     if (const QString wrong = m_model->collect(DocumentModel::Scope::Header, header); !wrong.isEmpty()) {
@@ -729,10 +734,18 @@ Outcome DocumentController::save()
     QSqlRecord stored = header;
     stored.setValue(QStringLiteral("NumInt"), result.number);
     const QVariantList saved = m_searchList->keyOf(stored);
+    // The working copy is emptied before the editing ends, which then has
+    // no pending edit to give up and show: the stored document is neither
+    // shown again nor read back only to be emptied. Where emptying fails,
+    // the editing ends as always and the window shows what the working
+    // copy holds.
+    const QString emptied =
+        tidyAfterStoring(QStringLiteral("Il Documento è stato Salvato"), [&] { m_workingCopy->clear(); });
     endEditing();
     rowToolbarIdle();
     updateToolbarState(false);
-    const QString emptied = tidyAfterStoring(QStringLiteral("Il Documento è stato Salvato"), [&] { clearLocalDocument(); });
+    if (emptied.isEmpty())
+        showWorkingCopy();
     wait.release();
     setupPanels();
     const QString note = !emptied.isEmpty() ? emptied

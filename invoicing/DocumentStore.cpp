@@ -195,10 +195,12 @@ DocumentStore::SaveResult DocumentStore::save(const SaveRequest &request)
         if (headers != 1)
             throw ShortWrite();
 
-        // The rows, under the header's key, numbered 1..n in Riga order.
+        // The rows, under the header's key, numbered 1..n in Riga order;
+        // rows numbered so in the table's order keep their numbers.
         stage = SaveStage::Rows;
         const QString localRows = Sql::table(db::Local, profile().rowsTable);
         const int expected = Sql::value(database, QStringLiteral("SELECT count(*) FROM %1").arg(localRows)).toInt();
+        const bool numbered = m_workingCopy.rowsNumberedInTableOrder();
         const QStringList rowColumns = copyColumns(profile().rowsTable);
         QStringList selected;
         QVariantList values;
@@ -210,15 +212,16 @@ DocumentStore::SaveResult DocumentStore::save(const SaveRequest &request)
                 selected << QStringLiteral("?");
                 values << context.number;
             } else if (sameName(column, QStringLiteral("Riga"))) {
-                selected << QStringLiteral("row_number() OVER (ORDER BY Riga, rowid)");
+                selected << (numbered ? Sql::identifier(column) : QStringLiteral("row_number() OVER (ORDER BY Riga, rowid)"));
             } else {
                 selected << Sql::identifier(column);
             }
         }
         const int rows = Sql::change(database,
-                                     QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                                     QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4%5")
                                          .arg(Sql::table(db::Data, profile().rowsTable), SqlLists::quoted(rowColumns),
-                                              selected.join(QStringLiteral(", ")), localRows),
+                                              selected.join(QStringLiteral(", ")), localRows,
+                                              numbered ? QStringLiteral(" ORDER BY rowid") : QString()),
                                      values);
         if (rows != expected)
             throw ShortWrite();

@@ -169,6 +169,10 @@ class TotalsPart
 public:
     virtual ~TotalsPart() = default;
     virtual void computeTotals() = 0;
+    // For as long as the hold lives, the part reads the rows' sums once: a
+    // save's check and the totals it stores and shows work on the same
+    // figures. A part that reads the rows once anyway holds nothing.
+    virtual SalesTotals::Hold holdRowSums() { return {}; }
 };
 
 // The automatic warehouse movement of a kind that moves stock.

@@ -4,6 +4,8 @@
 #include "ArchiveReader.h"
 #include "Database.h"
 
+#include <utility>
+
 namespace amb::invoicing {
 
 std::optional<double> storedNumber(const QVariant &value)
@@ -100,12 +102,45 @@ SalesTotals::SalesTotals(QSqlDatabase database, const QString &rowsTable)
 {
 }
 
+SalesTotals::Hold::Hold(const SalesTotals &totals)
+    : m_totals(&totals)
+{
+    m_totals->m_holding = true;
+    m_totals->m_held.reset();
+}
+
+SalesTotals::Hold::Hold(Hold &&other) noexcept
+    : m_totals(std::exchange(other.m_totals, nullptr))
+{
+}
+
+SalesTotals::Hold &SalesTotals::Hold::operator=(Hold &&other) noexcept
+{
+    if (this != &other) {
+        Hold ended(std::move(*this));
+        m_totals = std::exchange(other.m_totals, nullptr);
+    }
+    return *this;
+}
+
+SalesTotals::Hold::~Hold()
+{
+    if (!m_totals)
+        return;
+    m_totals->m_holding = false;
+    m_totals->m_held.reset();
+}
+
 RowSums SalesTotals::rowSums() const
 {
+    if (m_held)
+        return *m_held;
     const QString rows = Sql::table(db::Local, Sql::identifier(m_rowsTable));
     RowSums sums = rowTotals(m_database, rows);
     for (const RowGroup &group : rowGroups(m_database, rows))
         sums.groups.append(group.group);
+    if (m_holding)
+        m_held = sums;
     return sums;
 }
 

@@ -47,7 +47,25 @@ class SalesTotals
 public:
     SalesTotals(QSqlDatabase database, const QString &rowsTable);
 
-    // Reads the rows: two statements whatever their number. Throws DbError.
+    // While a hold lives, the rows are read once, at the first figure asked
+    // for, and every figure after comes from the same sums: a save checks
+    // and shows its totals from one reading of its rows. Move-only.
+    class Hold
+    {
+    public:
+        Hold() = default;
+        explicit Hold(const SalesTotals &totals);
+        Hold(Hold &&other) noexcept;
+        Hold &operator=(Hold &&other) noexcept;
+        ~Hold();
+
+    private:
+        const SalesTotals *m_totals = nullptr;
+    };
+    Hold hold() const { return Hold(*this); }
+
+    // Reads the rows: two statements whatever their number (none while a
+    // hold keeps the sums read). Throws DbError.
     RowSums rowSums() const;
     // The percentage of a VAT code of Iva; nothing for an unknown code.
     VatRateLookup vatRates() const;
@@ -79,6 +97,9 @@ public:
 private:
     QSqlDatabase m_database;
     QString m_rowsTable;
+    // The sums a hold keeps, once read.
+    mutable bool m_holding = false;
+    mutable std::optional<RowSums> m_held;
 };
 
 } // namespace amb::invoicing

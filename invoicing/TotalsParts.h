@@ -41,6 +41,7 @@ public:
 
     // The expenses total, then the document's totals.
     void computeTotals() override;
+    SalesTotals::Hold holdRowSums() override { return m_totals.hold(); }
     // The VAT summary and the totals shown on the header.
     void showTotals();
     QList<Expense> expenses() const;

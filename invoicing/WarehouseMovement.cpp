@@ -19,6 +19,14 @@ QVariantList keyValues(const MovementKey &key)
     return {Dates::toIso(key.dataReg), key.causal, key.numInt};
 }
 
+QVariantList valuesOf(const QStringList &types)
+{
+    QVariantList values;
+    for (const QString &type : types)
+        values << type;
+    return values;
+}
+
 } // namespace
 
 WarehouseMovement::WarehouseMovement(IBase &base, const KindProfile &profile)
@@ -52,14 +60,19 @@ bool WarehouseMovement::hasRowsOf(const QStringList &types) const
 {
     if (types.isEmpty())
         return false;
-    QVariantList values;
-    for (const QString &type : types)
-        values << type;
     // TipoRiga compares without regard to letter case (its collation).
     return Sql::exists(m_base.database(), QStringLiteral("SELECT 1 FROM %1 WHERE TipoRiga IN (%2) LIMIT 1")
                                               .arg(Sql::table(db::Local, m_profile.rowsTable),
-                                                   SqlLists::placeholders(values.size())),
-                       values);
+                                                   SqlLists::placeholders(types.size())),
+                       valuesOf(types));
+}
+
+bool WarehouseMovement::allRowsOf(const QStringList &types) const
+{
+    return !Sql::exists(m_base.database(),
+                        QStringLiteral("SELECT 1 FROM %1 WHERE TipoRiga IS NULL OR TipoRiga NOT IN (%2) LIMIT 1")
+                            .arg(Sql::table(db::Local, m_profile.rowsTable), SqlLists::placeholders(types.size())),
+                        valuesOf(types));
 }
 
 bool WarehouseMovement::bookedAtCreation(const std::optional<WarehouseCausal> &causal) const
@@ -95,8 +108,10 @@ qint32 WarehouseMovement::create(const Source &source)
     // One movement row for each row moved, taken from the row itself.
     const QString note =
         m_profile.movementNotePrefix + source.documentDate + QStringLiteral(" N. ") + source.documentNumber;
+    // Where every row moves and the rows are numbered in order, each
+    // movement row takes its document row's number.
     StockMovement::writeFrom(database, {key.dataReg, key.causal, number, fiscalYear, note},
-                             Sql::table(db::Local, m_profile.rowsTable), types);
+                             Sql::table(db::Local, m_profile.rowsTable), types, source.rowsNumbered && allRowsOf(types));
 
     // Stock moves only under a causal of the kind's own direction.
     if (bookedAtCreation(ArchiveReader(database).warehouseCausal(source.causalCode)))

@@ -44,6 +44,8 @@ public:
         QString causalCode;
         QString documentDate;   // the registration date as the header shows it
         QString documentNumber; // the printed number
+        // The working copy's rows are numbered 1..n in the table's order.
+        bool rowsNumbered = false;
     };
     // Writes the movement of the rows the causal moves, numbered from the
     // causal's movement numbering, and books the stock when the causal's
@@ -64,6 +66,8 @@ private:
     QStringList typesMoved(const QString &causalCode) const;
     // Whether the working copy has a row of one of `types` (none: false).
     bool hasRowsOf(const QStringList &types) const;
+    // Whether every row of the working copy is of one of `types`.
+    bool allRowsOf(const QStringList &types) const;
     bool bookedAtCreation(const std::optional<WarehouseCausal> &causal) const;
 
     IBase &m_base;

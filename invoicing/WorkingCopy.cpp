@@ -61,10 +61,15 @@ QStringList WorkingCopy::rowColumns() const
 
 QSqlRecord WorkingCopy::emptyRecord(const QString &table) const
 {
+    // The tables do not change while the program runs.
+    const auto known = m_emptyRecords.constFind(table);
+    if (known != m_emptyRecords.cend())
+        return known.value();
     QSqlQuery query = Sql::exec(m_database, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Sql::table(db::Local, table)));
     QSqlRecord record = query.record();
     query.finish();
     record.clearValues();
+    m_emptyRecords.insert(table, record);
     return record;
 }
 
@@ -75,8 +80,11 @@ QSqlRecord WorkingCopy::emptyHeader() const
 
 void WorkingCopy::refresh()
 {
-    m_headerMode = EditMode::Edit;
-    cancelHeader();
+    const auto headers = readHeaders();
+    m_hasHeader = !headers.isEmpty();
+    m_readHeader = m_hasHeader ? headers.first() : QSqlRecord();
+    m_header = m_hasHeader ? m_readHeader : emptyHeader();
+    m_headerMode = EditMode::None;
     refreshRows();
 }
 
@@ -120,7 +128,30 @@ void WorkingCopy::clear()
     Sql::exec(m_database, QStringLiteral("DELETE FROM %1").arg(Sql::table(db::Local, m_profile.headerTable)));
     Sql::exec(m_database, QStringLiteral("DELETE FROM %1").arg(Sql::table(db::Local, m_profile.rowsTable)));
     transaction.commit();
-    refresh();
+    // The tables are empty: nothing to read back.
+    m_hasHeader = false;
+    m_readHeader = QSqlRecord();
+    m_header = emptyHeader();
+    m_headerMode = EditMode::None;
+    m_rows.clear();
+    m_currentRow = -1;
+    m_rowMode = EditMode::None;
+    m_rowBuffer = QSqlRecord();
+}
+
+bool WorkingCopy::rowsNumberedInTableOrder() const
+{
+    qint64 previousKey = 0;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const QSqlRecord &row = m_rows.at(i);
+        const QVariant riga = row.value(QStringLiteral("Riga"));
+        const bool whole = riga.typeId() == QMetaType::LongLong || riga.typeId() == QMetaType::Int;
+        const qint64 key = row.value(kRowKey).toLongLong();
+        if (!whole || riga.toLongLong() != i + 1 || key <= previousKey)
+            return false;
+        previousKey = key;
+    }
+    return true;
 }
 
 void WorkingCopy::addHeader()
@@ -139,9 +170,8 @@ void WorkingCopy::cancelHeader()
 {
     if (m_headerMode == EditMode::None)
         return;
-    const auto headers = readHeaders();
-    m_hasHeader = !headers.isEmpty();
-    m_readHeader = m_hasHeader ? headers.first() : QSqlRecord();
+    // Back to the header the table held when it was last read or written:
+    // the edit lived only here.
     m_header = m_hasHeader ? m_readHeader : emptyHeader();
     m_headerMode = EditMode::None;
 }

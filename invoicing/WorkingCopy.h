@@ -2,6 +2,7 @@
 
 #include "KindProfile.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -31,7 +32,7 @@ public:
     // Reads the header and the rows again (rows in Riga order); a pending
     // edit is dropped.
     void refresh();
-    // Empties both tables (one transaction) and refreshes.
+    // Empties both tables (one transaction); a pending edit is dropped.
     void clear();
 
     // --- header -----------------------------------------------------------------
@@ -41,6 +42,8 @@ public:
     EditMode headerMode() const { return m_headerMode; }
     void addHeader();
     void editHeader();
+    // Drops a pending addition or change: the header is again the one the
+    // table held when last read or written.
     void cancelHeader();
     void setHeaderValue(const QString &column, const QVariant &value);
     // An empty record with the header's columns.
@@ -67,6 +70,11 @@ public:
     void storeRow();
     // Deletes the current row from the working copy. Throws DbError.
     void deleteCurrentRow();
+
+    // Whether the rows are numbered 1..n in the order the table holds them
+    // (each row's Riga its place, the rows stored in that order): a save
+    // then stores each row under the number it has.
+    bool rowsNumberedInTableOrder() const;
 
     bool hasPendingEdit() const { return m_headerMode != EditMode::None || m_rowMode != EditMode::None; }
 
@@ -98,6 +106,8 @@ private:
     // SQLite's data_version of locdata.mdb when the tables last matched this
     // working copy: it changes only when another connection commits there.
     mutable qint64 m_matchedVersion = -1;
+    // An empty record of each table, by name.
+    mutable QHash<QString, QSqlRecord> m_emptyRecords;
 };
 
 } // namespace amb::invoicing

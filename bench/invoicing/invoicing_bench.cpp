@@ -11,8 +11,8 @@
 //  - save: a new 1,000-row invoice with its warehouse movement saved as the
 //    editor does it (checks, totals, number, movement and stock, header,
 //    rows) with a whole-year search open, against the same writes in bare
-//    SQL in one transaction (limit 2); save-credit-note the same for a
-//    credit note (limit 2); both sides are checked to have written the
+//    SQL in one transaction (limit 1.52); save-credit-note the same for a
+//    credit note (limit 1.45); both sides are checked to have written the
 //    same rows;
 //  - print: a 1,000-row invoice printed to PDF through the editor, against
 //    the same pages through the report engine alone, fed the definitions
@@ -567,8 +567,8 @@ int main(int argc, char **argv)
     bool within = search > 0 && yearMemory >= 0 && sales > 0 && credit > 0 && print > 0;
     within = bench::result("search", search, 1.25) && within;
     within = bench::result("search-year-memory", yearMemory, 1.5) && within;
-    within = bench::result("save", sales, 2.0) && within;
-    within = bench::result("save-credit-note", credit, 2.0) && within;
+    within = bench::result("save", sales, 1.52) && within;
+    within = bench::result("save-credit-note", credit, 1.45) && within;
     within = bench::result("print", print, 1.5) && within;
     base.reset();
     return within ? 0 : 1;

@@ -22,6 +22,51 @@ QString variable(const QList<ReportVariable> &variables, const QString &name)
     }
     return QStringLiteral("<not declared>");
 }
+
+// 100 of cable: 45 euro at 22%.
+RowEntry cableRow()
+{
+    RowEntry cable;
+    cable.type = QStringLiteral("Articolo");
+    cable.code = QStringLiteral("CAV2.5");
+    cable.quantity = QStringLiteral("100");
+    return cable;
+}
+
+// A text row of 10 euro without VAT code.
+RowEntry textRow(const QString &description)
+{
+    RowEntry text;
+    text.description = description;
+    text.quantity = QStringLiteral("1");
+    text.price = QStringLiteral("10");
+    return text;
+}
+
+// Everything the editor shows: the text of each box and whether it takes
+// input, the check boxes, the row type, the rows in the grid, the page, the
+// state, and the buttons of both toolbars that are enabled (those of the
+// document pages also while the search page hides them).
+QStringList shownState(const DocumentEditor &editor)
+{
+    QStringList shown;
+    for (const QLineEdit *line : editor.findChildren<QLineEdit *>()) {
+        if (!line->objectName().isEmpty() && !line->objectName().startsWith(QLatin1String("qt_")))
+            shown << QStringLiteral("%1=%2%3").arg(line->objectName(), line->text(),
+                                                   line->isEnabled() ? QString() : QStringLiteral(" (fermo)"));
+    }
+    for (const QCheckBox *box : editor.findChildren<QCheckBox *>())
+        shown << QStringLiteral("%1=%2").arg(box->objectName(), box->isChecked() ? "1" : "0");
+    shown << QStringLiteral("CBTipoRiga=") + rowTypes(editor)->currentText();
+    shown << QStringLiteral("righe=%1").arg(editor.findChild<QTableView *>(QStringLiteral("GridLoc"))->model()->rowCount());
+    shown << QStringLiteral("pagina=%1").arg(page(editor)) << QStringLiteral("stato=%1").arg(editor.state());
+    for (const QString &key : kMainKeys)
+        shown << QStringLiteral("%1=%2").arg(key, editor.action(key)->isEnabled() ? "1" : "0");
+    for (const char *key : {"BNuovo", "BModifica", "BAnnulla", "BSalva", "BDDT", "BElimina"})
+        shown << QStringLiteral("riga %1=%2").arg(key, editor.rowAction(key)->isEnabled() ? "1" : "0");
+    shown.sort();
+    return shown;
+}
 } // namespace
 
 class TestExpenses : public QObject
@@ -38,21 +83,13 @@ private:
     {
         auto editor = openSales(m_demo.base.get());
         newInvoice(*editor);
-        RowEntry cable;
-        cable.type = QStringLiteral("Articolo");
-        cable.code = QStringLiteral("CAV2.5");
-        cable.quantity = QStringLiteral("100"); // 45 at 22%
-        enterRow(*editor, cable);
+        enterRow(*editor, cableRow());
         RowEntry work;
         work.type = QStringLiteral("Servizio");
         work.code = QStringLiteral("INST");
         work.quantity = QStringLiteral("2"); // 64 at 10%
         enterRow(*editor, work);
-        RowEntry note;
-        note.description = QStringLiteral("Nota spese");
-        note.quantity = QStringLiteral("1");
-        note.price = QStringLiteral("10"); // no VAT code
-        enterRow(*editor, note);
+        enterRow(*editor, textRow(QStringLiteral("Nota spese")));
         return editor;
     }
 
@@ -255,6 +292,93 @@ private Q_SLOTS:
         }
         QVERIFY(click(*editor, "BSalva"));
         QCOMPARE(storedInvoices(*m_demo.base), 3);
+    }
+
+    // After a save the editor shows what it shows when the same document
+    // is given up with Annulla: every box (the totals, the expenses, the
+    // header and row fields), the empty rows grid, the search page in
+    // browse and the same buttons. Opened again, the saved document shows
+    // the totals it was saved with and saves again unchanged.
+    void aSaveLeavesTheEditorAsAnnullaDoes_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("new invoice") << false;
+        QTest::newRow("stored invoice in edit") << true;
+    }
+
+    void aSaveLeavesTheEditorAsAnnullaDoes()
+    {
+        QFETCH(bool, stored);
+        auto editor = openSales(m_demo.base.get());
+        const auto fill = [&] {
+            if (stored) {
+                QVERIFY(openStored(*editor, 2));
+                QVERIFY(click(*editor, "BModifica"));
+            } else {
+                newInvoice(*editor);
+            }
+            type(*editor, QStringLiteral("TNote"), QStringLiteral("Consegna al cantiere"));
+            enterRow(*editor, cableRow());
+            enterRow(*editor, textRow(QStringLiteral("Nota spese")));
+            setExpense(*editor, 4, QStringLiteral("Trasporto"), QStringLiteral("9,15"), QString(), true);
+        };
+        fill();
+        const QStringList totals = {text(*editor, "tTotImportoEuro"), text(*editor, "tTotIVAEuro"),
+                                    text(*editor, "tTotFattEuro"), text(*editor, "tSpesaEuro")};
+        const int numInt = text(*editor, "tNumInt").toInt();
+        QVERIFY(click(*editor, "BSalva"));
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        const QStringList saved = shownState(*editor);
+
+        fill();
+        QVERIFY(click(*editor, "BAnnulla"));
+        QCOMPARE(saved, shownState(*editor));
+
+        // The saved invoice, opened again, and saved again as it is.
+        QVERIFY(openStored(*editor, numInt));
+        QCOMPARE(QStringList({text(*editor, "tTotImportoEuro"), text(*editor, "tTotIVAEuro"), text(*editor, "tTotFattEuro"),
+                              text(*editor, "tSpesaEuro")}),
+                 totals);
+        QCOMPARE(text(*editor, "TNote"), QStringLiteral("Consegna al cantiere"));
+        const QStringList rows = storedRows(*m_demo.base, QStringLiteral("FATVERig"),
+                                            Dates::toIso(Dates::fromDisplay(text(*editor, "TDataReg"))), numInt);
+        QCOMPARE(editor->findChild<QTableView *>(QStringLiteral("GridLoc"))->model()->rowCount(), rows.size());
+        QVERIFY(click(*editor, "BModifica"));
+        QVERIFY(click(*editor, "BSalva"));
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        QCOMPARE(storedRows(*m_demo.base, QStringLiteral("FATVERig"),
+                            value(*m_demo.base, QStringLiteral("SELECT DataReg FROM data.FATVETes WHERE NumInt = ?"), {numInt})
+                                .toString(),
+                            numInt),
+                 rows);
+        QCOMPARE(editor->state(), DocumentEditor::Browse);
+    }
+
+    // A save refused by the expenses' check keeps none of the sums it read:
+    // a row with VAT entered after the refusal counts in the totals shown,
+    // and lets the weighted expense through at the next save.
+    void aRefusedSaveKeepsNoSums()
+    {
+        auto editor = openSales(m_demo.base.get());
+        newInvoice(*editor);
+        enterRow(*editor, textRow(QStringLiteral("riga senza IVA")));
+        setExpense(*editor, 1, QStringLiteral("Trasporto"), QStringLiteral("5"), QString(), true);
+        QVERIFY(click(*editor, "BSalva"));
+        QCOMPARE(editor->errorText("ErrBarSpese"), QStringLiteral("E' Stato Richiesto il Calcolo Ponderato senza Righe Dett. con IVA"));
+
+        enterRow(*editor, cableRow());
+        double rowValues = 0.0;
+        for (const QSqlRecord &row : editor->workingCopy().rows())
+            rowValues += row.value(QStringLiteral("ValoreEuro")).toDouble();
+        QCOMPARE(Amounts::parse(text(*editor, "tTotImportoEuro")).value_or(-1.0), rowValues + 5.0);
+        QVERIFY(click(*editor, "BSalva"));
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        QCOMPARE(storedInvoices(*m_demo.base), 3);
+        // The row without VAT, the cable and the weighted 5 euro.
+        QCOMPARE(value(*m_demo.base, QStringLiteral("SELECT T.ImponFATVElEURO - (SELECT sum(ValoreEuro) FROM data.FATVERig AS R "
+                                                    "WHERE R.NumInt = T.NumInt) FROM data.FATVETes AS T WHERE NumInt = 3"))
+                     .toDouble(),
+                 5.0);
     }
 
     // The rows as the totals read them, straight from the working copy.

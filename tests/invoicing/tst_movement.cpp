@@ -148,16 +148,20 @@ private Q_SLOTS:
         QTest::addColumn<double>("totalEuro");
         QTest::addColumn<double>("totalLire");
         QTest::addColumn<QList<double>>("stockAfterSave");
+        QTest::addColumn<bool>("goodsOnly"); // no text or service row
 
         const QList<double> before{36, 4, 190};
         const QStringList everyStockRow{"1:A:4:4:67,6:130892", "2:M:2:10:21:40660", "3:D:10:1:95:183946"};
         // Goods out of every stock type: articles, materials, bills of materials.
-        QTest::newRow("VEN - T") << "VEN" << 2 << everyStockRow << 180.22 << 348953.0 << QList<double>{32, 3, 180};
+        QTest::newRow("VEN - T") << "VEN" << 2 << everyStockRow << 180.22 << 348953.0 << QList<double>{32, 3, 180} << false;
+        // Every row moves: each movement row has its document row's number.
+        QTest::newRow("VEN - T, goods only") << "VEN" << 2 << everyStockRow << 180.22 << 348953.0 << QList<double>{32, 3, 180}
+                                             << true;
         // Goods out of articles only: the bill of materials and the material stay.
         QTest::newRow("SCA - A") << "SCA" << 1 << QStringList{"1:A:4:4:67,6:130892"} << 64.22 << 124345.0
-                                 << QList<double>{32, 4, 190};
+                                 << QList<double>{32, 4, 190} << false;
         // A causal of goods in: the movement is written, the stock is not booked.
-        QTest::newRow("CAR + T") << "CAR" << 1 << everyStockRow << 180.22 << 348953.0 << before;
+        QTest::newRow("CAR + T") << "CAR" << 1 << everyStockRow << 180.22 << 348953.0 << before << false;
     }
 
     void movementAndStockAtSaveAndDeletion()
@@ -168,10 +172,11 @@ private Q_SLOTS:
         QFETCH(double, totalEuro);
         QFETCH(double, totalLire);
         QFETCH(QList<double>, stockAfterSave);
+        QFETCH(bool, goodsOnly);
         const QList<double> before = stocks();
 
         auto editor = open();
-        newInvoice(*editor, causal, kEveryType);
+        newInvoice(*editor, causal, goodsOnly ? QList<DocRow>{kEveryType[1], kEveryType[3], kEveryType[4]} : kEveryType);
         QVERIFY(click(*editor, "BSalva"));
         QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
         QCOMPARE(editor->state(), DocumentEditor::Browse);
