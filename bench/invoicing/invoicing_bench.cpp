@@ -11,7 +11,7 @@
 //  - save: a new 1,000-row invoice with its warehouse movement saved as the
 //    editor does it (checks, totals, number, movement and stock, header,
 //    rows) with a whole-year search open, against the same writes in bare
-//    SQL in one transaction (limit 1.52); save-credit-note the same for a
+//    SQL in one transaction (limit 1.5); save-credit-note the same for a
 //    credit note (limit 1.45); both sides are checked to have written the
 //    same rows;
 //  - print: a 1,000-row invoice printed to PDF through the editor, against
@@ -567,7 +567,7 @@ int main(int argc, char **argv)
     bool within = search > 0 && yearMemory >= 0 && sales > 0 && credit > 0 && print > 0;
     within = bench::result("search", search, 1.25) && within;
     within = bench::result("search-year-memory", yearMemory, 1.5) && within;
-    within = bench::result("save", sales, 1.52) && within;
+    within = bench::result("save", sales, 1.5) && within;
     within = bench::result("save-credit-note", credit, 1.45) && within;
     within = bench::result("print", print, 1.5) && within;
     base.reset();
