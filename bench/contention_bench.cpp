@@ -9,8 +9,11 @@
 // are 1..N*M with none twice and none missing.
 //   bench_contention [processes] [takes]          (8 1000 when not given)
 // RESULT lines: the fair share over the smallest share (limit 3: no process
-// below a third of a fair share), the p99 waits against 1 s, and the
-// give-ups, double grants and wrong numbers against 0.
+// below a third of a fair share); the p99 wait of a take against a fair
+// queue's round, the time N grants took while all were taking (the wait of
+// a take in a queue that served the N processes in turn), measured in the
+// same run, so that a busy machine, which stretches both, leaves it as it
+// is (limit 8); and the give-ups, double grants and wrong numbers against 0.
 #include "BenchSupport.h"
 #include "Database.h"
 #include "LockRegistry.h"
@@ -40,6 +43,8 @@ using namespace amb;
 namespace {
 
 const QString kChild = QStringLiteral("--child");
+// The most a take's p99 wait may be, in fair queue's rounds.
+constexpr double kP99Limit = 8.0;
 const QString kRegister = QStringLiteral("BENCH");
 const QString kYear = QStringLiteral("2026");
 
@@ -51,7 +56,7 @@ struct Share
     int doubleGrants = 0;
     QList<double> lockWaits; // ms of each take of the lock, until granted
     QList<double> numberWaits; // ms of each take of a number
-    QList<qint64> lockTimes; // when each grant came (wall clock, microseconds)
+    QList<qint64> lockTimes; // when each grant came (the machine's monotonic clock, microseconds)
     QList<qint64> numberTimes;
     QList<qint32> numbers;
 };
@@ -90,9 +95,10 @@ NumberRequest numberRequest()
     return request;
 }
 
-qint64 wallMicros()
+// The same clock in every process of the machine.
+qint64 clockMicros()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -145,7 +151,7 @@ int runChild(const QString &folder, int index, int takes)
                     QThread::usleep(std::uniform_int_distribution<int>(500, 1500)(random));
             }
             share.lockWaits << double(timer.nsecsElapsed()) / 1e6;
-            share.lockTimes << wallMicros();
+            share.lockTimes << clockMicros();
             ++share.grants;
             // While this process holds the record, nobody else may: neither
             // by the marker file nor in the registry.
@@ -174,11 +180,11 @@ int runChild(const QString &folder, int index, int takes)
             timer.start();
             try {
                 share.numbers << numbering.next(numberRequest());
-                share.numberTimes << wallMicros();
+                share.numberWaits << double(timer.nsecsElapsed()) / 1e6;
+                share.numberTimes << clockMicros();
             } catch (const DbError &) {
                 ++share.giveUps;
             }
-            share.numberWaits << double(timer.nsecsElapsed()) / 1e6;
         }
     }
     Session::close(QStringLiteral("bench"));
@@ -199,14 +205,21 @@ double percentile(QList<double> values, double fraction)
     return values.at(std::min(at, values.size() - 1));
 }
 
-// Each process's share of the grants while all of them were still taking:
-// up to the moment the first one had all it asked for. Prints them; the
-// smallest share.
-double smallestShare(const QList<Share> &shares, QList<qint64> Share::*times, const char *what)
+// The moment the first process had all it asked for: up to there, all of
+// them were taking.
+qint64 lastWhileAllTook(const QList<Share> &shares, QList<qint64> Share::*times)
 {
     qint64 cut = std::numeric_limits<qint64>::max();
     for (const Share &share : shares)
         cut = std::min(cut, (share.*times).isEmpty() ? 0 : (share.*times).last());
+    return cut;
+}
+
+// Each process's share of the grants while all of them were still taking.
+// Prints them; the smallest share.
+double smallestShare(const QList<Share> &shares, QList<qint64> Share::*times, const char *what)
+{
+    const qint64 cut = lastWhileAllTook(shares, times);
     QList<int> counts;
     int total = 0;
     for (const Share &share : shares) {
@@ -224,6 +237,43 @@ double smallestShare(const QList<Share> &shares, QList<qint64> Share::*times, co
     std::printf("%s grants while all were taking, by process (fair %.1f%%): %s\n", what, 100.0 / shares.size(),
                 qPrintable(shown.join(QStringLiteral(", "))));
     return smallest;
+}
+
+// The waits of the takes granted while all processes were still taking,
+// and the round of a fair queue meanwhile: the time N grants took at the
+// pace the grants came, which is how long a take waits in a queue that
+// serves the N processes in turn.
+struct QueueWaits
+{
+    QList<double> waits;
+    double fairRoundMs = 0.0;
+};
+
+QueueWaits whileAllTook(const QList<Share> &shares, QList<qint64> Share::*times, QList<double> Share::*waits)
+{
+    const qint64 cut = lastWhileAllTook(shares, times);
+    qint64 first = std::numeric_limits<qint64>::max();
+    QueueWaits found;
+    for (const Share &share : shares) {
+        const QList<qint64> &granted = share.*times;
+        for (qsizetype take = 0; take < granted.size() && granted.at(take) <= cut; ++take) {
+            first = std::min(first, granted.at(take));
+            found.waits << (share.*waits).at(take);
+        }
+    }
+    if (found.waits.size() > 1)
+        found.fairRoundMs = double(cut - first) / 1e3 / double(found.waits.size() - 1) * double(shares.size());
+    return found;
+}
+
+// The p99 wait of the takes while all were taking against a fair queue's
+// round; prints both.
+double p99AgainstFairRound(const QueueWaits &measured, const char *what)
+{
+    const double p99 = percentile(measured.waits, 0.99);
+    std::printf("%s takes while all were taking: %lld, wait p99 %.2f ms, a fair queue's round %.2f ms\n", what,
+                qlonglong(measured.waits.size()), p99, measured.fairRoundMs);
+    return measured.fairRoundMs > 0 ? p99 / measured.fairRoundMs : 999.0;
 }
 
 void waitForAll(const QDir &dir, const QString &pattern, int processes, QList<QProcess *> &children)
@@ -325,8 +375,11 @@ int main(int argc, char **argv)
     bool ok = childrenOk;
     ok = bench::result("contention-lock-share", lockSmallest > 0 ? fairShare / lockSmallest : 999.0, 3.0) && ok;
     ok = bench::result("contention-number-share", numberSmallest > 0 ? fairShare / numberSmallest : 999.0, 3.0) && ok;
-    ok = bench::result("contention-lock-p99", percentile(lockWaits, 0.99) / 1000.0, 1.0) && ok;
-    ok = bench::result("contention-number-p99", percentile(numberWaits, 0.99) / 1000.0, 1.0) && ok;
+    const double lockP99 = p99AgainstFairRound(whileAllTook(shares, &Share::lockTimes, &Share::lockWaits), "lock");
+    const double numberP99 =
+        p99AgainstFairRound(whileAllTook(shares, &Share::numberTimes, &Share::numberWaits), "number");
+    ok = bench::result("contention-lock-p99", lockP99, kP99Limit) && ok;
+    ok = bench::result("contention-number-p99", numberP99, kP99Limit) && ok;
     ok = bench::result("contention-give-ups", giveUps, 0.0) && ok;
     ok = bench::result("contention-double-grants", doubleGrants, 0.0) && ok;
     ok = bench::result("contention-wrong-numbers", duplicates + missing, 0.0) && ok;
