@@ -9,11 +9,12 @@
 // are 1..N*M with none twice and none missing.
 //   bench_contention [processes] [takes]          (8 1000 when not given)
 // RESULT lines: the fair share over the smallest share (limit 3: no process
-// below a third of a fair share); the p99 wait of a take against a fair
-// queue's round, the time N grants took while all were taking (the wait of
-// a take in a queue that served the N processes in turn), measured in the
-// same run, so that a busy machine, which stretches both, leaves it as it
-// is (limit 8); and the give-ups, double grants and wrong numbers against 0.
+// below a third of a fair share); the p99 wait of a take while all were
+// taking, counted in the grants the others were given meanwhile, against
+// the N-1 grants a take waits for at most in a queue that serves the N
+// processes in turn (limit 8): an order of events, which a busy machine
+// that slows every process, or stalls the one holding the lock, leaves as
+// it is; and the give-ups, double grants and wrong numbers against 0.
 #include "BenchSupport.h"
 #include "Database.h"
 #include "LockRegistry.h"
@@ -43,7 +44,7 @@ using namespace amb;
 namespace {
 
 const QString kChild = QStringLiteral("--child");
-// The most a take's p99 wait may be, in fair queue's rounds.
+// The most a take's p99 wait may be, in the rounds of a fair queue.
 constexpr double kP99Limit = 8.0;
 const QString kRegister = QStringLiteral("BENCH");
 const QString kYear = QStringLiteral("2026");
@@ -240,40 +241,50 @@ double smallestShare(const QList<Share> &shares, QList<qint64> Share::*times, co
 }
 
 // The waits of the takes granted while all processes were still taking,
-// and the round of a fair queue meanwhile: the time N grants took at the
-// pace the grants came, which is how long a take waits in a queue that
-// serves the N processes in turn.
+// each in milliseconds and in the grants the other processes were given
+// while it waited (from its asking to its grant).
 struct QueueWaits
 {
-    QList<double> waits;
-    double fairRoundMs = 0.0;
+    QList<double> waitsMs;
+    QList<double> grantsPassed;
+    double grantEveryMs = 0.0; // the pace of the grants meanwhile
 };
 
 QueueWaits whileAllTook(const QList<Share> &shares, QList<qint64> Share::*times, QList<double> Share::*waits)
 {
     const qint64 cut = lastWhileAllTook(shares, times);
-    qint64 first = std::numeric_limits<qint64>::max();
+    QList<qint64> everyGrant;
+    for (const Share &share : shares)
+        everyGrant += share.*times;
+    std::sort(everyGrant.begin(), everyGrant.end());
     QueueWaits found;
     for (const Share &share : shares) {
         const QList<qint64> &granted = share.*times;
         for (qsizetype take = 0; take < granted.size() && granted.at(take) <= cut; ++take) {
-            first = std::min(first, granted.at(take));
-            found.waits << (share.*waits).at(take);
+            const double waitMs = (share.*waits).at(take);
+            const auto asked = granted.at(take) - qint64(waitMs * 1e3);
+            const auto before = std::upper_bound(everyGrant.cbegin(), everyGrant.cend(), asked);
+            const auto upTo = std::lower_bound(everyGrant.cbegin(), everyGrant.cend(), granted.at(take));
+            found.waitsMs << waitMs;
+            found.grantsPassed << double(std::max<qsizetype>(0, upTo - before));
         }
     }
-    if (found.waits.size() > 1)
-        found.fairRoundMs = double(cut - first) / 1e3 / double(found.waits.size() - 1) * double(shares.size());
+    const auto inWindow = std::upper_bound(everyGrant.cbegin(), everyGrant.cend(), cut) - everyGrant.cbegin();
+    if (inWindow > 1)
+        found.grantEveryMs = double(cut - everyGrant.first()) / 1e3 / double(inWindow - 1);
     return found;
 }
 
 // The p99 wait of the takes while all were taking against a fair queue's
-// round; prints both.
-double p99AgainstFairRound(const QueueWaits &measured, const char *what)
+// longest wait, N-1 grants to the others; prints both, and the same in time.
+double p99AgainstFairQueue(const QueueWaits &measured, qsizetype processes, const char *what)
 {
-    const double p99 = percentile(measured.waits, 0.99);
-    std::printf("%s takes while all were taking: %lld, wait p99 %.2f ms, a fair queue's round %.2f ms\n", what,
-                qlonglong(measured.waits.size()), p99, measured.fairRoundMs);
-    return measured.fairRoundMs > 0 ? p99 / measured.fairRoundMs : 999.0;
+    const double p99 = percentile(measured.grantsPassed, 0.99);
+    std::printf("%s takes while all were taking: %lld; wait p99 %.0f grants to the others (a fair queue: %lld), "
+                "%.2f ms (a grant every %.2f ms)\n",
+                what, qlonglong(measured.waitsMs.size()), p99, qlonglong(processes - 1),
+                percentile(measured.waitsMs, 0.99), measured.grantEveryMs);
+    return p99 / double(processes - 1);
 }
 
 void waitForAll(const QDir &dir, const QString &pattern, int processes, QList<QProcess *> &children)
@@ -375,9 +386,10 @@ int main(int argc, char **argv)
     bool ok = childrenOk;
     ok = bench::result("contention-lock-share", lockSmallest > 0 ? fairShare / lockSmallest : 999.0, 3.0) && ok;
     ok = bench::result("contention-number-share", numberSmallest > 0 ? fairShare / numberSmallest : 999.0, 3.0) && ok;
-    const double lockP99 = p99AgainstFairRound(whileAllTook(shares, &Share::lockTimes, &Share::lockWaits), "lock");
+    const double lockP99 =
+        p99AgainstFairQueue(whileAllTook(shares, &Share::lockTimes, &Share::lockWaits), processes, "lock");
     const double numberP99 =
-        p99AgainstFairRound(whileAllTook(shares, &Share::numberTimes, &Share::numberWaits), "number");
+        p99AgainstFairQueue(whileAllTook(shares, &Share::numberTimes, &Share::numberWaits), processes, "number");
     ok = bench::result("contention-lock-p99", lockP99, kP99Limit) && ok;
     ok = bench::result("contention-number-p99", numberP99, kP99Limit) && ok;
     ok = bench::result("contention-give-ups", giveUps, 0.0) && ok;
