@@ -44,10 +44,10 @@ using namespace amb;
 namespace {
 
 const QString kChild = QStringLiteral("--child");
-// The most a take's p99 wait may be, in the rounds of a fair queue.
-constexpr double kP99Limit = 8.0;
 const QString kRegister = QStringLiteral("BENCH");
 const QString kYear = QStringLiteral("2026");
+// The most a take's p99 wait may be, in the rounds of a fair queue.
+constexpr double kP99Limit = 8.0;
 
 // What one process did.
 struct Share
