@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 
 namespace bench {
 
@@ -25,32 +26,67 @@ inline double millis(const std::function<void()> &work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// What one run of some work cost: the time it took, and the processor time
-// the whole process spent on it meanwhile (every thread, user and system).
+// What one run of some work cost: the time it took, the processor time it
+// cost (see cpuMillis), and the time the calling thread stood ready to run
+// while other programs held the processors (see queuedMillis).
 struct Cost
 {
     double wallMs = 0.0;
     double cpuMs = 0.0;
+    double queuedMs = 0.0;
+
+    // The time it took less the time it stood in the processors' queue: its
+    // own running and its waits for the disk, which a busy machine does not
+    // stretch as it stretches the time on the clock. For work done in the
+    // calling thread.
+    double unqueuedMs() const { return wallMs - queuedMs; }
 };
 
+// The processor time the process has spent (every thread, user and system)
+// and that of its children that have ended and been waited for, in
+// milliseconds: the part of a side's work that a program of its own does
+// (zip, the Jet reader) counts as the side's.
 inline double processCpuMillis()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto toMillis = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6 + toMillis(children.ru_utime)
+           + toMillis(children.ru_stime);
+}
+
+// How long the calling thread has stood ready to run while the processors
+// were busy with other work (the kernel's run-queue delay), in
+// milliseconds; 0 where the kernel does not tell.
+inline double queuedMillis()
+{
+    std::FILE *file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return 0.0;
+    unsigned long long runningNs = 0;
+    unsigned long long waitingNs = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &runningNs, &waitingNs) == 2;
+    std::fclose(file);
+    return read ? double(waitingNs) / 1e6 : 0.0;
 }
 
 inline Cost cost(const std::function<void()> &work)
 {
     const double cpuBefore = processCpuMillis();
+    const double queuedBefore = queuedMillis();
     Cost spent;
     spent.wallMs = millis(work);
+    spent.queuedMs = queuedMillis() - queuedBefore;
     spent.cpuMs = processCpuMillis() - cpuBefore;
     return spent;
 }
 
-// The processor time some work cost the process, in milliseconds: the twin
-// of millis for work done in the process itself.
+// The processor time some work cost the process, in milliseconds, with its
+// children that ended meanwhile: the twin of millis for work done by the
+// processor, which another program's load on the machine does not stretch
+// as it stretches the time on the clock.
 inline double cpuMillis(const std::function<void()> &work)
 {
     return cost(work).cpuMs;

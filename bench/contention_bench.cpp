@@ -9,8 +9,12 @@
 // are 1..N*M with none twice and none missing.
 //   bench_contention [processes] [takes]          (8 1000 when not given)
 // RESULT lines: the fair share over the smallest share (limit 3: no process
-// below a third of a fair share), the p99 waits against 1 s, and the
-// give-ups, double grants and wrong numbers against 0.
+// below a third of a fair share); the p99 wait of a take while all were
+// taking, counted in the grants the others were given meanwhile, against
+// the N-1 grants a take waits for at most in a queue that serves the N
+// processes in turn (limit 8): an order of events, which a busy machine
+// that slows every process, or stalls the one holding the lock, leaves as
+// it is; and the give-ups, double grants and wrong numbers against 0.
 #include "BenchSupport.h"
 #include "Database.h"
 #include "LockRegistry.h"
@@ -42,6 +46,8 @@ namespace {
 const QString kChild = QStringLiteral("--child");
 const QString kRegister = QStringLiteral("BENCH");
 const QString kYear = QStringLiteral("2026");
+// The most a take's p99 wait may be, in the rounds of a fair queue.
+constexpr double kP99Limit = 8.0;
 
 // What one process did.
 struct Share
@@ -51,7 +57,7 @@ struct Share
     int doubleGrants = 0;
     QList<double> lockWaits; // ms of each take of the lock, until granted
     QList<double> numberWaits; // ms of each take of a number
-    QList<qint64> lockTimes; // when each grant came (wall clock, microseconds)
+    QList<qint64> lockTimes; // when each grant came (the machine's monotonic clock, microseconds)
     QList<qint64> numberTimes;
     QList<qint32> numbers;
 };
@@ -90,9 +96,10 @@ NumberRequest numberRequest()
     return request;
 }
 
-qint64 wallMicros()
+// The same clock in every process of the machine.
+qint64 clockMicros()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -145,7 +152,7 @@ int runChild(const QString &folder, int index, int takes)
                     QThread::usleep(std::uniform_int_distribution<int>(500, 1500)(random));
             }
             share.lockWaits << double(timer.nsecsElapsed()) / 1e6;
-            share.lockTimes << wallMicros();
+            share.lockTimes << clockMicros();
             ++share.grants;
             // While this process holds the record, nobody else may: neither
             // by the marker file nor in the registry.
@@ -174,11 +181,11 @@ int runChild(const QString &folder, int index, int takes)
             timer.start();
             try {
                 share.numbers << numbering.next(numberRequest());
-                share.numberTimes << wallMicros();
+                share.numberWaits << double(timer.nsecsElapsed()) / 1e6;
+                share.numberTimes << clockMicros();
             } catch (const DbError &) {
                 ++share.giveUps;
             }
-            share.numberWaits << double(timer.nsecsElapsed()) / 1e6;
         }
     }
     Session::close(QStringLiteral("bench"));
@@ -199,14 +206,21 @@ double percentile(QList<double> values, double fraction)
     return values.at(std::min(at, values.size() - 1));
 }
 
-// Each process's share of the grants while all of them were still taking:
-// up to the moment the first one had all it asked for. Prints them; the
-// smallest share.
-double smallestShare(const QList<Share> &shares, QList<qint64> Share::*times, const char *what)
+// The moment the first process had all it asked for: up to there, all of
+// them were taking.
+qint64 lastWhileAllTook(const QList<Share> &shares, QList<qint64> Share::*times)
 {
     qint64 cut = std::numeric_limits<qint64>::max();
     for (const Share &share : shares)
         cut = std::min(cut, (share.*times).isEmpty() ? 0 : (share.*times).last());
+    return cut;
+}
+
+// Each process's share of the grants while all of them were still taking.
+// Prints them; the smallest share.
+double smallestShare(const QList<Share> &shares, QList<qint64> Share::*times, const char *what)
+{
+    const qint64 cut = lastWhileAllTook(shares, times);
     QList<int> counts;
     int total = 0;
     for (const Share &share : shares) {
@@ -224,6 +238,53 @@ double smallestShare(const QList<Share> &shares, QList<qint64> Share::*times, co
     std::printf("%s grants while all were taking, by process (fair %.1f%%): %s\n", what, 100.0 / shares.size(),
                 qPrintable(shown.join(QStringLiteral(", "))));
     return smallest;
+}
+
+// The waits of the takes granted while all processes were still taking,
+// each in milliseconds and in the grants the other processes were given
+// while it waited (from its asking to its grant).
+struct QueueWaits
+{
+    QList<double> waitsMs;
+    QList<double> grantsPassed;
+    double grantEveryMs = 0.0; // the pace of the grants meanwhile
+};
+
+QueueWaits whileAllTook(const QList<Share> &shares, QList<qint64> Share::*times, QList<double> Share::*waits)
+{
+    const qint64 cut = lastWhileAllTook(shares, times);
+    QList<qint64> everyGrant;
+    for (const Share &share : shares)
+        everyGrant += share.*times;
+    std::sort(everyGrant.begin(), everyGrant.end());
+    QueueWaits found;
+    for (const Share &share : shares) {
+        const QList<qint64> &granted = share.*times;
+        for (qsizetype take = 0; take < granted.size() && granted.at(take) <= cut; ++take) {
+            const double waitMs = (share.*waits).at(take);
+            const auto asked = granted.at(take) - qint64(waitMs * 1e3);
+            const auto before = std::upper_bound(everyGrant.cbegin(), everyGrant.cend(), asked);
+            const auto upTo = std::lower_bound(everyGrant.cbegin(), everyGrant.cend(), granted.at(take));
+            found.waitsMs << waitMs;
+            found.grantsPassed << double(std::max<qsizetype>(0, upTo - before));
+        }
+    }
+    const auto inWindow = std::upper_bound(everyGrant.cbegin(), everyGrant.cend(), cut) - everyGrant.cbegin();
+    if (inWindow > 1)
+        found.grantEveryMs = double(cut - everyGrant.first()) / 1e3 / double(inWindow - 1);
+    return found;
+}
+
+// The p99 wait of the takes while all were taking against a fair queue's
+// longest wait, N-1 grants to the others; prints both, and the same in time.
+double p99AgainstFairQueue(const QueueWaits &measured, qsizetype processes, const char *what)
+{
+    const double p99 = percentile(measured.grantsPassed, 0.99);
+    std::printf("%s takes while all were taking: %lld; wait p99 %.0f grants to the others (a fair queue: %lld), "
+                "%.2f ms (a grant every %.2f ms)\n",
+                what, qlonglong(measured.waitsMs.size()), p99, qlonglong(processes - 1),
+                percentile(measured.waitsMs, 0.99), measured.grantEveryMs);
+    return p99 / double(processes - 1);
 }
 
 void waitForAll(const QDir &dir, const QString &pattern, int processes, QList<QProcess *> &children)
@@ -325,8 +386,12 @@ int main(int argc, char **argv)
     bool ok = childrenOk;
     ok = bench::result("contention-lock-share", lockSmallest > 0 ? fairShare / lockSmallest : 999.0, 3.0) && ok;
     ok = bench::result("contention-number-share", numberSmallest > 0 ? fairShare / numberSmallest : 999.0, 3.0) && ok;
-    ok = bench::result("contention-lock-p99", percentile(lockWaits, 0.99) / 1000.0, 1.0) && ok;
-    ok = bench::result("contention-number-p99", percentile(numberWaits, 0.99) / 1000.0, 1.0) && ok;
+    const double lockP99 =
+        p99AgainstFairQueue(whileAllTook(shares, &Share::lockTimes, &Share::lockWaits), processes, "lock");
+    const double numberP99 =
+        p99AgainstFairQueue(whileAllTook(shares, &Share::numberTimes, &Share::numberWaits), processes, "number");
+    ok = bench::result("contention-lock-p99", lockP99, kP99Limit) && ok;
+    ok = bench::result("contention-number-p99", numberP99, kP99Limit) && ok;
     ok = bench::result("contention-give-ups", giveUps, 0.0) && ok;
     ok = bench::result("contention-double-grants", doubleGrants, 0.0) && ok;
     ok = bench::result("contention-wrong-numbers", duplicates + missing, 0.0) && ok;

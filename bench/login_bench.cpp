@@ -3,6 +3,8 @@
 // PBKDF2-SHA256) against the bare limit of the same work, libcrypto's
 // PKCS5_PBKDF2_HMAC on the same password and salt and a comparison of the
 // keys. Both sides must accept the right password and refuse a wrong one.
+// Both are work of the processor in this process, each timed by the
+// processor time it took.
 //
 //   build/bench/bench_login [rounds]
 
@@ -54,11 +56,11 @@ int main(int argc, char **argv)
 
     bool accepted = true;
     const bench::Comparison measured = bench::compare(
-        rounds, [&] { return bench::millis([&] { accepted &= bareCheck(bytes, salt, iterations, expected); }); },
-        [&] { return bench::millis([&] { accepted &= PasswordHash::verify(password, stored); }); });
+        rounds, [&] { return bench::cpuMillis([&] { accepted &= bareCheck(bytes, salt, iterations, expected); }); },
+        [&] { return bench::cpuMillis([&] { accepted &= PasswordHash::verify(password, stored); }); });
     if (!accepted)
         return 1;
-    std::printf("password check, %d iterations, median of %d rounds: %.1f ms, libcrypto alone %.1f ms\n", iterations,
+    std::printf("password check, %d iterations, median of %d rounds: %.1f ms CPU, libcrypto alone %.1f ms CPU\n", iterations,
                 rounds, measured.oursMedian(), measured.bareMedian());
     return bench::result("login", measured.ratio(), 1.2) ? 0 : 1;
 }

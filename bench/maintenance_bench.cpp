@@ -1,13 +1,15 @@
 // Benchmarks of the maintenance program on a program folder whose data.mdb
 // holds about 50 MB, each against the bare work measured in the same run:
-//  - the backup of the three archives, against `zip -6` of the same files
-//    (limit: 1.2 times);
+//  - the backup of the three archives, against `zip -6` of the same files,
+//    in processor time, zip's counted with the benchmark's (limit: 1.2
+//    times);
 //  - the compaction of data.mdb, against a bare VACUUM INTO a new file put
 //    in place of the last one by a rename, its folder then synced (the least
 //    a compaction that replaces an archive must do), in processor time and in
-//    time (limit: 1.2 times each);
+//    time less the time the work stood waiting for a processor, which keeps
+//    its waits for the disk (limit: 1.2 times each);
 //  - the update of data.mdb to a new edition, against the bare insert-selects
-//    of every table in one transaction (limit: 2 times).
+//    of every table in one transaction, in processor time (limit: 2 times).
 // Prints the median times with their spread and the machine's load, and one
 // RESULT line per measure (bench::result); exits with 1 when a ratio is over
 // its limit or when the two sides did not do the same work. Both sides run
@@ -39,7 +41,6 @@ using namespace amb;
 using namespace amb::maint;
 using bench::inTurn;
 using bench::median;
-using bench::millis;
 
 namespace {
 
@@ -192,7 +193,7 @@ int main(int argc, char **argv)
                 round,
                 [&] {
                     QFile::remove(bare);
-                    bareTimes << millis([&] {
+                    bareTimes << bench::cpuMillis([&] {
                         QProcess zip;
                         zip.setWorkingDirectory(folder.path());
                         zip.start(QStringLiteral("zip"), {QStringLiteral("-6"), QStringLiteral("-q"), bare,
@@ -202,7 +203,7 @@ int main(int argc, char **argv)
                             fail(QStringLiteral("zip failed"));
                     });
                 },
-                [&] { oursTimes << millis([&] { BackupArchive::create(folder.path(), ours); }); });
+                [&] { oursTimes << bench::cpuMillis([&] { BackupArchive::create(folder.path(), ours); }); });
         }
         if (zipContent(ours) != zipContent(bare))
             fail(QStringLiteral("backup: the two archives differ in content"));
@@ -213,8 +214,9 @@ int main(int argc, char **argv)
         QFile::remove(bare);
     }
 
-    // Compaction against a bare VACUUM INTO put in place, in time and in
-    // processor time.
+    // Compaction against a bare VACUUM INTO put in place, in processor time
+    // and in time out of the processors' queue (both sides work in this
+    // thread alone).
     if (wanted("compaction")) {
         const QString copy = folder.filePath(QStringLiteral("data3.mdb"));
         const QString bare = folder.filePath(QStringLiteral("bare.mdb"));
@@ -223,7 +225,7 @@ int main(int argc, char **argv)
         QFile::copy(data, bare);
         QList<double> oursTimes, bareTimes, oursCpu, bareCpu;
         const auto keep = [](const bench::Cost &spent, QList<double> &times, QList<double> &cpu) {
-            times << spent.wallMs;
+            times << spent.unqueuedMs();
             cpu << spent.cpuMs;
         };
         for (int round = 0; round < kRounds; ++round) {
@@ -251,7 +253,7 @@ int main(int argc, char **argv)
         if (digest(data) != digest(bare))
             fail(QStringLiteral("compaction: the compacted archive and the bare copy differ"));
         within &= report("compaction-cpu", oursCpu, bareCpu, 1.2);
-        within &= report("compaction-wall", oursTimes, bareTimes, 1.2);
+        within &= report("compaction-time", oursTimes, bareTimes, 1.2);
         QFile::remove(bare);
     }
 
@@ -280,11 +282,11 @@ int main(int argc, char **argv)
                 [&] {
                     QFile::remove(bare);
                     QFile::copy(pristine, bare);
-                    bareTimes << millis([&] { bareUpdate(bare, data, password); });
+                    bareTimes << bench::cpuMillis([&] { bareUpdate(bare, data, password); });
                 },
                 [&] {
                     QFile::copy(pristine, copy);
-                    oursTimes << millis([&] {
+                    oursTimes << bench::cpuMillis([&] {
                         if (ArchiveUpdate(data, copy, password, &view).run() != ArchiveUpdate::Result::Updated)
                             fail(QStringLiteral("update refused"));
                     });

@@ -2,6 +2,7 @@
 
 #include "ProgramLocation.h"
 
+#include "AddressSanitizer.h"
 #include "JetStream.h"
 
 #include <QCoreApplication>
@@ -11,15 +12,8 @@
 #include <QProcess>
 #include <QtEndian>
 
+#include <optional>
 #include <sys/resource.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define AMB_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define AMB_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace amb::settings {
 
@@ -81,6 +75,28 @@ void stop(QProcess &process)
 {
     process.kill();
     process.waitForFinished(-1);
+}
+
+// The file could not be read because of how the reader ended: `why` for the log.
+JetReadError readerEnded(JetReaderEnd end, const QString &why)
+{
+    return JetReadError(damaged(), end,
+                        QStringLiteral("il programma %1 %2").arg(JetProcessReader::kProgramName, why));
+}
+
+// How the reader ended by itself, when that was not as it should: its exit
+// code or the signal that ended it. Nothing for a reader that ended well.
+std::optional<JetReadError> endOf(const QProcess &process, qint64 memoryBytes)
+{
+    if (process.exitStatus() == QProcess::CrashExit)
+        return readerEnded(JetReaderEnd::Failed,
+                           QStringLiteral("è terminato con il segnale %1").arg(process.exitCode()));
+    if (process.exitCode() == int(js::ReaderExit::OutOfMemory))
+        return readerEnded(JetReaderEnd::MemoryLimit, QStringLiteral("ha esaurito il suo limite di memoria di %1 MB")
+                                                          .arg(memoryBytes / (1024 * 1024)));
+    if (process.exitCode() != int(js::ReaderExit::Done))
+        return readerEnded(JetReaderEnd::Failed, QStringLiteral("è terminato con il codice %1").arg(process.exitCode()));
+    return std::nullopt;
 }
 
 } // namespace
@@ -234,6 +250,9 @@ void JetProcessReader::read(const QString &path, const QStringList &tables, cons
         throw cannotRead(QStringLiteral("il programma %1 non si avvia (%2)").arg(kProgramName, process.errorString()));
 
     Receiver receiver(*m_spool, m_tables);
+    const auto badOutput = [] {
+        return readerEnded(JetReaderEnd::BadOutput, QStringLiteral("ha scritto dati che non sono i suoi"));
+    };
     QElapsedTimer quiet;
     quiet.start();
     for (;;) {
@@ -243,20 +262,27 @@ void JetProcessReader::read(const QString &path, const QStringList &tables, cons
             quiet.restart();
         if (!receiver.take(bytes)) {
             stop(process);
-            throw JetReadError(damaged());
+            throw badOutput();
         }
         if (process.state() == QProcess::NotRunning)
             break;
         if (quiet.elapsed() > m_limits.quietMs) {
             stop(process);
-            throw JetReadError(damaged());
+            // Unless it had ended by itself just before.
+            if (process.exitStatus() == QProcess::NormalExit)
+                break;
+            throw readerEnded(JetReaderEnd::TimeLimit,
+                              QStringLiteral("non ha dato dati per più di %1 ms ed è stato fermato").arg(m_limits.quietMs));
         }
         if (waiting)
             waiting(receiver.rowsRead());
     }
-    if (!receiver.take(process.readAllStandardOutput()) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0 || !receiver.done())
-        throw JetReadError(damaged());
+    if (auto ended = endOf(process, m_limits.memoryBytes))
+        throw *ended;
+    if (!receiver.take(process.readAllStandardOutput()))
+        throw badOutput();
+    if (!receiver.done())
+        throw readerEnded(JetReaderEnd::Failed, QStringLiteral("è terminato prima della fine dei suoi dati"));
     if (!receiver.fileError().isEmpty())
         throw JetReadError(receiver.fileError());
     if (!m_spool->flush())

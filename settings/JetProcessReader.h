@@ -11,11 +11,36 @@
 
 namespace amb::settings {
 
-// Why the tables of a Jet file could not be read.
+// How the reader program ended, where the import could not take its
+// tables.
+enum class JetReaderEnd {
+    Whole, // it ended as it should; what it handed over tells the rest
+    TimeLimit, // it handed over nothing for longer than its limit, and was ended
+    MemoryLimit, // its memory limit refused it memory, and it could not go on
+    Failed, // it ended in another way: a signal, a code of its own, its output cut short
+    BadOutput, // what it handed over was not what it writes
+};
+
+// Why the tables of a Jet file could not be read: the message for the user
+// and, where the reader program was the cause, how it ended, told in
+// detail() for the log.
 class JetReadError : public Error
 {
 public:
-    using Error::Error;
+    explicit JetReadError(const QString &message, JetReaderEnd end = JetReaderEnd::Whole, const QString &why = {},
+                          std::source_location where = std::source_location::current())
+        : Error(message, where)
+        , m_end(end)
+        , m_why(why)
+    {
+    }
+
+    JetReaderEnd end() const { return m_end; }
+    QString detail() const override { return m_why; }
+
+private:
+    JetReaderEnd m_end;
+    QString m_why;
 };
 
 // How long and how large the reader program may grow.
@@ -49,7 +74,10 @@ public:
 
     // Reads `tables` of the file at `path`, waiting for the reader. Throws
     // JetReadError with the reason when the file cannot be read (not a Jet
-    // file, damaged, or the reader passed its limits or failed).
+    // file, damaged, or the reader passed its limits or failed); where the
+    // reader's end was the cause, the error tells how it ended: ended at
+    // the time limit by this reader, refused memory by its memory limit
+    // (it says so by its exit code), or otherwise.
     void read(const QString &path, const QStringList &tables, const Waiting &waiting = {});
 
     enum class State { Missing, Whole, Damaged };

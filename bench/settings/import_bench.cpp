@@ -9,6 +9,8 @@
 //                  one transaction;
 //   import_sqlite  from an SQLite file with the same rows: the import
 //                  against the bare insert-select in one transaction.
+// Each side is timed in processor time: the process's, with the reader
+// program's where the import runs it.
 // Prints one RESULT line per measure (the timings on standard error); exits
 // with 1 when the two sides of a measure did not write the same rows or a
 // ratio is over its limit.
@@ -34,8 +36,6 @@
 using namespace amb;
 using namespace amb::settings;
 using bench::inTurn;
-using bench::median;
-using bench::millis;
 using Work = std::function<void()>;
 
 namespace {
@@ -197,16 +197,16 @@ bool measure(const char *name, const QSqlDatabase &database, const Work &ours, c
         inTurn(
             round,
             [&] {
-                bareTimes << millis(bare);
+                bareTimes << bench::cpuMillis(bare);
                 check("limite");
             },
             [&] {
-                oursTimes << millis(ours);
+                oursTimes << bench::cpuMillis(ours);
                 check("importazione");
             });
     }
     const bench::Comparison measured{bareTimes, oursTimes};
-    std::fprintf(stderr, "%s: importazione di %d clienti %.1f ms, limite %.1f ms\n", name, kCustomers,
+    std::fprintf(stderr, "%s: importazione di %d clienti %.1f ms, limite %.1f ms (processore)\n", name, kCustomers,
                  measured.oursMedian(), measured.bareMedian());
     const bool ok = bench::result(name, measured.ratio(), kLimit);
     if (!sameWork)

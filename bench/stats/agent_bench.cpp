@@ -12,6 +12,7 @@
 // The bare grouped query of the sums alone, straight on the documents, is
 // printed too, for comparison: it copies and lists nothing.
 //
+// Both sides are work of this process, timed in its processor time.
 // Prints the median times and "RESULT agent-summary <ratio> limit 1.50 ok"
 // (or OVER); exits with 1 when the run takes more than 1.5 times the bare
 // limit, or when the two sides differ.
@@ -203,11 +204,12 @@ int main(int argc, char **argv)
         QList<double> limits;
         QList<double> sums;
         for (int round = 0; round < kRounds; ++round) {
-            inTurn(round, [&] { limits << millis([&] { bare(db); }); }, [&] { runs << millis([&] { summary(db); }); });
-            sums << millis([&] { sumsOnly(db); });
+            inTurn(round, [&] { limits << cpuMillis([&] { bare(db); }); },
+                   [&] { runs << cpuMillis([&] { summary(db); }); });
+            sums << cpuMillis([&] { sumsOnly(db); });
         }
         ratio = bench::Comparison{limits, runs}.ratio();
-        std::printf("Elaborazione %.0f ms, limite in SQL semplice %.0f ms, rapporto %.2f\n", median(runs),
+        std::printf("Elaborazione %.0f ms, limite in SQL semplice %.0f ms (processore), rapporto %.2f\n", median(runs),
                     median(limits), ratio);
         std::printf("Solo le somme sui documenti (senza copia ne' elenchi): %.1f ms\n", median(sums));
     }

@@ -14,8 +14,9 @@
 //    against a bare fill of the same: the rows read from the same table by
 //    plain SQL, a plain Qt Charts series of the same values and labels, and
 //    the same kind of grid (a table view on its own page, behind the chart)
-//    refilled with the same rows and its first row chosen. Both sides must
-//    draw the same bars and show the same cells.
+//    refilled with the same rows and its first row chosen, each side with
+//    the events it leaves to paint, in processor time. Both sides must draw
+//    the same bars and show the same cells.
 //
 // Prints one RESULT line per measure; exits with 1 when one is over its
 // limit or the two sides of the statistic differ. `bench_stats chart` runs
@@ -364,19 +365,20 @@ bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
             inTurn(
                 round,
                 [&] {
-                    bares << millis([&] {
+                    bares << cpuMillis([&] {
                         bareFill(bare, db, index);
                         QCoreApplication::processEvents();
                     });
                 },
                 [&] {
-                    fills << millis([&] {
+                    fills << cpuMillis([&] {
                         viewer.fillChart();
                         QCoreApplication::processEvents();
                     });
                 });
         }
-        std::printf("Riempimento di 1.000 righe, %s (%lld barre): %.1f ms, serie semplice e griglia %.1f ms\n",
+        std::printf("Riempimento di 1.000 righe, %s (%lld barre): %.1f ms, serie semplice e griglia %.1f ms "
+                    "(processore)\n",
                     qPrintable(amount->currentText()), qlonglong(viewer.bars().size()), median(fills), median(bares));
         fast &= bench::result(index == 3 ? "chart-fill-global" : "chart-fill", bench::Comparison{bares, fills}.ratio(), 1.5);
     }

@@ -1,7 +1,8 @@
 // Composing a sales invoice from a 1,000-row delivery note through the
 // wizard's composition (number, header and rows in one transaction),
 // against the bare insert-select of the same 1,000 rows in one transaction,
-// measured in the same run. Prints the median times and
+// measured in the same run in processor time (both are work of this
+// process). Prints the median times and
 // "RESULT compose <ratio> limit 3.00 ok" (or OVER); exits with 1 when the
 // two did not write the same rows or the ratio is over 3.
 //
@@ -18,8 +19,6 @@
 
 using namespace amb;
 using namespace amb::wizard;
-using bench::median;
-using bench::millis;
 
 namespace {
 
@@ -104,8 +103,8 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
     bare();
     compose();
     const bench::Comparison measured =
-        bench::compare(kRounds, [&] { return millis(bare); }, [&] { return millis(compose); });
-    std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, insert-select semplice %.2f ms\n", kRows,
+        bench::compare(kRounds, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(compose); });
+    std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, insert-select semplice %.2f ms (processore)\n", kRows,
                 measured.oursMedian(), measured.bareMedian());
     return measured.ratio();
 }

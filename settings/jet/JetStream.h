@@ -23,6 +23,15 @@ enum class Frame : quint8 {
     Done = 'Z',
 };
 
+// How the reader program ends: its exit codes. A reader that ends in any
+// other way (a signal, another code) failed.
+enum class ReaderExit : int {
+    Done = 0, // its frames written, Done the last
+    Usage = 1, // no file named
+    OutputClosed = 2, // its standard output closed under it: the import is gone
+    OutOfMemory = 3, // its memory limit refused it memory, and it could not go on
+};
+
 constexpr int kHeaderSize = 5;
 // No frame is larger: a row holds at most 255 columns of up to 64 KiB of
 // text each.

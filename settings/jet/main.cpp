@@ -2,7 +2,9 @@
 // writes them to standard output as frames (JetStream.h). The import runs
 // it as a child process with a time and a memory limit, because libmdb can
 // loop for ever on a damaged file; its standard error is thrown away, since
-// libmdb can write warnings there without end.
+// libmdb can write warnings there without end. It ends with one of the
+// codes of jetstream::ReaderExit.
+#include "AllocationWatch.h"
 #include "JetReader.h"
 #include "JetStream.h"
 
@@ -39,7 +41,7 @@ public:
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
-                ::_exit(2); // the import is gone
+                ::_exit(int(js::ReaderExit::OutputClosed)); // the import is gone
             done += written;
         }
         m_pending.clear();
@@ -82,8 +84,9 @@ void readTable(const JetReader &reader, const QString &name, Output &out)
 int main(int argc, char **argv)
 {
     silenceStandardError();
+    allocationwatch::install();
     if (argc < 2)
-        return 1;
+        return int(js::ReaderExit::Usage);
     Output out;
     try {
         const JetReader reader(QFile::decodeName(argv[1]));
@@ -94,5 +97,5 @@ int main(int argc, char **argv)
     }
     out.add(js::Frame::Done);
     out.flush();
-    return 0;
+    return int(js::ReaderExit::Done);
 }

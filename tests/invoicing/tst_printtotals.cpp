@@ -307,6 +307,7 @@ private Q_SLOTS:
         // Codes of the tests: 20%, 10%, 4% and 12%, fourteen of 1% to 14%,
         // and one at 0% with a long description.
         const QSqlDatabase database = m_demo.base->database();
+        Transaction transaction(database);
         const QList<QPair<QString, int>> codes = {
             {QStringLiteral("T20"), 20}, {QStringLiteral("T10"), 10}, {QStringLiteral("T04"), 4}, {QStringLiteral("12"), 12}};
         for (const auto &[code, percent] : codes)
@@ -317,6 +318,7 @@ private Q_SLOTS:
                       {QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Gruppo %1").arg(i), i});
         Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES ('N8C', ?, 0)"),
                   {QStringLiteral("Non Imponibile Art. 8 c. 1 lett. c) D.P.R. 633/72, dichiarazione d'intento")});
+        transaction.commit();
     }
 
     void cleanup()

@@ -5,11 +5,13 @@
 // folder only read, a table missing or failing, files that cannot be
 // imported, the
 // zeroing, the row-by-row copy from a real Jet file, and Jet files that make
-// libmdb loop, refused within the reader program's limits.
+// libmdb loop, refused by the reader program's limits, the one that ended it
+// told in the log.
 #include "Importazione.h"
 #include "JetReader.h"
 #include "PreviousEditionFile.h"
 #include "FormHandle.h"
+#include "LogCapture.h"
 #include "RegistryImport.h"
 #include "SettingsFixture.h"
 #include "SettingsWindows.h"
@@ -18,7 +20,6 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -30,7 +31,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <csignal>
 #include <dirent.h>
+#include <limits>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -218,12 +221,15 @@ private:
 // the largest resident memory any of them reached: its high-water mark, read
 // every two milliseconds. The kernel's own record for ended children will
 // not do: it also counts the copy of the test that each start forks, which in
-// a sanitized build is far larger than any reader.
+// a sanitized build is far larger than any reader. A reader that grows past
+// `endAboveMb` has passed its limit, which a reader never does: it is ended,
+// so that a limit that fails cannot fill the machine's memory.
 class ReaderMemoryWatch
 {
 public:
-    explicit ReaderMemoryWatch(const QString &programFolder)
+    ReaderMemoryWatch(const QString &programFolder, qint64 endAboveMb)
         : m_reader(QFile::encodeName(QDir(programFolder).absoluteFilePath(QStringLiteral("AmbrivoJetReader")))),
+          m_endAboveKb(endAboveMb * 1024),
           m_thread([this] { watch(); })
     {
     }
@@ -264,8 +270,11 @@ private:
             const ssize_t length = ::readlink(("/proc/" + pid + "/exe").c_str(), program, sizeof program);
             if (length <= 0 || QByteArray(program, int(length)) != m_reader)
                 continue;
-            if (const long kb = highWaterKb("/proc/" + pid + "/status"); kb > m_largestKb)
+            const long kb = highWaterKb("/proc/" + pid + "/status");
+            if (kb > m_largestKb)
                 m_largestKb = kb;
+            if (kb > m_endAboveKb)
+                ::kill(std::stoi(pid), SIGKILL);
         }
         ::closedir(processes);
     }
@@ -285,6 +294,7 @@ private:
     }
 
     const QByteArray m_reader;
+    const qint64 m_endAboveKb;
     std::atomic<bool> m_stop{false};
     std::atomic<long> m_largestKb{0};
     std::thread m_thread;
@@ -715,15 +725,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("mask");
         QTest::addColumn<int>("quietMs");
         QTest::addColumn<int>("memoryMb");
-        QTest::addColumn<int>("withinMs");
-        // Every other one ended by the time limit (the memory limit far off),
-        // the others by the memory limit (the time limit far off).
+        QTest::addColumn<QString>("ending");
+        // Every other one ended by the time limit, the memory limit too far
+        // off to be reached in a second; the others by the memory limit,
+        // with no time limit: however slowly the machine lets the reader
+        // fill its memory, only the memory limit can end it.
+        const QString timeLimit = QStringLiteral("non ha dato dati per più di 1000 ms ed è stato fermato");
+        const QString memoryLimit = QStringLiteral("ha esaurito il suo limite di memoria di 128 MB");
         int index = 0;
         for (const auto &bit : kLoopingBits) {
             if (index++ % 2 == 0)
-                QTest::addRow("%s, time limit", bit.name) << bit.offset << bit.mask << 1000 << 256 << 2500;
+                QTest::addRow("%s, time limit", bit.name) << bit.offset << bit.mask << 1000 << 1024 << timeLimit;
             else
-                QTest::addRow("%s, memory limit", bit.name) << bit.offset << bit.mask << 60000 << 128 << 30000;
+                QTest::addRow("%s, memory limit", bit.name)
+                    << bit.offset << bit.mask << std::numeric_limits<int>::max() << 128 << memoryLimit;
         }
     }
 
@@ -733,7 +748,7 @@ private Q_SLOTS:
         QFETCH(int, mask);
         QFETCH(int, quietMs);
         QFETCH(int, memoryMb);
-        QFETCH(int, withinMs);
+        QFETCH(QString, ending);
         const QString path = loopingJetFile(m_dir.path(), offset, mask);
         QVERIFY(!path.isEmpty());
         const QByteArray source = fingerprint(path);
@@ -741,22 +756,23 @@ private Q_SLOTS:
         const QStringList before = targetContents();
 
         StandardErrorCapture standardError;
-        ReaderMemoryWatch memory(programFolder());
-        QElapsedTimer timer;
-        timer.start();
+        ReaderMemoryWatch memory(programFolder(), memoryMb);
+        LogCapture log;
         const auto file = PreviousEditionFile::open(path, database(), programFolder(),
                                                     JetReadLimits{quietMs, qint64(memoryMb) * 1024 * 1024});
         qint64 waits = 0;
         RegistryImport::Listener listener;
         listener.fileRead = [&waits](qint64) { ++waits; };
         const auto failed = RegistryImport(database()).importTables(*file, PreviousEdition::tables(), listener);
-        const qint64 elapsed = timer.elapsed();
         const qint64 written = standardError.release();
         const qint64 largestMb = memory.stop();
 
         QVERIFY(failed);
         QCOMPARE(failed->message(), failure(QStringLiteral("Il file è danneggiato o incompleto.")));
-        QVERIFY2(elapsed < withinMs, qPrintable(QString::number(elapsed)));
+        // The limit that ended the reader, as the import learnt it from the
+        // reader's end and logged it.
+        QVERIFY2(log.text().contains(QStringLiteral("[il programma AmbrivoJetReader %1]").arg(ending)),
+                 qPrintable(log.text()));
         QVERIFY(waits > 0);
         QVERIFY2(written < 4096, qPrintable(QString::number(written)));
         QVERIFY2(largestMb > 0 && largestMb <= memoryMb, qPrintable(QString::number(largestMb)));
@@ -790,12 +806,18 @@ private Q_SLOTS:
             shown = window->findChild<QLabel *>(QStringLiteral("lblStato"))->text();
         });
         StandardErrorCapture standardError;
-        QElapsedTimer timer;
-        timer.start();
+        LogCapture log;
         QCOMPARE(importFrom(*window, kBoxes, path),
                  QStringList{failure(QStringLiteral("Il file è danneggiato o incompleto."))});
         QCOMPARE(shown, QStringLiteral("Lettura del file in corso... 0 righe lette"));
-        QVERIFY(timer.elapsed() < JetReadLimits().quietMs + 2000);
+        // Ended by one of the window's limits: which one comes first depends
+        // on how fast the machine lets the reader fill its memory.
+        const QString time = QStringLiteral("[il programma AmbrivoJetReader non ha dato dati per più di %1 ms ed è "
+                                            "stato fermato]")
+                                 .arg(JetReadLimits().quietMs);
+        const QString memory = QStringLiteral("[il programma AmbrivoJetReader ha esaurito il suo limite di memoria di %1 MB]")
+                                   .arg(JetReadLimits().memoryBytes / (1024 * 1024));
+        QVERIFY2(log.text().contains(time) || log.text().contains(memory), qPrintable(log.text()));
         QVERIFY(standardError.release() < 4096);
         QCOMPARE(m_station.dialogs->last().icon, ui::Icon::Critical);
         QCOMPARE(targetContents(), before);

@@ -6,7 +6,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
+
 namespace {
+// A copy of the built folder, file by file with their modes. Written without
+// syncing each file to the disk as QFile::copy does: a test's folder need not
+// outlast the machine, and on a disk that other programs keep busy the syncs
+// would cost each test seconds.
 void copyFolder(const QString &from, const QString &to, const QStringList &skip)
 {
     QDir source(from);
@@ -18,8 +24,9 @@ void copyFolder(const QString &from, const QString &to, const QStringList &skip)
         const QString target = QDir(to).filePath(entry.fileName());
         if (entry.isDir())
             copyFolder(entry.absoluteFilePath(), target, {});
-        else
-            QFile::copy(entry.absoluteFilePath(), target);
+        else if (std::error_code failed; !std::filesystem::copy_file(QFile::encodeName(entry.absoluteFilePath()).toStdString(),
+                                                                      QFile::encodeName(target).toStdString(), failed))
+            qWarning("cannot copy %s: %s", qPrintable(entry.absoluteFilePath()), failed.message().c_str());
     }
 }
 } // namespace
