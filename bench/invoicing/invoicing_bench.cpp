@@ -53,7 +53,6 @@
 
 using namespace amb;
 using namespace amb::invoicing;
-using bench::millis;
 
 namespace {
 
@@ -348,7 +347,7 @@ double searchRatio(base::BaseClass &base)
     };
     bare();
     run();
-    const bench::Comparison measured = bench::compare(kRounds * 10, [&] { return millis(bare); }, [&] { return millis(run); });
+    const bench::Comparison measured = bench::compare(kRounds * 10, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(run); });
     const double bareMs = measured.bareMedian(), searchMs = measured.oursMedian();
     std::printf("ricerca su %d fatture (%lld trovate): %.3f ms, query semplice con lo stesso join %.3f ms (%lld)\n",
                 kInvoices, qsizetype(found.size()), searchMs, bareMs, qsizetype(bareFound.size()));

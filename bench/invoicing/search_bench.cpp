@@ -144,8 +144,8 @@ double searchLast(base::BaseClass &base)
     QList<double> bareTimes, ourTimes;
     for (int round = 0; round <= kRounds; ++round) {
         controller->search(true); // back on the first page, not measured
-        bench::inTurn(round, [&] { bareTimes << millis(bare); },
-                      [&] { ourTimes << millis([&] { controller->runCommand(QStringLiteral("BUltimo")); }); });
+        bench::inTurn(round, [&] { bareTimes << bench::cpuMillis(bare); },
+                      [&] { ourTimes << bench::cpuMillis([&] { controller->runCommand(QStringLiteral("BUltimo")); }); });
         last = numbers(list.records());
         const QString current = controller->searchList().currentRecord().value(QStringLiteral("NumInt")).toString();
         if (last != bareLast || bareLast.size() != kPage || current != bareLast.last()) {
@@ -186,8 +186,8 @@ double searchDeep(base::BaseClass &base)
     for (int round = 0; round <= kRounds; ++round) {
         edge = list.keyOf(list.record(0));
         int read = 0;
-        bench::inTurn(round, [&] { bareTimes << millis(bare); },
-                      [&] { ourTimes << millis([&] { read = list.readPageBefore(); }); });
+        bench::inTurn(round, [&] { bareTimes << bench::cpuMillis(bare); },
+                      [&] { ourTimes << bench::cpuMillis([&] { read = list.readPageBefore(); }); });
         if (read != kPage || numbers(list.records(), 0, kPage) != bareRows) {
             std::fprintf(stderr, "la pagina al 90%% non e' quella letta con la ricerca diretta\n");
             return -1.0;
@@ -219,7 +219,7 @@ double searchYear(base::BaseClass &base)
     auto run = [&] { model.setQuery(database, query); };
     QList<double> bareTimes, ourTimes;
     for (int round = 0; round <= kRounds; ++round) {
-        bench::inTurn(round, [&] { bareTimes << millis(bare); }, [&] { ourTimes << millis(run); });
+        bench::inTurn(round, [&] { bareTimes << bench::cpuMillis(bare); }, [&] { ourTimes << bench::cpuMillis(run); });
         if (numbers(model.records()) != bareFirst || bareFirst.size() != kPage) {
             std::fprintf(stderr, "la prima pagina del modello non e' quella della query\n");
             return -1.0;
