@@ -334,6 +334,25 @@ ShippedFiles::LeftOut ShippedFiles::withoutEdition(const QString &file)
 
 QString ShippedFiles::leftOutText(const Damaged &damaged)
 {
+    const QString shipped = shippedLeftOutText(damaged);
+    if (damaged.placesTaken.isEmpty())
+        return shipped;
+    const bool one = damaged.placesTaken.size() == 1;
+    const QString taken =
+        (one ? QStringLiteral("Attenzione: nella cartella del programma, dove va un file fornito con il programma, "
+                              "c'è qualcosa che non è un file utilizzabile:")
+             : QStringLiteral("Attenzione: nella cartella del programma, dove vanno alcuni file forniti con il "
+                              "programma, c'è qualcosa che non è un file utilizzabile:"))
+        + QStringLiteral("\n%1\n%2 Per %3 togliere o rinominare quanto indicato, poi avviare di nuovo il programma.")
+              .arg(fileLines(damaged.placesTaken),
+                   one ? QStringLiteral("Il file fornito non è stato messo al suo posto.")
+                       : QStringLiteral("I file forniti non sono stati messi al loro posto."),
+                   one ? QStringLiteral("averlo") : QStringLiteral("averli"));
+    return shipped.isEmpty() ? taken : shipped + QStringLiteral("\n\n") + taken;
+}
+
+QString ShippedFiles::shippedLeftOutText(const Damaged &damaged)
+{
     if (damaged.otherFiles.isEmpty() && damaged.besideArchives.isEmpty())
         return {};
     if (damaged.otherFiles.isEmpty()) {
@@ -403,6 +422,16 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
             damaged.otherFiles << LeftOut{source, unusable};
             if (last.contains(relative))
                 record.insert(relative, last.value(relative));
+            continue;
+        }
+        // Where the copy goes stands something that is not a file (a folder,
+        // a link that leads nowhere, a pipe, which is never opened): it is
+        // left as it is and said at each start. No copy is there, and the
+        // record says none was delivered, so that the start after it is
+        // taken away puts the shipped file in its place.
+        const Entry place = entryAt(target);
+        if (place.state == Entry::State::Unusable && !isSettings && archiveOfShippedCopy(target).isEmpty()) {
+            damaged.placesTaken << LeftOut{target, place.reason};
             continue;
         }
         const QByteArray shipped =

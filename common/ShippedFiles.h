@@ -74,6 +74,10 @@ public:
         QList<LeftOut> otherFiles;
         // Databases where there is no archive yet: none can be made from them.
         QList<LeftOut> noArchive;
+        // Copies whose place in the program folder holds something that is
+        // not a file (a folder, a link that leads nowhere, a pipe): left as
+        // they are, with the place's path and what stands there.
+        QList<LeftOut> placesTaken;
         // Whether this was the first start in the program folder: it held
         // no settings file yet, and no copy of the files left out.
         bool firstStart = false;
@@ -89,8 +93,10 @@ public:
     // out while the start goes on (beside the archives, and other files):
     // which files and why, that the work goes on with what the program
     // folder holds (at a first start: that it was prepared without them),
-    // and that the administrator is to repair the installation; empty when
-    // none was.
+    // and that the administrator is to repair the installation; and of the
+    // places in the program folder that a copy could not take: which, what
+    // stands there, and that the user is to take it away. Empty when none
+    // was.
     static QString leftOutText(const Damaged &damaged);
     // What the user is told when archives cannot be made from the shipped
     // databases `files`: which files and why, that nothing was made, and
@@ -103,6 +109,8 @@ public:
     static void setBeforePlaceHook(std::function<void(const QString &target)> hook);
 
 private:
+    // The part of leftOutText that speaks of the shipped files themselves.
+    static QString shippedLeftOutText(const Damaged &damaged);
     // The shipped files, the settings file last: those the shared folder
     // holds and those the list names (`listed`), there or not; also a
     // folder where a shipped database or a file the record names

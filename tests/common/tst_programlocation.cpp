@@ -1000,6 +1000,78 @@ private Q_SLOTS:
         QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
     }
 
+    // Where a copy goes, the program folder holds something that is not a
+    // file: it is left as it is (a pipe is never opened, which would wait
+    // for a writer) and named in the box at every start with what stands
+    // there; the record says no copy was delivered, so that once it is
+    // gone the next start puts the shipped file in its place.
+    void aPlaceTakenByWhatIsNotAFileIsNamed_data()
+    {
+        QTest::addColumn<Unusable>("how");
+        QTest::addColumn<bool>("archives");
+        QTest::addColumn<QString>("why");
+        for (const bool archives : {true, false}) {
+            const char *when = archives ? "beside the archives" : "at a first start";
+            QTest::addRow("a folder, %s", when) << Unusable::Folder << archives << QStringLiteral("non è un file");
+            QTest::addRow("a dangling link, %s", when)
+                << Unusable::DanglingLink << archives << QStringLiteral("collegamento a un file inesistente");
+            QTest::addRow("a pipe, %s", when) << Unusable::Pipe << archives << QStringLiteral("non è un file");
+        }
+    }
+
+    void aPlaceTakenByWhatIsNotAFileIsNamed()
+    {
+        QFETCH(Unusable, how);
+        QFETCH(bool, archives);
+        QFETCH(QString, why);
+        ship(QStringLiteral("Layout.grx"), "shipped grid");
+        if (archives)
+            firstStart();
+        else
+            install(path(QStringLiteral("srv/ambrivo")));
+        const QString place = prepared(QStringLiteral("Layout.grx"));
+        const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
+        QCOMPARE(readFile(place), archives ? QByteArray("shipped grid") : kMissing);
+        QFile::remove(place);
+        QVERIFY(QDir().mkpath(prepared(QString())));
+        switch (how) {
+        case Unusable::Folder:
+            QVERIFY(QDir().mkpath(place));
+            break;
+        case Unusable::DanglingLink:
+            QVERIFY(QFile::link(path(QStringLiteral("mnt/condivisa/Layout.grx")), place));
+            break;
+        case Unusable::Pipe:
+            QVERIFY(::mkfifo(QFile::encodeName(place).constData(), 0644) == 0);
+            break;
+        default:
+            QFAIL("not a place taken");
+        }
+        const QString box = QStringLiteral("Attenzione: nella cartella del programma, dove va un file fornito con il "
+                                           "programma, c'è qualcosa che non è un file utilizzabile:\n%1: %2\nIl file "
+                                           "fornito non è stato messo al suo posto. Per averlo togliere o rinominare "
+                                           "quanto indicato, poi avviare di nuovo il programma.")
+                                .arg(place, why);
+        for (int start = 1; start <= 2; ++start) {
+            QString error;
+            QString notice;
+            QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice),
+                     qPrintable(error));
+            QCOMPARE(notice, box);
+            QVERIFY(QFileInfo(place).isSymLink() || QFileInfo(place).exists());
+            QCOMPARE(QFileInfo(place).isFile(), false);
+            QVERIFY(!readFile(recordFile).contains(" Layout.grx\n"));
+        }
+        QVERIFY(how == Unusable::Folder ? QDir(place).removeRecursively() : QFile::remove(place));
+        QString error;
+        QString notice;
+        QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice),
+                 qPrintable(error));
+        QCOMPARE(notice, QString());
+        QCOMPARE(readFile(place), QByteArray("shipped grid"));
+        QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
+    }
+
     // The record and the list name files inside the folders. A line that
     // leads beside or above them (an edited or damaged record, a damaged
     // list), by ".." or by a whole path, names no shipped file: nothing
