@@ -8,7 +8,7 @@
 // median of the rounds' own ratios; exits with 1 when the pages differ or the
 // engine takes more than 1.15 times the bare drawing.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_report [rounds]
+//   build/bench/bench_report [rounds]      (offscreen: it runs unattended)
 
 #include "BenchTiming.h"
 #include "QuietReportUi.h"
@@ -377,6 +377,7 @@ QList<QStringList> plainStrings(const QList<Line> &lines)
 
 int main(int argc, char **argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : kRounds;
