@@ -101,6 +101,46 @@ inline Entry entryAt(const QString &path, Entry::Kind kind = Entry::Kind::File)
     return {Entry::State::There, {}};
 }
 
+// Makes the folder `path` with every missing folder on its way, each from
+// the root down; empty when it is there, otherwise why not, in Italian,
+// with the system's reason, and the folders it made are gone again.
+inline QString madeFolder(const QString &path)
+{
+    QStringList made;
+    const auto failed = [&made](const QString &why) {
+        for (auto folder = made.crbegin(); folder != made.crend(); ++folder)
+            ::rmdir(QFile::encodeName(*folder).constData());
+        return why;
+    };
+    QString at;
+    for (const QString &step : QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts)) {
+        at += u'/' + step;
+        const QByteArray native = QFile::encodeName(at);
+        struct stat entry{};
+        if (::lstat(native.constData(), &entry) == 0) {
+            if (S_ISLNK(entry.st_mode) && ::stat(native.constData(), &entry) != 0)
+                return failed(QStringLiteral("%1 è un collegamento a una cartella inesistente").arg(shownShort(at)));
+            if (!S_ISDIR(entry.st_mode))
+                return failed(QStringLiteral("%1 non è una cartella").arg(shownShort(at)));
+            continue;
+        }
+        int error = errno;
+        if (error == ENOENT) {
+            if (::mkdir(native.constData(), 0777) == 0) {
+                made << at;
+                continue;
+            }
+            error = errno;
+            // Another start made it meanwhile.
+            if (error == EEXIST && QFileInfo(at).isDir())
+                continue;
+        }
+        return failed(QStringLiteral("impossibile creare la cartella %1 (errore del sistema: %2)")
+                          .arg(shownShort(at), systemError(error)));
+    }
+    return {};
+}
+
 // flock(), tried again when a signal interrupts it.
 inline int flockRetrying(int fd, int operation)
 {

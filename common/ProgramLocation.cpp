@@ -58,46 +58,6 @@ std::unique_ptr<ProgramLock> holdPreparation(const QString &lockFile)
     }
 }
 
-// Makes the folder `path` with every missing folder on its way, each from
-// the root down; empty when it is there, otherwise why not, in Italian,
-// with the system's reason, and the folders it made are gone again.
-QString madeFolder(const QString &path)
-{
-    QStringList made;
-    const auto failed = [&made](const QString &why) {
-        for (auto folder = made.crbegin(); folder != made.crend(); ++folder)
-            ::rmdir(QFile::encodeName(*folder).constData());
-        return why;
-    };
-    QString at;
-    for (const QString &step : QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts)) {
-        at += u'/' + step;
-        const QByteArray native = QFile::encodeName(at);
-        struct stat entry{};
-        if (::lstat(native.constData(), &entry) == 0) {
-            if (S_ISLNK(entry.st_mode) && ::stat(native.constData(), &entry) != 0)
-                return failed(QStringLiteral("%1 è un collegamento a una cartella inesistente").arg(files::shownShort(at)));
-            if (!S_ISDIR(entry.st_mode))
-                return failed(QStringLiteral("%1 non è una cartella").arg(files::shownShort(at)));
-            continue;
-        }
-        int error = errno;
-        if (error == ENOENT) {
-            if (::mkdir(native.constData(), 0777) == 0) {
-                made << at;
-                continue;
-            }
-            error = errno;
-            // Another start made it meanwhile.
-            if (error == EEXIST && QFileInfo(at).isDir())
-                continue;
-        }
-        return failed(QStringLiteral("impossibile creare la cartella %1 (errore del sistema: %2)")
-                          .arg(files::shownShort(at), files::systemError(error)));
-    }
-    return {};
-}
-
 } // namespace
 
 ProgramLocation ProgramLocation::of(const QString &executableFolder)
@@ -163,7 +123,7 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
     }
     const QDir program(m_programFolder);
     if (!program.exists()) {
-        if (const QString why = madeFolder(m_programFolder); !why.isEmpty())
+        if (const QString why = files::madeFolder(m_programFolder); !why.isEmpty())
             return failed(why);
         QFile::setPermissions(m_programFolder, kOwnerOnly | QFile::ExeOwner | QFile::ExeUser);
     }

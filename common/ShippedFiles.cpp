@@ -428,9 +428,12 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
         // a link that leads nowhere, a pipe, which is never opened): it is
         // left as it is and said at each start. No copy is there, and the
         // record says none was delivered, so that the start after it is
-        // taken away puts the shipped file in its place.
+        // taken away puts the shipped file in its place. (A way to it that
+        // is not a folder stops the start where the folder is made.)
         const Entry place = entryAt(target);
-        if (place.state == Entry::State::Unusable && !isSettings && archiveOfShippedCopy(target).isEmpty()) {
+        const QFileInfo standing(target);
+        if (place.state == Entry::State::Unusable && (standing.exists() || standing.isSymLink()) && !isSettings
+            && archiveOfShippedCopy(target).isEmpty()) {
             damaged.placesTaken << LeftOut{target, place.reason};
             continue;
         }
@@ -442,10 +445,10 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
             (delivery.damage == Delivery::Damage::BesideArchive ? damaged.besideArchives : damaged.noArchive) << leftOut;
         }
         if (delivery.place) {
-            const QString folder = QFileInfo(target).path();
-            if (!QDir().mkpath(folder))
-                throw FileError(QStringLiteral("impossibile creare la cartella %1").arg(shown(folder)));
-            if (folder != m_program.path())
+            const QString folder = QFileInfo(target).absolutePath();
+            if (const QString why = madeFolder(folder); !why.isEmpty())
+                throw FileError(why);
+            if (folder != m_program.absolutePath())
                 GroupShare::share(folder);
             // The settings file holds the database password: its owner's only.
             // The other shipped files may be read-only; their copies are the

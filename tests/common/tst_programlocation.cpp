@@ -1072,6 +1072,19 @@ private Q_SLOTS:
         QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
     }
 
+    // A file where a folder of shipped files goes stops the start, saying
+    // why; the file stays as it was.
+    void aFileWhereAFolderOfShippedFilesGoesStopsTheStart()
+    {
+        install(path(QStringLiteral("srv/ambrivo")));
+        writeFile(prepared(QStringLiteral("report")), "a file, not a folder");
+        QString error;
+        QVERIFY(!prepare(&error));
+        QVERIFY2(error.endsWith(QStringLiteral(":\n%1 non è una cartella").arg(prepared(QStringLiteral("report")))),
+                 qPrintable(error));
+        QCOMPARE(readFile(prepared(QStringLiteral("report"))), QByteArray("a file, not a folder"));
+    }
+
     // The record and the list name files inside the folders. A line that
     // leads beside or above them (an edited or damaged record, a damaged
     // list), by ".." or by a whole path, names no shipped file: nothing
