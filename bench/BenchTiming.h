@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by every benchmark: medians of timed runs, rounds that take both
-// sides in turn, and the ratio of the two sides over those rounds.
+// Shared by every benchmark: rounds that take both sides in turn, each
+// side's fastest rounds, and the ratio of the two sides over those rounds.
 #include <QElapsedTimer>
 #include <QList>
 #include <algorithm>
@@ -16,6 +16,23 @@ inline double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
+}
+
+// The mean of the fastest quarter of the values (at least one of them): the
+// rounds that other programs on the machine disturbed least. A busy machine
+// adds to a round's processor time (its caches emptied by the programs that
+// ran between its time slices, the memory they share) and never takes from
+// it, and it adds more to the side whose work reaches further into memory;
+// the fastest rounds of each side are those it touched least, and they move
+// least from a quiet machine to a busy one.
+inline double fastest(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype count = qMax<qsizetype>(1, values.size() / 4);
+    double sum = 0.0;
+    for (qsizetype i = 0; i < count; ++i)
+        sum += values.at(i);
+    return sum / double(count);
 }
 
 inline double millis(const std::function<void()> &work)
@@ -106,9 +123,8 @@ inline void inTurn(int round, const std::function<void()> &bare, const std::func
 }
 
 // Both sides of a measure timed over rounds, each round taking both in turn
-// (see inTurn). The measure is the median of the rounds' own ratios: a round
-// slowed by the machine slows both its sides, and the rounds slowed more on
-// one side than the other fall to the ends of the sorted ratios.
+// (see inTurn), so that a stretch of a busy machine falls on both. The
+// measure is the ratio of each side's fastest rounds (see fastest).
 struct Comparison
 {
     QList<double> bareMs;
@@ -116,13 +132,10 @@ struct Comparison
 
     double ratio() const
     {
-        QList<double> ratios;
-        for (qsizetype round = 0; round < bareMs.size(); ++round)
-            ratios << oursMs.at(round) / qMax(1e-9, bareMs.at(round));
-        return median(ratios);
+        return oursFastest() / qMax(1e-9, bareFastest());
     }
-    double bareMedian() const { return median(bareMs); }
-    double oursMedian() const { return median(oursMs); }
+    double bareFastest() const { return fastest(bareMs); }
+    double oursFastest() const { return fastest(oursMs); }
 };
 
 // Times `rounds` rounds of both sides; each side does its work and answers

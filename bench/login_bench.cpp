@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         [&] { return bench::cpuMillis([&] { accepted &= PasswordHash::verify(password, stored); }); });
     if (!accepted)
         return 1;
-    std::printf("password check, %d iterations, median of %d rounds: %.1f ms CPU, libcrypto alone %.1f ms CPU\n", iterations,
-                rounds, measured.oursMedian(), measured.bareMedian());
+    std::printf("password check, %d iterations, fastest of %d rounds: %.1f ms CPU, libcrypto alone %.1f ms CPU\n",
+                iterations, rounds, measured.oursFastest(), measured.bareFastest());
     return bench::result("login", measured.ratio(), 1.2) ? 0 : 1;
 }

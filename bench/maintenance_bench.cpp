@@ -10,9 +10,11 @@
 //    its waits for the disk (limit: 1.2 times each);
 //  - the update of data.mdb to a new edition, against the bare insert-selects
 //    of every table in one transaction, in processor time (limit: 2 times).
-// Prints the median times with their spread and the machine's load, and one
-// RESULT line per measure (bench::result); exits with 1 when a ratio is over
-// its limit or when the two sides did not do the same work. Both sides run
+// Each measure is the ratio of each side's fastest rounds
+// (bench::Comparison). Prints those times with their spread and the
+// machine's load, and one RESULT line per measure (bench::result); exits
+// with 1 when a ratio is over its limit or when the two sides did not do the
+// same work. Both sides run
 // in one process, set up as Torvane sets up its own.
 //
 //   build/bench/bench_maintenance [backup] [compaction] [update]
@@ -40,7 +42,6 @@
 using namespace amb;
 using namespace amb::maint;
 using bench::inTurn;
-using bench::median;
 
 namespace {
 
@@ -137,8 +138,8 @@ QList<QPair<QString, qint64>> zipContent(const QString &path)
 
 bool report(const char *what, const QList<double> &oursTimes, const QList<double> &bareTimes, double limit)
 {
-    const double ours = median(oursTimes);
-    const double bare = median(bareTimes);
+    const double ours = bench::fastest(oursTimes);
+    const double bare = bench::fastest(bareTimes);
     const double ratio = bench::Comparison{bareTimes, oursTimes}.ratio();
     const auto [oursLeast, oursMost] = std::minmax_element(oursTimes.begin(), oursTimes.end());
     const auto [bareLeast, bareMost] = std::minmax_element(bareTimes.begin(), bareTimes.end());

@@ -4,9 +4,9 @@
 // text, word wrap only where a cell does not fit on one line. The sides
 // alternate. Before timing, both sides draw once into a device that records
 // the strings drawn on each page, and these must be the same on both sides.
-// Prints "RESULT report <ratio> limit 1.15 ok" (or OVER), the ratio being the
-// median of the rounds' own ratios; exits with 1 when the pages differ or the
-// engine takes more than 1.15 times the bare drawing.
+// Prints "RESULT report <ratio> limit 1.15 ok" (or OVER), the ratio being
+// that of each side's fastest rounds (bench::Comparison); exits with 1 when
+// the pages differ or the engine takes more than 1.15 times the bare drawing.
 //
 //   build/bench/bench_report [rounds]      (offscreen: it runs unattended)
 
@@ -36,7 +36,7 @@ using namespace amb::report;
 namespace {
 
 constexpr int kLines = 200;
-// The most the engine may take over the bare drawing (median of the rounds' ratios).
+// The most the engine may take over the bare drawing (each side's fastest rounds).
 constexpr double kLimit = 1.15;
 constexpr int kRounds = 201;
 
@@ -418,15 +418,15 @@ int main(int argc, char **argv)
     runPlainPainter(lines, plainPdf);
     // Both sides are work of the processor in this thread: each is measured
     // by the processor time it took, which another program's load on the
-    // machine does not stretch as it stretches the time on the clock.
+    // machine stretches far less than the time on the clock.
     const bench::Comparison measured = bench::compare(
         rounds, [&] { return bench::cpuMillis([&] { runPlainPainter(lines, plainPdf); }); },
         [&] { return bench::cpuMillis([&] { runEngine(engine, lines, enginePdf); }); });
-    const double engineMs = measured.oursMedian();
-    const double plainMs = measured.bareMedian();
+    const double engineMs = measured.oursFastest();
+    const double plainMs = measured.bareFastest();
     const qsizetype pages = engineDrawn.size();
     std::printf("invoice of %d lines to PDF, %lld pages, %d rounds\n", kLines, qlonglong(pages), rounds);
-    std::printf("  report engine   : %8.1f ms CPU  %6.1f ms/page (median)\n", engineMs, engineMs / pages);
-    std::printf("  plain QPainter  : %8.1f ms CPU  %6.1f ms/page (median)\n", plainMs, plainMs / pages);
+    std::printf("  report engine   : %8.1f ms CPU  %6.1f ms/page (fastest rounds)\n", engineMs, engineMs / pages);
+    std::printf("  plain QPainter  : %8.1f ms CPU  %6.1f ms/page (fastest rounds)\n", plainMs, plainMs / pages);
     return bench::result("report", measured.ratio(), kLimit) ? 0 : 1;
 }

@@ -162,6 +162,7 @@ DocumentStore::SaveResult DocumentStore::save(const SaveRequest &request)
         SaveContext context;
         context.header = request.header;
         context.isNew = request.isNew;
+        context.rowsNumbered = m_workingCopy.rowsNumberedInTableOrder();
         if (request.isNew) {
             stage = SaveStage::Number;
             context.number = nextNumber(true);
@@ -200,7 +201,7 @@ DocumentStore::SaveResult DocumentStore::save(const SaveRequest &request)
         stage = SaveStage::Rows;
         const QString localRows = Sql::table(db::Local, profile().rowsTable);
         const int expected = Sql::value(database, QStringLiteral("SELECT count(*) FROM %1").arg(localRows)).toInt();
-        const bool numbered = m_workingCopy.rowsNumberedInTableOrder();
+        const bool numbered = context.rowsNumbered;
         const QStringList rowColumns = copyColumns(profile().rowsTable);
         QStringList selected;
         QVariantList values;

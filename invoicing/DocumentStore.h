@@ -64,6 +64,10 @@ public:
         qint32 number = 0;   // the document's internal number
         QSqlRecord header;   // the header as it is stored, with its number
         bool isNew = false;
+        // The working copy's rows are numbered 1..n in the table's order
+        // (WorkingCopy::rowsNumberedInTableOrder), asked once for the
+        // movement and the rows: the save changes no row of the copy.
+        bool rowsNumbered = false;
     };
     // Writes the warehouse movement inside the save's transaction; returns
     // its number, 0 when none was written. Throws DbError to stop the save.

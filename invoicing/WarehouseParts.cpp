@@ -100,7 +100,7 @@ qint32 MovementPart::writeMovement(const DocumentStore::SaveContext &context)
     source.causalCode = causal;
     source.documentDate = Dates::toDisplay(Dates::fromDb(header.value(QStringLiteral("DataReg"))));
     source.documentNumber = header.value(QStringLiteral("Numero")).toString();
-    source.rowsNumbered = m_host.workingCopy().rowsNumberedInTableOrder();
+    source.rowsNumbered = context.rowsNumbered;
     return WarehouseMovement(*base, m_host.profile()).create(source);
 }
 

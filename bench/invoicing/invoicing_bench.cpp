@@ -18,9 +18,15 @@
 //    the same pages through the report engine alone, fed the definitions
 //    the editor gave (limit 1.5); both sides are checked to print the same
 //    pages with the same texts.
-// The save and the print, work done in the process, are timed in its
-// processor time. Prints one RESULT line per measure; exits with 1 when a
-// ratio is over its limit.
+// The search, the save and the print, work done in the process, are timed in
+// its processor time, each measure the ratio of each side's fastest rounds
+// (bench::Comparison). Prints one RESULT line per measure; exits with 1 when
+// a ratio is over its limit.
+//
+//   build/bench/bench_invoicing [search] [save] [print] [--rounds N]
+// runs the measures named (all of them when none is; the print prints an
+// invoice the save stored, and runs the save first), with N rounds of each
+// instead of their own counts: a few, for a profiler.
 #include "BaseFixture.h"
 #include "BenchMemory.h"
 #include "BenchSupport.h"
@@ -59,9 +65,9 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kInvoices = 100000;
 constexpr int kCustomers = 500;
-constexpr int kRounds = 31;
-// The save and the print vary more from round to round: more rounds keep
-// their medians still from run to run.
+// The rounds of each measure: many for the search, a fraction of a
+// millisecond, so that enough of them run undisturbed on a busy machine.
+constexpr int kSearchRounds = 301;
 constexpr int kSaveRounds = 201;
 constexpr int kPrintRounds = 61;
 
@@ -171,7 +177,7 @@ void newInvoice(DocumentController &controller, const QString &number, const QSt
 // The whole save as the editor runs it (checks, totals, the number, the
 // warehouse movement with its stock, the header and the rows) against the
 // same writes in bare SQL in one transaction.
-double saveRatio(base::BaseClass &base, const SavedKind &saved)
+double saveRatio(base::BaseClass &base, const SavedKind &saved, int rounds)
 {
     const KindProfile &profile = KindProfile::of(saved.kind);
     const QString tes = profile.headerTable, rig = profile.rowsTable;
@@ -233,7 +239,7 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved)
     QList<double> bareTimes, saveTimes;
     Written bareWritten, saveWritten;
     QByteArray firstRows;
-    for (int round = 0; round <= kSaveRounds; ++round) {
+    for (int round = 0; round <= rounds; ++round) {
         // Each side on an invoice of its own in the working copy, the bare
         // side first in even rounds.
         const auto bareSide = [&] {
@@ -282,7 +288,7 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved)
     saveTimes.removeFirst();
     const bench::Comparison measured{bareTimes, saveTimes};
     std::printf("salvataggio %s di %d righe con movimento: %.2f ms, scritture semplici %.2f ms\n", qPrintable(profile.stem),
-                kRows, measured.oursMedian(), measured.bareMedian());
+                kRows, measured.oursFastest(), measured.bareFastest());
     return measured.ratio();
 }
 
@@ -322,7 +328,7 @@ void setSearch(DocumentController &controller, const QString &from, const QStrin
     model.setText(controller.profile().searchParty.code, code);
 }
 
-double searchRatio(base::BaseClass &base)
+double searchRatio(base::BaseClass &base, int rounds)
 {
     const QSqlDatabase database = base.database();
     const int year = Clock::today().year();
@@ -347,8 +353,8 @@ double searchRatio(base::BaseClass &base)
     };
     bare();
     run();
-    const bench::Comparison measured = bench::compare(kRounds * 10, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(run); });
-    const double bareMs = measured.bareMedian(), searchMs = measured.oursMedian();
+    const bench::Comparison measured = bench::compare(rounds, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(run); });
+    const double bareMs = measured.bareFastest(), searchMs = measured.oursFastest();
     std::printf("ricerca su %d fatture (%lld trovate): %.3f ms, query semplice con lo stesso join %.3f ms (%lld)\n",
                 kInvoices, qsizetype(found.size()), searchMs, bareMs, qsizetype(bareFound.size()));
     if (found != bareFound || found.isEmpty()) {
@@ -499,7 +505,7 @@ void chooseEuroAtOnce()
 
 // A stored 1,000-row sales invoice printed to PDF through the editor, against
 // the same pages through the report engine alone.
-double printRatio(base::BaseClass &base)
+double printRatio(base::BaseClass &base, int rounds)
 {
     using report::ReportEngine;
     const KindProfile &profile = KindProfile::of(DocumentKinds::of("FATVE"));
@@ -542,8 +548,8 @@ double printRatio(base::BaseClass &base)
         return -1.0;
     }
     const bench::Comparison measured =
-        bench::compare(kPrintRounds, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(run); });
-    const double bareMs = measured.bareMedian(), printMs = measured.oursMedian();
+        bench::compare(rounds, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(run); });
+    const double bareMs = measured.bareFastest(), printMs = measured.oursFastest();
     std::printf("stampa PDF di una fattura di %d righe (%lld pagine): editor %.1f ms, motore da solo %.1f ms\n", kRows,
                 qsizetype(editorSink.pages.size()), printMs, bareMs);
     return measured.ratio();
@@ -554,21 +560,38 @@ double printRatio(base::BaseClass &base)
 int main(int argc, char **argv)
 {
     bench::Application app(argc, argv);
+    QStringList chosen = app.arguments().mid(1);
+    int rounds = 0;
+    if (const qsizetype at = chosen.indexOf(QStringLiteral("--rounds")); at >= 0) {
+        rounds = qMax(1, chosen.value(at + 1).toInt());
+        chosen.remove(at, qMin<qsizetype>(2, chosen.size() - at));
+    }
+    const auto wanted = [&](const char *measure) { return chosen.isEmpty() || chosen.contains(QLatin1String(measure)); };
+    const auto roundsOr = [rounds](int own) { return rounds > 0 ? rounds : own; };
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     fillArchive(*base);
-    const double search = searchRatio(*base);
-    const double yearMemory = searchYearMemory(*base);
-    const double sales = saveRatio(*base, {DocumentKinds::of("FATVE"), QStringLiteral("VEN"), QStringLiteral("SCA"), -1.0});
-    const double credit = saveRatio(*base, {DocumentKinds::of("FATNC"), QStringLiteral("RES"), QStringLiteral("CAR"), 1.0});
-    const double print = printRatio(*base);
-    bool within = search > 0 && yearMemory >= 0 && sales > 0 && credit > 0 && print > 0;
-    within = bench::result("search", search, 1.25) && within;
-    within = bench::result("search-year-memory", yearMemory, 1.5) && within;
-    within = bench::result("save", sales, 1.5) && within;
-    within = bench::result("save-credit-note", credit, 1.45) && within;
-    within = bench::result("print", print, 1.5) && within;
+    bool within = true;
+    const auto measured = [&within](const char *name, double ratio, double limit) {
+        within = bench::result(name, ratio, limit) && ratio >= 0 && within;
+    };
+    if (wanted("search")) {
+        const double search = searchRatio(*base, roundsOr(kSearchRounds));
+        const double yearMemory = searchYearMemory(*base);
+        measured("search", search, 1.25);
+        measured("search-year-memory", yearMemory, 1.5);
+    }
+    if (wanted("save") || wanted("print")) {
+        const double sales = saveRatio(*base, {DocumentKinds::of("FATVE"), QStringLiteral("VEN"), QStringLiteral("SCA"), -1.0},
+                                       roundsOr(kSaveRounds));
+        const double credit = saveRatio(*base, {DocumentKinds::of("FATNC"), QStringLiteral("RES"), QStringLiteral("CAR"), 1.0},
+                                        roundsOr(kSaveRounds));
+        measured("save", sales, 1.5);
+        measured("save-credit-note", credit, 1.45);
+    }
+    if (wanted("print"))
+        measured("print", printRatio(*base, roundsOr(kPrintRounds)), 1.5);
     base.reset();
     return within ? 0 : 1;
 }

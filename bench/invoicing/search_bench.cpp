@@ -9,8 +9,9 @@
 //    the same first-page statement read alone into plain rows (limit 1.5);
 //    the time until the first rows are painted in a grid is printed beside.
 // Both sides of each measure are checked to read the same documents, and
-// take turns. Prints one RESULT line per measure; exits with 1 when a ratio
-// is over its limit.
+// take turns; each is timed in processor time, the measure the ratio of each
+// side's fastest rounds (bench::Comparison). Prints one RESULT line per
+// measure; exits with 1 when a ratio is over its limit.
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Clock.h"
@@ -37,7 +38,9 @@ namespace {
 
 constexpr int kInvoices = 1000000;
 constexpr int kCustomers = 500;
-constexpr int kRounds = 31;
+// Each measure takes a fraction of a millisecond: enough rounds that some
+// of each side run undisturbed on a busy machine.
+constexpr int kRounds = 201;
 constexpr int kPage = PagedRecordModel::kDefaultPageSize;
 
 // 1,000,000 sales invoices of this year over 500 customers, a few thousand
@@ -157,7 +160,7 @@ double searchLast(base::BaseClass &base)
     bareTimes.removeFirst();
     ourTimes.removeFirst();
     const bench::Comparison measured{bareTimes, ourTimes};
-    const double bareMs = measured.bareMedian(), ourMs = measured.oursMedian();
+    const double bareMs = measured.bareFastest(), ourMs = measured.oursFastest();
     std::printf("\"Ultimo\" su %d fatture: %.3f ms, ultima pagina letta da sola %.3f ms\n", kInvoices, ourMs, bareMs);
     return measured.ratio();
 }
@@ -196,7 +199,7 @@ double searchDeep(base::BaseClass &base)
     bareTimes.removeFirst();
     ourTimes.removeFirst();
     const bench::Comparison measured{bareTimes, ourTimes};
-    const double bareMs = measured.bareMedian(), ourMs = measured.oursMedian();
+    const double bareMs = measured.bareFastest(), ourMs = measured.oursFastest();
     std::printf("pagina al 90%% di %d fatture: %.3f ms, la stessa pagina letta da sola %.3f ms\n", kInvoices, ourMs,
                 bareMs);
     return measured.ratio();
@@ -242,7 +245,7 @@ double searchYear(base::BaseClass &base)
         });
     }
     const bench::Comparison measured{bareTimes, ourTimes};
-    const double bareMs = measured.bareMedian(), ourMs = measured.oursMedian();
+    const double bareMs = measured.bareFastest(), ourMs = measured.oursFastest();
     std::printf("prima pagina dell'anno (%d fatture): modello %.3f ms, query da sola %.3f ms; "
                 "prime righe mostrate in %.3f ms\n",
                 kInvoices, ourMs, bareMs, median(shownTimes));

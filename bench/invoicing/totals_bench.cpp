@@ -4,9 +4,10 @@
 // processor time, the sizes taking turns round after round. The work should
 // grow with the rows and no faster: the ratios of the times should stay near
 // the ratios of the rows (2 and 4).
-// Prints the median times, the ratios and the line "RESULT totals-rows"
-// (the 1,000-row document against the 250-row one, limit 6); exits with 1
-// when it is over.
+// Prints each size's time (the mean of its fastest quarter of recomputes,
+// bench::fastest), the ratios of those times and the line
+// "RESULT totals-rows" (the 1,000-row document against the 250-row one,
+// limit 6); exits with 1 when it is over.
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Clock.h"
@@ -55,8 +56,8 @@ void setText(DocumentEditor &editor, const char *name, const QString &text)
 }
 
 // The editor's totals recomputed on `rows` rows just written: the processor
-// milliseconds of one recompute, the median of a few after a first one.
-double recompute(DocumentEditor &editor, int rows)
+// milliseconds of each of a few recomputes after a first one.
+QList<double> recompute(DocumentEditor &editor, int rows)
 {
     fillRows(editor.workingCopy().database(), rows);
     TotalsPart &totals = editor.controller().behaviour().totals();
@@ -64,7 +65,7 @@ double recompute(DocumentEditor &editor, int rows)
     QList<double> times;
     for (int repeat = 0; repeat < kRepeats; ++repeat)
         times << bench::cpuMillis([&totals] { totals.computeTotals(); });
-    return bench::median(times);
+    return times;
 }
 
 } // namespace
@@ -92,28 +93,22 @@ int main(int argc, char **argv)
         setText(editor, "EURSpesa4", QStringLiteral("0"));
 
         // The sizes of a round in turn, so that none always runs first; the
-        // ratios are the medians of the rounds' own ratios.
+        // ratios are those of the sizes' fastest recomputes.
         QList<double> times[3];
-        QList<double> ratios[3]; // 500/250, 1000/500, 1000/250
         for (int round = 0; round < kRounds; ++round) {
-            double now[3] = {};
             for (int step = 0; step < 3; ++step) {
                 const int size = (round + step) % 3;
-                now[size] = recompute(editor, kSizes[size]);
-                times[size] << now[size];
+                times[size] += recompute(editor, kSizes[size]);
             }
-            ratios[0] << now[1] / now[0];
-            ratios[1] << now[2] / now[1];
-            ratios[2] << now[2] / now[0];
         }
         for (int size = 0; size < 3; ++size) {
             recompute(editor, kSizes[size]);
-            std::printf("%5d righe: %.3f ms di processore (totale %s euro)\n", kSizes[size], bench::median(times[size]),
+            std::printf("%5d righe: %.3f ms di processore (totale %s euro)\n", kSizes[size], bench::fastest(times[size]),
                         qPrintable(editor.findChild<QLineEdit *>(QStringLiteral("tTotFattEuro"))->text()));
         }
-        std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", bench::median(ratios[0]));
-        std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", bench::median(ratios[1]));
-        ratio = bench::median(ratios[2]);
+        std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", bench::Comparison{times[0], times[1]}.ratio());
+        std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", bench::Comparison{times[1], times[2]}.ratio());
+        ratio = bench::Comparison{times[0], times[2]}.ratio();
         Sql::exec(base->database(), QStringLiteral("DELETE FROM main.FATVERig"));
     }
     base.reset();

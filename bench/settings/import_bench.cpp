@@ -10,7 +10,8 @@
 //   import_sqlite  from an SQLite file with the same rows: the import
 //                  against the bare insert-select in one transaction.
 // Each side is timed in processor time: the process's, with the reader
-// program's where the import runs it.
+// program's where the import runs it; each measure is the ratio of each
+// side's fastest rounds (bench::Comparison).
 // Prints one RESULT line per measure (the timings on standard error); exits
 // with 1 when the two sides of a measure did not write the same rows or a
 // ratio is over its limit.
@@ -41,7 +42,7 @@ using Work = std::function<void()>;
 namespace {
 
 constexpr int kCustomers = 100000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr double kLimit = 2.0;
 
 const char *const kSourceColumns =
@@ -207,7 +208,7 @@ bool measure(const char *name, const QSqlDatabase &database, const Work &ours, c
     }
     const bench::Comparison measured{bareTimes, oursTimes};
     std::fprintf(stderr, "%s: importazione di %d clienti %.1f ms, limite %.1f ms (processore)\n", name, kCustomers,
-                 measured.oursMedian(), measured.bareMedian());
+                 measured.oursFastest(), measured.bareFastest());
     const bool ok = bench::result(name, measured.ratio(), kLimit);
     if (!sameWork)
         std::fprintf(stderr, "%s: le due parti non hanno scritto le stesse righe\n", name);

@@ -13,8 +13,9 @@
 // printed too, for comparison: it copies and lists nothing.
 //
 // Both sides are work of this process, timed in its processor time.
-// Prints the median times and "RESULT agent-summary <ratio> limit 1.50 ok"
-// (or OVER); exits with 1 when the run takes more than 1.5 times the bare
+// Prints each side's time (the mean of its fastest rounds, bench::fastest)
+// and "RESULT agent-summary <ratio> limit 1.50 ok" (or OVER), the ratio of
+// those times; exits with 1 when the run takes more than 1.5 times the bare
 // limit, or when the two sides differ.
 #include "AgentArchive.h"
 #include "AgentSummary.h"
@@ -209,9 +210,9 @@ int main(int argc, char **argv)
             sums << cpuMillis([&] { sumsOnly(db); });
         }
         ratio = bench::Comparison{limits, runs}.ratio();
-        std::printf("Elaborazione %.0f ms, limite in SQL semplice %.0f ms (processore), rapporto %.2f\n", median(runs),
-                    median(limits), ratio);
-        std::printf("Solo le somme sui documenti (senza copia ne' elenchi): %.1f ms\n", median(sums));
+        std::printf("Elaborazione %.0f ms, limite in SQL semplice %.0f ms (processore), rapporto %.2f\n", fastest(runs),
+                    fastest(limits), ratio);
+        std::printf("Solo le somme sui documenti (senza copia ne' elenchi): %.1f ms\n", fastest(sums));
     }
     base.reset();
     if (!same) {

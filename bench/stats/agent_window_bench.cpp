@@ -10,22 +10,24 @@
 // Each side runs in a process of its own, so that its peak memory is its
 // own: the program is started again with "--side window" or "--side library"
 // and a program folder, the two sides in turn, and each child prints the
-// processor time of its work (every thread of it) and its peak resident
-// memory (the window's after the scroll too).
+// processor time of its work (every thread of it), that of its scroll (the
+// fastest of kScrolls, each from the list's top, bench::fastest) and its
+// peak resident memory (the window's after the scrolls too).
 // Both sides must give the same sums, leave the same work table and find
 // the same last document.
 //
 // The archive is written once into a program folder under the build
-// folder (bench-data/), and used again by later runs.
+// folder (bench-data/, or AMB_BENCH_DATA_DIR), and used again by later runs.
 //
-// Prints the medians and three lines:
+// Prints each side's figures and three lines:
 //   RESULT agent-window-memory <peak of the window / peak of the library> limit 1.30 ok
 //   RESULT agent-window-time <time of the window / time of the library> limit 1.50 ok
 //   RESULT agent-window-scroll <time of the scroll / time of the plain page> limit SCROLL ok
 // (or OVER); exits with 1 when a ratio is over its limit or the sides differ.
-// Fifteen rounds of each side, each measure the median of the rounds' own
-// ratios: about two minutes at 1,000,000 invoices once the archive is
-// written (about 15 s, the first time).
+// Fifteen rounds of each side; the times are the ratios of each side's
+// fastest rounds (bench::Comparison), the memory the ratio of the medians:
+// about two minutes at 1,000,000 invoices once the archive is written
+// (about 15 s, the first time).
 // `bench_agent_window 10000 100000 1000000` prints the figures of each size;
 // the RESULT lines are those of the largest.
 #include "AgentArchive.h"
@@ -60,12 +62,17 @@ namespace {
 
 constexpr int kDefaultInvoices = 1000000;
 constexpr double kScrollLimit = 10.0;
+// The scrolls to the list's end in each process, a fraction of a millisecond
+// each: enough that some run undisturbed on a busy machine.
+constexpr int kScrolls = 21;
 
-// The archive's folder under the build folder, one for each size; its name
-// changes with the way it is written.
+// The archive's folder, one for each size, under the build folder or under
+// AMB_BENCH_DATA_DIR when it is set (a folder in memory, for instance); its
+// name changes with the way it is written.
 QString archiveFolder(int invoices)
 {
-    return QStringLiteral(AMB_BENCH_DATA_DIR "/agent-window-2-%1").arg(invoices);
+    const QString data = qEnvironmentVariable("AMB_BENCH_DATA_DIR", QStringLiteral(AMB_BENCH_DATA_DIR));
+    return QStringLiteral("%1/agent-window-2-%2").arg(data).arg(invoices);
 }
 
 // A base object on a program folder, as the shell sets it up.
@@ -175,10 +182,16 @@ int runSide(const QString &side, const QString &folder)
         auto *grid = window.findChild<QTableView *>(QStringLiteral("GridVE"));
         QCoreApplication::processEvents();
         QScrollBar *bar = WindowedGrid::around(grid)->scrollBar();
-        scrollMs = bench::cpuMillis([&] {
-                       bar->setValue(bar->maximum());
-                       grid->viewport()->repaint();
-                   });
+        QList<double> scrolls;
+        for (int scroll = 0; scroll < kScrolls; ++scroll) {
+            bar->setValue(bar->minimum()); // back to the top, not measured
+            grid->viewport()->repaint();
+            scrolls << bench::cpuMillis([&] {
+                bar->setValue(bar->maximum());
+                grid->viewport()->repaint();
+            });
+        }
+        scrollMs = bench::fastest(scrolls);
         const QAbstractItemModel *model = grid->model();
         const QModelIndex end = model->index(model->rowCount() - 1, 1);
         if (grid->viewport()->rect().contains(grid->visualRect(end)))
@@ -191,10 +204,13 @@ int runSide(const QString &side, const QString &folder)
         ms = bench::cpuMillis([&] { result = summary.run({QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt}); });
         for (const SummaryTotals &totals : result.totals)
             sums << Amounts::plainText(totals.taxable) << Amounts::plainText(totals.tax) << Amounts::plainText(totals.total);
-        scrollMs = bench::cpuMillis([&] { last = plainLastPage(db); });
+        QList<double> scrolls;
+        for (int scroll = 0; scroll < kScrolls; ++scroll)
+            scrolls << bench::cpuMillis([&] { last = plainLastPage(db); });
+        scrollMs = bench::fastest(scrolls);
     }
     const qint64 peakKb = memoryKb("VmHWM:");
-    std::printf("SIDE %.1f %lld %lld %.2f %s | %s | ultima %s\n", ms, peakKb, qMax<qint64>(0, peakKb - beforeKb),
+    std::printf("SIDE %.1f %lld %lld %.4f %s | %s | ultima %s\n", ms, peakKb, qMax<qint64>(0, peakKb - beforeKb),
                 scrollMs, qPrintable(sums.join(QLatin1Char(' '))), qPrintable(workTableDigest(db)), qPrintable(last));
     return 0;
 }
@@ -259,7 +275,7 @@ struct Figures
 {
     double windowMs = 0.0, libraryMs = 0.0, windowMb = 0.0, libraryMb = 0.0;
     double windowScrollMs = 0.0, libraryScrollMs = 0.0;
-    double timeRatio = 0.0, scrollRatio = 0.0;  // medians of the rounds' ratios
+    double timeRatio = 0.0, scrollRatio = 0.0; // of each side's fastest rounds
     bool same = false;
 };
 
@@ -274,19 +290,19 @@ Figures measure(int invoices)
             [&] { window.take(QStringLiteral("window"), folder); });
     }
     Figures figures;
-    figures.windowMs = median(window.ms);
-    figures.libraryMs = median(library.ms);
+    figures.windowMs = fastest(window.ms);
+    figures.libraryMs = fastest(library.ms);
     figures.windowMb = median(window.peakMb);
     figures.libraryMb = median(library.peakMb);
-    figures.windowScrollMs = median(window.scrollMs);
-    figures.libraryScrollMs = median(library.scrollMs);
+    figures.windowScrollMs = fastest(window.scrollMs);
+    figures.libraryScrollMs = fastest(library.scrollMs);
     figures.timeRatio = bench::Comparison{library.ms, window.ms}.ratio();
     figures.scrollRatio = bench::Comparison{library.scrollMs, window.scrollMs}.ratio();
     figures.same = window.ok && library.ok && window.check == library.check && !window.check.isEmpty();
     std::printf("%d fatture: finestra %.2f s, picco %.0f MB (+%.0f MB durante Elabora); libreria da sola %.2f s, "
                 "picco %.0f MB (+%.0f MB)\n  somme e tabella di lavoro: finestra %s\n"
                 "                              libreria %s\n"
-                "  fine dell'elenco: barra di scorrimento della finestra %.2f ms, ultima pagina in SQL %.2f ms\n",
+                "  fine dell'elenco: barra di scorrimento della finestra %.3f ms, ultima pagina in SQL %.3f ms\n",
                 invoices, figures.windowMs / 1000.0, figures.windowMb, median(window.growthMb),
                 figures.libraryMs / 1000.0, figures.libraryMb, median(library.growthMb), qPrintable(window.check),
                 qPrintable(library.check), figures.windowScrollMs, figures.libraryScrollMs);

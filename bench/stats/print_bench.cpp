@@ -16,8 +16,9 @@
 //
 // Both sides of long-print must give the same pages, text for text (checked
 // once before the timed rounds); the sides alternate, five rounds of them
-// (about three minutes), and each measure is the median of the rounds' own
-// ratios. The peak of one print
+// (about three minutes). The time is the ratio of each side's fastest
+// rounds (bench::Comparison); the memory, which another program's load
+// does not move, the median of the rounds' own ratios. The peak of one print
 // is what /proc/self/status says of VmHWM after it, against VmRSS before it,
 // once the peak was reset (/proc/self/clear_refs) and the freed memory given
 // back (malloc_trim).
@@ -253,15 +254,18 @@ int main(int argc, char **argv)
                     longMs.last() / 1000, longKb.last() / 1024, bareMs.last() / 1000, shortKb.last() / 1024);
         std::fflush(stdout);
     }
-    // Each round's own ratio, as for the time: both prints of a round start
-    // from the same state of the process.
-    const double memoryRatio = bench::Comparison{shortKb, longKb}.ratio();
-    const double timeRatio = bench::Comparison{bareMs, longMs}.ratio();
+    // Each round's own memory ratio: both prints of a round start from the
+    // same state of the process.
+    QList<double> memoryRatios;
+    for (int round = 0; round < rounds; ++round)
+        memoryRatios << longKb.at(round) / qMax(1.0, shortKb.at(round));
+    const double memoryRatio = median(memoryRatios);
+    const bench::Comparison time{bareMs, longMs};
     std::printf("Memoria aggiunta al picco: stampa lunga %.1f MB, stampa di un mese %.1f MB\n", median(longKb) / 1024,
                 median(shortKb) / 1024);
     std::printf("Tempo di processore: stampa lunga %.1f s, il motore sulle stesse righe in memoria %.1f s\n",
-                median(longMs) / 1000,
-                median(bareMs) / 1000);
+                time.oursFastest() / 1000, time.bareFastest() / 1000);
+    const double timeRatio = time.ratio();
     const bool memoryOk = bench::result("long-print-memory", memoryRatio, 1.5);
     const bool timeOk = bench::result("long-print", timeRatio, 1.5);
     return memoryOk && timeOk ? 0 : 1;

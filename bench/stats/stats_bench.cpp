@@ -18,6 +18,7 @@
 //    the events it leaves to paint, in processor time. Both sides must draw
 //    the same bars and show the same cells.
 //
+// Each ratio is that of each side's fastest rounds (bench::Comparison).
 // Prints one RESULT line per measure; exits with 1 when one is over its
 // limit or the two sides of the statistic differ. `bench_stats chart` runs
 // the chart fills alone.
@@ -57,8 +58,9 @@ int roundsFor(int invoices)
 {
     return invoices <= 10000 ? 41 : invoices <= 100000 ? 21 : 9;
 }
-// The fills are short and the machine may be busy: more rounds for their medians.
-constexpr int kFillRounds = 15;
+// The fills are short and the machine may be busy: rounds enough that some
+// of each side run undisturbed.
+constexpr int kFillRounds = 31;
 const QDate kFirstDay(2002, 1, 1);
 const QDate kLastDay(2011, 12, 31);
 
@@ -170,9 +172,10 @@ bool compare(const QSqlDatabase &db, Split split, int invoices, double *ratio)
         inTurn(round, [&] { groupedTimes << cpuMillis([&] { groupedQuery(db, split); }); },
                [&] { statisticTimes << cpuMillis([&] { statistic(db, split, invoices); }); });
     }
-    const double mine = median(statisticTimes);
-    const double limit = median(groupedTimes);
-    *ratio = bench::Comparison{groupedTimes, statisticTimes}.ratio();
+    const bench::Comparison measured{groupedTimes, statisticTimes};
+    const double mine = measured.oursFastest();
+    const double limit = measured.bareFastest();
+    *ratio = measured.ratio();
     std::printf("%7d fatture in ordine di data, per %-4s %6lld righe: statistica %7.1f ms, SQL %7.1f ms (processore), "
                 "rapporto %.2f\n",
                 invoices, name, qlonglong(ours.size()), mine, limit, *ratio);
@@ -379,7 +382,7 @@ bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
         }
         std::printf("Riempimento di 1.000 righe, %s (%lld barre): %.1f ms, serie semplice e griglia %.1f ms "
                     "(processore)\n",
-                    qPrintable(amount->currentText()), qlonglong(viewer.bars().size()), median(fills), median(bares));
+                    qPrintable(amount->currentText()), qlonglong(viewer.bars().size()), fastest(fills), fastest(bares));
         fast &= bench::result(index == 3 ? "chart-fill-global" : "chart-fill", bench::Comparison{bares, fills}.ratio(), 1.5);
     }
     return fast;

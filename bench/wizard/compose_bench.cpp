@@ -2,9 +2,10 @@
 // wizard's composition (number, header and rows in one transaction),
 // against the bare insert-select of the same 1,000 rows in one transaction,
 // measured in the same run in processor time (both are work of this
-// process). Prints the median times and
-// "RESULT compose <ratio> limit 3.00 ok" (or OVER); exits with 1 when the
-// two did not write the same rows or the ratio is over 3.
+// process). Prints each side's time (the mean of its fastest rounds,
+// bench::fastest) and "RESULT compose <ratio> limit 3.00 ok" (or OVER), the
+// ratio of those times; exits with 1 when the two did not write the same
+// rows or the ratio is over 3.
 //
 //   build/bench/bench_compose
 #include "BaseFixture.h"
@@ -57,7 +58,7 @@ int rowsOf(const QSqlDatabase &database, const QString &dataReg, qint32 numInt)
         .toInt();
 }
 
-// The median of the rounds' ratios of the composition's time to the bare insert-select's;
+// The ratio of the composition's fastest rounds to the bare insert-select's;
 // `sameWork` tells whether both wrote the same rows every time.
 double composeRatio(base::BaseClass &base, bool &sameWork)
 {
@@ -105,7 +106,7 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
     const bench::Comparison measured =
         bench::compare(kRounds, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(compose); });
     std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, insert-select semplice %.2f ms (processore)\n", kRows,
-                measured.oursMedian(), measured.bareMedian());
+                measured.oursFastest(), measured.bareFastest());
     return measured.ratio();
 }
 
