@@ -4,16 +4,21 @@
 // the program folder of every user (not part of the library's interface;
 // ProgramLocation reads it at each start).
 //
-// The file is read as its administrator wrote it, in one way only: UTF-8
-// (with or without a byte order mark), lines ended by CR LF, LF or CR,
-// sections in brackets, "key = value" lines, comments from ";" on and lines
-// that start with "#". A value may be quoted ("\"" and "\\" inside quotes
-// stand for themselves); unquoted, a ";" starts a comment and a comma would
-// make a list. Wherever a reading could send the users to another folder
-// than the one the administrator meant, the file is refused with the line
-// that makes it so: a key given more than once with different values (in
-// one section or in two of the same name), a folder that is not a whole
-// path, bytes that are not UTF-8, a line that is not one of the above.
+// The file says one thing: which folder. It is read as its administrator
+// wrote it, in one way only: UTF-8 (with or without a byte order mark),
+// lines ended by CR LF, LF or CR, and besides blank lines and comments (lines
+// that start with ";" or "#", and the rest of a line from a ";" on) only the
+// line of the section [Installazione] and, below it, lines of the key
+// CartellaProgramma. A value may be quoted ("\"" and "\\" inside quotes
+// stand for themselves); unquoted, a comma would make a list and a "#"
+// would be a comment the value swallows. Wherever a reading could send the
+// users to another folder than the one the administrator meant, the file is
+// refused with the line that makes it so: any other line (another section
+// or key, the key or section in other letters, the key above its section),
+// the key given more than once with different values, a folder that is not
+// a whole path or has "." or ".." steps (which the system resolves through
+// the links on the way, not by name), bytes that are not UTF-8, a NUL byte.
+// The reason names at most two lines, whatever the file holds.
 
 #include <QString>
 
