@@ -259,11 +259,12 @@ SiteSettings siteSettingsAt(const QString &file)
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return unreachable(QStringLiteral("errore del sistema: %1").arg(in.errorString()));
-    if (in.size() > kLargestFile)
-        return unreachable(QStringLiteral("il file è troppo grande per essere le impostazioni del sito"));
     const QByteArray text = in.read(kLargestFile + 1);
     if (in.error() != QFileDevice::NoError)
         return unreachable(QStringLiteral("errore del sistema: %1").arg(in.errorString()));
+    if (text.size() > kLargestFile)
+        return unreachable(QStringLiteral("il file è più grande di %1 MiB, troppo per essere le impostazioni del sito")
+                               .arg(kLargestFile / (1024 * 1024)));
     // Only a file of no bytes at all is the key left empty.
     if (text.isEmpty())
         return readable({});

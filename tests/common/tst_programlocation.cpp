@@ -115,6 +115,21 @@ QByteArray hashOf(const QByteArray &data)
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
+// The largest site settings file the programs read.
+constexpr qsizetype kLargestSite = 1024 * 1024;
+
+// A site settings file of `size` bytes: comment lines, then `lines`.
+QByteArray ofSize(qsizetype size, const QByteArray &lines)
+{
+    const QByteArray end = '\n' + lines + '\n';
+    QByteArray text;
+    while (text.size() + end.size() < size) {
+        const qsizetype room = qMin<qsizetype>(80, size - end.size() - text.size());
+        text += room < 2 ? QByteArray("\n") : ';' + QByteArray(room - 2, '-') + '\n';
+    }
+    return text + end;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Unreadable)
@@ -335,8 +350,12 @@ private Q_SLOTS:
             << "# Sede\n[Installazione]\nCartellaProgramma=" + folder + "\n\n[Installazione] ; di nuovo\n"
                "CartellaProgramma=" + folder + "/\n"
             << srv;
+        QTest::newRow("CR line ends") << site << srv << "; Sede\r[Installazione]\rCartellaProgramma=" + folder + '\r'
+                                      << srv;
         QTest::newRow("a \"#\" in quotes") << site << srv << "[Installazione]\nCartellaProgramma=\"" + folder + "/sede #1\"\n"
                                             << srv + QStringLiteral("/sede #1");
+        QTest::newRow("a file of 1 MiB") << site << srv << ofSize(kLargestSite, "[Installazione]\nCartellaProgramma=" + folder)
+                                         << srv;
     }
 
     void theSiteSettingsNameTheProgramFolder()
@@ -443,6 +462,10 @@ private Q_SLOTS:
                                                       "(un file salvato nella codifica UTF-16 ne ha uno ogni due "
                                                       "lettere): il file va salvato come testo nella codifica UTF-8")
                                     << "[Installazione]\nCartellaProgramma=" + folder + QByteArray("\0x\n", 3);
+        QTest::newRow("larger than 1 MiB")
+            << Unreadable::NamesNoFolder
+            << QStringLiteral("il file è più grande di 1 MiB, troppo per essere le impostazioni del sito")
+            << ofSize(kLargestSite + 1, "[Installazione]\nCartellaProgramma=" + folder);
 
         // A key given twice with different folders: whichever were taken,
         // the other was meant by someone. The README's two lines pasted
