@@ -64,8 +64,9 @@ public:
     // link that leads nowhere, a file where its folder belongs, a folder on
     // its way the user may not search), that names no program folder (no
     // key CartellaProgramma in its section Installazione) or names it in a
-    // way that may not be what was meant (SiteSettings.h: twice with
-    // different values, not a whole path, not in UTF-8), is such a failure,
+    // way that may not be what was meant (SiteSettings.h: a line besides
+    // comments, its section and its key, the key twice with different
+    // values, not a whole path, not in UTF-8), is such a failure,
     // made before any folder is, since the folder it names would silently
     // become another one. Only a site folder that is not there, or that
     // holds no such entry, means there is no site settings file; the key

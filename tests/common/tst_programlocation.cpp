@@ -115,6 +115,21 @@ QByteArray hashOf(const QByteArray &data)
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
+// The largest site settings file the programs read.
+constexpr qsizetype kLargestSite = 1024 * 1024;
+
+// A site settings file of `size` bytes: comment lines, then `lines`.
+QByteArray ofSize(qsizetype size, const QByteArray &lines)
+{
+    const QByteArray end = '\n' + lines + '\n';
+    QByteArray text;
+    while (text.size() + end.size() < size) {
+        const qsizetype room = qMin<qsizetype>(80, size - end.size() - text.size());
+        text += room < 2 ? QByteArray("\n") : ';' + QByteArray(room - 2, '-') + '\n';
+    }
+    return text + end;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Unreadable)
@@ -330,11 +345,17 @@ private Q_SLOTS:
         QTest::newRow("a letter beyond ASCII") << site << srv
                                                << "[Installazione]\nCartellaProgramma=" + folder + "/Societ\xc3\xa0\n"
                                                << srv + QStringLiteral("/Società");
-        QTest::newRow("the same folder twice, in two sections")
+        QTest::newRow("the same folder twice, in the section given twice")
             << site << srv
-            << "# Sede\n[Installazione]\nCartellaProgramma=" + folder + "\n[Altro]\nCartellaProgramma=/altrove\n"
-               "[Installazione]\nCartellaProgramma=" + folder + "/\n"
+            << "# Sede\n[Installazione]\nCartellaProgramma=" + folder + "\n\n[Installazione] ; di nuovo\n"
+               "CartellaProgramma=" + folder + "/\n"
             << srv;
+        QTest::newRow("CR line ends") << site << srv << "; Sede\r[Installazione]\rCartellaProgramma=" + folder + '\r'
+                                      << srv;
+        QTest::newRow("a \"#\" in quotes") << site << srv << "[Installazione]\nCartellaProgramma=\"" + folder + "/sede #1\"\n"
+                                            << srv + QStringLiteral("/sede #1");
+        QTest::newRow("a file of 1 MiB") << site << srv << ofSize(kLargestSite, "[Installazione]\nCartellaProgramma=" + folder)
+                                         << srv;
     }
 
     void theSiteSettingsNameTheProgramFolder()
@@ -374,15 +395,43 @@ private Q_SLOTS:
         const QByteArray folder = QFile::encodeName(path(QStringLiteral("srv/ambrivo")));
         const QString key = QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione]");
         const QString noKey = QStringLiteral("manca ") + key;
-        QTest::newRow("no section line") << Unreadable::NamesNoFolder << noKey << "CartellaProgramma=" + folder + '\n';
-        QTest::newRow("the key misspelt") << Unreadable::NamesNoFolder << noKey
-                                          << "[Installazione]\nCartellaPrograma=" + folder + '\n';
-        QTest::newRow("in another section") << Unreadable::NamesNoFolder << noKey
-                                            << "[Generale]\nCartellaProgramma=" + folder + '\n';
-        QTest::newRow("the key in lower case") << Unreadable::NamesNoFolder << noKey
-                                               << "[Installazione]\ncartellaprogramma=" + folder + '\n';
-        QTest::newRow("the section in lower case") << Unreadable::NamesNoFolder << noKey
-                                                   << "[installazione]\nCartellaProgramma=" + folder + '\n';
+        QTest::newRow("no key") << Unreadable::NamesNoFolder << noKey << QByteArray("; Sede\n[Installazione]\n");
+        const QByteArray shipped = readFile(QStringLiteral(AMB_TEST_SITE_SETTINGS));
+        const int shippedLines = int(shipped.count('\n'));
+        // A line the file has no place for, added to the shipped file as an
+        // administrator adds the folder instead of editing the shipped line:
+        // beside the shipped empty key it would be passed over.
+        const QString outOfPlace = QStringLiteral("la riga %1, «%2», %3: oltre a commenti e righe vuote, il file "
+                                                  "contiene solo la riga [Installazione] e sotto di essa la riga "
+                                                  "CartellaProgramma= con la cartella");
+        const QByteArray line = "CartellaProgramma=" + folder;
+        const auto added = [&](const QByteArray &text, int number, const char *why) {
+            return outOfPlace.arg(number).arg(QString::fromUtf8(text), QString::fromUtf8(why));
+        };
+        QTest::newRow("the key above the section") << Unreadable::NamesNoFolder
+                                                   << added(line, 1, "viene prima della riga [Installazione]")
+                                                   << line + '\n' + shipped;
+        QTest::newRow("the key in lower case")
+            << Unreadable::NamesNoFolder
+            << added("cartellaprogramma=" + folder, shippedLines + 1, "scrive la chiave con altre maiuscole e minuscole")
+            << shipped + "cartellaprogramma=" + folder + '\n';
+        QTest::newRow("the key misspelt") << Unreadable::NamesNoFolder
+                                          << added("CartelaProgramma = " + folder, shippedLines + 1, "dà un'altra chiave")
+                                          << shipped + "CartelaProgramma = " + folder + '\n';
+        QTest::newRow("the key in another section")
+            << Unreadable::NamesNoFolder << added("[Generale]", shippedLines + 2, "apre un'altra sezione")
+            << shipped + "\n[Generale]\n" + line + '\n';
+        QTest::newRow("the section in lower case")
+            << Unreadable::NamesNoFolder
+            << added("[installazione]", 1, "scrive la sezione con altre maiuscole e minuscole")
+            << "[installazione]\n" + line + '\n' + shipped;
+        QTest::newRow("the section line unclosed")
+            << Unreadable::NamesNoFolder << added("[Installazione", 1, "non chiude la parentesi quadra della sezione")
+            << "[Installazione\n" + line + '\n';
+        QTest::newRow("a line of neither shape") << Unreadable::NamesNoFolder
+                                                 << added("Cartella " + folder, 2,
+                                                          "non è né una sezione né una chiave con il suo valore")
+                                                 << "[Installazione]\nCartella " + folder + '\n';
         const QString text = QStringLiteral("[Installazione]\r\nCartellaProgramma=") + QFile::decodeName(folder)
                            + QStringLiteral("\r\n");
         QTest::newRow("saved as UTF-16")
@@ -396,9 +445,6 @@ private Q_SLOTS:
         for (char &byte : noise)
             byte = char(random.bounded(256));
         QTest::newRow("random bytes") << Unreadable::NamesNoFolder << notUtf8.arg(1) << noise;
-        QTest::newRow("the section line unclosed")
-            << Unreadable::NamesNoFolder << QStringLiteral("contenuto non valido alla riga 1: vi si cerca ") + key
-            << "[Installazione\nCartellaProgramma=" + folder + '\n';
         QTest::newRow("an unquoted comma")
             << Unreadable::NamesNoFolder
             << key + QStringLiteral(", alla riga 2, non indica una cartella sola: un percorso con la virgola va "
@@ -411,14 +457,21 @@ private Q_SLOTS:
         QTest::newRow("a folder saved in Latin-1") << Unreadable::NamesNoFolder << notUtf8.arg(3)
                                                    << "; Sede\n[Installazione]\nCartellaProgramma=" + folder
                                                           + "/Societ\xe0\n";
+        QTest::newRow("a NUL byte") << Unreadable::NamesNoFolder
+                                    << QStringLiteral("la riga 2 contiene un byte nullo, che un file di testo non ha "
+                                                      "(un file salvato nella codifica UTF-16 ne ha uno ogni due "
+                                                      "lettere): il file va salvato come testo nella codifica UTF-8")
+                                    << "[Installazione]\nCartellaProgramma=" + folder + QByteArray("\0x\n", 3);
+        QTest::newRow("larger than 1 MiB")
+            << Unreadable::NamesNoFolder
+            << QStringLiteral("il file è più grande di 1 MiB, troppo per essere le impostazioni del sito")
+            << ofSize(kLargestSite + 1, "[Installazione]\nCartellaProgramma=" + folder);
 
         // A key given twice with different folders: whichever were taken,
         // the other was meant by someone. The README's two lines pasted
         // above the shipped file (or below it) are the common case.
-        const QByteArray shipped = readFile(QStringLiteral(AMB_TEST_SITE_SETTINGS));
         const QByteArray readme = "[Installazione]\nCartellaProgramma=" + folder + '\n';
         const int readmeLines = 2;
-        const int shippedLines = int(shipped.count('\n'));
         const QList<QByteArray> shippedText = shipped.split('\n');
         int shippedKeyLine = 0;
         QString shippedValue;
@@ -446,6 +499,28 @@ private Q_SLOTS:
         QTest::newRow("the section twice")
             << Unreadable::NamesNoFolder << twice.arg(ours).arg(2).arg(QStringLiteral("«/srv/altra»")).arg(5)
             << readme + "[Installazione]\n; altra sede\nCartellaProgramma = /srv/altra\n";
+        // However many lines name it, the reason names the first two folders
+        // and counts the rest: one box on one screen.
+        QByteArray many = "[Installazione]\n" + line + '\n' + line + "/\n";
+        for (int i = 0; i < 30000; ++i)
+            many += "CartellaProgramma=/srv/sede-" + QByteArray::number(i) + '\n';
+        QTest::newRow("a long list of folders")
+            << Unreadable::NamesNoFolder
+            << key + QStringLiteral(" vi è data più volte con valori diversi: %1 alla riga 2, «/srv/sede-0» alla riga 4 "
+                                    "e in altre 30000 righe; va data una volta sola")
+                         .arg(ours)
+            << many;
+        QTest::newRow("a comment from \"#\" after the folder")
+            << Unreadable::NamesNoFolder
+            << key + QStringLiteral(", alla riga 2, ha «#» fuori dalle virgolette: un commento va scritto dopo «;», un "
+                                    "nome che contiene «#» tra virgolette")
+            << "[Installazione]\nCartellaProgramma = " + folder + " # cartella comune\n";
+        QTest::newRow("a \"..\" step")
+            << Unreadable::NamesNoFolder
+            << key + QStringLiteral(", alla riga 2, vale «%1/../altra», che ha il passo «..»: le impostazioni del sito "
+                                    "devono indicare la cartella con il suo percorso, senza passi «.» e «..»")
+                         .arg(QFile::decodeName(folder))
+            << "[Installazione]\n" + line + "/../altra\n";
 
         // A folder that is not a whole path would be made wherever the
         // program was started.
