@@ -479,7 +479,8 @@ int BaseClass::declarePartyVariables(const QString &partyKind, qint64 partyId, R
     return 0;
 }
 
-int BaseClass::declareDueDateVariables(const QString &printKind, const QString &dataReg, qint64 numInt, ReportJob &job)
+int BaseClass::declareDueDateVariables(const QString &printKind, const QString &dataReg, qint64 numInt,
+                                       const PrintCurrency &currency, ReportJob &job)
 {
     QList<Instalment> instalments;
     if (const DocumentKind *kind = DocumentKinds::byDueDateCode(printKind)) {
@@ -496,7 +497,7 @@ int BaseClass::declareDueDateVariables(const QString &printKind, const QString &
         }
     }
     int status = 0;
-    for (const auto &variable : DueDates::reportVariables(instalments))
+    for (const auto &variable : DueDates::reportVariables(instalments, currency))
         status = job.defineVariable(variable.first, variable.second);
     return status;
 }

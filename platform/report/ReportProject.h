@@ -45,7 +45,8 @@ namespace amb::report {
 //   Contenuto = {FATVERig.Descrizione}
 //
 // In a value "\n" is a new line, "\t" a tab and "\\" a backslash. A content shows the
-// variables and fields it names between braces (see ReportLayout.h).
+// variables and fields it names between braces, and a part between "[[" and "]]"
+// only when one of them is not empty (see ReportLayout.h).
 
 enum class Align { Left, Center, Right };
 enum class PageSet { All, First, Last, FirstAndLast };
