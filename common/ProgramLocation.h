@@ -77,8 +77,10 @@ public:
     // shipped database whose edition does not read, is left out: `notice`
     // then says which and why, in Italian, for the start to tell the user,
     // and the start goes on with what the program folder holds; where a
-    // first start needs it (to become an archive, the settings file) that
-    // is a failure.
+    // first start needs it (to become an archive, the settings file, the
+    // list of the shipped files) that is a failure. So is something that is
+    // not a file where the settings file goes (ShippedFiles). A start that
+    // fails takes away the folders it made, and what it put in them.
     bool prepare(QString *error = nullptr, QString *notice = nullptr) const;
 
     // Tests only: runs each time a start waits for another one that is

@@ -7,6 +7,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "DocumentKinds.h"
+#include "FileHandles.h"
 #include "MainWindowMenu.h"
 #include "MenuDispatcher.h"
 #include "ProgramExit.h"
@@ -433,7 +434,9 @@ void MainWindow::loadBackground()
             // the background is a nicety: any failure leaves the default picture
         }
     }
-    m_background = m_backgroundPath.isEmpty() ? QPixmap() : QPixmap(m_backgroundPath);
+    // Read only when it is a file: a pipe in its place would hold the window.
+    m_background = files::entryAt(m_backgroundPath).state == files::Entry::State::There ? QPixmap(m_backgroundPath)
+                                                                                          : QPixmap();
     if (m_background.isNull())
         m_backgroundPath.clear();
     showBackground();
