@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "Dates.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
@@ -377,6 +378,8 @@ class ContentTemplate
 public:
     explicit ContentTemplate(const QString &content = QString());
     QString fill(const Lookup &lookup) const;
+    // The first thing of the content that does not read; "" for none.
+    const QString &problem() const { return m_problem; }
 
 private:
     struct Piece
@@ -390,7 +393,21 @@ private:
         int part = -1;
     };
     QList<Piece> m_pieces;
+    QString m_problem;
 };
+
+// What a value's format asks: "2" two decimals (any count 0 to 9), "data"
+// a date; Unknown for a format no value takes.
+enum class FormatKind { Decimals, Date, Unknown };
+
+FormatKind formatKind(const QString &format)
+{
+    if (format.size() == 1 && format.at(0).isDigit())
+        return FormatKind::Decimals;
+    if (format.compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return FormatKind::Date;
+    return FormatKind::Unknown;
+}
 
 QString expandLine(const QString &content, const Lookup &lookup);
 
@@ -538,6 +555,10 @@ ContentTemplate::ContentTemplate(const QString &content)
             }
             const qsizetype close = content.indexOf(QLatin1Char('}'), i + 1);
             if (close < 0) {
+                if (m_problem.isEmpty()) {
+                    m_problem = QCoreApplication::translate("ReportLayout", "\"{\" senza \"}\" in \"%1\"")
+                                    .arg(QStringView(content).mid(i, 40).toString());
+                }
                 literal += QStringView(content).mid(i);
                 break;
             }
@@ -553,6 +574,15 @@ ContentTemplate::ContentTemplate(const QString &content)
                 if (named.format.startsWith(QLatin1Char('#'))) {
                     named.format = named.format.mid(1).trimmed();
                     named.decimalsNamed = true;
+                }
+                const bool reads = named.decimalsNamed ? !named.format.isEmpty()
+                                                       : formatKind(named.format) != FormatKind::Unknown;
+                if (!reads && m_problem.isEmpty()) {
+                    m_problem = QCoreApplication::translate("ReportLayout",
+                                                            "formato \"%1\" sconosciuto in \"{%2}\" (ammessi: una "
+                                                            "cifra da 0 a 9 per i decimali, data, # e il nome del "
+                                                            "valore che dice i decimali)")
+                                    .arg(inside.mid(bar + 1).trimmed().toString(), inside.toString());
                 }
             }
             endLiteral();
@@ -622,7 +652,8 @@ QString expandLine(const QString &content, const Lookup &lookup)
 
 QString formatValue(const QString &value, const QString &format)
 {
-    if (format.size() == 1 && format.at(0).isDigit()) {
+    const FormatKind kind = formatKind(format);
+    if (kind == FormatKind::Decimals) {
         const int decimals = format.at(0).digitValue();
         std::optional<double> number = Amounts::parse(value);
         if (!number) {
@@ -634,7 +665,7 @@ QString formatValue(const QString &value, const QString &format)
         }
         return Amounts::groupedText(*number, decimals);
     }
-    if (format.compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+    if (kind == FormatKind::Date) {
         const QDate date = Dates::fromIso(value.left(10));
         return date.isValid() ? Dates::toDisplay(date) : value;
     }
@@ -649,6 +680,11 @@ QStringList contentNames(const QString &content)
         return nullptr;
     });
     return names;
+}
+
+QString contentProblem(const QString &content)
+{
+    return ContentTemplate(content).problem();
 }
 
 QString ReportPage::plainText() const

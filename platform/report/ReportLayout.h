@@ -102,6 +102,11 @@ AMB_REPORT_EXPORT QString formatValue(const QString &value, const QString &forma
 AMB_REPORT_EXPORT bool repeatsLines(const QString &content);
 // The names a content refers to, in order.
 AMB_REPORT_EXPORT QStringList contentNames(const QString &content);
+// Why a content does not read as it is meant to: a "{" that is never
+// closed, or a format no value takes ("{Name|x}", "{Name|}", "{Name|#}");
+// "" when it reads. Such a content still prints, the reference as written
+// or the value unformatted.
+AMB_REPORT_EXPORT QString contentProblem(const QString &content);
 
 // A laid-out report: what its paper is, and its pages, read one at a time
 // from where they are kept. Copies share the pages.

@@ -58,6 +58,11 @@ struct AMB_REPORT_EXPORT FontSpec
     bool bold = false;
     bool italic = false;
 
+    // What a project takes: a size in points, a family's name in characters.
+    static constexpr double kMinSize = 2.0;
+    static constexpr double kMaxSize = 200.0;
+    static constexpr qsizetype kMaxFamilyLength = 200;
+
     QFont toFont() const;
     bool operator==(const FontSpec &) const = default;
 };
@@ -123,6 +128,9 @@ struct AMB_REPORT_EXPORT ReportProject
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QList<TextObject> texts;
     std::optional<TableObject> table;
+
+    // The largest place or size a project takes, in millimetres.
+    static constexpr double kMaxMillimetres = 2000.0;
 
     // The paper in millimetres, turned as the orientation says.
     QSizeF pageSize() const;
