@@ -512,19 +512,23 @@ void MainWindow::changeBackground()
                           m_state.appTitle, ui::Icon::Question, ui::Button::Yes, this))
             return;
         if (!storeBackground(QStringLiteral("Senza"), &error)) {
-            ui::showMessage(QStringLiteral("Impossibile Salvare lo Sfondo.\n") + error, m_state.appTitle, ui::Icon::Critical);
+            ui::showMessage(QStringLiteral("Impossibile Salvare lo Sfondo.\n") + error, m_state.appTitle,
+                            ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, this);
             return;
         }
-        ui::showMessage(QStringLiteral("Lo Sfondo è stato Eliminato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"));
+        ui::showMessage(
+            QStringLiteral("Lo Sfondo è stato Eliminato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"), QString(),
+            ui::Icon::None, ui::Button::Ok, ui::Button::NoButton, this);
         return;
     }
     // The choice is stored first and confirmed only once stored.
     if (!storeBackground(file, &error)) {
-        ui::showMessage(QStringLiteral("Impossibile Salvare lo Sfondo.\n") + error, m_state.appTitle, ui::Icon::Critical);
+        ui::showMessage(QStringLiteral("Impossibile Salvare lo Sfondo.\n") + error, m_state.appTitle,
+                        ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, this);
         return;
     }
     ui::showMessage(QStringLiteral("Lo Sfondo è stato Modificato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"),
-                    m_state.appTitle);
+                    m_state.appTitle, ui::Icon::None, ui::Button::Ok, ui::Button::NoButton, this);
 }
 
 void MainWindow::writeExitRecords()

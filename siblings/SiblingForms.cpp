@@ -64,7 +64,8 @@ QWidget *guarded(IBase *base, Build build)
     try {
         return build();
     } catch (const DbError &error) {
-        ui::showMessage(error.shown(), base->values().appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), base->values().appTitle, ui::Icon::Critical, ui::Button::Ok,
+                        ui::Button::NoButton, base->mainForm());
         return nullptr;
     }
 }

@@ -783,6 +783,7 @@ private Q_SLOTS:
         login->findChild<QLineEdit *>(QStringLiteral("Password"))->setText(QStringLiteral("x"));
         login->findChild<QPushButton *>(QStringLiteral("BTNOK"))->click();
         QCOMPARE(lastText(), QStringLiteral("Password Errata"));
+        QCOMPARE(m_dialogs->last().parent.data(), static_cast<QWidget *>(login)); // over the login window
         QVERIFY(!opened);
         login->findChild<QLineEdit *>(QStringLiteral("Password"))->clear();
         QPointer<LoginForm> guard(login);
