@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, prepares a ready program folder with the
-# demo data (./run) and starts AmbrivoV there.
+# Installs what is missing, builds the programs (the tests and benchmarks are
+# ./test.sh's), prepares a ready program folder with the demo data (./run)
+# and starts AmbrivoV there.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
-./tools/build.sh
+./tools/build.sh --product
 
 program=build/program
 target=run

@@ -276,12 +276,14 @@ bool BaseClass::lockRecord(const LockRequest &request)
             if (const auto holder = registry.otherHolder(request)) {
                 ui::showMessage(QStringLiteral("Dato in Modifica da Altro Utente.\nUtente : %1\nPostazione : %2")
                                     .arg(holder->user, holder->workstation),
-                                m_values.appTitle, ui::Icon::Information);
+                                m_values.appTitle, ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton,
+                                dialogOwner());
             }
         }
         return false;
     } catch (const DbError &error) {
-        ui::showMessage(error.shown(), m_values.appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_values.appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                        dialogOwner());
         return false;
     }
 }
@@ -297,7 +299,8 @@ bool BaseClass::registerSession(const QString &module, const QString &user, cons
         LockRegistry(database(), {m_values.userCode, m_values.workstation}).registerSession(module, user, workstation);
         return true;
     } catch (const DbError &error) {
-        ui::showMessage(error.shown(), m_values.appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_values.appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                        dialogOwner());
         return false;
     }
 }
@@ -355,7 +358,8 @@ void BaseClass::runRegistryLookup(const QString &kind)
 {
     const QString error = runLookup(LookupCatalog::registry(kind), {});
     if (!error.isEmpty())
-        ui::showMessage(error, m_values.appTitle, ui::Icon::Critical);
+        ui::showMessage(error, m_values.appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                        dialogOwner());
 }
 
 QString BaseClass::openLookup(int number, const LookupFilter &filter)
@@ -417,7 +421,8 @@ std::optional<PrintCurrency> BaseClass::choosePrintCurrency(QWidget *owner)
     try {
         choices = PrintCurrencies::list(database(), m_values);
     } catch (const DbError &error) {
-        ui::showMessage(error.shown(), m_values.appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_values.appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                        dialogOwner(owner));
     }
     QStringList items;
     for (const CurrencyChoice &choice : choices)
@@ -479,7 +484,8 @@ int BaseClass::declarePartyVariables(const QString &partyKind, qint64 partyId, R
     return 0;
 }
 
-int BaseClass::declareDueDateVariables(const QString &printKind, const QString &dataReg, qint64 numInt, ReportJob &job)
+int BaseClass::declareDueDateVariables(const QString &printKind, const QString &dataReg, qint64 numInt,
+                                       const PrintCurrency &currency, ReportJob &job)
 {
     QList<Instalment> instalments;
     if (const DocumentKind *kind = DocumentKinds::byDueDateCode(printKind)) {
@@ -496,7 +502,7 @@ int BaseClass::declareDueDateVariables(const QString &printKind, const QString &
         }
     }
     int status = 0;
-    for (const auto &variable : DueDates::reportVariables(instalments))
+    for (const auto &variable : DueDates::reportVariables(instalments, currency))
         status = job.defineVariable(variable.first, variable.second);
     return status;
 }
@@ -531,7 +537,8 @@ void BaseClass::setTableId(int tableId)
     clearLookupResults();
     auto decline = [this](const QString &why) {
         if (!why.isEmpty())
-            ui::showMessage(why, m_values.appTitle, ui::Icon::Information);
+            ui::showMessage(why, m_values.appTitle, ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton,
+                            dialogOwner());
         m_lookup[0] = QStringLiteral("Annulla Apertura");
     };
     if (tableId < 0 || tableId >= amb::base::TableEditorForm::kTableCount)

@@ -144,7 +144,7 @@ public:
     int declareReportFields(const QString &table, const QSqlRecord &record, ReportJob &job, bool print) override;
     int declarePartyVariables(const QString &partyKind, qint64 partyId, ReportJob &job) override;
     int declareDueDateVariables(const QString &printKind, const QString &dataReg, qint64 numInt,
-                                ReportJob &job) override;
+                                const PrintCurrency &currency, ReportJob &job) override;
 
     QObject *registryForm(const QString &member) override;
     QObject *tableEditorForm() override;

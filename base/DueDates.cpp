@@ -5,6 +5,9 @@
 #include "Dates.h"
 
 #include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace amb::base {
 
@@ -46,8 +49,44 @@ std::optional<PaymentMethod> DueDates::readMethod(const QSqlDatabase &database, 
     return method;
 }
 
-QList<std::pair<QString, QString>> DueDates::reportVariables(const QList<Instalment> &instalments, const QString &prefix)
+QList<double> DueDates::convertedAmounts(const QList<Instalment> &instalments, const PrintCurrency &currency)
 {
+    QList<double> amounts;
+    double euroSum = 0.0;
+    double sum = 0.0;
+    for (const Instalment &instalment : instalments) {
+        amounts.append(currency.converted(instalment.amount));
+        euroSum += instalment.amount;
+        sum += amounts.last();
+    }
+    const double unit = std::pow(10.0, -currency.decimals);
+    const qint64 units = qRound64((currency.converted(Amounts::round(euroSum, 2)) - sum) / unit);
+    if (units == 0)
+        return amounts;
+    const double step = units > 0 ? unit : -unit;
+    // How far rounding moved each the other way from its exact conversion.
+    const auto moved = [&](qsizetype i) { return (instalments[i].amount * currency.factor - amounts[i]) * (units > 0 ? 1 : -1); };
+    QList<qsizetype> order(amounts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return moved(a) > moved(b); });
+    qint64 left = std::abs(units);
+    for (const qsizetype i : std::as_const(order)) {
+        if (left == 0)
+            break;
+        const double sign = instalments[i].amount > 0 ? 1.0 : instalments[i].amount < 0 ? -1.0 : 0.0;
+        const double changed = Amounts::round(amounts[i] + step, currency.decimals);
+        if (sign == 0.0 || changed * sign < 0.0)
+            continue;
+        amounts[i] = changed;
+        --left;
+    }
+    return amounts;
+}
+
+QList<std::pair<QString, QString>> DueDates::reportVariables(const QList<Instalment> &instalments,
+                                                             const PrintCurrency &currency, const QString &prefix)
+{
+    const QList<double> converted = convertedAmounts(instalments, currency);
     QList<std::pair<QString, QString>> variables;
     variables.append({prefix + QStringLiteral(".Rate"), QString::number(instalments.size())});
     for (int i = 0; i < kMaxInstalments; ++i) {
@@ -56,6 +95,8 @@ QList<std::pair<QString, QString>> DueDates::reportVariables(const QList<Instalm
                           present ? Dates::toDisplay(instalments[i].date) : QString()});
         variables.append({prefix + QStringLiteral(".Importo%1").arg(i + 1),
                           present ? Amounts::plainText(instalments[i].amount) : QString()});
+        variables.append({prefix + QStringLiteral(".ImportoValuta%1").arg(i + 1),
+                          present ? Amounts::plainText(converted[i]) : QString()});
     }
     return variables;
 }

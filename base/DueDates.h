@@ -2,6 +2,8 @@
 
 // Due dates and instalments of a document from its payment method.
 
+#include "PrintCurrency.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -46,11 +48,22 @@ public:
     // nothing when there is none. Throws DbError.
     static std::optional<PaymentMethod> readMethod(const QSqlDatabase &database, const QString &code);
 
+    // The instalments' amounts in a print currency, adding up to their euro
+    // sum converted, as the document's total prints: each is its euro amount
+    // converted, and the units its rounding leaves the sum short (or over)
+    // go one to an instalment, to those that rounding moved furthest the
+    // other way, so that none is more than a unit from its exact conversion
+    // and none changes sign.
+    static QList<double> convertedAmounts(const QList<Instalment> &instalments, const PrintCurrency &currency);
+
     // Report variables for the instalments: "<prefix>.Rate" (how many), then
-    // "<prefix>.Data<n>" (dd/MM/yyyy) and "<prefix>.Importo<n>" (plain number
-    // text) for n from 1 to 12, empty beyond the last instalment so that a
-    // layout never shows the due dates of an earlier document.
+    // "<prefix>.Data<n>" (dd/MM/yyyy), "<prefix>.Importo<n>" (in euro) and
+    // "<prefix>.ImportoValuta<n>" (in the print currency, see
+    // convertedAmounts), the amounts as plain number text, for n from 1 to 12,
+    // empty beyond the last instalment so that a layout never shows the due
+    // dates of an earlier document.
     static QList<std::pair<QString, QString>> reportVariables(const QList<Instalment> &instalments,
+                                                              const PrintCurrency &currency = PrintCurrency::euro(),
                                                               const QString &prefix = QStringLiteral("Scadenze"));
 };
 

@@ -100,7 +100,8 @@ void ImagesForm::add()
     if (source.isEmpty())
         return;
     if (addPicture(*m_base, source).isEmpty())
-        ui::showMessage(QStringLiteral("Impossibile Aggiungere l'Immagine."), m_base->values().appTitle, ui::Icon::Warning);
+        ui::showMessage(QStringLiteral("Impossibile Aggiungere l'Immagine."), m_base->values().appTitle,
+                        ui::Icon::Warning, ui::Button::Ok, ui::Button::NoButton, this);
     refresh();
 }
 

@@ -66,7 +66,8 @@ QWidget *RegistryForms::create(IBase *base, const QString &member)
     try {
         formSpec = spec(base, member);
     } catch (const DbError &error) {
-        ui::showMessage(error.shown(), base->values().appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), base->values().appTitle, ui::Icon::Critical, ui::Button::Ok,
+                        ui::Button::NoButton, base->mainForm());
         return nullptr;
     }
     if (!formSpec)

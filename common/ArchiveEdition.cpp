@@ -1,5 +1,7 @@
 #include "ArchiveEdition.h"
 
+#include "FileHandles.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,9 +33,20 @@ constexpr const char *kSystemFiles = "unix";
 bool hasJournalToPlayBack(const QString &path)
 {
     QFile journal(path + QStringLiteral("-journal"));
-    if (!journal.exists())
-        return false;
-    return !journal.open(QIODevice::ReadOnly) || journal.read(1) != QByteArray(1, '\0');
+    files::Entry entry;
+    if (files::openRegularToRead(journal, &entry))
+        return journal.read(1) != QByteArray(1, '\0');
+    return entry.state != files::Entry::State::Absent;
+}
+
+// Whether the engine could open the database `path` and its journal without
+// waiting: each is a file or, the journal, nothing. A pipe in the place of
+// either would hold the reading for ever (the engine reads a journal it
+// finds), so it is never opened.
+bool openableAsFiles(const QString &path)
+{
+    return files::entryAt(path).state == files::Entry::State::There
+        && files::entryAt(path + QStringLiteral("-journal")).state != files::Entry::State::Unusable;
 }
 
 } // namespace
@@ -54,7 +67,7 @@ ArchiveEdition::Reading ArchiveEdition::ofFirstField(const std::optional<QString
 ArchiveEdition::Reading ArchiveEdition::examine(const QString &path, Journal journal)
 {
     const Reading unreadable;
-    if (!QFileInfo(path).isFile() || (journal == Journal::LeftAlone && hasJournalToPlayBack(path)))
+    if (!openableAsFiles(path) || (journal == Journal::LeftAlone && hasJournalToPlayBack(path)))
         return unreadable;
     // SQLite plays a hot journal back at the first read of a connection that
     // may write.

@@ -48,6 +48,29 @@ struct HoldAttempt
     bool opened = true;
 };
 
+// Opens a lock file as the program's own: only when it is a file, never
+// through a link, and without waiting (a pipe would wait for a writer);
+// -1 otherwise, with errno set (EINVAL: not a file, ELOOP: a link).
+int openLockFile(const QByteArray &path, int flags)
+{
+    // Looked at before it is opened, and again once it is.
+    struct stat standing{};
+    if (::lstat(path.constData(), &standing) == 0 && !S_ISREG(standing.st_mode)) {
+        errno = S_ISLNK(standing.st_mode) ? ELOOP : EINVAL;
+        return -1;
+    }
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat opened{};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 // Opens the lock file (creating it) and takes `operation` on it without
 // waiting. A file that a check removed between our opening and our hold is
 // opened again, so the hold is always on the file the folder names. A file
@@ -57,12 +80,12 @@ HoldAttempt holdLockFile(const QString &lockFile, int operation, HookAt hookAt)
 {
     const QByteArray path = native(lockFile);
     for (;;) {
-        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int fd = openLockFile(path, O_RDWR | O_CREAT);
         if (fd < 0 && (errno == EACCES || errno == EROFS)) {
             const int writeError = errno;
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            fd = openLockFile(path, O_RDONLY);
             if (fd < 0)
-                return {-1, writeError, false};
+                return {-1, errno == EINVAL || errno == ELOOP || errno == EISDIR ? errno : writeError, false};
         }
         if (fd < 0)
             return {-1, errno, false};
@@ -86,6 +109,16 @@ HoldAttempt holdLockFile(const QString &lockFile, int operation, HookAt hookAt)
 QString holdFailureText(const QString &lockFile, int error)
 {
     const QString shown = QDir::toNativeSeparators(lockFile);
+    // Something of another kind stands where the lock file goes: it is
+    // neither opened nor replaced.
+    if (error == EINVAL || error == ELOOP || error == EISDIR) {
+        const Entry entry = entryAt(lockFile);
+        return QStringLiteral("Impossibile creare il file di blocco %1: %2.\nToglierlo o rinominarlo, poi avviare di "
+                              "nuovo il programma.")
+            .arg(shown, entry.state == Entry::State::Unusable
+                            ? entry.reason
+                            : (error == ELOOP ? QStringLiteral("è un collegamento") : QStringLiteral("non è un file")));
+    }
     if (error == EACCES || error == EPERM || error == EROFS) {
         return QStringLiteral("Impossibile creare il file di blocco %1: non è possibile scrivere nella cartella %2.\n"
                               "Verificare i permessi della cartella.")
@@ -157,7 +190,7 @@ void wipeStaleMark(int fd) noexcept
 
 bool heldForMaintenance(const QString &lockFile)
 {
-    const int fd = ::open(native(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openLockFile(native(lockFile), O_RDONLY);
     if (fd < 0)
         return false;
     WaitNote note;
@@ -256,9 +289,11 @@ void ArchiveLock::release() noexcept
 bool ArchiveLock::isHeld(const QString &lockFile)
 {
     const QByteArray path = native(lockFile);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openLockFile(path, O_RDONLY);
+    // A file we may not even open counts as held, and so does something
+    // that is not a file: neither is removed.
     if (fd < 0)
-        return errno != ENOENT; // a file we may not even open counts as held
+        return errno != ENOENT;
     if (flockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return true;
@@ -421,7 +456,9 @@ struct WorkingHold
 // old file, and the lock file alone holds until the program ends).
 WorkingHold holdWorkingFile(const QString &workingFile)
 {
-    const int fd = ::open(native(workingFile).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    // Only a file: anything else is no working file to hold, and a pipe
+    // would wait.
+    const int fd = openRegular(workingFile, O_RDWR);
     if (fd < 0)
         return {};
     struct flock range{};

@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 
+#include <QApplication>
+
 namespace amb {
 
 RecordForm::LookupProvider ColumnLookups::provider(IBase *base, const QString &causalTable)
@@ -13,7 +15,9 @@ RecordForm::LookupProvider ColumnLookups::provider(IBase *base, const QString &c
         auto numbered = [base](int number) -> QString {
             const QString error = base->openLookup(number);
             if (!error.isEmpty()) {
-                ui::showMessage(error, base->values().appTitle, ui::Icon::Critical);
+                // Over the record window whose column asked for the look-up.
+                ui::showMessage(error, base->values().appTitle, ui::Icon::Critical, ui::Button::Ok,
+                                ui::Button::NoButton, QApplication::activeWindow());
                 return {};
             }
             return base->lookupResult(1);

@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "ArchiveLock.h"
 #include "EngineFiles.h"
+#include "FileHandles.h"
 #include "PasswordHash.h"
 #include "TestHook.h"
 
@@ -242,10 +243,29 @@ void readSchema(const QSqlDatabase &database, const QString &alias, const QStrin
     }
 }
 
+// An archive and its rollback journal are opened only as files: the engine
+// would wait for ever on a pipe in the place of either (a journal it finds,
+// it reads), and a folder or a link that leads nowhere is no archive.
+// Throws DbError naming what stands there and why.
+void requireFiles(const QString &path)
+{
+    const files::Entry archive = files::entryAt(path);
+    if (archive.state == files::Entry::State::Absent)
+        throw DbError(QStringLiteral("Archivio non trovato: %1").arg(path));
+    if (archive.state == files::Entry::State::Unusable)
+        throw DbError(QStringLiteral("%1: %2: al suo posto deve esserci un archivio del programma.").arg(path, archive.reason));
+    const QString journal = path + QStringLiteral("-journal");
+    if (const files::Entry side = files::entryAt(journal); side.state == files::Entry::State::Unusable) {
+        throw DbError(QStringLiteral("%1: %2: al suo posto può esserci solo il giornale dell'archivio %3; toglierlo o "
+                                     "rinominarlo, poi riprovare.")
+                          .arg(journal, side.reason, path));
+    }
+}
+
 QSqlDatabase openConnection(const QString &name, const QString &path, bool create)
 {
-    if (!create && !QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("Archivio non trovato: %1").arg(path));
+    if (!create)
+        requireFiles(path);
     if (QSqlDatabase::contains(name))
         removeConnection(name);
     EngineFiles::watch();
@@ -371,8 +391,7 @@ QSqlDatabase Session::open(const QString &name, const QString &mainPath, const Q
     try {
         checkPassword(database, db::Local, password);
         for (const Attachment &attachment : others) {
-            if (!QFileInfo(attachment.path).isFile())
-                throw DbError(QStringLiteral("Archivio non trovato: %1").arg(attachment.path));
+            requireFiles(attachment.path);
             ConnectionLocks::instance().hold(name, attachment.path);
             Sql::exec(database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(attachment.alias),
                       {uriFor(attachment.path, false)});

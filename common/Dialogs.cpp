@@ -2,18 +2,23 @@
 
 #include "NameOnlyIconProvider.h"
 
+#include <QAbstractButton>
+#include <QCursor>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QIdentityProxyModel>
-#include <QLocale>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QWindow>
 
 #include <cstdio>
+#include <optional>
 
 namespace amb::ui {
 
@@ -63,6 +68,153 @@ bool nobodySeesTheWindows()
     return QGuiApplication::platformName() == QLatin1String("minimal");
 }
 
+// The frame the window manager draws round `window`: the one it has, or,
+// before the window manager has framed it, a title bar and borders as most
+// window managers draw them.
+QMargins frameOf(const QWidget *window)
+{
+    if (const QWindow *handle = window->windowHandle()) {
+        const QMargins margins = handle->frameMargins();
+        if (!margins.isNull())
+            return margins;
+    }
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ? QMargins() : QMargins(4, 28, 4, 4);
+}
+
+// The window a box concerns: its parent's window while that is on the screen.
+const QWidget *concernedWindow(const QWidget *parent)
+{
+    const QWidget *window = parent ? parent->window() : nullptr;
+    return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
+}
+
+QScreen *screenOf(const QWidget *concerned)
+{
+    QScreen *screen = concerned ? concerned->screen() : QGuiApplication::screenAt(QCursor::pos());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// Moves `box` whole within the available area of `screen`, from where it
+// is, or centred on `centre` when given.
+void placeWithin(QWidget *box, const QScreen *screen, std::optional<QPoint> centre)
+{
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = frameOf(box);
+    QRect framed = box->geometry().marginsAdded(frame);
+    if (centre)
+        framed.moveCenter(*centre);
+    framed.moveLeft(
+        qBound(available.left(), framed.left(), qMax(available.left(), available.right() + 1 - framed.width())));
+    framed.moveTop(
+        qBound(available.top(), framed.top(), qMax(available.top(), available.bottom() + 1 - framed.height())));
+    const QRect placed = framed.marginsRemoved(frame);
+    if (placed != box->geometry())
+        box->setGeometry(placed);
+}
+
+// A box or dialog of the seam opens over the window it concerns (its
+// parent's), or centred on the screen while there is none, and whole within
+// the screen's available area. Qt would centre it too, but a window the
+// program's window fitting has moved first keeps that place instead.
+template <typename Dialog> class Placed : public Dialog {
+public:
+    using Dialog::Dialog;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        Dialog::showEvent(event);
+        if (m_placed)
+            return;
+        const QWidget *concerned = concernedWindow(this->parentWidget());
+        QScreen *screen = screenOf(concerned);
+        if (!screen)
+            return;
+        fitWithin(screen->availableGeometry());
+        placeWithin(this, screen,
+                    concerned ? concerned->frameGeometry().center() : screen->availableGeometry().center());
+        m_placed = true;
+    }
+
+    // Makes the dialog no taller than `available` before it is placed.
+    virtual void fitWithin(const QRect &available) { Q_UNUSED(available) }
+
+    bool placed() const { return m_placed; }
+
+private:
+    bool m_placed = false;
+};
+
+// A message box no taller than the screen: a text too long for it shows the
+// lines that fit, then "…", and the whole text under "Mostra dettagli...",
+// where it scrolls (the box fits the screen with its details shown too).
+class MessageBox : public Placed<QMessageBox> {
+public:
+    using Placed::Placed;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        Placed::resizeEvent(event);
+        // Grown once shown (its details opened), the box stays whole on the screen.
+        if (placed() && isVisible() && screen())
+            placeWithin(this, screen(), std::nullopt);
+    }
+
+    void fitWithin(const QRect &available) override
+    {
+        const QMargins frame = frameOf(this);
+        const int room = available.height() - frame.top() - frame.bottom();
+        if (height() <= room)
+            return;
+        const QString whole = text();
+        setDetailedText(whole);
+        QAbstractButton *details = detailsButton();
+        if (details)
+            details->click();
+        // The longest beginning of the text that fits: the box's height
+        // grows with the length of the text it shows.
+        qsizetype fits = 0;
+        qsizetype tooLong = whole.size();
+        while (tooLong - fits > 1) {
+            const qsizetype middle = fits + (tooLong - fits) / 2;
+            setText(beginning(whole, middle));
+            if (height() <= room)
+                fits = middle;
+            else
+                tooLong = middle;
+        }
+        setText(beginning(whole, fits));
+        if (details)
+            details->click();
+    }
+
+private:
+    QAbstractButton *detailsButton() const
+    {
+        const auto shown = buttons();
+        for (QAbstractButton *button : shown) {
+            if (buttonRole(button) == QMessageBox::ActionRole)
+                return button;
+        }
+        return nullptr;
+    }
+
+    // The text up to `length`, cut after its last whole line (or word) there.
+    static QString beginning(const QString &whole, qsizetype length)
+    {
+        if (length > 0 && length < whole.size() && whole.at(length - 1).isHighSurrogate())
+            --length;
+        QString head = whole.left(length);
+        qsizetype cut = head.lastIndexOf(QLatin1Char('\n'));
+        if (cut < 0)
+            cut = head.lastIndexOf(QLatin1Char(' '));
+        if (cut > 0)
+            head.truncate(cut);
+        return head + QStringLiteral("\n…");
+    }
+};
+
 } // namespace
 
 Dialogs::~Dialogs() = default;
@@ -109,7 +261,7 @@ Button WidgetDialogs::message(QWidget *parent, const Message &message)
         std::fflush(stderr);
         return Button::Ok;
     }
-    QMessageBox box(toQt(message.icon), title, message.text, QMessageBox::NoButton, parent);
+    MessageBox box(toQt(message.icon), title, message.text, QMessageBox::NoButton, parent);
     for (const ButtonPair &pair : kButtons) {
         if (message.buttons.testFlag(pair.ours))
             box.addButton(pair.qt);
@@ -158,7 +310,7 @@ private:
 QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::FileMode mode,
                       QFileDialog::AcceptMode accept)
 {
-    QFileDialog dialog(parent, request.caption, request.folder, request.filter);
+    Placed<QFileDialog> dialog(parent, request.caption, request.folder, request.filter);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory)
@@ -191,16 +343,20 @@ QString WidgetDialogs::folder(QWidget *parent, const FileRequest &request)
 
 bool WidgetDialogs::inputText(QWidget *parent, const QString &title, const QString &label, QString *text)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text ? *text : QString(), &ok);
-    if (ok && text)
-        *text = answer;
-    return ok;
+    Placed<QInputDialog> dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text ? *text : QString());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (text)
+        *text = dialog.textValue();
+    return true;
 }
 
 bool WidgetDialogs::print(QWidget *parent, QPrinter *printer, const QString &title)
 {
-    QPrintDialog dialog(printer, parent);
+    Placed<QPrintDialog> dialog(printer, parent);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;

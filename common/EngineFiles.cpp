@@ -293,6 +293,12 @@ int watchedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fl
         }
         own->name = own->ownName;
     }
+    // An archive or a journal is opened only as a file: the layer below
+    // would wait for ever on a pipe in its place (a journal it finds, it
+    // reads).
+    struct stat standing{};
+    if (!own->temporary && ::stat(own->name, &standing) == 0 && !S_ISREG(standing.st_mode))
+        return SQLITE_CANTOPEN;
     errno = 0;
     const int rc = below->xOpen(below, own->name, own->real, flags, outFlags);
     const int systemError = errno;

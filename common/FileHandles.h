@@ -1,18 +1,21 @@
 #pragma once
 
 // Small steps on open files and paths that the file and lock code of the
-// common library and the report engine's page store share. Part of the
-// library's interface, as each header of its folder: every step is inline,
-// so that nothing of it is exported.
+// common library and the report engine's page store share. Not part of the
+// library's interface: the modules and windows never use it. Every step is
+// inline, so that nothing of it is exported and each user compiles its own.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,16 +104,77 @@ inline Entry entryAt(const QString &path, Entry::Kind kind = Entry::Kind::File)
     return {Entry::State::There, {}};
 }
 
-// Makes the folder `path` with every missing folder on its way, each from
-// the root down; empty when it is there, otherwise why not, in Italian,
-// with the system's reason, and the folders it made are gone again.
-inline QString madeFolder(const QString &path)
+// Opens the file at `path` with `flags` (O_RDONLY, O_RDWR, ...) only when it
+// is a regular file: it is looked at first (entryAt), opened without
+// waiting, so that a pipe put in its place meanwhile would not hold the
+// opening for a writer, and the opened file is looked at again. The
+// descriptor then blocks as usual. -1 when it is not such a file or cannot
+// be opened, `entry` saying why: absent when its folder does not hold it,
+// otherwise unusable, with the reason in Italian or the system's words.
+inline int openRegular(const QString &path, int flags, Entry *entry = nullptr)
 {
-    QStringList made;
-    const auto failed = [&made](const QString &why) {
-        for (auto folder = made.crbegin(); folder != made.crend(); ++folder)
+    const Entry found = entryAt(path);
+    const auto refused = [&](Entry why) {
+        if (entry)
+            *entry = why;
+        return -1;
+    };
+    if (found.state != Entry::State::There)
+        return refused(found);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        return refused(error == ENOENT ? Entry{} : Entry{Entry::State::Unusable, systemError(error)});
+    }
+    struct stat opened{};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return refused({Entry::State::Unusable, QStringLiteral("non è un file")});
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (entry)
+        *entry = found;
+    return fd;
+}
+
+// Opens `file` (its name set) to read, only when it is a regular file
+// (openRegular); false otherwise, `entry` saying why. Opened from its
+// descriptor, the file no longer tells its name: fileName() is empty.
+inline bool openRegularToRead(QFile &file, Entry *entry = nullptr)
+{
+    const int fd = openRegular(file.fileName(), O_RDONLY, entry);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (entry)
+            *entry = {Entry::State::Unusable, file.errorString()};
+        return false;
+    }
+    return true;
+}
+
+// Why a folder could not be made: the entry on its way that stopped it and
+// the reason, in Italian with the system's words.
+struct FolderFailure
+{
+    QString path;
+    QString reason;
+    // When the system refused to make it: the system's words.
+    QString systemReason;
+};
+
+// Makes the folder `path` with every missing folder on its way, each from
+// the root down; nothing when it is there, otherwise why not, and the
+// folders it made are gone again. `made`, given, lists the folders it made,
+// from the root down.
+inline std::optional<FolderFailure> makeFolder(const QString &path, QStringList *made = nullptr)
+{
+    QStringList madeHere;
+    const auto failed = [&madeHere](const QString &at, const QString &why, const QString &system = {}) {
+        for (auto folder = madeHere.crbegin(); folder != madeHere.crend(); ++folder)
             ::rmdir(QFile::encodeName(*folder).constData());
-        return why;
+        return std::optional<FolderFailure>(FolderFailure{at, why, system});
     };
     QString at;
     for (const QString &step : QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts)) {
@@ -119,15 +183,15 @@ inline QString madeFolder(const QString &path)
         struct stat entry{};
         if (::lstat(native.constData(), &entry) == 0) {
             if (S_ISLNK(entry.st_mode) && ::stat(native.constData(), &entry) != 0)
-                return failed(QStringLiteral("%1 è un collegamento a una cartella inesistente").arg(shownShort(at)));
+                return failed(at, QStringLiteral("è un collegamento a una cartella inesistente"));
             if (!S_ISDIR(entry.st_mode))
-                return failed(QStringLiteral("%1 non è una cartella").arg(shownShort(at)));
+                return failed(at, QStringLiteral("non è una cartella"));
             continue;
         }
         int error = errno;
         if (error == ENOENT) {
             if (::mkdir(native.constData(), 0777) == 0) {
-                made << at;
+                madeHere << at;
                 continue;
             }
             error = errno;
@@ -135,10 +199,25 @@ inline QString madeFolder(const QString &path)
             if (error == EEXIST && QFileInfo(at).isDir())
                 continue;
         }
-        return failed(QStringLiteral("impossibile creare la cartella %1 (errore del sistema: %2)")
-                          .arg(shownShort(at), systemError(error)));
+        return failed(at, QStringLiteral("impossibile creare la cartella (errore del sistema: %1)").arg(systemError(error)),
+                      systemError(error));
     }
-    return {};
+    if (made)
+        *made = madeHere;
+    return std::nullopt;
+}
+
+// Makes the folder `path` as makeFolder does; empty when it is there,
+// otherwise why not, in Italian, naming the entry that stopped it.
+inline QString madeFolder(const QString &path, QStringList *made = nullptr)
+{
+    const std::optional<FolderFailure> failure = makeFolder(path, made);
+    if (!failure)
+        return {};
+    const QString at = shownShort(failure->path);
+    if (!failure->systemReason.isEmpty())
+        return QStringLiteral("impossibile creare la cartella %1 (errore del sistema: %2)").arg(at, failure->systemReason);
+    return at + QLatin1Char(' ') + failure->reason;
 }
 
 // flock(), tried again when a signal interrupts it.

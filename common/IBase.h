@@ -246,8 +246,10 @@ public:
     // Declares the row's columns as fields; with `print` also prints it as a table line.
     virtual int declareReportFields(const QString &table, const QSqlRecord &record, ReportJob &job, bool print) = 0;
     virtual int declarePartyVariables(const QString &partyKind, qint64 partyId, ReportJob &job) = 0;
+    // The due dates of the stored document, their amounts in euro and in
+    // the print currency (base/DueDates.h).
     virtual int declareDueDateVariables(const QString &printKind, const QString &dataReg, qint64 numInt,
-                                        ReportJob &job) = 0;
+                                        const PrintCurrency &currency, ReportJob &job) = 0;
 
     // --- menu ---------------------------------------------------------------------
     // The registry windows ("CustomersForm" ... "ImagesForm") and the code-table

@@ -71,9 +71,18 @@ QByteArray readAll(int fd, qint64 limit = std::numeric_limits<qint64>::max())
 // made on this workstation. The marker is never followed through a link.
 bool markedAsOurs(int folderFd)
 {
-    const int fd = ::openat(folderFd, WorkFolder::kMarkerFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Only a file is a marker: anything else is neither opened nor waited for.
+    struct stat standing{};
+    if (::fstatat(folderFd, WorkFolder::kMarkerFile, &standing, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(standing.st_mode))
+        return false;
+    const int fd = ::openat(folderFd, WorkFolder::kMarkerFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
+    struct stat marker{};
+    if (::fstat(fd, &marker) != 0 || !S_ISREG(marker.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     const QByteArray expected = WorkFolder::markerText(WorkFolder::thisWorkstation());
     // One byte more than the marker tells a longer file from it.
     const QByteArray content = readAll(fd, expected.size() + 1);
@@ -87,6 +96,24 @@ QString unreadableFolder(const QString &folder, const QString &reason)
                           "Verificare che la cartella sia raggiungibile (collegamento di rete o disco) e che si "
                           "abbiano i permessi per leggerla, poi avviare di nuovo il programma.")
         .arg(shown(folder), reason);
+}
+
+// What keeps the archives of `folder` closed when, where the program's file
+// `path` goes (`what`: which one), there is something that is not a file (a
+// pipe, a folder, a link that leads nowhere), which is never opened: it says
+// what and why. Empty when a file is there, or nothing.
+QString placeTakenText(const QString &folder, const QString &path, const QString &what)
+{
+    const Entry place = entryAt(path);
+    if (place.state != Entry::State::Unusable)
+        return {};
+    struct stat info{};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return unreadableFolder(folder, systemError());
+    return QStringLiteral("Nella cartella degli Archivi %1, dove va %2, c'è qualcosa che non è un file:\n%3: %4\n"
+                          "Gli Archivi non possono essere aperti finché è lì: toglierlo o rinominarlo, poi avviare "
+                          "di nuovo il programma.")
+        .arg(shown(folder), what, shown(path), place.reason);
 }
 
 // Whether `path` names an entry directly in one of `canonicalFolders`
@@ -109,7 +136,7 @@ bool holdsTransaction(const QString &journal)
     if (!QFileInfo(journal).isFile())
         return false;
     // One that cannot be read is taken as holding one: its master stays.
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularToRead(file))
         return true;
     return file.read(kJournalMagic.size()) == kJournalMagic;
 }
@@ -223,7 +250,10 @@ RestoreJournal::Entry RestoreJournal::entryOf(const QString &archive, const QStr
 {
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    files::Entry entry;
+    if (!openRegularToRead(file, &entry))
+        throw FileError(shown(path), entry.state == files::Entry::State::Absent ? systemError(ENOENT) : entry.reason);
+    if (!hash.addData(&file))
         throw FileError(shown(path), file.errorString());
     return {archive, file.size(), hash.result().toHex()};
 }
@@ -296,7 +326,7 @@ void RestoreJournal::complete(const std::function<void(int)> &afterEach)
     // before is made good.
     FileSteps::removeIfPresent(folder.filePath(QString::fromLatin1(kUnfinishedFile)));
     if (!work.removeRecursively())
-        throw FileError(QStringLiteral("%1: impossibile rimuovere la cartella").arg(shown(work.path())));
+        throw FileError(shown(work.path()), QStringLiteral("impossibile rimuovere la cartella"));
     FileSteps::removeIfPresent(folder.filePath(QString::fromLatin1(kFileName)));
     FileSteps::syncFolder(m_folder);
     ::close(m_fd);
@@ -343,21 +373,29 @@ bool InterruptedWork::recover(const QString &folder, const QString &password, QS
 bool InterruptedWork::finishRestore(const QString &folder, QString *problem)
 {
     const QString path = QDir(folder).filePath(QString::fromLatin1(RestoreJournal::kFileName));
-    RestoreJournal journal;
-    journal.m_folder = folder;
-    journal.m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (journal.m_fd < 0) {
+    // Only a journal that is there tells of a restore; a folder that cannot
+    // be looked into (a share out of reach) tells of none.
+    struct stat info{};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
         if (errno == ENOENT)
             return true;
-        const QString error = systemError();
-        // Only a journal that is there tells of a restore; a folder that
-        // cannot be looked into (a share out of reach) tells of none.
-        struct stat info{};
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
-            *problem = unreadableFolder(folder, error);
-            return false;
-        }
-        *problem = unfinishableText(folder, QStringLiteral("%1: %2").arg(shown(path), error));
+        *problem = unreadableFolder(folder, systemError());
+        return false;
+    }
+    if (const QString taken = placeTakenText(folder, path, QStringLiteral("il giornale del ripristino degli Archivi"));
+        !taken.isEmpty()) {
+        *problem = taken;
+        return false;
+    }
+    RestoreJournal journal;
+    journal.m_folder = folder;
+    Entry opened;
+    journal.m_fd = openRegular(path, O_RDWR, &opened);
+    if (journal.m_fd < 0) {
+        // Finished meanwhile by the restore, or by another program.
+        if (opened.state == Entry::State::Absent)
+            return true;
+        *problem = unfinishableText(folder, QStringLiteral("%1: %2").arg(shown(path), opened.reason));
         return false;
     }
     // The restore that wrote the journal may still be replacing the archives.
@@ -450,12 +488,18 @@ QString InterruptedWork::giveUpRestore(const RestoreJournal &journal)
 
 QString InterruptedWork::unfinishedRestore(const QString &folder)
 {
-    QFile note(QDir(folder).filePath(QString::fromLatin1(RestoreJournal::kUnfinishedFile)));
-    if (!note.exists())
+    const QString path = QDir(folder).filePath(QString::fromLatin1(RestoreJournal::kUnfinishedFile));
+    if (const QString taken =
+            placeTakenText(folder, path, QStringLiteral("la nota di un ripristino degli Archivi non completato"));
+        !taken.isEmpty())
+        return taken;
+    QFile note(path);
+    Entry opened;
+    if (openRegularToRead(note, &opened))
+        return QString::fromUtf8(note.readAll());
+    if (opened.state == Entry::State::Absent)
         return {};
-    if (!note.open(QIODevice::ReadOnly))
-        return unfinishableText(folder, QStringLiteral("%1: %2").arg(shown(note.fileName()), note.errorString()));
-    return QString::fromUtf8(note.readAll());
+    return unfinishableText(folder, QStringLiteral("%1: %2").arg(shown(path), opened.reason));
 }
 
 void InterruptedWork::removeAbandonedFolders(const QString &folder, const QString &prefix, const QString &password)
@@ -510,8 +554,9 @@ bool InterruptedWork::settleMasterJournals(const QString &folder, const QStringL
     for (const QString &name : candidates) {
         if (!masterJournalName().match(name).hasMatch())
             continue;
-        QFile master(dir.filePath(name));
-        if (!master.open(QIODevice::ReadOnly)) {
+        const QString masterPath = dir.filePath(name);
+        QFile master(masterPath);
+        if (!openRegularToRead(master)) {
             allSettled = false;
             continue;
         }
@@ -544,7 +589,7 @@ bool InterruptedWork::settleMasterJournals(const QString &folder, const QStringL
             settled = settled && !holdsTransaction(journal);
         }
         if (settled)
-            FileSteps::removeIfPresent(master.fileName());
+            FileSteps::removeIfPresent(masterPath);
         allSettled = allSettled && settled;
     }
     return allSettled;

@@ -1,5 +1,7 @@
 #include "ModuleLoader.h"
 
+#include "FileHandles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,7 +69,8 @@ QMap<QString, QString> ModuleRegistry::entries() const
 {
     QMap<QString, QString> result;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Never opened unless it is a file: a pipe would wait for a writer.
+    if (!files::openRegularToRead(file))
         return result;
     QTextStream in(&file);
     while (!in.atEnd()) {

@@ -121,18 +121,31 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
             *error = m_siteProblem;
         return false;
     }
+    // The folders this start makes on the way to the program folder and the
+    // program folder itself: a start that fails takes them away again with
+    // what it put in them, so that a failed first start leaves nothing made.
+    QStringList made;
     const QDir program(m_programFolder);
     if (!program.exists()) {
-        if (const QString why = files::madeFolder(m_programFolder); !why.isEmpty())
+        if (const QString why = files::madeFolder(m_programFolder, &made); !why.isEmpty())
             return failed(why);
         QFile::setPermissions(m_programFolder, kOwnerOnly | QFile::ExeOwner | QFile::ExeUser);
     }
+    const auto takeAwayWhatWasMade = [&made] {
+        if (made.isEmpty())
+            return;
+        QDir(made.last()).removeRecursively();
+        for (auto folder = made.crbegin() + 1; folder != made.crend(); ++folder)
+            ::rmdir(QFile::encodeName(*folder).constData());
+    };
+    std::unique_ptr<ProgramLock> lock;
     try {
-        const auto lock = holdPreparation(program.filePath(kPreparationLock));
+        lock = holdPreparation(program.filePath(kPreparationLock));
         if (!lock)
             return failed(QStringLiteral("un altro programma la sta preparando; riprovare tra qualche istante."));
         const ShippedFiles::Damaged damaged = ShippedFiles(m_sharedFolder, m_programFolder, m_shippedList).deliver();
         if (!damaged.noArchive.isEmpty()) {
+            takeAwayWhatWasMade();
             if (error)
                 *error = ShippedFiles::noArchiveText(damaged.noArchive);
             return false;
@@ -140,6 +153,9 @@ bool ProgramLocation::prepare(QString *error, QString *notice) const
         if (notice)
             *notice = ShippedFiles::leftOutText(damaged);
     } catch (const Error &problem) {
+        // Taken away while this start still holds the folder.
+        if (lock)
+            takeAwayWhatWasMade();
         return failed(problem.shown());
     }
     return true;

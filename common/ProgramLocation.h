@@ -64,8 +64,9 @@ public:
     // link that leads nowhere, a file where its folder belongs, a folder on
     // its way the user may not search), that names no program folder (no
     // key CartellaProgramma in its section Installazione) or names it in a
-    // way that may not be what was meant (SiteSettings.h: twice with
-    // different values, not a whole path, not in UTF-8), is such a failure,
+    // way that may not be what was meant (SiteSettings.h: a line besides
+    // comments, its section and its key, the key twice with different
+    // values, not a whole path, not in UTF-8), is such a failure,
     // made before any folder is, since the folder it names would silently
     // become another one. Only a site folder that is not there, or that
     // holds no such entry, means there is no site settings file; the key
@@ -76,8 +77,10 @@ public:
     // shipped database whose edition does not read, is left out: `notice`
     // then says which and why, in Italian, for the start to tell the user,
     // and the start goes on with what the program folder holds; where a
-    // first start needs it (to become an archive, the settings file) that
-    // is a failure.
+    // first start needs it (to become an archive, the settings file, the
+    // list of the shipped files) that is a failure. So is something that is
+    // not a file where the settings file goes (ShippedFiles). A start that
+    // fails takes away the folders it made, and what it put in them.
     bool prepare(QString *error = nullptr, QString *notice = nullptr) const;
 
     // Tests only: runs each time a start waits for another one that is

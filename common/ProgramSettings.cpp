@@ -21,7 +21,7 @@ ProgramSettings::ProgramSettings(const QString &programFolder)
 
 std::optional<QString> ProgramSettings::databasePassword() const
 {
-    if (!QFileInfo(m_path).isFile())
+    if (files::entryAt(m_path).state != files::Entry::State::There)
         return std::nullopt;
     QSettings settings(m_path, QSettings::IniFormat);
     if (!settings.contains(kPasswordKey))
@@ -31,12 +31,25 @@ std::optional<QString> ProgramSettings::databasePassword() const
 
 QString ProgramSettings::readProblem() const
 {
+    // Never opened unless it is a file: a pipe in its place would hold the
+    // start for ever, waiting for a writer.
+    const files::Entry place = files::entryAt(m_path);
+    if (place.state == files::Entry::State::Absent)
+        return {};
+    if (place.state == files::Entry::State::Unusable) {
+        return QStringLiteral("Impossibile leggere il File di Impostazioni %1:\n%2\n"
+                              "Il programma non si avvia finché al suo posto non c'è un file che si può leggere: "
+                              "togliere o rinominare quanto indicato, o rendere raggiungibile il file a cui porta il "
+                              "collegamento, poi avviare di nuovo il programma.")
+            .arg(files::shown(m_path), place.reason);
+    }
     QFile file(m_path);
-    if (!file.exists() || file.open(QIODevice::ReadOnly))
+    files::Entry opened;
+    if (files::openRegularToRead(file, &opened))
         return {};
     return QStringLiteral("Impossibile leggere il File di Impostazioni %1:\n%2\n"
                           "Verificare i permessi del file: deve poterlo leggere ogni utente del programma.")
-        .arg(files::shown(m_path), file.errorString());
+        .arg(files::shown(m_path), opened.reason);
 }
 
 void ProgramSettings::setDatabasePassword(const QString &password)
@@ -46,6 +59,8 @@ void ProgramSettings::setDatabasePassword(const QString &password)
 
 QString ProgramSettings::value(const QString &key, const QString &fallback) const
 {
+    if (files::entryAt(m_path).state != files::Entry::State::There)
+        return fallback;
     QSettings settings(m_path, QSettings::IniFormat);
     return settings.value(key, fallback).toString();
 }

@@ -19,13 +19,16 @@ public:
 
     QString filePath() const { return m_path; }
 
-    // No value when the file or the entry is missing.
+    // No value when the file or the entry is missing, or something that is
+    // not a file stands in its place.
     std::optional<QString> databasePassword() const;
-    // Why the file is there but cannot be read (for example it belongs to
-    // another user), in Italian; empty when it reads or is missing.
+    // Why the file is there but cannot be read (it belongs to another user;
+    // a pipe, a folder or a link that leads nowhere stands in its place,
+    // which is never opened), in Italian; empty when it reads or is missing.
     QString readProblem() const;
     void setDatabasePassword(const QString &password);
 
+    // `fallback` also when the file is not there as a file.
     QString value(const QString &key, const QString &fallback = QString()) const;
     // Writes the file, which holds the password: never readable by others
     // than its owner and, in a folder its group shares, the group.

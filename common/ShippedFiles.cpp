@@ -31,34 +31,60 @@ TestHook<const QString &> beforePlaceHook;
 // Each shipped file (relative to the folders) with the hash of its contents.
 using Hashes = QMap<QString, QByteArray>;
 
-// The hash of a file's contents; empty when it cannot be read.
+// The hash of a file's contents; empty when it cannot be read. What is not
+// a file is never opened (openRegular): a pipe would wait for a writer.
 QByteArray contentHash(const QString &path)
 {
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    if (!openRegularToRead(file) || !hash.addData(&file))
         return {};
     return hash.result().toHex();
 }
 
 // The contents of the shipped file `path`; none when it is missing or
 // cannot be used, `why` then saying why, in Italian. What is not a file is
-// never opened: a pipe would wait for a writer.
+// never opened.
 std::optional<QByteArray> shippedContents(const QString &path, QString *why)
 {
-    const Entry entry = entryAt(path);
-    if (entry.state != Entry::State::There) {
-        *why = entry.state == Entry::State::Absent ? QStringLiteral("file non trovato") : entry.reason;
+    QFile file(path);
+    Entry entry;
+    if (!openRegularToRead(file, &entry)) {
+        if (entry.state == Entry::State::Absent)
+            *why = QStringLiteral("file non trovato");
+        else if (entryAt(path).state == Entry::State::There)
+            *why = QStringLiteral("non si può leggere (%1)").arg(entry.reason);
+        else
+            *why = entry.reason;
         return std::nullopt;
     }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray data = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return data;
-    }
+    QByteArray data = file.readAll();
+    if (file.error() == QFileDevice::NoError)
+        return data;
     *why = QStringLiteral("non si può leggere (%1)").arg(file.errorString());
     return std::nullopt;
+}
+
+// Whether `path` is there, whatever it is: a link that leads nowhere and a
+// pipe are there too.
+bool isThere(const QString &path)
+{
+    return entryAt(path).state != Entry::State::Absent;
+}
+
+// What stands where the folder `path` of the program folder goes, when it
+// is not a folder (a file, a link that leads nowhere): why, in Italian.
+std::optional<QString> folderTaken(const QString &path)
+{
+    const Entry folder = entryAt(path, Entry::Kind::Folder);
+    if (folder.state != Entry::State::Unusable)
+        return std::nullopt;
+    // The reasons of a folder name it; the box names it once.
+    for (const QString &named : {QString(shown(path) + QStringLiteral(": ")), QString(shown(path) + QLatin1Char(' '))}) {
+        if (folder.reason.startsWith(named))
+            return folder.reason.mid(named.size());
+    }
+    return folder.reason;
 }
 
 // Whether `relative`, a name the record or the list holds, names a file
@@ -127,7 +153,7 @@ Hashes readRecord(const QString &path)
 {
     Hashes record;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularToRead(file))
         return record;
     while (!file.atEnd()) {
         const QByteArray line = file.readLine().trimmed();
@@ -179,8 +205,9 @@ std::optional<int> editionOrder(const QDate &shipped, const QString &archive)
 Delivery deliveryOf(const QString &source, const QString &target, bool isSettings, const QByteArray &shipped,
                     const QByteArray &last)
 {
+    // The settings file is the user's once it is there.
     if (isSettings)
-        return {!QFileInfo::exists(target), shipped};
+        return {!isThere(target), shipped};
     const QString archive = archiveOfShippedCopy(target);
     // A shipped database that cannot be used (an upgrade only root may
     // read, a link to a share not mounted, a folder in its place) is left
@@ -188,16 +215,15 @@ Delivery deliveryOf(const QString &source, const QString &target, bool isSetting
     // as it was, so that a sound package is taken as if this one had never
     // been there.
     if (!archive.isEmpty() && shipped.isEmpty()) {
-        return {false, last,
-                QFileInfo::exists(archive) ? Delivery::Damage::BesideArchive : Delivery::Damage::NoArchive};
+        return {false, last, isThere(archive) ? Delivery::Damage::BesideArchive : Delivery::Damage::NoArchive};
     }
     // A shipped database that is to become its archive must tell its
     // edition: an archive without one could never be updated. It is not put
     // in place, and a copy an earlier start put there keeps its record, so
     // that a sound package replaces it.
-    if (!archive.isEmpty() && !QFileInfo::exists(archive) && !ArchiveEdition::read(source))
+    if (!archive.isEmpty() && !isThere(archive) && !ArchiveEdition::read(source))
         return {false, last, Delivery::Damage::NoArchive};
-    if (!archive.isEmpty() && !QFileInfo::exists(target) && QFileInfo::exists(archive)) {
+    if (!archive.isEmpty() && !isThere(target) && isThere(archive)) {
         // A shipped database whose own edition does not read (a damaged
         // package, an upgrade cut short, another file) would only stop every
         // start with an update that cannot be made: it is neither put in
@@ -222,7 +248,7 @@ Delivery deliveryOf(const QString &source, const QString &target, bool isSetting
     // Nothing new was shipped: a copy the user removed stays removed.
     if (last == shipped)
         return {false, shipped};
-    if (!QFileInfo::exists(target))
+    if (!isThere(target))
         return {true, shipped};
     const QByteArray current = contentHash(target);
     if (current == shipped)
@@ -259,17 +285,13 @@ void ShippedFiles::setBeforePlaceHook(std::function<void(const QString &)> hook)
     beforePlaceHook.set(std::move(hook));
 }
 
-QStringList ShippedFiles::listedFiles() const
+std::optional<QStringList> ShippedFiles::listedFiles(QString *why) const
 {
     if (m_list.isEmpty())
-        return {};
-    QString why;
-    const std::optional<QByteArray> text = shippedContents(m_list, &why);
-    if (!text) {
-        throw FileError(shown(m_list), why + QStringLiteral("\nÈ l'elenco dei file forniti con il programma: riparare "
-                                                            "l'installazione del programma (reinstallarlo), poi "
-                                                            "avviarlo di nuovo."));
-    }
+        return QStringList();
+    const std::optional<QByteArray> text = shippedContents(m_list, why);
+    if (!text)
+        return std::nullopt;
     QStringList listed;
     for (const QByteArray &line : text->split('\n')) {
         const QString name = QString::fromUtf8(line.trimmed());
@@ -282,8 +304,6 @@ QStringList ShippedFiles::listedFiles() const
 QStringList ShippedFiles::shippedFiles(const QStringList &recorded, const QStringList &listed) const
 {
     const QString settingsFile = QString::fromLatin1(ProgramSettings::kFileName);
-    if (entryAt(m_shared.filePath(settingsFile)).state == Entry::State::Absent)
-        throw FileError(QStringLiteral("file %1 non trovato").arg(shown(m_shared.filePath(settingsFile))));
     // Every entry but the folders, also a link that leads nowhere and what
     // is not a file (a pipe, a device): they are there, to be left out with
     // their reason.
@@ -334,21 +354,37 @@ ShippedFiles::LeftOut ShippedFiles::withoutEdition(const QString &file)
 
 QString ShippedFiles::leftOutText(const Damaged &damaged)
 {
-    const QString shipped = shippedLeftOutText(damaged);
-    if (damaged.placesTaken.isEmpty())
-        return shipped;
-    const bool one = damaged.placesTaken.size() == 1;
-    const QString taken =
-        (one ? QStringLiteral("Attenzione: nella cartella del programma, dove va un file fornito con il programma, "
+    QStringList parts;
+    if (const QString shipped = shippedLeftOutText(damaged); !shipped.isEmpty())
+        parts << shipped;
+    if (!damaged.placesTaken.isEmpty())
+        parts << placesTakenText(damaged.placesTaken);
+    if (!damaged.waysTaken.isEmpty()) {
+        const bool one = damaged.waysTaken.size() == 1;
+        parts << (one ? QStringLiteral("Attenzione: nella cartella del programma, dove va una cartella di file forniti "
+                                       "con il programma, c'è qualcosa che non è una cartella:")
+                      : QStringLiteral("Attenzione: nella cartella del programma, dove vanno alcune cartelle di file "
+                                       "forniti con il programma, c'è qualcosa che non è una cartella:"))
+                       + QStringLiteral("\n%1\nI file forniti che vi vanno non sono stati messi al loro posto. Per "
+                                        "averli togliere o rinominare quanto indicato, poi avviare di nuovo il "
+                                        "programma.")
+                             .arg(fileLines(damaged.waysTaken));
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString ShippedFiles::placesTakenText(const QList<LeftOut> &placesTaken)
+{
+    const bool one = placesTaken.size() == 1;
+    return (one ? QStringLiteral("Attenzione: nella cartella del programma, dove va un file fornito con il programma, "
                               "c'è qualcosa che non è un file utilizzabile:")
              : QStringLiteral("Attenzione: nella cartella del programma, dove vanno alcuni file forniti con il "
                               "programma, c'è qualcosa che non è un file utilizzabile:"))
         + QStringLiteral("\n%1\n%2 Per %3 togliere o rinominare quanto indicato, poi avviare di nuovo il programma.")
-              .arg(fileLines(damaged.placesTaken),
+              .arg(fileLines(placesTaken),
                    one ? QStringLiteral("Il file fornito non è stato messo al suo posto.")
                        : QStringLiteral("I file forniti non sono stati messi al loro posto."),
                    one ? QStringLiteral("averlo") : QStringLiteral("averli"));
-    return shipped.isEmpty() ? taken : shipped + QStringLiteral("\n\n") + taken;
 }
 
 QString ShippedFiles::shippedLeftOutText(const Damaged &damaged)
@@ -395,27 +431,60 @@ QString ShippedFiles::noArchiveText(const QList<LeftOut> &files)
 ShippedFiles::Damaged ShippedFiles::deliver() const
 {
     const QString settingsFile = QString::fromLatin1(ProgramSettings::kFileName);
+    const QString settingsTarget = m_program.filePath(settingsFile);
     const QString recordFile = m_program.filePath(QString::fromLatin1(kRecordFile));
-    const Hashes last = readRecord(recordFile);
-    const QStringList files = shippedFiles(last.keys(), listedFiles());
+    Damaged damaged;
+    const Entry settingsPlace = entryAt(settingsTarget);
+    damaged.firstStart = settingsPlace.state == Entry::State::Absent;
+    // No program starts without its settings file: something else in its
+    // place (a link to a share not mounted, a pipe, a folder) stops every
+    // start, and nothing is put over it.
+    if (settingsPlace.state == Entry::State::Unusable) {
+        throw FileError(shown(settingsTarget),
+                        settingsPlace.reason
+                            + QStringLiteral("\nÈ il File di Impostazioni, senza il quale il programma non si "
+                                             "avvia: togliere o rinominare quanto indicato, o rendere raggiungibile il "
+                                             "file a cui porta il collegamento, poi avviare di nuovo il programma."));
+    }
+    // A record whose place holds something else is not read, nor written
+    // over: the start goes on as in a folder without a record.
+    const Entry recordPlace = entryAt(recordFile);
+    const bool recordUsable = recordPlace.state != Entry::State::Unusable;
+    if (!recordUsable)
+        damaged.placesTaken << LeftOut{recordFile, recordPlace.reason + QStringLiteral(" (vi va il registro dei file "
+                                                                                     "forniti in questa cartella)")};
+    const Hashes last = recordUsable ? readRecord(recordFile) : Hashes();
+    // Without its list a first start cannot know every file the package
+    // ships; a later start goes on with the files the shared folder holds,
+    // as with any shipped file it cannot use.
+    QString listProblem;
+    const std::optional<QStringList> listed = listedFiles(&listProblem);
+    if (!listed && damaged.firstStart) {
+        throw FileError(shown(m_list), listProblem + QStringLiteral("\nÈ l'elenco dei file forniti con il programma: "
+                                                                   "riparare l'installazione del programma "
+                                                                   "(reinstallarlo), poi avviarlo di nuovo."));
+    }
+    if (!listed)
+        damaged.otherFiles << LeftOut{m_list, listProblem + QStringLiteral(" (è l'elenco dei file forniti con il programma)")};
+    const QStringList files = shippedFiles(last.keys(), listed.value_or(QStringList()));
     removeLeftCopies(files);
 
     PartFolders parts;
     Hashes record;
-    Damaged damaged;
-    damaged.firstStart = entryAt(m_program.filePath(settingsFile)).state == Entry::State::Absent;
+    QSet<QString> waysTaken;
     for (const QString &relative : files) {
         const QString source = m_shared.filePath(relative);
         const QString target = m_program.filePath(relative);
         const bool isSettings = relative == settingsFile;
+        const QString archive = archiveOfShippedCopy(target);
         QString unusable;
         const std::optional<QByteArray> data = shippedContents(source, &unusable);
-        if (!data && archiveOfShippedCopy(target).isEmpty()) {
+        if (!data && archive.isEmpty()) {
             // Left out, with the copy the program folder holds (or none)
             // and its record as they were, so that a sound package is taken
             // as if this one had never been there. A first start cannot go
             // without the settings file.
-            if (isSettings && !QFileInfo::exists(target)) {
+            if (isSettings && damaged.firstStart) {
                 throw FileError(shown(source), unusable + QStringLiteral("\nRiparare l'installazione del programma "
                                                                          "(reinstallarlo), poi avviarlo di nuovo."));
             }
@@ -424,16 +493,37 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
                 record.insert(relative, last.value(relative));
             continue;
         }
+        // Where a folder of the copy's way goes stands something else (a
+        // file, a link that leads nowhere): named once, and none of the
+        // copies that go there is made or recorded.
+        bool wayTaken = false;
+        for (qsizetype slash = relative.indexOf(u'/'); slash > 0 && !wayTaken; slash = relative.indexOf(u'/', slash + 1)) {
+            const QString folder = m_program.filePath(relative.left(slash));
+            if (const std::optional<QString> why = folderTaken(folder)) {
+                if (!waysTaken.contains(folder))
+                    damaged.waysTaken << LeftOut{folder, *why};
+                waysTaken.insert(folder);
+                wayTaken = true;
+            }
+        }
+        if (wayTaken)
+            continue;
         // Where the copy goes stands something that is not a file (a folder,
         // a link that leads nowhere, a pipe, which is never opened): it is
         // left as it is and said at each start. No copy is there, and the
         // record says none was delivered, so that the start after it is
-        // taken away puts the shipped file in its place. (A way to it that
-        // is not a folder stops the start where the folder is made.)
+        // taken away puts the shipped file in its place. Where the start is
+        // to make a missing archive of the copy (a first start), it stops.
         const Entry place = entryAt(target);
         const QFileInfo standing(target);
-        if (place.state == Entry::State::Unusable && (standing.exists() || standing.isSymLink()) && !isSettings
-            && archiveOfShippedCopy(target).isEmpty()) {
+        if (place.state == Entry::State::Unusable && (standing.exists() || standing.isSymLink())) {
+            if (!archive.isEmpty() && !isThere(archive)) {
+                throw FileError(shown(target),
+                                place.reason
+                                    + QStringLiteral("\nAl suo posto va il database fornito con il programma, da cui "
+                                                     "si crea l'Archivio che manca: togliere o rinominare quanto "
+                                                     "indicato, poi avviare di nuovo il programma."));
+            }
             damaged.placesTaken << LeftOut{target, place.reason};
             continue;
         }
@@ -446,8 +536,8 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
         }
         if (delivery.place) {
             const QString folder = QFileInfo(target).absolutePath();
-            if (const QString why = madeFolder(folder); !why.isEmpty())
-                throw FileError(why);
+            if (const std::optional<FolderFailure> failure = makeFolder(folder))
+                throw FileError(shownShort(failure->path), failure->reason);
             if (folder != m_program.absolutePath())
                 GroupShare::share(folder);
             // The settings file holds the database password: its owner's only.
@@ -463,7 +553,7 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
     }
     // The record holds no secret: every user of a folder several users share
     // reads it.
-    if (record != last || !QFileInfo::exists(recordFile))
+    if (recordUsable && (record != last || !isThere(recordFile)))
         placeWhole(parts, recordFile, recordText(record), kOwnerOnly | QFile::ReadGroup | QFile::ReadOther);
     return damaged;
 }

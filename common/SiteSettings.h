@@ -1,19 +1,27 @@
 #pragma once
 
 // The site settings of an installation: the administrator's file that names
-// the program folder of every user (not part of the library's interface;
-// ProgramLocation reads it at each start).
+// the program folder of every user. Part of the common library's interface,
+// as each header of its folder; ProgramLocation reads the file at each start.
 //
-// The file is read as its administrator wrote it, in one way only: UTF-8
-// (with or without a byte order mark), lines ended by CR LF, LF or CR,
-// sections in brackets, "key = value" lines, comments from ";" on and lines
-// that start with "#". A value may be quoted ("\"" and "\\" inside quotes
-// stand for themselves); unquoted, a ";" starts a comment and a comma would
-// make a list. Wherever a reading could send the users to another folder
-// than the one the administrator meant, the file is refused with the line
-// that makes it so: a key given more than once with different values (in
-// one section or in two of the same name), a folder that is not a whole
-// path, bytes that are not UTF-8, a line that is not one of the above.
+// The file says one thing: which folder. It is read as its administrator
+// wrote it, in one way only: UTF-8 (with or without a byte order mark),
+// lines ended by CR LF, LF or CR, and besides blank lines and comments (lines
+// that start with ";" or "#", and the rest of a line from a ";" on) only the
+// line of the section [Installazione] and, below it, lines of the key
+// CartellaProgramma. A value may be quoted ("\"" and "\\" inside quotes
+// stand for themselves); unquoted, a comma would make a list and a "#"
+// would be a comment the value swallows. Wherever a reading could send the
+// users to another folder than the one the administrator meant, the file is
+// refused with the line that makes it so: any other line (another section
+// or key, the key or section in other letters, the key above its section),
+// the key given more than once with different values, a folder that is not
+// a whole path or has "." or ".." steps (which the system resolves through
+// the links on the way, not by name), bytes that are not UTF-8, a NUL byte,
+// a file larger than 1 MiB. The reason names at most two lines, whatever
+// the file holds.
+
+#include "AmbrivoCommon.h"
 
 #include <QString>
 
@@ -40,9 +48,9 @@ struct SiteSettings
 // Unreachable, with its reason: taken as absent, it would send every user
 // to a private, empty program folder. The key present and empty, or a file
 // of no bytes at all, means each user's own folder.
-SiteSettings siteSettingsAt(const QString &file);
+AMB_COMMON_EXPORT SiteSettings siteSettingsAt(const QString &file);
 
 // The key that names the program folder, as the user is told of it.
-QString programFolderKeyShown();
+AMB_COMMON_EXPORT QString programFolderKeyShown();
 
 } // namespace amb::site

@@ -315,7 +315,7 @@ void DocumentPrint::defineHeaderVariables(const PrintCurrency &currency)
     base->declarePartyVariables(profile.partyKind, boxText(m_partyId).trimmed().toLongLong(), report);
     if (!profile.printKindCode.isEmpty()) {
         base->declareDueDateVariables(profile.printKindCode, boxText(m_TDataReg),
-                                      boxText(m_tNumInt).trimmed().toLongLong(), report);
+                                      boxText(m_tNumInt).trimmed().toLongLong(), currency, report);
     }
 }
 

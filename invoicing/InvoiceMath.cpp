@@ -37,25 +37,7 @@ std::optional<double> countedAmount(const Expense &expense)
     return euro;
 }
 
-// An expense that joins the summary: with a description, a VAT code and an
-// amount. A code the table no longer has (an archive edited elsewhere) keeps
-// its group, with no description of its own: its amount never joins another
-// code's line.
-bool placeable(const Expense &expense)
-{
-    return !expense.description.isEmpty() && !expense.vatCode.isEmpty() && expense.euro().has_value();
-}
 } // namespace
-
-std::optional<double> Expense::euro() const
-{
-    return Amounts::parse(euroText);
-}
-
-bool Expense::inUse() const
-{
-    return euroText != QLatin1String("0") || !vatCode.isEmpty() || !description.isEmpty();
-}
 
 double expensesTotal(const QList<Expense> &expenses, const VatRateLookup &vatRate)
 {
@@ -101,61 +83,6 @@ std::optional<ExpenseError> validateExpenses(const QList<Expense> &expenses, boo
     return std::nullopt;
 }
 
-DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
-                             double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate)
-{
-    auto amountOf = [](const Expense &expense) { return expense.euro().value_or(0.0); };
-
-    double weighted = 0.0;
-    for (const Expense &expense : expenses) {
-        if (!expense.description.isEmpty() && expense.weighted)
-            weighted += amountOf(expense);
-    }
-    const double factor = weighted > 0 && rowValuesSum > 0 ? weighted / rowValuesSum : 1.0;
-    QList<bool> placed(expenses.size(), false);
-
-    DocumentTotals totals;
-    double shares = 0.0;
-    for (int i = 0; i < rowGroups.size(); ++i) {
-        const VatGroup &group = rowGroups[i];
-        VatSlot slot{group.code, group.description, group.taxable, round2(group.vat), group.percent};
-        const double percent = group.percent.value_or(0.0);
-        if (weighted > 0) {
-            const bool last = i + 1 == rowGroups.size();
-            const double share = last ? weighted - shares : round2(slot.taxable * factor);
-            if (!last)
-                shares += share;
-            slot.taxable += share;
-            slot.vat = vatAt(slot.taxable, percent);
-        }
-        for (int e = 0; e < expenses.size(); ++e) {
-            if (!placeable(expenses[e]) || expenses[e].vatCode != slot.code)
-                continue;
-            slot.taxable += amountOf(expenses[e]);
-            slot.vat = vatAt(slot.taxable, percent);
-            placed[e] = true;
-        }
-        totals.slots.append(slot);
-    }
-    for (int e = 0; e < expenses.size(); ++e) {
-        const Expense &expense = expenses[e];
-        if (placed[e] || !placeable(expense))
-            continue;
-        const double amount = amountOf(expense);
-        const std::optional<double> percent = vatRate(expense.vatCode);
-        totals.slots.append(
-            {expense.vatCode, expense.vatDescription, amount, vatAt(amount, percent.value_or(0.0)), percent, true});
-    }
-    for (const VatSlot &slot : totals.slots) {
-        totals.taxable += slot.taxable;
-        totals.vat += slot.vat;
-    }
-    totals.taxable += untaxedTaxable;
-    totals.vat += untaxedVat;
-    totals.total = totals.vat + totals.taxable;
-    return totals;
-}
-
 void bookExpenseOnlyVat(QList<VatSlot> &slots, const QList<Expense> &expenses, double bookedExpenses)
 {
     // The VAT of the expenses alone, in cents: the booked total less what
@@ -168,7 +95,7 @@ void bookExpenseOnlyVat(QList<VatSlot> &slots, const QList<Expense> &expenses, d
         const std::optional<double> counted = countedAmount(expense);
         if (counted)
             aloneVat -= cents(*counted);
-        if (!placeable(expense))
+        if (!expense.joinsSummary())
             continue;
         const auto group = std::find_if(slots.cbegin(), slots.cend(), [&expense](const VatSlot &slot) {
             return !slot.expenseAlone && slot.code == expense.vatCode;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentTotals.h"
 #include "PrintCurrency.h"
 #include "RowArithmetic.h"
 
@@ -20,22 +21,14 @@ using amb::RowAmounts;
 using amb::RowInput;
 using amb::RowTexts;
 
-// One of the four expenses as its boxes show it.
-struct Expense
-{
-    QString description;
-    QString euroText;
-    QString vatCode;
-    QString vatDescription; // the decoded description of the code, "" when not found
-    bool weighted = false;
-
-    // The euro amount when its text is a number.
-    std::optional<double> euro() const;
-    bool inUse() const;
-};
-
-// Looks up a VAT code's percentage; nothing when the code is unknown.
-using VatRateLookup = std::function<std::optional<double>(const QString &code)>;
+// The expenses, the VAT groups and the document totals: the totals every
+// maker of a document shares.
+using amb::computeTotals;
+using amb::DocumentTotals;
+using amb::Expense;
+using amb::VatGroup;
+using amb::VatRateLookup;
+using amb::VatSlot;
 
 // The expenses total with VAT: each expense with a description and a
 // positive amount counts its amount, plus its own VAT when its code is known.
@@ -52,54 +45,6 @@ using ExpenseError = FieldError;
 // The check of the expenses at save; `rowsHaveVat` tells whether any row of
 // the document carries a VAT code (a weighted expense needs one).
 std::optional<ExpenseError> validateExpenses(const QList<Expense> &expenses, bool rowsHaveVat);
-
-// The rows of one VAT code, summed.
-struct VatGroup
-{
-    QString code;
-    QString description;
-    std::optional<double> percent;
-    double taxable = 0.0; // sum of ValoreEuro
-    double vat = 0.0;     // sum of ImpostaEuro
-};
-
-struct VatSlot
-{
-    QString code;
-    QString description;
-    double taxable = 0.0;
-    double vat = 0.0;
-    // The rate the group is booked at; none for a code without a rate.
-    std::optional<double> percent;
-    // The group holds one expense and nothing else: its taxable is that
-    // expense's amount, printed beside it.
-    bool expenseAlone = false;
-    // False when what the document stored cannot tell the VAT the group was
-    // booked with: its VAT is then the one of today's rate.
-    bool vatAsBooked = true;
-
-    // A group at a rate of 0 (non-taxable, exempt, excluded) or of a code
-    // without a rate carries no VAT.
-    bool bearsVat() const { return percent.value_or(0.0) != 0.0; }
-};
-
-struct DocumentTotals
-{
-    QList<VatSlot> slots; // every VAT group of the document, in order
-    double taxable = 0.0;
-    double vat = 0.0;
-    double total = 0.0;
-};
-
-// The VAT summary and the totals, in euro. `rowGroups` are the rows with a
-// VAT code, grouped; `rowValuesSum` sums ValoreEuro over all rows;
-// `untaxedTaxable` and `untaxedVat` sum the rows without a VAT code.
-// Weighted expenses are spread over the groups in proportion to their
-// taxable amounts (the last group takes the remainder, so the shares add up
-// exactly); a plain expense joins the group of its code, whose VAT is then
-// computed again on the group's taxable, or takes a slot of its own.
-DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
-                             double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate);
 
 // Sets the VAT of the slots that hold an expense alone to the VAT the
 // document was booked with. `bookedExpenses` is the expenses total the

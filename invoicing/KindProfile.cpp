@@ -1,6 +1,7 @@
 #include "KindProfile.h"
 
 #include "DocumentKinds.h"
+#include "DocumentTotals.h"
 #include "Error.h"
 
 #include <utility>
@@ -73,6 +74,9 @@ KindProfile base(const DocumentKind &entry)
     p.layoutProjects = p.reportProjects;
     p.reportPrefix = DocumentKind::text(entry.reportPrefix);
     p.printKindCode = DocumentKind::text(entry.dueDateCode);
+    // The kinds whose totals take expenses have the expenses page.
+    if (totalsRuleOf(entry) == TotalsRule::RowsAndExpenses)
+        p.parts.append(KindPart::ExpensesPage);
     return p;
 }
 
@@ -150,8 +154,8 @@ KindProfile salesInvoice(const DocumentKind &entry)
     p.paymentPanel = QStringLiteral("PanTras");
     p.warehousePanel = QStringLiteral("PanTestata");
     p.rowTypes = {kNone, kArticle, kBill, kMaterial, kService};
-    p.parts = {KindPart::DeliveryDate,  KindPart::Discount,     KindPart::PriceList,         KindPart::Agent,
-               KindPart::TransportPage, KindPart::ExpensesPage, KindPart::DeliveryNoteImport};
+    p.parts += {KindPart::DeliveryDate, KindPart::Discount,      KindPart::PriceList,
+                KindPart::Agent,        KindPart::TransportPage, KindPart::DeliveryNoteImport};
     p.features.discountRangeChecked = true;
     p.features.partyGivesDiscount = true;
     p.documentDiscountError = QStringLiteral("Errore : % Sconto sul Documento Errato");
@@ -290,7 +294,6 @@ KindProfile serviceInvoice(const DocumentKind &entry)
     p.parts.append(KindPart::PriceList);
     p.parts.append(KindPart::Agent);
     p.features.vatExemptionRefusal = true;
-    p.parts.append(KindPart::ExpensesPage);
     p.features.rowDiscountTotalField = true;
     p.features.rowDescriptionLongText = true;
     p.features.lireShown = true;

@@ -8,13 +8,6 @@
 
 namespace amb::invoicing {
 
-std::optional<double> storedNumber(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    return value.toDouble();
-}
-
 namespace {
 // One slot of the VAT summary as printed: code, description, taxable, VAT.
 struct SummarySlot
@@ -38,60 +31,10 @@ void appendSummary(QList<ReportVariable> &variables, const QList<SummarySlot> &s
     }
 }
 
-// The groups of a rows table: its rows with a VAT code, one group per code
-// in code order, each with the rate its rows were booked at. That is the
-// code's rate while every row's VAT agrees with it (a row's VAT keeps three
-// decimals, so a row of its rate is off by half a thousandth at most);
-// otherwise, the code's rate having changed after the document was stored,
-// the rate its rows' VAT makes of their taxable. A group whose rows have no
-// taxable, or no VAT, notes that its sum is empty.
-struct RowGroup
+// The rows of the working copy's rows table: one document's.
+DocumentRows workingRows(const QSqlDatabase &database, const QString &rowsTable)
 {
-    VatGroup group;
-    bool noTaxable = false;
-    bool noVat = false;
-};
-
-QList<RowGroup> rowGroups(const QSqlDatabase &database, const QString &rows)
-{
-    const auto records = Sql::records(
-        database,
-        QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro), Iva.Perc, "
-                       "SUM(CASE WHEN abs(coalesce(r.ImpostaEuro, 0) - coalesce(r.ValoreEuro, 0) * "
-                       "coalesce(Iva.Perc, 0) / 100.0) > 0.0006 THEN 1 ELSE 0 END) "
-                       "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
-                       "WHERE r.CdIva IS NOT NULL AND r.CdIva <> '' GROUP BY r.CdIva ORDER BY r.CdIva")
-            .arg(rows));
-    QList<RowGroup> groups;
-    for (const QSqlRecord &record : records) {
-        const std::optional<double> taxable = storedNumber(record.value(2));
-        const std::optional<double> vat = storedNumber(record.value(3));
-        std::optional<double> percent = storedNumber(record.value(4));
-        if (record.value(5).toInt() != 0 && taxable.value_or(0.0) != 0.0)
-            percent = vat.value_or(0.0) * 100.0 / *taxable;
-        groups.append({{record.value(0).toString(), record.value(1).toString(), percent, taxable.value_or(0.0),
-                        vat.value_or(0.0)},
-                       !taxable,
-                       !vat});
-    }
-    return groups;
-}
-
-// The sums of a rows table's rows (its groups left out).
-RowSums rowTotals(const QSqlDatabase &database, const QString &rows)
-{
-    RowSums sums;
-    const auto totals = Sql::records(
-        database, QStringLiteral("SELECT SUM(ValoreEuro), "
-                                 "SUM(CASE WHEN CdIva IS NULL OR CdIva = '' THEN ValoreEuro END), "
-                                 "SUM(CASE WHEN CdIva IS NULL OR CdIva = '' THEN ImpostaEuro END) FROM %1")
-                      .arg(rows));
-    if (!totals.isEmpty()) {
-        sums.valuesSum = storedNumber(totals.first().value(0)).value_or(0.0);
-        sums.untaxedTaxable = storedNumber(totals.first().value(1)).value_or(0.0);
-        sums.untaxedVat = storedNumber(totals.first().value(2)).value_or(0.0);
-    }
-    return sums;
+    return DocumentRows(database, Sql::table(db::Local, Sql::identifier(rowsTable)));
 }
 
 } // namespace
@@ -135,10 +78,7 @@ RowSums SalesTotals::rowSums() const
 {
     if (m_held)
         return *m_held;
-    const QString rows = Sql::table(db::Local, Sql::identifier(m_rowsTable));
-    RowSums sums = rowTotals(m_database, rows);
-    for (const RowGroup &group : rowGroups(m_database, rows))
-        sums.groups.append(group.group);
+    const RowSums sums = workingRows(m_database, m_rowsTable).sums();
     if (m_holding)
         m_held = sums;
     return sums;
@@ -195,8 +135,8 @@ QList<ReportVariable> SalesTotals::summedVatVariables(const PrintCurrency &curre
 {
     // Each group's taxable and VAT are the sums of its rows; a sum of empty
     // amounts stays empty.
-    const QString rows = Sql::table(db::Local, Sql::identifier(m_rowsTable));
-    const QList<RowGroup> groups = rowGroups(m_database, rows);
+    const DocumentRows rows = workingRows(m_database, m_rowsTable);
+    const QList<RowGroup> groups = rows.groups();
     QList<VatSlot> euroSlots;
     TaxedAmount summed;
     for (const RowGroup &group : groups) {
@@ -206,7 +146,7 @@ QList<ReportVariable> SalesTotals::summedVatVariables(const PrintCurrency &curre
         summed.taxable += rowsOfCode.taxable;
         summed.vat += rowsOfCode.vat;
     }
-    const RowSums sums = rowTotals(m_database, rows);
+    const RowSums sums = rows.amounts();
     const TaxedAmount untaxed{sums.untaxedTaxable, sums.untaxedVat};
     const TaxedAmount documentTotals =
         stored.totals.value_or(TaxedAmount{summed.taxable + untaxed.taxable, summed.vat + untaxed.vat});

@@ -12,16 +12,7 @@
 namespace amb::invoicing {
 
 // The rows of the working copy as the totals see them.
-struct RowSums
-{
-    // Rows with a VAT code, one group per code, by code, each with the rate
-    // its rows were booked at.
-    QList<VatGroup> groups;
-    double valuesSum = 0.0;      // ValoreEuro of every row
-    double untaxedTaxable = 0.0; // rows without a VAT code
-    double untaxedVat = 0.0;
-    bool anyVatCode() const { return !groups.isEmpty(); }
-};
+using amb::RowSums;
 
 // What the document shown has stored, which its print follows: its booked
 // euro taxable and VAT, its expenses total with their VAT in euro, and how
@@ -33,8 +24,7 @@ struct StoredDocument
     std::optional<double> expensesTotal;
 };
 
-// A number as stored; none for an empty (NULL) column.
-std::optional<double> storedNumber(const QVariant &value);
+using amb::storedNumber;
 
 // A report variable and its text.
 using ReportVariable = QPair<QString, QString>;

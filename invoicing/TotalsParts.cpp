@@ -207,7 +207,8 @@ void ExpensesTotalsPart::computeTotals()
 
 void ExpensesTotalsPart::showTotals()
 {
-    const DocumentTotals totals = m_totals.compute(expenses());
+    const HeaderTotals totals =
+        HeaderTotals::of(TotalsRule::RowsAndExpenses, m_totals.rowSums(), expenses(), m_totals.vatRates());
     // Each lire total is the conversion of its euro twin, never a sum of lire.
     m_links.showEuro(m_euroTotals[0], m_lireTotals[0], totals.taxable);
     m_links.showEuro(m_euroTotals[1], m_lireTotals[1], totals.vat);
@@ -237,24 +238,18 @@ void RowSumTotalsPart::computeTotals()
 {
     DocumentModel &model = m_links.model();
     try {
-        const QSqlRecord sums =
-            Sql::records(m_host.workingCopy().database(),
-                         QStringLiteral("SELECT coalesce(sum(ValoreEuro), 0), coalesce(sum(ImpostaEuro), 0) FROM %1")
-                             .arg(Sql::table(db::Local, m_host.profile().rowsTable)))
-                .value(0);
-        // The taxable and the VAT to the cent, as every kind keeps its
-        // totals; the total adds the two.
-        const double taxable = Amounts::round(sums.value(0).toDouble(), 2);
-        const double vat = Amounts::round(sums.value(1).toDouble(), 2);
-        const double total = Amounts::round(taxable + vat, 2);
+        const HeaderTotals totals = HeaderTotals::of(TotalsRule::RowSums, m_totals.rowSums());
         const bool grouped = m_host.profile().features.groupedEuroTotals;
-        model.setText(m_euroTotals[0], grouped ? Amounts::groupedText(taxable, 2) : Amounts::plainText(taxable));
-        model.setText(m_euroTotals[1], grouped ? Amounts::groupedText(vat, 2) : Amounts::plainText(vat));
-        model.setText(m_euroTotals[2], Amounts::plainText(total));
+        const auto shown = [grouped](double amount) {
+            return grouped ? Amounts::groupedText(amount, 2) : Amounts::plainText(amount);
+        };
+        model.setText(m_euroTotals[0], shown(totals.taxable));
+        model.setText(m_euroTotals[1], shown(totals.vat));
+        model.setText(m_euroTotals[2], Amounts::plainText(totals.total));
         // Each lire total is the conversion of its euro twin, as the print
         // shows it, never a sum of the rows' lire.
         if (IBase *base = m_host.base()) {
-            const double euro[] = {taxable, vat, total};
+            const double euro[] = {totals.taxable, totals.vat, totals.total};
             for (int i = 0; i < 3; ++i)
                 model.setText(m_lireTotals[i], base->convertCurrency(Amounts::plainText(euro[i]), true));
         }

@@ -66,7 +66,7 @@ bool BackupController::askCreateFolder(const QString &folder)
     if (QFileInfo(folder).isDir() || QDir(folder).isRoot())
         return true;
     if (!ui::askYesNo(QStringLiteral("La Directory '%1' Non Esiste.\nSi desidera Crearla?").arg(folder),
-                      Maintenance::programTitle()))
+                      Maintenance::programTitle(), ui::Icon::Question, ui::Button::Yes, m_view->boxParent()))
         return false;
     // In a folder its group shares, each folder made is the group's too.
     const GroupShare::MadeFolders made = GroupShare::makeFolders(folder);
@@ -76,8 +76,9 @@ bool BackupController::askCreateFolder(const QString &folder)
         return false;
     }
     if (!made.made()) {
-        ui::showMessage(QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."),
-                        Maintenance::programTitle());
+        ui::showMessage(
+            QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."),
+            Maintenance::programTitle(), ui::Icon::None, ui::Button::Ok, ui::Button::NoButton, m_view->boxParent());
         return false;
     }
     return true;
@@ -88,7 +89,8 @@ void BackupController::showWriteDenied(const QString &folder)
     ui::showMessage(QStringLiteral("Permesso negato: non si hanno i permessi per scrivere nella Directory '%1'.\n"
                                    "Il file di Backup non è stato creato.")
                         .arg(QDir::toNativeSeparators(folder)),
-                    Maintenance::programTitle(), ui::Icon::Critical);
+                    Maintenance::programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                    m_view->boxParent());
 }
 
 void BackupController::create()
@@ -105,23 +107,25 @@ void BackupController::create()
     const bool exists = !fileName.isEmpty() && QFileInfo(folder + fileName).isFile();
     const QString question = exists ? QStringLiteral("Il File di Backup verrà sovrascritto. Continuare comunque?")
                                     : QStringLiteral("Si desidera creare il file di Backup?");
-    if (!ui::askYesNo(question, Maintenance::programTitle()))
+    if (!ui::askYesNo(question, Maintenance::programTitle(), ui::Icon::Question, ui::Button::Yes, m_view->boxParent()))
         return;
     if (!ArchiveLock::heldIn(m_maintenance.programFolder()).isEmpty()) {
         ui::showMessage(QStringLiteral("I File di archiviazione non sono attualmente disponibili\n") + kUnavailable,
-                        Maintenance::programTitle());
+                        Maintenance::programTitle(), ui::Icon::None, ui::Button::Ok, ui::Button::NoButton,
+                        m_view->boxParent());
         return;
     }
     // A backup of archives from two states would take the place of a sound one.
     if (const QString unfinished = m_maintenance.unfinishedRestore(); !unfinished.isEmpty()) {
-        ui::showMessage(unfinished, Maintenance::programTitle(), ui::Icon::Critical);
+        ui::showMessage(unfinished, Maintenance::programTitle(), ui::Icon::Critical, ui::Button::Ok,
+                        ui::Button::NoButton, m_view->boxParent());
         return;
     }
     if (fileName.isEmpty())
         return;
     if (fileName.contains(QLatin1Char('/'))) {
         ui::showMessage(QStringLiteral("Il Nome dell'Archivio non può contenere il carattere '/'."), caption(),
-                        ui::Icon::Warning);
+                        ui::Icon::Warning, ui::Button::Ok, ui::Button::NoButton, m_view->boxParent());
         return;
     }
     if (fileName.right(4).toUpper() != QLatin1String(".ZIP")) {
@@ -139,9 +143,9 @@ void BackupController::create()
         BusyProgress busy(m_view);
         BackupArchive::create(m_maintenance.programFolder(), zipPath, busy.callback());
     } catch (const ArchiveUnavailable &error) {
-        ui::showMessage(QStringLiteral("Il File %1\n non è attualmente disponibile\n").arg(error.fileName())
-                            + kUnavailable,
-                        Maintenance::programTitle());
+        ui::showMessage(
+            QStringLiteral("Il File %1\n non è attualmente disponibile\n").arg(error.fileName()) + kUnavailable,
+            Maintenance::programTitle(), ui::Icon::None, ui::Button::Ok, ui::Button::NoButton, m_view->boxParent());
     } catch (const Error &error) {
         const auto *zipError = dynamic_cast<const zip::ZipError *>(&error);
         QString text = zipError && zipError->permissionDenied()
@@ -149,7 +153,8 @@ void BackupController::create()
                          : QStringLiteral("Impossibile creare il file di Backup.\n") + error.shown();
         if (QFileInfo(zipPath).isFile())
             text += QStringLiteral("\nIl file di Backup precedente non è stato modificato.");
-        ui::showMessage(text, Maintenance::programTitle(), ui::Icon::Critical);
+        ui::showMessage(text, Maintenance::programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                        m_view->boxParent());
     }
     m_view->refreshFiles();
 }
@@ -157,7 +162,7 @@ void BackupController::create()
 void BackupController::restore()
 {
     if (!ui::askYesNo(QStringLiteral("Non sarà possibile Annullare tale Operazione. Continuare comunque?"),
-                      Maintenance::programTitle()))
+                      Maintenance::programTitle(), ui::Icon::Question, ui::Button::Yes, m_view->boxParent()))
         return;
     const QString folder = m_view->directoryText();
     const QString fileName = m_view->fileNameText();
@@ -216,7 +221,8 @@ void BackupController::restore()
             break;
         }
         if (!text.isEmpty())
-            ui::showMessage(text, Maintenance::programTitle(), ui::Icon::Critical);
+            ui::showMessage(text, Maintenance::programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                            m_view->boxParent());
     }
     m_view->refreshFiles();
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace amb::maint {
 
 class Maintenance;
@@ -21,6 +23,8 @@ public:
     virtual void setBusy(bool busy) = 0;
     virtual void setProgress(qint64 done, qint64 total) = 0;
     virtual void refreshFiles() = 0;
+    // The window the backup's questions and messages open over.
+    virtual QWidget *boxParent() { return nullptr; }
 };
 
 // The backup window's "Crea" and "Ripristina", without the window: the
@@ -42,7 +46,7 @@ public:
 private:
     bool askCreateFolder(const QString &folder);
     // Says that `folder` may not be written, so no backup was made.
-    static void showWriteDenied(const QString &folder);
+    void showWriteDenied(const QString &folder);
 
     Maintenance &m_maintenance;
     BackupView *m_view;

@@ -55,9 +55,15 @@ QString Maintenance::path(const QString &fileName) const
     return QDir(m_folder).filePath(fileName);
 }
 
+QWidget *Maintenance::boxParent() const
+{
+    return m_view ? m_view->boxParent() : nullptr;
+}
+
 void Maintenance::showError(const QString &text)
 {
-    ui::showMessage(kErrorPrefix + text, programTitle(), ui::Icon::Critical);
+    ui::showMessage(kErrorPrefix + text, programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                    boxParent());
 }
 
 void Maintenance::endProgress()
@@ -85,7 +91,7 @@ bool Maintenance::recoverInterruptedWork()
     QString problem;
     if (InterruptedWork::recover(m_folder, m_password, &problem))
         return true;
-    ui::showMessage(problem, programTitle(), ui::Icon::Critical);
+    ui::showMessage(problem, programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, boxParent());
     return !unfinishedRestore().isEmpty();
 }
 
@@ -103,14 +109,15 @@ std::unique_ptr<ExclusiveArchiveHold> Maintenance::holdArchives(Purpose purpose)
 {
     if (purpose != Purpose::Restore) {
         if (const QString unfinished = unfinishedRestore(); !unfinished.isEmpty()) {
-            ui::showMessage(unfinished, programTitle(), ui::Icon::Critical);
+            ui::showMessage(unfinished, programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                            boxParent());
             return nullptr;
         }
     }
     if (QFileInfo::exists(path(QString::fromLatin1(RestoreJournal::kFileName)))) {
         ui::showMessage(QStringLiteral("Il Ripristino degli Archivi non è stato completato: chiudere il programma e "
                                        "avviarlo di nuovo per completarlo."),
-                        programTitle(), ui::Icon::Critical);
+                        programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, boxParent());
         return nullptr;
     }
     if (ArchiveLock::heldIn(m_folder).isEmpty()) {
@@ -131,7 +138,7 @@ std::unique_ptr<ExclusiveArchiveHold> Maintenance::holdArchives(Purpose purpose)
     ui::showMessage(QStringLiteral("I File di archiviazione non sono attualmente disponibili.\n"
                                    "Se si è su una Postazione Client, chiudere Ambrivo V.\n"
                                    "Se si è su una macchina Server è possibile che siano connessi altri Utenti."),
-                    programTitle(), ui::Icon::Information);
+                    programTitle(), ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton, boxParent());
     return nullptr;
 }
 
@@ -154,7 +161,7 @@ void Maintenance::run(Operation operation)
 void Maintenance::compactArchives()
 {
     if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Comprimere e Rispristinare gli Archivi Locali?"),
-                      programTitle())) {
+                      programTitle(), ui::Icon::Question, ui::Button::Yes, boxParent())) {
         endProgress();
         return;
     }
@@ -204,7 +211,7 @@ void Maintenance::compactArchives()
         return;
     }
     wait.release();
-    ui::showMessage(kSuccess, programTitle(), ui::Icon::Information);
+    ui::showMessage(kSuccess, programTitle(), ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton, boxParent());
     endProgress();
 }
 
@@ -219,12 +226,13 @@ void Maintenance::updateArchives()
             pending << archive;
     }
     if (pending.isEmpty()) {
-        ui::showMessage(QStringLiteral("Non ci sono Archivi da aggiornare."), programTitle(), ui::Icon::Information);
+        ui::showMessage(QStringLiteral("Non ci sono Archivi da aggiornare."), programTitle(), ui::Icon::Information,
+                        ui::Button::Ok, ui::Button::NoButton, boxParent());
         return;
     }
     if (!ui::askYesNo(QStringLiteral("E' presente l'aggiornamento di un archivio. E' necessario aggiornare l'archivio "
                                      "alla nuova versione.\n\nSi desidera iniziare ora l'aggiornamento?"),
-                      QStringLiteral("Aggiornamento Archivi"))) {
+                      QStringLiteral("Aggiornamento Archivi"), ui::Icon::Question, ui::Button::Yes, boxParent())) {
         return;
     }
 
@@ -235,7 +243,7 @@ void Maintenance::updateArchives()
         if (!QFileInfo(path(archive.updateCopy)).isFile()) {
             ui::showMessage(QStringLiteral("Impossibile trovare l'archivio utilizzato per l'aggiornamento\n"
                                            "Ripetere l'installazione"),
-                            programTitle(), ui::Icon::Critical);
+                            programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, boxParent());
             continue;
         }
         ui::WaitCursor wait;
@@ -245,7 +253,7 @@ void Maintenance::updateArchives()
                 wait.release();
                 ui::showMessage(QStringLiteral("E' stata installata una versione antecedente all'attuale. "
                                                "Impossibile continuare con l'aggiornamento."),
-                                programTitle(), ui::Icon::Critical);
+                                programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, boxParent());
                 // With the update copy gone the main program starts again.
                 FileSteps::removeIfPresent(path(archive.updateCopy));
             }
@@ -258,7 +266,7 @@ void Maintenance::updateArchives()
             ui::showMessage(QStringLiteral("Aggiornamento di %1 non riuscito:\n%2\n"
                                            "L'archivio e il suo aggiornamento non sono stati modificati.")
                                 .arg(where, error.shown()),
-                            programTitle(), ui::Icon::Critical);
+                            programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, boxParent());
         } catch (const Error &error) {
             // The refused update copy could not be removed.
             failed = true;
@@ -273,17 +281,18 @@ void Maintenance::updateArchives()
     if (failed) {
         ui::showMessage(QStringLiteral("Impossibile aggiornare la base di dati alla nuova versione\n"
                                        "Assicurarsi di chiudere tutti i client prima di rieseguire il programma."),
-                        programTitle(), ui::Icon::Critical);
+                        programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, boxParent());
         endProgress();
         return;
     }
     endProgress();
-    ui::showMessage(kSuccess, programTitle(), ui::Icon::Information);
+    ui::showMessage(kSuccess, programTitle(), ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton, boxParent());
 }
 
 void Maintenance::releaseAllLocks()
 {
-    if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Eliminare tutti gli Accessi al Programma?"), programTitle()))
+    if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Eliminare tutti gli Accessi al Programma?"),
+                      programTitle(), ui::Icon::Question, ui::Button::Yes, boxParent()))
         return;
     // Held until the registry is emptied: a workstation starting meanwhile
     // would lose the accesses it has just taken.
@@ -303,7 +312,7 @@ void Maintenance::releaseAllLocks()
         showError(described(error));
         return;
     }
-    ui::showMessage(kSuccess, programTitle(), ui::Icon::Information);
+    ui::showMessage(kSuccess, programTitle(), ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton, boxParent());
 }
 
 void Maintenance::openBackup()
@@ -315,7 +324,8 @@ void Maintenance::openBackup()
 
 void Maintenance::runLiveUpdate()
 {
-    if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Eseguire il Live Update?"), programTitle()))
+    if (!ui::askYesNo(QStringLiteral("Attenzione, Si Desidera Eseguire il Live Update?"), programTitle(),
+                      ui::Icon::Question, ui::Button::Yes, boxParent()))
         return;
     const liveupdate::LiveUpdate library(m_folder);
     QString error;
@@ -331,7 +341,7 @@ void Maintenance::runLiveUpdate()
                   .arg(fileName)
             : QStringLiteral("Il Live Update non è disponibile: la libreria %1 non contiene la funzione %2.")
                   .arg(fileName, QString::fromLatin1(liveupdate::LiveUpdate::kEntry));
-    ui::showMessage(text, programTitle(), ui::Icon::Warning);
+    ui::showMessage(text, programTitle(), ui::Icon::Warning, ui::Button::Ok, ui::Button::NoButton, boxParent());
 }
 
 } // namespace amb::maint

@@ -78,6 +78,8 @@ public:
 private:
     void endProgress();
     void showError(const QString &text);
+    // The window the questions and messages open over.
+    QWidget *boxParent() const;
 
     QString m_folder;
     QString m_password;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace amb::maint {
 
 // What the operations show in the main window while they run: the text of
@@ -15,6 +17,9 @@ public:
     virtual void setProgressRange(int minimum, int maximum) = 0;
     virtual void setProgressValue(int value) = 0;
     virtual int progressValue() const = 0;
+    // The window the operations' questions and messages open over; none
+    // without a window.
+    virtual QWidget *boxParent() { return nullptr; }
 
     void stepProgress() { setProgressValue(progressValue() + 1); }
 };

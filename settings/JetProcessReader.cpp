@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QtEndian>
 
+#include <csignal>
 #include <optional>
 #include <sys/resource.h>
 
@@ -77,11 +78,30 @@ void stop(QProcess &process)
     process.waitForFinished(-1);
 }
 
-// The file could not be read because of how the reader ended: `why` for the log.
+QString interrupted()
+{
+    return QStringLiteral("La lettura del file è stata interrotta prima della fine e nulla è stato importato: si può "
+                          "riprovare.");
+}
+
+// The file could not be read because of how the reader ended: `why` for the
+// log. Only an end from outside leaves the file's state unknown.
 JetReadError readerEnded(JetReaderEnd end, const QString &why)
 {
-    return JetReadError(damaged(), end,
+    return JetReadError(end == JetReaderEnd::Interrupted ? interrupted() : damaged(), end,
                         QStringLiteral("il programma %1 %2").arg(JetProcessReader::kProgramName, why));
+}
+
+// Whether `signal` is one a program gets for a fault of its own (what it
+// read led it astray, it wrote a file it may not), rather than one sent
+// from outside to end it.
+bool isOwnFault(int signal)
+{
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXFSZ, SIGXCPU}) {
+        if (signal == fault)
+            return true;
+    }
+    return false;
 }
 
 // How the reader ended by itself, when that was not as it should: its exit
@@ -89,7 +109,7 @@ JetReadError readerEnded(JetReaderEnd end, const QString &why)
 std::optional<JetReadError> endOf(const QProcess &process, qint64 memoryBytes)
 {
     if (process.exitStatus() == QProcess::CrashExit)
-        return readerEnded(JetReaderEnd::Failed,
+        return readerEnded(isOwnFault(process.exitCode()) ? JetReaderEnd::Failed : JetReaderEnd::Interrupted,
                            QStringLiteral("è terminato con il segnale %1").arg(process.exitCode()));
     if (process.exitCode() == int(js::ReaderExit::OutOfMemory))
         return readerEnded(JetReaderEnd::MemoryLimit, QStringLiteral("ha esaurito il suo limite di memoria di %1 MB")

@@ -17,7 +17,8 @@ enum class JetReaderEnd {
     Whole, // it ended as it should; what it handed over tells the rest
     TimeLimit, // it handed over nothing for longer than its limit, and was ended
     MemoryLimit, // its memory limit refused it memory, and it could not go on
-    Failed, // it ended in another way: a signal, a code of its own, its output cut short
+    Interrupted, // a signal from outside ended it (a user's kill, a shutdown): nothing says the file is damaged
+    Failed, // it ended in another way: a fault of its own, a code of its own, its output cut short
     BadOutput, // what it handed over was not what it writes
 };
 
@@ -77,7 +78,9 @@ public:
     // file, damaged, or the reader passed its limits or failed); where the
     // reader's end was the cause, the error tells how it ended: ended at
     // the time limit by this reader, refused memory by its memory limit
-    // (it says so by its exit code), or otherwise.
+    // (it says so by its exit code), ended from outside by a signal (the
+    // message then says that the reading was interrupted and can be tried
+    // again), or otherwise.
     void read(const QString &path, const QStringList &tables, const Waiting &waiting = {});
 
     enum class State { Missing, Whole, Damaged };

@@ -69,7 +69,8 @@ QWidget *SettingsWindows::create(const QString &key)
         else if (key == kImport)
             window = new Importazione(m_base, m_programTitle);
     } catch (const DbError &error) {
-        ui::showMessage(error.shown(), m_base->values().appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_base->values().appTitle, ui::Icon::Critical, ui::Button::Ok,
+                        ui::Button::NoButton, m_base->mainForm());
         return nullptr;
     }
     if (!window)

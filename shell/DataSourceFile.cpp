@@ -4,16 +4,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include "AtomicFile.h"
+#include "FileHandles.h"
 
 namespace amb::shell {
 
 std::optional<DataSource> DataSourceFile::read(const QString &path, DataSource *partial, bool *exists,
-                                                std::optional<QString> *refusedFolder)
+                                                std::optional<QString> *refusedFolder, QString *unusable)
 {
+    const files::Entry place = files::entryAt(path);
     if (exists)
-        *exists = QFileInfo(path).isFile();
+        *exists = place.state == files::Entry::State::There;
+    if (place.state == files::Entry::State::Unusable) {
+        if (unusable)
+            *unusable = place.reason;
+        return std::nullopt;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!files::openRegularToRead(file))
         return std::nullopt;
     QList<QByteArray> lines = file.readAll().split('\n');
     for (QByteArray &line : lines) {

@@ -22,9 +22,12 @@ public:
     // the file is there but broken. No value when missing, unreadable or broken.
     // A data folder that is not a full path (empty, or relative to whatever
     // folder the program was started from) makes the file broken: `partial`
-    // does not receive it, `refusedFolder` does.
+    // does not receive it, `refusedFolder` does. Something that is not a file
+    // in its place (a pipe, a folder, a link that leads nowhere) is never
+    // opened: `unusable` then receives why, in Italian, and `exists` false.
     static std::optional<DataSource> read(const QString &path, DataSource *partial = nullptr, bool *exists = nullptr,
-                                          std::optional<QString> *refusedFolder = nullptr);
+                                          std::optional<QString> *refusedFolder = nullptr,
+                                          QString *unusable = nullptr);
     static bool write(const QString &path, const DataSource &source);
 };
 

@@ -256,7 +256,8 @@ void LockViewer::deleteLockRow()
                   {m_rows.at(m_current).value(QStringLiteral("id"))});
         transaction.commit();
     } catch (const DbError &error) {
-        ui::showMessage(error.shown(), m_base.values().appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_base.values().appTitle, ui::Icon::Critical, ui::Button::Ok,
+                        ui::Button::NoButton, this);
     }
     const int previous = m_current;
     load(QString());

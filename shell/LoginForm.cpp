@@ -164,18 +164,21 @@ bool LoginForm::checkLogin()
         const auto result = LoginCheck::check(QSqlDatabase::database(m_connection), *base, m_name->text(),
                                               m_password->text(), Shell::workstationName());
         if (result == LoginCheck::Result::UnknownUser) {
-            ui::showMessage(QStringLiteral("Utente Errato"));
+            ui::showMessage(QStringLiteral("Utente Errato"), QString(), ui::Icon::None, ui::Button::Ok,
+                            ui::Button::NoButton, this);
             base->selectControl(m_name);
             return false;
         }
         if (result == LoginCheck::Result::WrongPassword) {
-            ui::showMessage(QStringLiteral("Password Errata"));
+            ui::showMessage(QStringLiteral("Password Errata"), QString(), ui::Icon::None, ui::Button::Ok,
+                            ui::Button::NoButton, this);
             base->selectControl(m_password);
             return false;
         }
         return true;
     } catch (const DbError &error) {
-        ui::showMessage(error.shown(), m_state.appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), m_state.appTitle, ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton,
+                        this);
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "DocumentKinds.h"
+#include "FileHandles.h"
 #include "MainWindowMenu.h"
 #include "MenuDispatcher.h"
 #include "ProgramExit.h"
@@ -433,7 +434,9 @@ void MainWindow::loadBackground()
             // the background is a nicety: any failure leaves the default picture
         }
     }
-    m_background = m_backgroundPath.isEmpty() ? QPixmap() : QPixmap(m_backgroundPath);
+    // Read only when it is a file: a pipe in its place would hold the window.
+    m_background = files::entryAt(m_backgroundPath).state == files::Entry::State::There ? QPixmap(m_backgroundPath)
+                                                                                          : QPixmap();
     if (m_background.isNull())
         m_backgroundPath.clear();
     showBackground();
@@ -509,19 +512,23 @@ void MainWindow::changeBackground()
                           m_state.appTitle, ui::Icon::Question, ui::Button::Yes, this))
             return;
         if (!storeBackground(QStringLiteral("Senza"), &error)) {
-            ui::showMessage(QStringLiteral("Impossibile Salvare lo Sfondo.\n") + error, m_state.appTitle, ui::Icon::Critical);
+            ui::showMessage(QStringLiteral("Impossibile Salvare lo Sfondo.\n") + error, m_state.appTitle,
+                            ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, this);
             return;
         }
-        ui::showMessage(QStringLiteral("Lo Sfondo è stato Eliminato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"));
+        ui::showMessage(
+            QStringLiteral("Lo Sfondo è stato Eliminato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"), QString(),
+            ui::Icon::None, ui::Button::Ok, ui::Button::NoButton, this);
         return;
     }
     // The choice is stored first and confirmed only once stored.
     if (!storeBackground(file, &error)) {
-        ui::showMessage(QStringLiteral("Impossibile Salvare lo Sfondo.\n") + error, m_state.appTitle, ui::Icon::Critical);
+        ui::showMessage(QStringLiteral("Impossibile Salvare lo Sfondo.\n") + error, m_state.appTitle,
+                        ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, this);
         return;
     }
     ui::showMessage(QStringLiteral("Lo Sfondo è stato Modificato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"),
-                    m_state.appTitle);
+                    m_state.appTitle, ui::Icon::None, ui::Button::Ok, ui::Button::NoButton, this);
 }
 
 void MainWindow::writeExitRecords()

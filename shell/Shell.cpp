@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "Dates.h"
 #include "Dialogs.h"
+#include "FileHandles.h"
 #include "InterruptedWork.h"
 #include "ModuleLoader.h"
 #include "ProgramSettings.h"
@@ -33,6 +34,19 @@ QString localArchive(const QString &programFolder)
 }
 
 const QString kCheckConnection = QStringLiteral("ambrivo-startup-check");
+
+// The line under a message that names what stands where a file the start
+// needs goes, when it is not a file (a pipe, a folder, a link that leads
+// nowhere): it is never opened, and nothing is put over it.
+QString placeTakenDetail(const QString &path, const QString &reason)
+{
+    return QStringLiteral("\n\n%1: %2\nIl programma non lo apre e non lo sostituisce: togliere o rinominare quanto "
+                          "indicato, o rendere raggiungibile il file a cui porta il collegamento, poi avviare di "
+                          "nuovo il programma.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+const QString kNoArchives = QStringLiteral("Attenzione, Impossibile Eseguire il Programma senza Archivi.");
 } // namespace
 
 Shell::Shell(const QString &programFolder, const QString &moduleFolder)
@@ -122,14 +136,14 @@ void Shell::showOpenError(int installType, const QString &title, const QString &
     ui::showMessage(text, title, ui::Icon::Warning);
 }
 
-void Shell::showMissingSourceError(int installType, const QString &title)
+void Shell::showMissingSourceError(int installType, const QString &title, const QString &detail)
 {
     const QString text =
         installType == 0
             ? QStringLiteral("Impossibile trovare fonte di dati: potrebbe essere necessario reinstallare il programma.")
             : QStringLiteral("E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n"
                              "Assicurarsi che il computer sia connesso correttamente alla rete.");
-    ui::showMessage(text, title, ui::Icon::Critical);
+    ui::showMessage(text + detail, title, ui::Icon::Critical);
 }
 
 QString Shell::programLockFile(const QString &programFolder)
@@ -195,7 +209,14 @@ bool Shell::readConfigFile(const QString &path)
     bool exists = false;
     DataSource partial;
     std::optional<QString> refusedFolder;
-    const auto source = DataSourceFile::read(path, &partial, &exists, &refusedFolder);
+    QString unusable;
+    const auto source = DataSourceFile::read(path, &partial, &exists, &refusedFolder, &unusable);
+    if (!unusable.isEmpty()) {
+        // The settings window would write over it.
+        ui::showMessage(QStringLiteral("Errore Lettura File di Sistema.") + placeTakenDetail(path, unusable),
+                        m_state.appTitle, ui::Icon::Critical);
+        return false;
+    }
     if (!exists) {
         showSettings(QString());
     } else if (!source && refusedFolder) {
@@ -255,12 +276,21 @@ bool Shell::checkArchives(CurrencySettings *settings)
     QList<const char *> missing;
     QList<ShippedFiles::LeftOut> withoutEdition;
     for (const char *name : kArchives) {
-        if (QFileInfo::exists(archiveOf(name)))
+        // What is not a file is never opened, and no copy takes its name.
+        const files::Entry archive = files::entryAt(archiveOf(name));
+        if (archive.state == files::Entry::State::There)
             continue;
-        const QString shipped = shippedOf(name);
-        if (!QFileInfo::exists(shipped)) {
+        if (archive.state == files::Entry::State::Unusable) {
             wait.release();
-            return fail(QStringLiteral("Attenzione, Impossibile Eseguire il Programma senza Archivi."), ui::Icon::Critical);
+            return fail(kNoArchives + placeTakenDetail(archiveOf(name), archive.reason), ui::Icon::Critical);
+        }
+        const QString shipped = shippedOf(name);
+        const files::Entry copy = files::entryAt(shipped);
+        if (copy.state != files::Entry::State::There) {
+            wait.release();
+            return fail(copy.state == files::Entry::State::Absent ? kNoArchives
+                                                                   : kNoArchives + placeTakenDetail(shipped, copy.reason),
+                        ui::Icon::Critical);
         }
         // A journal of a start cut short while it added the fiscal year goes first.
         if (!ArchiveEdition::read(shipped, ArchiveEdition::Journal::PlayedBack))
@@ -293,15 +323,19 @@ bool Shell::checkArchives(CurrencySettings *settings)
             FileSteps::replace(shipped, archive);
         } catch (const FileError &) {
             wait.release();
-            return fail(QStringLiteral("Attenzione, Impossibile Eseguire il Programma senza Archivi."), ui::Icon::Critical);
+            return fail(kNoArchives, ui::Icon::Critical);
         }
     }
 
     const QStringList required = {m_state.dataFolder + QStringLiteral("user.mdb"), m_state.dataDbPath, m_state.localDbPath};
     for (const QString &path : required) {
-        if (!QFileInfo(path).isFile()) {
+        const files::Entry archive = files::entryAt(path);
+        if (archive.state != files::Entry::State::There) {
             wait.release();
-            showMissingSourceError(m_state.installType, m_state.appTitle);
+            showMissingSourceError(m_state.installType, m_state.appTitle,
+                                   archive.state == files::Entry::State::Absent
+                                       ? QString()
+                                       : placeTakenDetail(path, archive.reason));
             return false;
         }
     }
@@ -339,8 +373,10 @@ bool Shell::checkArchives(CurrencySettings *settings)
         return false;
     }
 
+    // Only a file is an update: what else stands there is never opened (an
+    // installed start names it among the shipped files).
     for (const char *name : kArchives) {
-        if (QFileInfo::exists(shippedOf(name))) {
+        if (files::entryAt(shippedOf(name)).state == files::Entry::State::There) {
             wait.release();
             return fail(QStringLiteral("Sono stati rilevati degli Aggiornamenti.\n"
                                        "Eseguire l'Utility di Manutenzione ed aggiornare gli Archivi!"),

@@ -88,7 +88,8 @@ public:
     // The message of an archive that cannot be opened, by installation type.
     // `detail`: what went wrong, in Italian, shown under the message.
     static void showOpenError(int installType, const QString &title, const QString &detail = {});
-    static void showMissingSourceError(int installType, const QString &title);
+    // `detail`: what stands in the place of the archive, when something does.
+    static void showMissingSourceError(int installType, const QString &title, const QString &detail = {});
     // Whether a folder lies on a local file system (not a network share).
     static bool isLocalFolder(const QString &folder);
 

@@ -1,6 +1,7 @@
 #include "SplashForm.h"
 
 #include "Dialogs.h"
+#include "FileHandles.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -24,9 +25,15 @@ SplashForm::SplashForm(const QString &programFolder, const QString &title, QWidg
     m_picture->setFocusPolicy(Qt::StrongFocus);
     m_picture->installEventFilter(this);
     layout->addWidget(m_picture);
-    const QPixmap picture(QDir(programFolder).filePath(QStringLiteral("Splash.bmp")));
+    // Read only when it is a file: a pipe in its place would hold the start.
+    const QString path = QDir(programFolder).filePath(QStringLiteral("Splash.bmp"));
+    const files::Entry place = files::entryAt(path);
+    const QPixmap picture = place.state == files::Entry::State::There ? QPixmap(path) : QPixmap();
     if (picture.isNull()) {
-        ui::showMessage(QStringLiteral("Impossibile trovare l'immagine di avvio"), title, ui::Icon::Critical);
+        const QString why = place.state == files::Entry::State::Unusable
+                                ? QStringLiteral("\n\n%1: %2").arg(files::shown(path), place.reason)
+                                : QString();
+        ui::showMessage(QStringLiteral("Impossibile trovare l'immagine di avvio") + why, title, ui::Icon::Critical);
         m_picture->setMinimumSize(320, 200);
     } else {
         m_picture->setPixmap(picture);

@@ -9,6 +9,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "DocumentKinds.h"
+#include "DocumentTotals.h"
 #include "FormSpecBuilder.h"
 #include "RecordForm.h"
 
@@ -63,7 +64,8 @@ QWidget *guarded(IBase *base, Build build)
     try {
         return build();
     } catch (const DbError &error) {
-        ui::showMessage(error.shown(), base->values().appTitle, ui::Icon::Critical);
+        ui::showMessage(error.shown(), base->values().appTitle, ui::Icon::Critical, ui::Button::Ok,
+                        ui::Button::NoButton, base->mainForm());
         return nullptr;
     }
 }
@@ -129,17 +131,11 @@ void DocumentAmounts::computeRow(IBase &base, const QStringList &rowColumns, QVa
 void DocumentAmounts::computeTotals(IBase &base, const QStringList &headerColumns, QVariantMap &header,
                                    const QList<QVariantMap> &rows)
 {
-    double taxable = 0.0;
-    double tax = 0.0;
-    double total = 0.0;
-    for (const QVariantMap &row : rows) {
-        taxable += number(row.value(QStringLiteral("ValoreEuro")));
-        tax += number(row.value(QStringLiteral("ImpostaEuro")));
-        total += number(row.value(QStringLiteral("TotRigaEuro")));
-    }
-    taxable = Amounts::round(taxable, 2);
-    tax = Amounts::round(tax, 2);
-    total = Amounts::round(total, 2);
+    RowSums sums;
+    for (const QVariantMap &row : rows)
+        sums.addAmounts(row.value(QStringLiteral("ValoreEuro")), row.value(QStringLiteral("ImpostaEuro")),
+                        row.value(QStringLiteral("TotRigaEuro")));
+    const HeaderTotals totals = HeaderTotals::of(TotalsRule::RowAmountSums, sums);
     const auto &values = base.values();
     for (const QString &column : headerColumns) {
         const QString name = column.toLower();
@@ -149,11 +145,11 @@ void DocumentAmounts::computeTotals(IBase &base, const QStringList &headerColumn
             continue;
         double amount = 0.0;
         if (name.startsWith(QLatin1String("impon")))
-            amount = taxable;
+            amount = totals.taxable;
         else if (name.startsWith(QLatin1String("imposta")))
-            amount = tax;
+            amount = totals.vat;
         else if (name.startsWith(QLatin1String("tot")))
-            amount = total;
+            amount = totals.total;
         else
             continue;
         header.insert(column, euro ? amount : Amounts::euroToLire(amount, values.euroRate, values.baseDecimals));

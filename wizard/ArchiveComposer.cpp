@@ -1,6 +1,7 @@
 #include "ArchiveComposer.h"
 
 #include "Clock.h"
+#include "ComposedTotals.h"
 #include "Database.h"
 #include "Dates.h"
 #include "DocumentCopier.h"
@@ -93,6 +94,10 @@ CompositionResult ArchiveComposer::dispatchComposer(const QSqlDatabase &database
                                  CopyLists::resolve(list.rows, values));
     if (rows != source.rows)
         throw DbError(QStringLiteral("Errore in Scrittura Dati (Righe)"));
+    // The totals are the new document's own, as its kind's save makes them
+    // from its rows, never the source's: the rows a target keeps may differ
+    // from the source's (a credit note has no expenses).
+    ComposedTotals(database, m_base).write(target, Dates::toIso(values.today), values.number);
 
     return {CompositionResult::Status::Composed, QStringLiteral("Data : %1 Numero : %2")
                                                      .arg(Dates::toDisplay(values.today))

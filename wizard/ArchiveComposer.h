@@ -12,8 +12,8 @@ namespace amb::wizard {
 // the base object's numbering and warehouse movement, all of it in one
 // transaction. Nothing is written when today lies outside the current
 // fiscal year. The order of the writes is the number, the movement, the
-// header, the rows; a failure at any of them undoes them all and gives the
-// number back.
+// header, the rows, the header's totals; a failure at any of them undoes
+// them all and gives the number back.
 class ArchiveComposer : public DocumentComposer
 {
 public:

@@ -14,18 +14,9 @@ struct Entry
     QList<int> targets;
 };
 
-// The document totals of a source kind's list: for each part ("Impon",
-// "Imposta", "Tot") the lire and the euro total, named after each kind.
-struct Totals
-{
-    QStringList parts;
-    QList<int> targets;
-};
-
 struct SourceList
 {
     QList<Entry> header;
-    QList<Totals> totals;
     QList<Entry> rows;
 };
 
@@ -67,11 +58,10 @@ const Columns kPrices = {"Quantita", "PUnitLit", "PUnitEuro"};
 const Columns kDiscounts = {"Sconto", "TotScontiLit", "TotScontiEuro"};
 const Columns kAmounts = {"ValoreLit", "ValoreEuro", "ImpostaLit", "ImpostaEuro"};
 const Columns kRowTotals = {"TotRigaLit", "TotRigaEuro"};
-const QStringList kAllTotals = {QStringLiteral("Impon"), QStringLiteral("Imposta"), QStringLiteral("Tot")};
-const QStringList kGrandTotal = {QStringLiteral("Tot")};
 
-// Targets of a delivery note: the sales invoice and the return note.
-enum { Invoice = 1, ReturnNote = 10 };
+// The target of a delivery note that takes more than the return note's
+// columns: the sales invoice.
+enum { Invoice = 1 };
 
 SourceList fromDdt()
 {
@@ -82,7 +72,6 @@ SourceList fromDdt()
                 << same({"idCliente"}) << same({"DSCli", "Indirizzo", "Localita", "Stato", "PV", "CAP"}, {Invoice})
                 << same({"NoteDoc"}) << same({"idPagamento", "idModPag", "idListino"}, {Invoice}) << same({"DtCons"})
                 << same({"Porto", "ACura", "Zona", "idAgente", "PercSconto"}, {Invoice});
-    list.totals = {{kAllTotals, {Invoice}}, {kGrandTotal, {ReturnNote}}};
     list.rows << same(kItem) << same({"CdIva"}, {Invoice}) << same(kPrices) << same(kDiscounts, {Invoice})
               << same(kAmounts, {Invoice}) << same(kRowTotals);
     return list;
@@ -96,7 +85,6 @@ SourceList fromCustomerOrder()
     list.header << same({"idCausaleDoc"}) << filled("idEsercizio", Fill::FiscalYear) << supplierBlock(purchaseKinds)
                 << same(kParty, customerKinds) << same({"NoteDoc"}) << same({"idPagamento", "idModPag"}, {1, 2, 3, 5, 9})
                 << same({"idListino"}) << same({"idAgente"}, {1, 2, 5}) << same({"PercSconto"}, customerKinds);
-    list.totals = {{kAllTotals, {}}};
     list.rows << same(kItem) << same({"CdIva"}) << same(kPrices) << same(kDiscounts, customerKinds) << same(kAmounts)
               << same(kRowTotals);
     return list;
@@ -107,7 +95,6 @@ SourceList fromQuote()
     SourceList list;
     list.header << same({"idCausaleDoc"}) << filled("idEsercizio", Fill::FiscalYear) << same(kParty)
                 << same({"NoteDoc", "idListino", "PercSconto"});
-    list.totals = {{kAllTotals, {}}};
     list.rows << same(kItem) << same({"CdIva"}) << same(kPrices) << same(kDiscounts) << same(kAmounts)
               << same(kRowTotals);
     return list;
@@ -118,7 +105,6 @@ SourceList fromInvoice()
     SourceList list;
     list.header << same({"idCausaleDoc"}) << filled("idEsercizio", Fill::FiscalYear) << same(kParty)
                 << same({"NoteDoc", "idPagamento", "idModPag", "idAgente"});
-    list.totals = {{kAllTotals, {}}};
     list.rows << same(kItem) << same({"CdIva"}) << same(kPrices) << same(kAmounts) << same(kRowTotals);
     return list;
 }
@@ -127,7 +113,6 @@ SourceList fromReturnNote()
 {
     SourceList list;
     list.header << same({"idCausaleDoc"}) << filled("idEsercizio", Fill::FiscalYear) << same({"idCliente", "NoteDoc"});
-    list.totals = {{kGrandTotal, {}}};
     list.rows << same(kItem) << same(kPrices) << same(kRowTotals);
     return list;
 }
@@ -159,13 +144,6 @@ bool applies(const QList<int> &targets, int target)
     return targets.isEmpty() || targets.contains(target);
 }
 
-// The euro twin of a total: "LEURO" in the customer-side kinds, "EURO" in
-// the supplier-side ones (the names compare without regard to letter case).
-QString euroTotal(const QString &part, const QString &stem, bool supplierSide)
-{
-    return part + stem + (supplierSide ? QStringLiteral("EURO") : QStringLiteral("LEURO"));
-}
-
 } // namespace
 
 CopyList CopyLists::of(const SourceKind &source, const TargetKind &target)
@@ -183,17 +161,6 @@ CopyList CopyLists::of(const SourceKind &source, const TargetKind &target)
         if (applies(entry.targets, kind))
             copy.header << entry.fill;
     }
-    for (const Totals &totals : list.totals) {
-        if (!applies(totals.targets, kind))
-            continue;
-        for (const QString &part : totals.parts) {
-            copy.header << ColumnFill{part + target.stem() + QStringLiteral("Lire"), Fill::Source,
-                                      part + source.stem + QStringLiteral("Lire"), {}}
-                        << ColumnFill{euroTotal(part, target.stem(), target.supplierFields), Fill::Source,
-                                      euroTotal(part, source.stem, false), {}};
-        }
-    }
-
     copy.rows = {{QStringLiteral("DataReg"), Fill::Today, {}, {}},
                  {QStringLiteral("NumInt"), Fill::NewNumber, {}, {}},
                  {QStringLiteral("Riga"), Fill::RowNumber, {}, {}}};

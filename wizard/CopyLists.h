@@ -35,7 +35,8 @@ struct ColumnFill
 };
 
 // The columns one (source kind, target kind) pair writes: the new header's
-// and each new row's. Columns no list names keep the table's default.
+// and each new row's. Columns no list names keep the table's default; the
+// header's totals are worked out from the rows written (ComposedTotals).
 struct CopyList
 {
     QList<ColumnFill> header;

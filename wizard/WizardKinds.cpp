@@ -23,7 +23,8 @@ TargetKind invoiceTarget(int code, const QString &text, const DocumentKind &kind
             sources,
             kind.party == KindParty::Supplier,
             kind.movementSign != 0,
-            kind.movementSign ? QString(QLatin1Char(kind.movementSign)) : QString()};
+            kind.movementSign ? QString(QLatin1Char(kind.movementSign)) : QString(),
+            totalsRuleOf(kind)};
 }
 }
 
@@ -54,8 +55,10 @@ const QList<TargetKind> &WizardKinds::targets()
          QStringLiteral("ORDVE"), 11, {Quote}, false, false, QString()},
         {9, QStringLiteral("Ordine Fornitore"), QStringLiteral("ORDACTes"), QStringLiteral("ORDACRig"),
          QStringLiteral("ORDAC"), 10, {CustomerOrder}, true, true, QStringLiteral("+")},
+        // A return note keeps its grand total only.
         {10, QStringLiteral("Bolla di Reso"), QStringLiteral("RESOTes"), QStringLiteral("RESORig"),
-         QStringLiteral("RESO"), 2, {Ddt}, false, false, QString()},
+         QStringLiteral("RESO"), 2, {Ddt}, false, false, QString(), TotalsRule::RowAmountSums,
+         {QStringLiteral("Tot")}},
     };
     return kinds;
 }

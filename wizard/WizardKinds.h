@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentTotals.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,10 +42,23 @@ struct TargetKind
     bool supplierFields = false; // a supplier is required
     bool movementFields = false; // a warehouse movement may be requested
     QString causalSign;    // the sign a movement's causal must have; "" without movement
+    // How the kind's save totals a document (the warehouse's and the
+    // orders' documents: the sums of their rows' amounts), and the totals
+    // its header keeps ("Impon", "Imposta", "Tot").
+    TotalsRule totalsRule = TotalsRule::RowAmountSums;
+    QStringList totals = {QStringLiteral("Impon"), QStringLiteral("Imposta"), QStringLiteral("Tot")};
 
     // The kind's tables and totals are named after its numbering code
     // ("FATVE": FATVETes, TotFATVELire).
     QString stem() const { return numberingCode; }
+    // A header total in lire and its euro twin: "LEURO" in the customer-side
+    // kinds, "EURO" in the supplier-side ones (the names compare without
+    // regard to letter case).
+    QString lireTotal(const QString &part) const { return part + stem() + QStringLiteral("Lire"); }
+    QString euroTotal(const QString &part) const
+    {
+        return part + stem() + (supplierFields ? QStringLiteral("EURO") : QStringLiteral("LEURO"));
+    }
     bool offers(int sourceKind) const { return sources.contains(sourceKind); }
     // Whether a causal whose sign column holds `sign` may move this kind's
     // goods: an exact match of the kind's sign, nothing else.

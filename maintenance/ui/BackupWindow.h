@@ -48,6 +48,7 @@ public:
     void setBusy(bool busy) override;
     void setProgress(qint64 done, qint64 total) override;
     void refreshFiles() override;
+    QWidget *boxParent() override { return this; }
 
 private:
     void folderChanged(const QString &folder);

@@ -35,6 +35,7 @@ public:
     void setProgressRange(int minimum, int maximum) override;
     void setProgressValue(int value) override;
     int progressValue() const override;
+    QWidget *boxParent() override { return this; }
 
 private:
     void confirm();

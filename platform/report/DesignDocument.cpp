@@ -1,5 +1,7 @@
 #include "DesignDocument.h"
 
+#include "DesignerInput.h"
+
 #include <QCoreApplication>
 #include <cmath>
 
@@ -163,8 +165,11 @@ void DesignDocument::setRect(const DesignItem &item, const QRectF &wanted)
     const QSizeF page = m_project.pageSize();
     if (item.kind == DesignItem::Column) {
         const double width = qBound(kMinSize, snap(wanted.width()), page.width());
-        m_project.table->columns[item.index].width = width;
-        m_modified = true;
+        double &target = m_project.table->columns[item.index].width;
+        if (target != width) {
+            target = width;
+            m_modified = true;
+        }
         return;
     }
     const double width = qBound(kMinSize, snap(wanted.width()), page.width());
@@ -253,6 +258,25 @@ QStringList DesignDocument::unknownNames() const
         }
     }
     return unknown;
+}
+
+QStringList DesignDocument::contentProblems() const
+{
+    QStringList problems;
+    const auto check = [&](const DesignItem &item, const QString &box, const QString &content) {
+        const auto reading = DesignerInput::content(content);
+        if (!reading.value)
+            problems << DesignerInput::problemText(box, reading.problem, label(item).trimmed());
+    };
+    for (int i = 0; i < m_project.texts.size(); ++i)
+        check({DesignItem::Text, i}, tr("Contenuto"), m_project.texts[i].content);
+    if (m_project.table) {
+        for (int i = 0; i < m_project.table->columns.size(); ++i) {
+            check({DesignItem::Column, i}, tr("Titolo"), m_project.table->columns[i].title);
+            check({DesignItem::Column, i}, tr("Contenuto"), m_project.table->columns[i].content);
+        }
+    }
+    return problems;
 }
 
 ReportDocument DesignDocument::sample(int lines) const

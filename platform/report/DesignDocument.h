@@ -60,6 +60,9 @@ public:
 
     // Names the contents show that are not defined now.
     QStringList unknownNames() const;
+    // Why contents and titles do not read (DesignerInput::content), each
+    // with the object it is of.
+    QStringList contentProblems() const;
 
     // The report as it prints with the values defined now: the table carries
     // the current fields on a few lines.

@@ -1,5 +1,6 @@
 #include "ReportDesigner.h"
 
+#include "DesignerInput.h"
 #include "Dialogs.h"
 
 #include <QAction>
@@ -64,14 +65,21 @@ QList<std::pair<QString, int>> alignments()
             {ReportDesigner::tr("Destra"), int(Align::Right)}};
 }
 
+// A box of numbers that takes what DesignerInput reads of it, and its value
+// only once typed (Enter, or the focus elsewhere).
+QDoubleSpinBox *numberBox(QDoubleSpinBox *box, const DesignerInput::NumberBox &kind)
+{
+    box->setRange(kind.minimum, kind.maximum);
+    box->setDecimals(kind.decimals);
+    box->setSuffix(QString::fromUtf8(kind.suffix));
+    box->setKeyboardTracking(false);
+    return box;
+}
+
 QDoubleSpinBox *millimetreBox(const char *name)
 {
-    auto *box = named(new QDoubleSpinBox, name);
-    box->setRange(0.0, 2000.0);
-    box->setDecimals(1);
+    auto *box = numberBox(named(new QDoubleSpinBox, name), DesignerInput::kMillimetres);
     box->setSingleStep(DesignDocument::kGrid);
-    box->setSuffix(QStringLiteral(" mm"));
-    box->setKeyboardTracking(false);
     return box;
 }
 
@@ -91,11 +99,8 @@ FontEditor::FontEditor(const QString &name, QWidget *parent)
     setObjectName(name);
     m_family = new QFontComboBox(this);
     m_family->setObjectName(name + QStringLiteral("Famiglia"));
-    m_size = new QDoubleSpinBox(this);
+    m_size = numberBox(new QDoubleSpinBox(this), DesignerInput::kFontSize);
     m_size->setObjectName(name + QStringLiteral("Dimensione"));
-    m_size->setRange(2.0, 200.0);
-    m_size->setDecimals(1);
-    m_size->setKeyboardTracking(false);
     m_bold = new QCheckBox(tr("Grassetto"), this);
     m_bold->setObjectName(name + QStringLiteral("Grassetto"));
     m_italic = new QCheckBox(tr("Corsivo"), this);
@@ -107,7 +112,9 @@ FontEditor::FontEditor(const QString &name, QWidget *parent)
     layout->addWidget(m_bold);
     layout->addWidget(m_italic);
     connect(m_family, &QFontComboBox::currentFontChanged, this, &FontEditor::changed);
+    connect(m_family->lineEdit(), &QLineEdit::editingFinished, this, &FontEditor::changed);
     connect(m_size, &QDoubleSpinBox::valueChanged, this, &FontEditor::changed);
+    connect(m_size, &QDoubleSpinBox::editingFinished, this, &FontEditor::changed);
     connect(m_bold, &QCheckBox::toggled, this, &FontEditor::changed);
     connect(m_italic, &QCheckBox::toggled, this, &FontEditor::changed);
 }
@@ -123,11 +130,12 @@ void FontEditor::setFont(const FontSpec &font)
     m_italic->setChecked(font.italic);
 }
 
-FontSpec FontEditor::font() const
+FontSpec FontEditor::read(const FontSpec &kept, const QString &box, QStringList &problems) const
 {
     FontSpec spec;
-    spec.family = m_family->currentText().trimmed().isEmpty() ? spec.family : m_family->currentText().trimmed();
-    spec.size = m_size->value();
+    spec.family = DesignerInput::take(DesignerInput::fontFamily(m_family->currentText()), kept.family, box, problems);
+    spec.size = DesignerInput::take(DesignerInput::number(m_size->text(), DesignerInput::kFontSize, m_size->locale()),
+                                    kept.size, box, problems);
     spec.bold = m_bold->isChecked();
     spec.italic = m_italic->isChecked();
     return spec;
@@ -141,6 +149,8 @@ DesignCanvas::DesignCanvas(DesignDocument *document, QWidget *parent)
 {
     setObjectName(QStringLiteral("canvas"));
     setMouseTracking(true);
+    // A click takes the focus, so that a box being typed in is done first.
+    setFocusPolicy(Qt::ClickFocus);
     refresh();
 }
 
@@ -254,6 +264,15 @@ ReportDesigner::ReportDesigner(const DesignerRequest &request, QWidget *parent)
     updateTitle();
 }
 
+ReportDesigner::~ReportDesigner()
+{
+    // A box being typed in takes its text as the window goes: nothing of the
+    // window is there to take it by then.
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        child->disconnect(this);
+}
+
 void ReportDesigner::buildUi()
 {
     auto *toolbar = new QToolBar(this);
@@ -264,6 +283,7 @@ void ReportDesigner::buildUi()
     };
     add(tr("Salva"), "actSalva", [this] { save(); });
     add(tr("Anteprima"), "actAnteprima", [this] {
+        applyProperties();
         ReportDocument document = ReportLayoutEngine::layout(
             m_document.project(), m_document.variables(), QList<Definitions>(kPreviewLines, m_document.fields()),
             QFileInfo(m_path).fileName());
@@ -277,6 +297,8 @@ void ReportDesigner::buildUi()
         if (m_selection.kind == DesignItem::Page)
             return;
         const DesignItem next = m_document.remove(m_selection);
+        // The boxes are of the object removed: nothing of them is taken.
+        m_boxesLoaded = false;
         fillObjectList();
         select(next);
         afterChange(false);
@@ -318,8 +340,10 @@ void ReportDesigner::buildUi()
     geometry->addRow(tr("Alto"), m_y);
     geometry->addRow(tr("Larghezza"), m_width);
     geometry->addRow(tr("Altezza"), m_height);
-    for (QDoubleSpinBox *box : {m_x, m_y, m_width, m_height})
+    for (QDoubleSpinBox *box : {m_x, m_y, m_width, m_height}) {
         connect(box, &QDoubleSpinBox::valueChanged, this, &ReportDesigner::applyProperties);
+        connect(box, &QDoubleSpinBox::editingFinished, this, &ReportDesigner::applyProperties);
+    }
 
     m_stack = named(new QStackedWidget, "properties");
 
@@ -385,8 +409,12 @@ void ReportDesigner::buildUi()
     m_stack->insertWidget(PageTable, tablePanel);
     m_stack->insertWidget(PageColumn, columnPanel);
 
-    for (QLineEdit *edit : {m_description, m_textName, m_textColumns, m_tableName, m_columnTitle, m_columnContent})
+    for (QLineEdit *edit : {m_description, m_textName, m_tableName, m_columnTitle, m_columnContent})
         connect(edit, &QLineEdit::textChanged, this, &ReportDesigner::applyProperties);
+    // Columns are taken once typed: a keystroke that makes them read is no
+    // value the user gave. Meanwhile the warnings say whether they read.
+    connect(m_textColumns, &QLineEdit::textChanged, this, &ReportDesigner::showBoxProblems);
+    connect(m_textColumns, &QLineEdit::editingFinished, this, &ReportDesigner::applyProperties);
     for (QComboBox *box : {m_paper, m_orientation, m_textPages, m_textAlign, m_columnAlign})
         connect(box, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyProperties);
     for (QCheckBox *box : {m_textFrame, m_tableGrid})
@@ -447,26 +475,32 @@ void ReportDesigner::fillObjectList()
 
 void ReportDesigner::select(const DesignItem &item)
 {
+    // What the boxes show of the object left is taken first.
+    applyProperties();
     m_selection = m_document.isValid(item) ? item : DesignItem{};
     m_canvas->setSelection(m_selection);
     m_loading = true;
     m_objects->setCurrentRow(int(m_document.items().indexOf(m_selection)));
     m_loading = false;
-    m_columnsProblem.clear();
+    m_boxProblems.clear();
     loadProperties();
     showWarnings();
 }
 
-void ReportDesigner::loadGeometry()
+void ReportDesigner::loadGeometry(bool keepUnread)
 {
     const bool loading = m_loading;
     m_loading = true;
     const QRectF rect = m_document.rect(m_selection);
     const bool placed = m_selection.kind == DesignItem::Text || m_selection.kind == DesignItem::Table;
-    m_x->setValue(rect.left());
-    m_y->setValue(rect.top());
-    m_width->setValue(rect.width());
-    m_height->setValue(rect.height());
+    const auto load = [keepUnread](QDoubleSpinBox *box, double value) {
+        if (!keepUnread || DesignerInput::number(box->text(), DesignerInput::kMillimetres, box->locale()).value)
+            box->setValue(value);
+    };
+    load(m_x, rect.left());
+    load(m_y, rect.top());
+    load(m_width, rect.width());
+    load(m_height, rect.height());
     m_x->setEnabled(placed);
     m_y->setEnabled(placed);
     m_height->setEnabled(placed);
@@ -497,8 +531,8 @@ void ReportDesigner::loadProperties()
         m_textFont->setFont(text.font);
         if (m_textContent->toPlainText() != text.content)
             m_textContent->setPlainText(text.content);
-        // Columns being typed stay as typed.
-        if (TextObject::columnsFromText(m_textColumns->text(), nullptr) != text.columns)
+        // Columns typed in another form of the same stay as typed.
+        if (DesignerInput::columns(m_textColumns->text()).value != text.columns)
             m_textColumns->setText(text.columnsText());
         break;
     }
@@ -520,57 +554,105 @@ void ReportDesigner::loadProperties()
     }
     }
     m_loading = false;
+    m_boxesLoaded = true;
 }
 
 void ReportDesigner::applyProperties()
 {
-    if (m_loading || !m_document.isValid(m_selection))
+    if (m_loading || !m_boxesLoaded || !m_document.isValid(m_selection))
         return;
-    ReportProject &project = m_document.edit();
-    bool relist = false;
+    const QString label = m_document.label(m_selection);
+    const bool modified = m_document.isModified();
+    m_document.setModified(false);
+    QRectF rect;
+    bool changed = false;
+    m_boxProblems = readBoxes(m_document.edit(), rect, changed);
+    if (m_selection.kind != DesignItem::Page) {
+        m_document.setRect(m_selection, rect);
+        loadGeometry(true);
+    }
+    changed = changed || m_document.isModified();
+    m_document.setModified(modified || changed);
+    if (changed)
+        afterChange(m_document.label(m_selection) != label);
+    else
+        showWarnings();
+}
+
+namespace {
+
+// Puts `value` in `target`, telling `changed` when it differs.
+template <typename T>
+void put(T &target, const T &value, bool &changed)
+{
+    if (target == value)
+        return;
+    target = value;
+    changed = true;
+}
+
+} // namespace
+
+QStringList ReportDesigner::readBoxes(ReportProject &project, QRectF &rect, bool &changed) const
+{
+    QStringList problems;
+    const QRectF kept = m_document.rect(m_selection);
+    const auto measure = [&problems](QDoubleSpinBox *box, double kept, const QString &name) {
+        if (!box->isEnabled())
+            return kept;
+        return DesignerInput::take(DesignerInput::number(box->text(), DesignerInput::kMillimetres, box->locale()),
+                                   kept, name, problems);
+    };
+    rect = QRectF(measure(m_x, kept.left(), tr("Sinistra")), measure(m_y, kept.top(), tr("Alto")),
+                  measure(m_width, kept.width(), tr("Larghezza")), measure(m_height, kept.height(), tr("Altezza")));
+    const auto alignment = [](const QComboBox *box) { return Align(box->currentData().toInt()); };
     switch (m_selection.kind) {
     case DesignItem::Page:
-        project.description = m_description->text();
-        project.paper = QPageSize::PageSizeId(m_paper->currentData().toInt());
-        project.orientation = QPageLayout::Orientation(m_orientation->currentData().toInt());
+        put(project.description, m_description->text(), changed);
+        put(project.paper, QPageSize::PageSizeId(m_paper->currentData().toInt()), changed);
+        put(project.orientation, QPageLayout::Orientation(m_orientation->currentData().toInt()), changed);
         break;
     case DesignItem::Text: {
         TextObject &text = project.texts[m_selection.index];
-        relist = text.name != m_textName->text();
-        text.name = m_textName->text();
-        text.pages = PageSet(m_textPages->currentData().toInt());
-        text.align = Align(m_textAlign->currentData().toInt());
-        text.frame = m_textFrame->isChecked();
-        text.font = m_textFont->font();
-        text.content = m_textContent->toPlainText();
-        // Columns not yet written whole keep the ones before, and say why.
-        m_columnsProblem.clear();
-        if (const auto columns = TextObject::columnsFromText(m_textColumns->text(), &m_columnsProblem))
-            text.columns = *columns;
+        put(text.name, m_textName->text(), changed);
+        put(text.pages, PageSet(m_textPages->currentData().toInt()), changed);
+        put(text.align, alignment(m_textAlign), changed);
+        put(text.frame, m_textFrame->isChecked(), changed);
+        put(text.font, m_textFont->read(text.font, tr("Carattere"), problems), changed);
+        put(text.content, m_textContent->toPlainText(), changed);
+        put(text.columns,
+            DesignerInput::take(DesignerInput::columns(m_textColumns->text()), text.columns, tr("Colonne"), problems),
+            changed);
         break;
     }
-    case DesignItem::Table:
-        relist = project.table->name != m_tableName->text();
-        project.table->name = m_tableName->text();
-        project.table->grid = m_tableGrid->isChecked();
-        project.table->font = m_tableFont->font();
-        project.table->headingFont = m_headingFont->font();
+    case DesignItem::Table: {
+        TableObject &table = *project.table;
+        put(table.name, m_tableName->text(), changed);
+        put(table.grid, m_tableGrid->isChecked(), changed);
+        put(table.font, m_tableFont->read(table.font, tr("Carattere righe"), problems), changed);
+        put(table.headingFont, m_headingFont->read(table.headingFont, tr("Carattere titoli"), problems), changed);
         break;
+    }
     case DesignItem::Column: {
         TableColumn &column = project.table->columns[m_selection.index];
-        relist = column.title != m_columnTitle->text();
-        column.title = m_columnTitle->text();
-        column.align = Align(m_columnAlign->currentData().toInt());
-        column.content = m_columnContent->text();
+        put(column.title, m_columnTitle->text(), changed);
+        put(column.align, alignment(m_columnAlign), changed);
+        put(column.content, m_columnContent->text(), changed);
         break;
     }
     }
-    if (m_selection.kind != DesignItem::Page) {
-        m_document.setRect(m_selection, QRectF(m_x->value(), m_y->value(), m_width->value(), m_height->value()));
-        loadGeometry();
-    }
-    m_document.touch();
-    afterChange(relist);
+    return problems;
+}
+
+void ReportDesigner::showBoxProblems()
+{
+    if (m_loading || !m_boxesLoaded || !m_document.isValid(m_selection))
+        return;
+    ReportProject project = m_document.project();
+    QRectF rect;
+    bool changed = false;
+    m_boxProblems = readBoxes(project, rect, changed);
+    showWarnings();
 }
 
 void ReportDesigner::afterChange(bool relist)
@@ -585,9 +667,7 @@ void ReportDesigner::afterChange(bool relist)
 void ReportDesigner::showWarnings()
 {
     const QStringList unknown = m_document.unknownNames();
-    QStringList warnings;
-    if (!m_columnsProblem.isEmpty())
-        warnings << tr("Colonne non valide: %1").arg(m_columnsProblem);
+    QStringList warnings = m_boxProblems + m_document.contentProblems();
     if (!unknown.isEmpty())
         warnings << tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", ")));
     m_warnings->setText(warnings.join(QLatin1Char('\n')));
@@ -605,6 +685,7 @@ void ReportDesigner::insertDefinition()
     const QTreeWidgetItem *current = m_definitions->currentItem();
     if (!current || !current->parent())
         return;
+    applyProperties();
     const QString name = current->text(0);
     switch (m_selection.kind) {
     case DesignItem::Page:
@@ -644,6 +725,16 @@ void ReportDesigner::updateTitle()
 bool ReportDesigner::save()
 {
     const QFileInfo info(m_path);
+    // What is saved is what the boxes show: a box whose text gives no value
+    // stops the save, its text as typed, and so does a content that does not read.
+    applyProperties();
+    const QStringList problems = m_boxProblems + m_document.contentProblems();
+    if (!problems.isEmpty()) {
+        ui::showMessage(tr("Il progetto di stampa \"%1\" non è stato salvato:\n%2\nCorreggere e salvare di nuovo.")
+                            .arg(info.fileName(), problems.join(QLatin1Char('\n'))),
+                        m_title, ui::Icon::Warning, ui::Button::Ok, ui::Button::Ok, this);
+        return false;
+    }
     QString error;
     if (!ReportFolder(info.absolutePath()).save(m_document.project(), info.fileName(), &error)) {
         ui::showMessage(error, m_title, ui::Icon::Critical, ui::Button::Ok, ui::Button::Ok, this);
@@ -656,6 +747,7 @@ bool ReportDesigner::save()
 
 void ReportDesigner::reject()
 {
+    applyProperties();
     if (m_document.isModified()) {
         const ui::Button answer = ui::showMessage(
             tr("Il progetto di stampa \"%1\" è stato modificato.\nSalvare le modifiche?").arg(QFileInfo(m_path).fileName()),

@@ -28,7 +28,9 @@ public:
     FontEditor(const QString &name, QWidget *parent = nullptr);
 
     void setFont(const FontSpec &font);
-    FontSpec font() const;
+    // The font the boxes show (DesignerInput): a box whose text gives no
+    // value keeps `kept`'s, with the problem told in `problems`.
+    FontSpec read(const FontSpec &kept, const QString &box, QStringList &problems) const;
 
 Q_SIGNALS:
     void changed();
@@ -92,15 +94,18 @@ class AMB_REPORT_EXPORT ReportDesigner : public QDialog
 
 public:
     explicit ReportDesigner(const DesignerRequest &request, QWidget *parent = nullptr);
+    ~ReportDesigner() override;
 
-    DesignDocument &document() { return m_document; }
+    const DesignDocument &document() const { return m_document; }
     DesignCanvas *canvas() const { return m_canvas; }
     QString path() const { return m_path; }
     DesignItem selection() const { return m_selection; }
     void select(const DesignItem &item);
 
 public Q_SLOTS:
-    // Writes the project file atomically; a failure gets a message.
+    // Writes the project file atomically, with what the boxes show; a box
+    // whose text gives no value, a content that does not read or a failure
+    // gets a message and writes nothing.
     bool save();
     // Puts a reference to the value chosen in the list of definitions where
     // it fits the selection (see the .cpp).
@@ -111,9 +116,19 @@ private:
     void buildUi();
     void fillObjectList();
     void loadProperties();
-    void loadGeometry();
+    // Puts the selection's place in the boxes; with `keepUnread` a box
+    // whose text gives no value keeps it as typed.
+    void loadGeometry(bool keepUnread = false);
+    // Takes what the boxes show into the selection: each box's text through
+    // DesignerInput; a box whose text gives no value keeps the object's.
     void applyProperties();
-    // What the project's objects lack: columns that cannot be read, names not defined.
+    // The selection's values in `project` and `rect` as the boxes show them,
+    // `changed` told when they differ from the project's; answers why boxes
+    // give none.
+    QStringList readBoxes(ReportProject &project, QRectF &rect, bool &changed) const;
+    // Tells the boxes that give no value, as they are now.
+    void showBoxProblems();
+    // What the project's objects lack: boxes and contents that do not read, names not defined.
     void showWarnings();
     void afterChange(bool relist);
     void updateTitle();
@@ -124,6 +139,10 @@ private:
     QString m_title;
     DesignItem m_selection;
     bool m_loading = false;
+    // Whether the boxes show the selection (not an object just removed).
+    bool m_boxesLoaded = false;
+    // Why boxes of the selection give no value, as the user reads it.
+    QStringList m_boxProblems;
 
     QListWidget *m_objects = nullptr;
     DesignCanvas *m_canvas = nullptr;
@@ -146,8 +165,6 @@ private:
     FontEditor *m_textFont = nullptr;
     QPlainTextEdit *m_textContent = nullptr;
     QLineEdit *m_textColumns = nullptr;
-    // Why the columns typed last could not be read; "" when they could.
-    QString m_columnsProblem;
     // table
     QLineEdit *m_tableName = nullptr;
     QCheckBox *m_tableGrid = nullptr;

@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "Dates.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
@@ -377,6 +378,8 @@ class ContentTemplate
 public:
     explicit ContentTemplate(const QString &content = QString());
     QString fill(const Lookup &lookup) const;
+    // The first thing of the content that does not read; "" for none.
+    const QString &problem() const { return m_problem; }
 
 private:
     struct Piece
@@ -385,9 +388,26 @@ private:
         bool named = false;
         QString format;  // of a name; for "#Other" the name Other
         bool decimalsNamed = false;
+        // The part between "[[" and "]]" the piece belongs to (-1 none):
+        // shown only when one of its values is not empty.
+        int part = -1;
     };
     QList<Piece> m_pieces;
+    QString m_problem;
 };
+
+// What a value's format asks: "2" two decimals (any count 0 to 9), "data"
+// a date; Unknown for a format no value takes.
+enum class FormatKind { Decimals, Date, Unknown };
+
+FormatKind formatKind(const QString &format)
+{
+    if (format.size() == 1 && format.at(0).isDigit())
+        return FormatKind::Decimals;
+    if (format.compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return FormatKind::Date;
+    return FormatKind::Unknown;
+}
 
 QString expandLine(const QString &content, const Lookup &lookup);
 
@@ -498,9 +518,36 @@ ContentTemplate::ContentTemplate(const QString &content)
         if (!literal.isEmpty())
             m_pieces.append({std::exchange(literal, QString()), false, QString(), false});
     };
+    // The part open ("[[" read, its "]]" ahead), and where its pieces start.
+    int parts = 0;
+    bool inPart = false;
+    qsizetype partStart = 0;
+    const qsizetype lastClose = content.lastIndexOf(QLatin1String("]]"));
+    const auto startsPart = [&](qsizetype i) {
+        return !inPart && i + 1 < size && content.at(i + 1) == QLatin1Char('[') && lastClose >= i + 2;
+    };
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = content.at(i);
-        if (c == QLatin1Char('{')) {
+        if (c == QLatin1Char('[') && startsPart(i)) {
+            endLiteral();
+            inPart = true;
+            partStart = m_pieces.size();
+            ++i;
+        } else if (inPart && c == QLatin1Char(']') && i + 1 < size && content.at(i + 1) == QLatin1Char(']')) {
+            endLiteral();
+            inPart = false;
+            const auto part = m_pieces.begin() + partStart;
+            if (std::any_of(part, m_pieces.end(), [](const Piece &piece) { return piece.named; })) {
+                for (auto piece = part; piece != m_pieces.end(); ++piece)
+                    piece->part = parts;
+                ++parts;
+            } else {
+                // Brackets around no value are text.
+                m_pieces.insert(partStart, {QStringLiteral("[["), false, QString(), false});
+                m_pieces.append({QStringLiteral("]]"), false, QString(), false});
+            }
+            ++i;
+        } else if (c == QLatin1Char('{')) {
             if (i + 1 < size && content.at(i + 1) == QLatin1Char('{')) {
                 literal += c;
                 ++i;
@@ -508,6 +555,10 @@ ContentTemplate::ContentTemplate(const QString &content)
             }
             const qsizetype close = content.indexOf(QLatin1Char('}'), i + 1);
             if (close < 0) {
+                if (m_problem.isEmpty()) {
+                    m_problem = QCoreApplication::translate("ReportLayout", "\"{\" senza \"}\" in \"%1\"")
+                                    .arg(QStringView(content).mid(i, 40).toString());
+                }
                 literal += QStringView(content).mid(i);
                 break;
             }
@@ -523,6 +574,15 @@ ContentTemplate::ContentTemplate(const QString &content)
                 if (named.format.startsWith(QLatin1Char('#'))) {
                     named.format = named.format.mid(1).trimmed();
                     named.decimalsNamed = true;
+                }
+                const bool reads = named.decimalsNamed ? !named.format.isEmpty()
+                                                       : formatKind(named.format) != FormatKind::Unknown;
+                if (!reads && m_problem.isEmpty()) {
+                    m_problem = QCoreApplication::translate("ReportLayout",
+                                                            "formato \"%1\" sconosciuto in \"{%2}\" (ammessi: una "
+                                                            "cifra da 0 a 9 per i decimali, data, # e il nome del "
+                                                            "valore che dice i decimali)")
+                                    .arg(inside.mid(bar + 1).trimmed().toString(), inside.toString());
                 }
             }
             endLiteral();
@@ -543,9 +603,25 @@ QString ContentTemplate::fill(const Lookup &lookup) const
     if (m_pieces.size() == 1 && !m_pieces.first().named)
         return m_pieces.first().text.left(kMaxContentLength);
     QString out;
+    // The part being filled in: where its text starts, and whether one of
+    // its values is not empty.
+    int part = -1;
+    qsizetype partStart = 0;
+    bool partShown = false;
+    const auto endPart = [&] {
+        if (part >= 0 && !partShown)
+            out.truncate(partStart);
+        part = -1;
+    };
     for (const Piece &piece : m_pieces) {
         if (out.size() >= kMaxContentLength)
             break;
+        if (piece.part != part) {
+            endPart();
+            part = piece.part;
+            partStart = out.size();
+            partShown = false;
+        }
         if (!piece.named) {
             out += piece.text;
             continue;
@@ -553,6 +629,7 @@ QString ContentTemplate::fill(const Lookup &lookup) const
         const QString *value = lookup(piece.text);
         if (!value)
             continue;
+        partShown = partShown || !value->trimmed().isEmpty();
         if (piece.decimalsNamed) {
             const QString *decimals = lookup(piece.format);
             bool ok = false;
@@ -562,6 +639,7 @@ QString ContentTemplate::fill(const Lookup &lookup) const
             out += piece.format.isEmpty() ? *value : formatValue(*value, piece.format);
         }
     }
+    endPart();
     out.truncate(kMaxContentLength);
     return out;
 }
@@ -574,7 +652,8 @@ QString expandLine(const QString &content, const Lookup &lookup)
 
 QString formatValue(const QString &value, const QString &format)
 {
-    if (format.size() == 1 && format.at(0).isDigit()) {
+    const FormatKind kind = formatKind(format);
+    if (kind == FormatKind::Decimals) {
         const int decimals = format.at(0).digitValue();
         std::optional<double> number = Amounts::parse(value);
         if (!number) {
@@ -586,7 +665,7 @@ QString formatValue(const QString &value, const QString &format)
         }
         return Amounts::groupedText(*number, decimals);
     }
-    if (format.compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+    if (kind == FormatKind::Date) {
         const QDate date = Dates::fromIso(value.left(10));
         return date.isValid() ? Dates::toDisplay(date) : value;
     }
@@ -601,6 +680,11 @@ QStringList contentNames(const QString &content)
         return nullptr;
     });
     return names;
+}
+
+QString contentProblem(const QString &content)
+{
+    return ContentTemplate(content).problem();
 }
 
 QString ReportPage::plainText() const
@@ -630,6 +714,9 @@ struct ReportLayoutEngine::Private
     // the titles and contents of the table's columns.
     QList<ContentTemplate> textContents;
     QList<bool> textRepeats;
+    // How many lines at the top of each list (a text with columns or a
+    // repeated line) show no value: its headings.
+    QList<int> headingRows;
     QList<ContentTemplate> columnTitles;
     QList<ContentTemplate> columnContents;
     Measure measure;
@@ -638,7 +725,20 @@ struct ReportLayoutEngine::Private
     ReportPage page;
     bool pageOpen = false;
     bool finished = false;
+    // The objects of both the first and the last page wait on the first
+    // page until it is known whether it is also the last.
+    bool firstAndLastWaiting = false;
     double cursor = 0.0;
+
+    // What a list of the last page could not show in its box: its headings
+    // and the rows still to show, on pages added after.
+    struct Rest
+    {
+        qsizetype object = 0;
+        QList<QStringList> headings;
+        QList<QStringList> rows;
+    };
+    QList<Rest> rests;
 
     // The page number as shown, kept while the pages keep their number.
     int shownNumber = 0;
@@ -720,22 +820,27 @@ struct ReportLayoutEngine::Private
         return withMark(line);
     }
 
-    void placeText(ReportPage &page, qsizetype index, const Definitions &variables, const Definitions &fields)
+    void placeText(ReportPage &page, qsizetype index, const Definitions &variables, const Definitions &fields,
+                   bool goesOn = false)
     {
         const TextObject &object = project.texts.at(index);
         const Lookup values = lookup(variables, fields, page.number);
         const QRectF box = object.frame ? object.rect.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2)
                                         : object.rect;
         if (!object.columns.isEmpty()) {
-            placeRows(page, expandRows(object.content, values, listNames), box, object);
+            placeList(page, index, expandRows(object.content, values, listNames), box, goesOn);
+        } else if (textRepeats.at(index)) {
+            QString text = expandContent(object.content, values, listNames);
+            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            QList<QStringList> rows;
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                rows.append({line});
+            placeList(page, index, rows, box, goesOn);
         } else {
             QString text = object.content.contains(QLatin1Char('*')) ? expandContent(object.content, values, listNames)
                                                                       : textContents.at(index).fill(values);
             text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-            if (textRepeats.at(index))
-                placeList(page, text.split(QLatin1Char('\n')), box, object.font, object.align);
-            else
-                placeWrapped(page, text, box, object.font, object.align);
+            placeWrapped(page, text, box, object.font, object.align);
         }
         if (object.frame)
             page.frames.append(object.rect);
@@ -788,18 +893,6 @@ struct ReportLayoutEngine::Private
         placeLines(page, wrapped(font), box, font, align);
     }
 
-    // The lines of a list, one each in its place: the font made smaller
-    // (down to the legible size) until every line fits the box's height,
-    // and a line wider than the box written smaller still on its own place,
-    // so that the n-th line of every column of the list is its n-th entry.
-    void placeList(ReportPage &page, const QStringList &lines, const QRectF &box, FontSpec font, Align align)
-    {
-        const double legible = qMin(font.size, kLegibleSize);
-        while (font.size - kSizeStep >= legible - kEpsilon && measure.linesIn(box.height(), font) < lines.size())
-            font.size -= kSizeStep;
-        placeLines(page, {lines, {}, false, false}, box, font, align);
-    }
-
     // Where the cells of a text's columns go across its box: each column's
     // room but the gap it shares with the next, none beyond the box.
     struct CellColumn
@@ -822,15 +915,44 @@ struct ReportLayoutEngine::Private
         return cells;
     }
 
-    // Rows of a text with columns, wrapped in a font: as many as the box's
-    // lines hold, each as many lines high as its tallest cell. Whole when
-    // nothing of the text is left out.
+    // How a list's rows go across its box: the cells of its columns, each
+    // wrapped in its column; or, for a repeated line without columns, one
+    // line a row, never wrapped (a line wider than the box is drawn
+    // smaller), so that the columns of a list, each an object of its own,
+    // keep their entries side by side. A heading of one cell takes the
+    // whole box.
+    struct ListShape
+    {
+        QList<CellColumn> columns;
+        CellColumn across;
+        bool wraps = true;
+    };
+
+    static ListShape shapeOf(const TextObject &object, const QRectF &box)
+    {
+        ListShape shape;
+        shape.across = {box.left(), box.width(), object.align};
+        shape.wraps = !object.columns.isEmpty();
+        shape.columns = shape.wraps ? cellColumns(object.columns, box) : QList<CellColumn>{shape.across};
+        return shape;
+    }
+
+    // Rows of a list laid out in a font: as many as the lines of a box
+    // hold, each as many lines high as its tallest cell. Whole when nothing
+    // of the list is left out.
     struct Grid
     {
         struct Row
         {
             QList<Measure::Lines> cells;
+            QList<CellColumn> places;
             int lines = 1;
+            bool heading = false;
+
+            bool cut() const
+            {
+                return std::any_of(cells.cbegin(), cells.cend(), [](const Measure::Lines &cell) { return cell.cut; });
+            }
         };
         QList<Row> rows;
         bool whole = true;
@@ -841,7 +963,15 @@ struct ReportLayoutEngine::Private
         return std::all_of(cells.cbegin(), cells.cend(), [](const QString &cell) { return cell.trimmed().isEmpty(); });
     }
 
-    Grid grid(const QList<QStringList> &rows, const QList<CellColumn> &columns, const FontSpec &font, int maxLines)
+    static FontSpec boldOf(FontSpec font)
+    {
+        font.bold = true;
+        return font;
+    }
+
+    // The first `headings` rows are the list's headings, drawn in bold.
+    Grid grid(const QList<QStringList> &rows, qsizetype headings, const ListShape &shape, const FontSpec &font,
+              int maxLines)
     {
         Grid result;
         int used = 0;
@@ -852,10 +982,15 @@ struct ReportLayoutEngine::Private
             }
             const QStringList &cells = rows.at(r);
             Grid::Row row;
-            for (qsizetype c = 0; c < columns.size(); ++c) {
+            row.heading = r < headings;
+            const FontSpec rowFont = row.heading ? boldOf(font) : font;
+            row.places = row.heading && cells.size() == 1 ? QList<CellColumn>{shape.across} : shape.columns;
+            for (qsizetype c = 0; c < row.places.size(); ++c) {
                 // What lies beyond the last column stays in it.
-                const QString cell = c + 1 < columns.size() ? cells.value(c) : cells.mid(c).join(QLatin1Char(' '));
-                row.cells << measure.wrap(cell, font, columns[c].width, maxLines - used);
+                const QString cell =
+                    c + 1 < row.places.size() ? cells.value(c) : cells.mid(c).join(QLatin1Char(' '));
+                row.cells << (shape.wraps ? measure.wrap(cell, rowFont, row.places[c].width, maxLines - used)
+                                          : Measure::Lines{{cell}, {}, false, false});
                 row.lines = qMax(row.lines, int(row.cells.last().lines.size()));
                 result.whole = result.whole && !row.cells.last().cut;
             }
@@ -865,40 +1000,148 @@ struct ReportLayoutEngine::Private
         return result;
     }
 
-    // A text with columns: each row's cells side by side from the row's top
-    // line, a cell's text wrapped within its column and the row as high as
-    // its tallest cell, in the largest size down to the legible one in which
-    // the box holds every row. When even that leaves some out, the last row
-    // shown ends with the mark.
-    void placeRows(ReportPage &page, const QList<QStringList> &rows, const QRectF &box, const TextObject &object)
+    // Draws rows of a list from a height down; answers the height they take.
+    double placeGrid(ReportPage &page, const Grid &shown, double top, const FontSpec &font)
     {
-        const QList<CellColumn> columns = cellColumns(object.columns, box);
+        const double lineHeight = measure.lineHeight(font);
+        double y = top;
+        for (const Grid::Row &row : shown.rows) {
+            const double height = row.lines * lineHeight;
+            const FontSpec rowFont = row.heading ? boldOf(font) : font;
+            for (qsizetype c = 0; c < row.places.size(); ++c) {
+                const CellColumn &place = row.places.at(c);
+                placeLines(page, row.cells.at(c), QRectF(place.left, y, place.width, height), rowFont, place.align);
+            }
+            y += height;
+        }
+        return y - top;
+    }
+
+    // A list: its rows one under the other from the box's top, in the
+    // largest size down to the legible one in which the box holds every
+    // row. When even that leaves some out, a list that `goesOn` shows in
+    // its own size the whole rows its box holds and keeps the others, with
+    // its headings, for the pages added after the last (`rests`); any other
+    // list ends the last row it shows with the mark.
+    void placeList(ReportPage &page, qsizetype index, const QList<QStringList> &rows, const QRectF &box, bool goesOn)
+    {
+        const TextObject &object = project.texts.at(index);
+        const qsizetype headings = qMin(qsizetype(headingRows.at(index)), rows.size());
+        const ListShape shape = shapeOf(object, box);
         Grid shown;
         double shownSize = 0.0;
         const auto laidOut = [&](const FontSpec &font) -> const Grid & {
             if (font.size != shownSize) {
-                shown = grid(rows, columns, font, measure.linesIn(box.height(), font));
+                shown = grid(rows, headings, shape, font, measure.linesIn(box.height(), font));
                 shownSize = font.size;
             }
             return shown;
         };
-        const FontSpec font = largestFitting(object.font, [&](const FontSpec &font) { return laidOut(font).whole; });
+        FontSpec font = largestFitting(object.font, [&](const FontSpec &font) { return laidOut(font).whole; });
         laidOut(font);
+        if (!shown.whole && goesOn) {
+            font = object.font;
+            laidOut(font);
+            qsizetype kept = shown.rows.size();
+            if (kept > 0 && shown.rows.last().cut())
+                --kept;
+            shown.rows.resize(kept);
+            shown.whole = true;
+            const QList<QStringList> left = rows.mid(qMax(kept, headings));
+            if (!std::all_of(left.cbegin(), left.cend(), blank))
+                rests.append({index, rows.mid(0, headings), left});
+        }
         if (!shown.whole && !shown.rows.isEmpty()) {
-            QList<Measure::Lines> &last = shown.rows.last().cells;
-            if (std::none_of(last.cbegin(), last.cend(), [](const Measure::Lines &cell) { return cell.cut; }))
-                last.first().cut = true;
+            Grid::Row &last = shown.rows.last();
+            if (!last.cut())
+                last.cells.first().cut = true;
         }
-        const double lineHeight = measure.lineHeight(font);
-        double y = box.top();
-        for (const Grid::Row &row : std::as_const(shown.rows)) {
-            const double height = row.lines * lineHeight;
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                const CellColumn &column = columns.at(c);
-                placeLines(page, row.cells.at(c), QRectF(column.left, y, column.width, height), font, column.align);
+        placeGrid(page, shown, box.top(), font);
+    }
+
+    // Where the rows that go on are placed on a page added after the last:
+    // the table's place, or, without a table, the room between the objects
+    // of every page above the page's middle and those below it.
+    std::pair<double, double> restBand() const
+    {
+        if (project.table)
+            return {project.table->rect.top(), project.table->rect.bottom()};
+        const double middle = project.pageSize().height() / 2;
+        double top = 0.0;
+        double bottom = project.pageSize().height();
+        for (const TextObject &object : project.texts) {
+            if (object.pages != PageSet::All)
+                continue;
+            if (object.rect.center().y() < middle)
+                top = qMax(top, object.rect.bottom());
+            else
+                bottom = qMin(bottom, object.rect.top());
+        }
+        return {top, qMax(top, bottom)};
+    }
+
+    // Places on an added page what it holds of the lists' rows that go on,
+    // each list under its headings, in its own size, across its own place:
+    // lists side by side start at the top, one under another below it.
+    // What the page cannot hold waits for the next.
+    void placeRests(ReportPage &page)
+    {
+        constexpr double kGap = 3.0;
+        std::stable_sort(rests.begin(), rests.end(), [this](const Rest &a, const Rest &b) {
+            const QRectF &first = project.texts.at(a.object).rect;
+            const QRectF &second = project.texts.at(b.object).rect;
+            return first.top() < second.top() - kEpsilon
+                   || (qAbs(first.top() - second.top()) <= kEpsilon && first.left() < second.left());
+        });
+        const auto [top, bottom] = restBand();
+        QList<QRectF> placed;
+        QList<Rest> left;
+        for (Rest &rest : rests) {
+            const QRectF &place = project.texts.at(rest.object).rect;
+            double y = top;
+            for (const QRectF &block : std::as_const(placed)) {
+                if (block.left() < place.right() - kEpsilon && block.right() > place.left() + kEpsilon)
+                    y = qMax(y, block.bottom() + kGap);
             }
-            y += height;
+            const QRectF area(place.left(), y, place.width(), qMax(0.0, bottom - y));
+            if (const double height = placeRest(page, rest, area, y == top); height > 0.0)
+                placed.append(QRectF(area.left(), area.top(), area.width(), height));
+            if (!std::all_of(rest.rows.cbegin(), rest.rows.cend(), blank))
+                left.append(std::move(rest));
         }
+        rests = std::move(left);
+    }
+
+    // Places the rows of a list that go on within an area, under the
+    // list's headings, and takes them from `rest`; answers the height used
+    // (none when no row fits). A row never parts: one that does not fit
+    // waits for the next page, unless the area is a whole page (`first`),
+    // where a row taller than it is cut with the mark.
+    double placeRest(ReportPage &page, Rest &rest, const QRectF &area, bool first)
+    {
+        const TextObject &object = project.texts.at(rest.object);
+        const QRectF box = object.frame ? area.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2) : area;
+        const ListShape shape = shapeOf(object, box);
+        const int lines = measure.linesIn(box.height(), object.font);
+        qsizetype headings = rest.headings.size();
+        Grid shown = grid(rest.headings + rest.rows, headings, shape, object.font, lines);
+        qsizetype kept = shown.rows.size();
+        if (kept > headings && shown.rows.last().cut() && (kept - 1 > headings || !first))
+            --kept;
+        if (kept <= headings) {
+            if (!first)
+                return 0.0;
+            // Not even the headings leave room for a row: the row alone.
+            headings = 0;
+            shown = grid(rest.rows.mid(0, 1), 0, shape, object.font, lines);
+            kept = shown.rows.size();
+        }
+        shown.rows.resize(kept);
+        rest.rows.remove(0, kept - headings);
+        const double height = placeGrid(page, shown, box.top(), object.font) + (area.height() - box.height());
+        if (object.frame)
+            page.frames.append(QRectF(area.left(), area.top(), area.width(), height));
+        return height;
     }
 
     // One row of the table: the cells' wrapped lines and the row's height.
@@ -1027,6 +1270,15 @@ ReportLayoutEngine::ReportLayoutEngine(const ReportProject &project, std::shared
         contents << object.content;
         d->textContents << ContentTemplate(object.content);
         d->textRepeats << repeatsLines(object.content);
+        int headings = 0;
+        if (!object.columns.isEmpty() || d->textRepeats.last()) {
+            for (const QString &line : object.content.split(QLatin1Char('\n'))) {
+                if (!contentNames(line).isEmpty())
+                    break;
+                ++headings;
+            }
+        }
+        d->headingRows << headings;
     }
     d->listNames = repeatedNames(contents);
     d->store = store ? std::move(store) : PageStore::inMemory();
@@ -1044,15 +1296,25 @@ ReportLayoutEngine::~ReportLayoutEngine() = default;
 
 void ReportLayoutEngine::newPage(const Definitions &variables, const Definitions &fields)
 {
-    if (d->pageOpen)
+    if (d->pageOpen) {
+        // The first page was not the last.
+        if (d->firstAndLastWaiting) {
+            for (qsizetype i = 0; i < d->project.texts.size(); ++i) {
+                if (d->project.texts.at(i).pages == PageSet::FirstAndLast)
+                    d->placeText(d->page, i, variables, fields);
+            }
+            d->firstAndLastWaiting = false;
+        }
         d->store->append(d->page);
+    }
     ReportPage page;
     page.number = d->store->pageCount() + 1;
     for (qsizetype i = 0; i < d->project.texts.size(); ++i) {
         const PageSet pages = d->project.texts.at(i).pages;
-        if (pages == PageSet::All || (page.number == 1 && pages != PageSet::Last))
+        if (pages == PageSet::All || (page.number == 1 && pages == PageSet::First))
             d->placeText(page, i, variables, fields);
     }
+    d->firstAndLastWaiting = page.number == 1;
     d->page = std::move(page);
     d->pageOpen = true;
     d->cursor = d->project.table ? d->project.table->rect.top() : 0.0;
@@ -1109,12 +1371,17 @@ bool ReportLayoutEngine::finish(const Definitions &variables, const Definitions 
         newPage(variables, fields);
         return false;
     }
-    ReportPage &page = d->page;
+    // The lists of the last page that do not fit their boxes go on, on
+    // pages added after it.
     for (qsizetype i = 0; i < d->project.texts.size(); ++i) {
         const PageSet pages = d->project.texts.at(i).pages;
-        const bool placedAlready = page.number == 1 && pages == PageSet::FirstAndLast;
-        if ((pages == PageSet::Last || pages == PageSet::FirstAndLast) && !placedAlready)
-            d->placeText(page, i, variables, fields);
+        if (pages == PageSet::Last || pages == PageSet::FirstAndLast)
+            d->placeText(d->page, i, variables, fields, true);
+    }
+    d->firstAndLastWaiting = false;
+    while (!d->rests.isEmpty()) {
+        newPage(variables, fields);
+        d->placeRests(d->page);
     }
     d->finished = true;
     return true;

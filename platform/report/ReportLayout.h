@@ -55,7 +55,10 @@ inline constexpr const char *kPageCountName = "Pagine";
 // defined), "{Name|2}" a number with two decimals and thousands grouping
 // ("1.234,50"; any count 0 to 9), "{Name|#Other}" a number with as many
 // decimals as the value Other says, "{Name|data}" an ISO date as dd/MM/yyyy;
-// "{{" and "}}" are braces. A line whose names hold "*"
+// "{{" and "}}" are braces. A part between "[[" and "]]" shows only when
+// one of the values it names is not empty, so that a label goes with its
+// value ("[[P.IVA {Anagrafica.Piva}]]" shows nothing without a VAT number);
+// brackets around no value are text. A line whose names hold "*"
 // ("{RIEP_IVA.Codice_IVA_*}") is repeated with 1, 2, 3, ... in their place
 // for as long as one of its names has a value that is not empty: a list of
 // any length. Repeated names that share their text before the last "."
@@ -80,15 +83,30 @@ AMB_REPORT_EXPORT QString formatValue(const QString &value, const QString &forma
 // content as a row, repeated lines included, and the parts of a line between
 // tabs as the cells of its columns: a cell's text wraps within its column,
 // the row is as high as its tallest cell, and every cell starts on the row's
-// first line (an amount beside the first line of its description).
+// first line (an amount beside the first line of its description). What
+// lies beyond the last column stays in it; a value's tab stays in its cell.
+//
+// Both are lists. The lines at the top of a list that show no value are its
+// headings, drawn in bold; a heading without a tab takes the whole box.
 //
 // Any text object too short for what it shows draws it smaller, down to
-// 6 pt, and ends its last line with "…" only when even that leaves some out.
+// 6 pt. When even that leaves some out, a list of the last page goes on: its
+// box shows, in its own size, the rows it holds whole, and the others follow
+// on a page added after the last, under the list's headings, in the table's
+// place (without a table, between the objects of every page), across the
+// list's own place: lists side by side start at its top, one under another
+// below it. A row never parts; one taller than that whole place is cut with
+// "…". Any other text ends its last line with "…".
 // A word wider than its box is drawn smaller, down to 2 pt, and what is
 // wider still is cut at the box's edge with "…".
 AMB_REPORT_EXPORT bool repeatsLines(const QString &content);
 // The names a content refers to, in order.
 AMB_REPORT_EXPORT QStringList contentNames(const QString &content);
+// Why a content does not read as it is meant to: a "{" that is never
+// closed, or a format no value takes ("{Name|x}", "{Name|}", "{Name|#}");
+// "" when it reads. Such a content still prints, the reference as written
+// or the value unformatted.
+AMB_REPORT_EXPORT QString contentProblem(const QString &content);
 
 // A laid-out report: what its paper is, and its pages, read one at a time
 // from where they are kept. Copies share the pages.

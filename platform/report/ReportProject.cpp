@@ -17,7 +17,6 @@ constexpr int kFormat = 1;
 constexpr int kMaxTexts = 500;
 constexpr int kMaxColumns = 60;
 constexpr int kMaxLineLength = 20000;
-constexpr double kMaxMillimetres = 2000.0;
 
 struct Word
 {
@@ -96,7 +95,7 @@ QString numberText(double value)
 double millimetres(const QString &text, double minimum)
 {
     const auto value = number(text);
-    if (!value || *value < minimum || *value > kMaxMillimetres)
+    if (!value || *value < minimum || *value > ReportProject::kMaxMillimetres)
         throw BadLine{QCoreApplication::translate("ReportProject", "misura non valida \"%1\"").arg(text.trimmed())};
     return *value;
 }
@@ -128,11 +127,11 @@ FontSpec font(const QString &text)
     spec.family = parts.value(0).trimmed();
     if (spec.family.isEmpty())
         spec.family = FontSpec().family;
-    if (spec.family.size() > 200)
+    if (spec.family.size() > FontSpec::kMaxFamilyLength)
         throw BadLine{QCoreApplication::translate("ReportProject", "nome del carattere troppo lungo")};
     if (parts.size() > 1) {
         const auto size = number(parts[1]);
-        if (!size || *size < 2.0 || *size > 200.0)
+        if (!size || *size < FontSpec::kMinSize || *size > FontSpec::kMaxSize)
             throw BadLine{
                 QCoreApplication::translate("ReportProject", "dimensione del carattere non valida \"%1\"").arg(parts[1].trimmed())};
         spec.size = *size;

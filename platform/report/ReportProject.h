@@ -45,7 +45,8 @@ namespace amb::report {
 //   Contenuto = {FATVERig.Descrizione}
 //
 // In a value "\n" is a new line, "\t" a tab and "\\" a backslash. A content shows the
-// variables and fields it names between braces (see ReportLayout.h).
+// variables and fields it names between braces, and a part between "[[" and "]]"
+// only when one of them is not empty (see ReportLayout.h).
 
 enum class Align { Left, Center, Right };
 enum class PageSet { All, First, Last, FirstAndLast };
@@ -56,6 +57,11 @@ struct AMB_REPORT_EXPORT FontSpec
     double size = 9.0;
     bool bold = false;
     bool italic = false;
+
+    // What a project takes: a size in points, a family's name in characters.
+    static constexpr double kMinSize = 2.0;
+    static constexpr double kMaxSize = 200.0;
+    static constexpr qsizetype kMaxFamilyLength = 200;
 
     QFont toFont() const;
     bool operator==(const FontSpec &) const = default;
@@ -122,6 +128,9 @@ struct AMB_REPORT_EXPORT ReportProject
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QList<TextObject> texts;
     std::optional<TableObject> table;
+
+    // The largest place or size a project takes, in millimetres.
+    static constexpr double kMaxMillimetres = 2000.0;
 
     // The paper in millimetres, turned as the orientation says.
     QSizeF pageSize() const;

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace amb::base;
 
 Q_DECLARE_METATYPE(QList<QDate>)
@@ -125,14 +127,61 @@ private Q_SLOTS:
     void reportVariablesClearTheUnusedInstalments()
     {
         const PaymentMethod method{QStringLiteral("X"), QString(), 2, false, {30, 60}};
-        const auto variables = DueDates::reportVariables(DueDates::instalments(QDate(2024, 1, 15), 100.5, method));
-        QCOMPARE(variables.size(), 1 + 2 * 12);
+        const amb::PrintCurrency lire{QStringLiteral("LIT"), 1936.27, 0};
+        const auto variables = DueDates::reportVariables(DueDates::instalments(QDate(2024, 1, 15), 100.5, method), lire);
+        QCOMPARE(variables.size(), 1 + 3 * 12);
         QCOMPARE(variables[0], (std::pair{QStringLiteral("Scadenze.Rate"), QStringLiteral("2")}));
         QCOMPARE(variables[1], (std::pair{QStringLiteral("Scadenze.Data1"), QStringLiteral("14/02/2024")}));
         QCOMPARE(variables[2], (std::pair{QStringLiteral("Scadenze.Importo1"), QStringLiteral("50,25")}));
-        QCOMPARE(variables[4], (std::pair{QStringLiteral("Scadenze.Importo2"), QStringLiteral("50,25")}));
-        QCOMPARE(variables[5], (std::pair{QStringLiteral("Scadenze.Data3"), QString()}));
-        QCOMPARE(variables.last(), (std::pair{QStringLiteral("Scadenze.Importo12"), QString()}));
+        // 50,25 euro are 97297,57 lire, 97298 each, a lira over 100,5 euro
+        // (194595 lire): the first instalment gives it back.
+        QCOMPARE(variables[3], (std::pair{QStringLiteral("Scadenze.ImportoValuta1"), QStringLiteral("97297")}));
+        QCOMPARE(variables[5], (std::pair{QStringLiteral("Scadenze.Importo2"), QStringLiteral("50,25")}));
+        QCOMPARE(variables[6], (std::pair{QStringLiteral("Scadenze.ImportoValuta2"), QStringLiteral("97298")}));
+        QCOMPARE(variables[7], (std::pair{QStringLiteral("Scadenze.Data3"), QString()}));
+        QCOMPARE(variables.last(), (std::pair{QStringLiteral("Scadenze.ImportoValuta12"), QString()}));
+    }
+
+    // In a print currency the instalments add up to their euro sum
+    // converted, as the document's total prints, each within a unit of its
+    // own conversion and of its sign.
+    void instalmentsInACurrencyAddUpToTheTotal_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("278,04 in twelve, lire") << 278.04 << 12 << 1936.27 << 0;
+        QTest::newRow("55.358,94 in twelve, lire") << 55358.94 << 12 << 1936.27 << 0;
+        QTest::newRow("a credit of 1.000,01 in seven, lire") << -1000.01 << 7 << 1936.27 << 0;
+        QTest::newRow("0,05 in five, lire") << 0.05 << 5 << 1936.27 << 0;
+        QTest::newRow("100 in three, euro") << 100.0 << 3 << 1.0 << 2;
+        QTest::newRow("100 in three, a currency of three decimals") << 100.0 << 3 << 0.7315 << 3;
+    }
+
+    void instalmentsInACurrencyAddUpToTheTotal()
+    {
+        QFETCH(double, total);
+        QFETCH(int, count);
+        QFETCH(double, factor);
+        QFETCH(int, decimals);
+        const amb::PrintCurrency currency{QStringLiteral("X"), factor, decimals};
+        QList<int> days;
+        for (int i = 1; i <= count; ++i)
+            days << 30 * i;
+        const PaymentMethod method{QStringLiteral("X"), QString(), count, false, days};
+        const QList<Instalment> instalments = DueDates::instalments(QDate(2024, 1, 15), total, method);
+        const QList<double> converted = DueDates::convertedAmounts(instalments, currency);
+        QCOMPARE(converted.size(), count);
+        const double unit = std::pow(10.0, -decimals);
+        double sum = 0.0;
+        for (qsizetype i = 0; i < converted.size(); ++i) {
+            sum += converted[i];
+            QVERIFY2(std::abs(converted[i] - currency.converted(instalments[i].amount)) <= unit + 1e-9,
+                     qPrintable(QString::number(converted[i])));
+            QVERIFY(converted[i] * total >= 0.0);
+        }
+        QCOMPARE(amb::Amounts::round(sum, decimals), currency.converted(total));
     }
 };
 

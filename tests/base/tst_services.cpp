@@ -218,7 +218,7 @@ private Q_SLOTS:
         } job;
         // Invoice 2 of the demo: 659,81 euro in three instalments at 30/60/90 days, end of month.
         const QString year = QString::number(QDate::currentDate().year());
-        m_base->declareDueDateVariables(QStringLiteral("FV"), QStringLiteral("10/02/") + year, 2, job);
+        m_base->declareDueDateVariables(QStringLiteral("FV"), QStringLiteral("10/02/") + year, 2, PrintCurrency::euro(), job);
         QCOMPARE(job.variables.value(QStringLiteral("Scadenze.Rate")).toString(), QStringLiteral("3"));
         const QDate base(year.toInt(), 2, 10);
         QCOMPARE(job.variables.value(QStringLiteral("Scadenze.Data1")).toString(),
@@ -229,7 +229,7 @@ private Q_SLOTS:
 
         // An unknown document declares empty due dates.
         Recorder none;
-        m_base->declareDueDateVariables(QStringLiteral("FV"), QStringLiteral("01/01/1990"), 99, none);
+        m_base->declareDueDateVariables(QStringLiteral("FV"), QStringLiteral("01/01/1990"), 99, PrintCurrency::euro(), none);
         QCOMPARE(none.variables.value(QStringLiteral("Scadenze.Rate")).toString(), QStringLiteral("0"));
     }
 

@@ -262,9 +262,12 @@ private Q_SLOTS:
         click(*first, QStringLiteral("BModifica"));
         QVERIFY(first->editor().isEditing());
         QCOMPARE(m_base->editingFormsCount(), 1);
+        second->show();
+        QVERIFY(QTest::qWaitForWindowActive(second));
         click(*second, QStringLiteral("BModifica"));
         QVERIFY(!second->editor().isEditing());
         QCOMPARE(m_dialogs->last().text, QStringLiteral("Dato in Modifica da Altro Utente.\nUtente : ADMIN\nPostazione : PC1"));
+        QCOMPARE(m_dialogs->last().parent.data(), static_cast<QWidget *>(second)); // over the window that asked
         QCOMPARE(other->editingFormsCount(), 0);
 
         // Closing in edit asks; No keeps the window, Yes releases the record.

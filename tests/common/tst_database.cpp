@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "PasswordHash.h"
 #include "ProgramSettings.h"
+#include "WatchedPipe.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -470,6 +471,26 @@ private Q_SLOTS:
         QCOMPARE(ConnectString::build(QStringLiteral("abc")), QStringLiteral(";PWD=abc"));
         QCOMPARE(ConnectString::password(QStringLiteral(";PWD=abc")), QStringLiteral("abc"));
         QCOMPARE(ConnectString::password(QString()), QString());
+    }
+
+    // The engine opens an archive's files only as files: a pipe where a
+    // journal goes, which the engine reads when it finds one, fails the
+    // opening rather than hold it for ever, also where nothing looked
+    // before (an archive made or opened to be made).
+    void theEngineOpensNoPipeWhereAJournalGoes()
+    {
+        testfiles::WatchedPipe pipe(path(QStringLiteral("data.mdb-journal")));
+        QVERIFY(pipe.made());
+        bool opened = false;
+        try {
+            QSqlDatabase database = Session::openFile(QStringLiteral("journal"), path(QStringLiteral("data.mdb")), true);
+            opened = true;
+        } catch (const DbError &) {
+        }
+        Session::close(QStringLiteral("journal"));
+        QVERIFY2(!pipe.opened(), "the pipe was opened");
+        QVERIFY(!opened);
+        QFile::remove(path(QStringLiteral("data.mdb-journal")));
     }
 };
 

@@ -25,8 +25,10 @@ const QString kConnection = QStringLiteral("errors");
 const QString kHolder = QStringLiteral("holder");
 
 // The engine's own writes to the system, and while it is set the folder
-// (without its last slash) in which each of them fails as on a full disk.
+// (without its last slash) in which each of them fails as on a full disk,
+// with the system's error `fullError`.
 QByteArray fullFolder;
+int fullError = ENOSPC;
 sqlite3_syscall_ptr systemWrite = nullptr;
 sqlite3_syscall_ptr systemPwrite = nullptr;
 sqlite3_syscall_ptr systemPwrite64 = nullptr;
@@ -35,7 +37,7 @@ bool inFullFolder(int fd)
 {
     if (!testfiles::isOpenIn(fd, fullFolder))
         return false;
-    errno = ENOSPC;
+    errno = fullError;
     return true;
 }
 
@@ -59,25 +61,31 @@ ssize_t failingPwrite64(int fd, const void *data, size_t size, off64_t offset)
 }
 
 // While it lives, the engine's writes to files in `folder` fail as on a
-// full disk, and the engine makes its temporary files in `temporary`.
+// full disk (or with `error`: a quota used up), and the engine makes its
+// temporary files in `temporary`.
 class FullFolder
 {
 public:
-    explicit FullFolder(const QString &folder, const QString &temporary = QString())
+    explicit FullFolder(const QString &folder, const QString &temporary = QString(), int error = ENOSPC)
     {
         if (!temporary.isEmpty())
             m_temporary.emplace(temporary);
         fullFolder = QFile::encodeName(folder);
+        fullError = error;
     }
-    ~FullFolder() { fullFolder.clear(); }
+    ~FullFolder()
+    {
+        fullFolder.clear();
+        fullError = ENOSPC;
+    }
 
 private:
     std::optional<testfiles::TemporaryFolderSetting> m_temporary;
 };
 
-QString noRoom()
+QString noRoom(int error = ENOSPC)
 {
-    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 dev_t deviceOf(const QString &path)
@@ -279,6 +287,17 @@ private Q_SLOTS:
                             "Messaggio del sistema: %2.")
                  .arg(archiveFolder, noRoom()),
              {}, QStringLiteral("disk is full")},
+            {"the user's quota on the disk of the archives is used up",
+             [this](const QString &path) {
+                 Session::openFile(kConnection, path, false);
+                 const FullFolder full(m_dir.path(), {}, EDQUOT);
+                 exec(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C002')"));
+             },
+             QStringLiteral("Spazio su disco esaurito nella cartella degli archivi \"%1\": l'archivio non può crescere "
+                            "e l'operazione non è stata eseguita.\nLiberare spazio sul disco e riprovare.\n"
+                            "Messaggio del sistema: %2.")
+                 .arg(archiveFolder, noRoom(EDQUOT)),
+             {}, {}},
             {"the temporary folder is full, on the disk of the archives", sortInFolder(besideArchives),
              QStringLiteral("La cartella dei file temporanei \"%1\", sullo stesso disco dell'archivio, è piena: "
                             "l'archivio non vi può ordinare o raccogliere i dati e l'operazione non è stata eseguita.\n"

@@ -8,6 +8,7 @@
 #include "ProgramSettings.h"
 #include "ShippedFiles.h"
 #include "TestFiles.h"
+#include "WatchedPipe.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <grp.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +115,21 @@ QByteArray editionDatabase(const QString &edition, const QString &content)
 QByteArray hashOf(const QByteArray &data)
 {
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
+// The largest site settings file the programs read.
+constexpr qsizetype kLargestSite = 1024 * 1024;
+
+// A site settings file of `size` bytes: comment lines, then `lines`.
+QByteArray ofSize(qsizetype size, const QByteArray &lines)
+{
+    const QByteArray end = '\n' + lines + '\n';
+    QByteArray text;
+    while (text.size() + end.size() < size) {
+        const qsizetype room = qMin<qsizetype>(80, size - end.size() - text.size());
+        text += room < 2 ? QByteArray("\n") : ';' + QByteArray(room - 2, '-') + '\n';
+    }
+    return text + end;
 }
 
 } // namespace
@@ -330,11 +347,17 @@ private Q_SLOTS:
         QTest::newRow("a letter beyond ASCII") << site << srv
                                                << "[Installazione]\nCartellaProgramma=" + folder + "/Societ\xc3\xa0\n"
                                                << srv + QStringLiteral("/Società");
-        QTest::newRow("the same folder twice, in two sections")
+        QTest::newRow("the same folder twice, in the section given twice")
             << site << srv
-            << "# Sede\n[Installazione]\nCartellaProgramma=" + folder + "\n[Altro]\nCartellaProgramma=/altrove\n"
-               "[Installazione]\nCartellaProgramma=" + folder + "/\n"
+            << "# Sede\n[Installazione]\nCartellaProgramma=" + folder + "\n\n[Installazione] ; di nuovo\n"
+               "CartellaProgramma=" + folder + "/\n"
             << srv;
+        QTest::newRow("CR line ends") << site << srv << "; Sede\r[Installazione]\rCartellaProgramma=" + folder + '\r'
+                                      << srv;
+        QTest::newRow("a \"#\" in quotes") << site << srv << "[Installazione]\nCartellaProgramma=\"" + folder + "/sede #1\"\n"
+                                            << srv + QStringLiteral("/sede #1");
+        QTest::newRow("a file of 1 MiB") << site << srv << ofSize(kLargestSite, "[Installazione]\nCartellaProgramma=" + folder)
+                                         << srv;
     }
 
     void theSiteSettingsNameTheProgramFolder()
@@ -374,15 +397,43 @@ private Q_SLOTS:
         const QByteArray folder = QFile::encodeName(path(QStringLiteral("srv/ambrivo")));
         const QString key = QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione]");
         const QString noKey = QStringLiteral("manca ") + key;
-        QTest::newRow("no section line") << Unreadable::NamesNoFolder << noKey << "CartellaProgramma=" + folder + '\n';
-        QTest::newRow("the key misspelt") << Unreadable::NamesNoFolder << noKey
-                                          << "[Installazione]\nCartellaPrograma=" + folder + '\n';
-        QTest::newRow("in another section") << Unreadable::NamesNoFolder << noKey
-                                            << "[Generale]\nCartellaProgramma=" + folder + '\n';
-        QTest::newRow("the key in lower case") << Unreadable::NamesNoFolder << noKey
-                                               << "[Installazione]\ncartellaprogramma=" + folder + '\n';
-        QTest::newRow("the section in lower case") << Unreadable::NamesNoFolder << noKey
-                                                   << "[installazione]\nCartellaProgramma=" + folder + '\n';
+        QTest::newRow("no key") << Unreadable::NamesNoFolder << noKey << QByteArray("; Sede\n[Installazione]\n");
+        const QByteArray shipped = readFile(QStringLiteral(AMB_TEST_SITE_SETTINGS));
+        const int shippedLines = int(shipped.count('\n'));
+        // A line the file has no place for, added to the shipped file as an
+        // administrator adds the folder instead of editing the shipped line:
+        // beside the shipped empty key it would be passed over.
+        const QString outOfPlace = QStringLiteral("la riga %1, «%2», %3: oltre a commenti e righe vuote, il file "
+                                                  "contiene solo la riga [Installazione] e sotto di essa la riga "
+                                                  "CartellaProgramma= con la cartella");
+        const QByteArray line = "CartellaProgramma=" + folder;
+        const auto added = [&](const QByteArray &text, int number, const char *why) {
+            return outOfPlace.arg(number).arg(QString::fromUtf8(text), QString::fromUtf8(why));
+        };
+        QTest::newRow("the key above the section") << Unreadable::NamesNoFolder
+                                                   << added(line, 1, "viene prima della riga [Installazione]")
+                                                   << line + '\n' + shipped;
+        QTest::newRow("the key in lower case")
+            << Unreadable::NamesNoFolder
+            << added("cartellaprogramma=" + folder, shippedLines + 1, "scrive la chiave con altre maiuscole e minuscole")
+            << shipped + "cartellaprogramma=" + folder + '\n';
+        QTest::newRow("the key misspelt") << Unreadable::NamesNoFolder
+                                          << added("CartelaProgramma = " + folder, shippedLines + 1, "dà un'altra chiave")
+                                          << shipped + "CartelaProgramma = " + folder + '\n';
+        QTest::newRow("the key in another section")
+            << Unreadable::NamesNoFolder << added("[Generale]", shippedLines + 2, "apre un'altra sezione")
+            << shipped + "\n[Generale]\n" + line + '\n';
+        QTest::newRow("the section in lower case")
+            << Unreadable::NamesNoFolder
+            << added("[installazione]", 1, "scrive la sezione con altre maiuscole e minuscole")
+            << "[installazione]\n" + line + '\n' + shipped;
+        QTest::newRow("the section line unclosed")
+            << Unreadable::NamesNoFolder << added("[Installazione", 1, "non chiude la parentesi quadra della sezione")
+            << "[Installazione\n" + line + '\n';
+        QTest::newRow("a line of neither shape") << Unreadable::NamesNoFolder
+                                                 << added("Cartella " + folder, 2,
+                                                          "non è né una sezione né una chiave con il suo valore")
+                                                 << "[Installazione]\nCartella " + folder + '\n';
         const QString text = QStringLiteral("[Installazione]\r\nCartellaProgramma=") + QFile::decodeName(folder)
                            + QStringLiteral("\r\n");
         QTest::newRow("saved as UTF-16")
@@ -396,9 +447,6 @@ private Q_SLOTS:
         for (char &byte : noise)
             byte = char(random.bounded(256));
         QTest::newRow("random bytes") << Unreadable::NamesNoFolder << notUtf8.arg(1) << noise;
-        QTest::newRow("the section line unclosed")
-            << Unreadable::NamesNoFolder << QStringLiteral("contenuto non valido alla riga 1: vi si cerca ") + key
-            << "[Installazione\nCartellaProgramma=" + folder + '\n';
         QTest::newRow("an unquoted comma")
             << Unreadable::NamesNoFolder
             << key + QStringLiteral(", alla riga 2, non indica una cartella sola: un percorso con la virgola va "
@@ -411,14 +459,21 @@ private Q_SLOTS:
         QTest::newRow("a folder saved in Latin-1") << Unreadable::NamesNoFolder << notUtf8.arg(3)
                                                    << "; Sede\n[Installazione]\nCartellaProgramma=" + folder
                                                           + "/Societ\xe0\n";
+        QTest::newRow("a NUL byte") << Unreadable::NamesNoFolder
+                                    << QStringLiteral("la riga 2 contiene un byte nullo, che un file di testo non ha "
+                                                      "(un file salvato nella codifica UTF-16 ne ha uno ogni due "
+                                                      "lettere): il file va salvato come testo nella codifica UTF-8")
+                                    << "[Installazione]\nCartellaProgramma=" + folder + QByteArray("\0x\n", 3);
+        QTest::newRow("larger than 1 MiB")
+            << Unreadable::NamesNoFolder
+            << QStringLiteral("il file è più grande di 1 MiB, troppo per essere le impostazioni del sito")
+            << ofSize(kLargestSite + 1, "[Installazione]\nCartellaProgramma=" + folder);
 
         // A key given twice with different folders: whichever were taken,
         // the other was meant by someone. The README's two lines pasted
         // above the shipped file (or below it) are the common case.
-        const QByteArray shipped = readFile(QStringLiteral(AMB_TEST_SITE_SETTINGS));
         const QByteArray readme = "[Installazione]\nCartellaProgramma=" + folder + '\n';
         const int readmeLines = 2;
-        const int shippedLines = int(shipped.count('\n'));
         const QList<QByteArray> shippedText = shipped.split('\n');
         int shippedKeyLine = 0;
         QString shippedValue;
@@ -446,6 +501,28 @@ private Q_SLOTS:
         QTest::newRow("the section twice")
             << Unreadable::NamesNoFolder << twice.arg(ours).arg(2).arg(QStringLiteral("«/srv/altra»")).arg(5)
             << readme + "[Installazione]\n; altra sede\nCartellaProgramma = /srv/altra\n";
+        // However many lines name it, the reason names the first two folders
+        // and counts the rest: one box on one screen.
+        QByteArray many = "[Installazione]\n" + line + '\n' + line + "/\n";
+        for (int i = 0; i < 30000; ++i)
+            many += "CartellaProgramma=/srv/sede-" + QByteArray::number(i) + '\n';
+        QTest::newRow("a long list of folders")
+            << Unreadable::NamesNoFolder
+            << key + QStringLiteral(" vi è data più volte con valori diversi: %1 alla riga 2, «/srv/sede-0» alla riga 4 "
+                                    "e in altre 30000 righe; va data una volta sola")
+                         .arg(ours)
+            << many;
+        QTest::newRow("a comment from \"#\" after the folder")
+            << Unreadable::NamesNoFolder
+            << key + QStringLiteral(", alla riga 2, ha «#» fuori dalle virgolette: un commento va scritto dopo «;», un "
+                                    "nome che contiene «#» tra virgolette")
+            << "[Installazione]\nCartellaProgramma = " + folder + " # cartella comune\n";
+        QTest::newRow("a \"..\" step")
+            << Unreadable::NamesNoFolder
+            << key + QStringLiteral(", alla riga 2, vale «%1/../altra», che ha il passo «..»: le impostazioni del sito "
+                                    "devono indicare la cartella con il suo percorso, senza passi «.» e «..»")
+                         .arg(QFile::decodeName(folder))
+            << "[Installazione]\n" + line + "/../altra\n";
 
         // A folder that is not a whole path would be made wherever the
         // program was started.
@@ -878,6 +955,8 @@ private Q_SLOTS:
             QCOMPARE(readFile(prepared(QStringLiteral("data2.mdb"))), copiedBefore ? damaged : kMissing);
             QCOMPARE(readFile(prepared(QStringLiteral("data.mdb"))), kMissing);
             QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
+            // The folders this first start made are gone with it.
+            QCOMPARE(QFileInfo::exists(path(QStringLiteral("srv"))), copiedBefore);
         }
 
         ship(QStringLiteral("data2.mdb"), shippedDatabase("data"));
@@ -918,6 +997,7 @@ private Q_SLOTS:
             // list, and by the record.
             row("Layout.grx", "a pipe", Unusable::Pipe);
             row("ambrivo.ini", "unreadable", Unusable::Unreadable);
+            row("ambrivo.ini", "missing", Unusable::Missing);
         }
     }
 
@@ -1000,89 +1080,185 @@ private Q_SLOTS:
         QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
     }
 
-    // Where a copy goes, the program folder holds something that is not a
-    // file: it is left as it is (a pipe is never opened, which would wait
-    // for a writer) and named in the box at every start with what stands
-    // there; the record says no copy was delivered, so that once it is
-    // gone the next start puts the shipped file in its place.
-    void aPlaceTakenByWhatIsNotAFileIsNamed_data()
+    // Where a copy goes (a layout, a shipped database's update copy, the
+    // settings file) or the record, the program folder holds something that
+    // is not a file. It is left as it is, never opened (a pipe would hold
+    // the start for ever) nor replaced, and named with what stands there:
+    // in the box at every start, or, where no start can go on without it
+    // (the settings file; the copy a first start makes an archive of), in
+    // the failure that stops the start. Once it is gone the next start puts
+    // the shipped file in its place.
+    void whatIsNotAFileWhereACopyGoesIsNamed_data()
     {
+        QTest::addColumn<QString>("file");
         QTest::addColumn<Unusable>("how");
         QTest::addColumn<bool>("archives");
-        QTest::addColumn<QString>("why");
-        for (const bool archives : {true, false}) {
-            const char *when = archives ? "beside the archives" : "at a first start";
-            QTest::addRow("a folder, %s", when) << Unusable::Folder << archives << QStringLiteral("non è un file");
-            QTest::addRow("a dangling link, %s", when)
-                << Unusable::DanglingLink << archives << QStringLiteral("collegamento a un file inesistente");
-            QTest::addRow("a pipe, %s", when) << Unusable::Pipe << archives << QStringLiteral("non è un file");
+        const struct
+        {
+            Unusable how;
+            const char *shape;
+        } shapes[] = {{Unusable::Folder, "a folder"}, {Unusable::DanglingLink, "a dangling link"}, {Unusable::Pipe, "a pipe"}};
+        for (const auto &shape : shapes) {
+            for (const bool archives : {true, false}) {
+                for (const char *file : {"Layout.grx", "data2.mdb"}) {
+                    QTest::addRow("%s, %s %s", file, shape.shape, archives ? "beside the archives" : "at a first start")
+                        << QString::fromLatin1(file) << shape.how << archives;
+                }
+            }
+            QTest::addRow("ambrivo.ini, %s", shape.shape) << QStringLiteral("ambrivo.ini") << shape.how << true;
         }
+        QTest::newRow("the record, a pipe") << QString::fromLatin1(ShippedFiles::kRecordFile) << Unusable::Pipe << true;
     }
 
-    void aPlaceTakenByWhatIsNotAFileIsNamed()
+    void whatIsNotAFileWhereACopyGoesIsNamed()
     {
+        QFETCH(QString, file);
         QFETCH(Unusable, how);
         QFETCH(bool, archives);
-        QFETCH(QString, why);
         ship(QStringLiteral("Layout.grx"), "shipped grid");
         if (archives)
             firstStart();
         else
             install(path(QStringLiteral("srv/ambrivo")));
-        const QString place = prepared(QStringLiteral("Layout.grx"));
+        // Beside the archives, a new edition of the database waits for its place.
+        const QByteArray dataEdition2 = editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("data edition 2"));
+        if (archives)
+            ship(QStringLiteral("data2.mdb"), dataEdition2);
+        const QString place = prepared(file);
         const QString recordFile = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
-        QCOMPARE(readFile(place), archives ? QByteArray("shipped grid") : kMissing);
         QFile::remove(place);
         QVERIFY(QDir().mkpath(prepared(QString())));
+        std::unique_ptr<testfiles::WatchedPipe> pipe;
+        QString why = QStringLiteral("non è un file");
         switch (how) {
         case Unusable::Folder:
             QVERIFY(QDir().mkpath(place));
             break;
         case Unusable::DanglingLink:
-            QVERIFY(QFile::link(path(QStringLiteral("mnt/condivisa/Layout.grx")), place));
+            QVERIFY(QFile::link(path(QStringLiteral("mnt/condivisa/") + file), place));
+            why = QStringLiteral("collegamento a un file inesistente");
             break;
         case Unusable::Pipe:
-            QVERIFY(::mkfifo(QFile::encodeName(place).constData(), 0644) == 0);
+            pipe = std::make_unique<testfiles::WatchedPipe>(place);
+            QVERIFY(pipe->made());
             break;
         default:
             QFAIL("not a place taken");
         }
+        const bool isRecord = file == QLatin1String(ShippedFiles::kRecordFile);
+        const bool stops = file == QLatin1String(ProgramSettings::kFileName) || (file.endsWith(u".mdb") && !archives);
+        const QString line = isRecord ? QStringLiteral("%1: %2 (vi va il registro dei file forniti in questa cartella)")
+                                      : QStringLiteral("%1: %2");
         const QString box = QStringLiteral("Attenzione: nella cartella del programma, dove va un file fornito con il "
-                                           "programma, c'è qualcosa che non è un file utilizzabile:\n%1: %2\nIl file "
+                                           "programma, c'è qualcosa che non è un file utilizzabile:\n%1\nIl file "
                                            "fornito non è stato messo al suo posto. Per averlo togliere o rinominare "
                                            "quanto indicato, poi avviare di nuovo il programma.")
-                                .arg(place, why);
+                                .arg(line.arg(place, why));
         for (int start = 1; start <= 2; ++start) {
             QString error;
             QString notice;
-            QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice),
-                     qPrintable(error));
-            QCOMPARE(notice, box);
+            const bool started = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice);
+            QCOMPARE(started, !stops);
+            if (stops)
+                QVERIFY2(error.contains(QStringLiteral(":\n%1: %2\n").arg(place, why)), qPrintable(error));
+            else
+                QCOMPARE(notice, box);
+            if (pipe)
+                QVERIFY2(!pipe->opened(), "the pipe was opened");
             QVERIFY(QFileInfo(place).isSymLink() || QFileInfo(place).exists());
             QCOMPARE(QFileInfo(place).isFile(), false);
-            QVERIFY(!readFile(recordFile).contains(" Layout.grx\n"));
+            if (how == Unusable::DanglingLink)
+                QCOMPARE(QFileInfo(place).symLinkTarget(), path(QStringLiteral("mnt/condivisa/") + file));
+            if (!isRecord && !stops)
+                QVERIFY(!readFile(recordFile).contains(QByteArray(' ' + QFile::encodeName(file) + '\n')));
         }
+        pipe.reset();
         QVERIFY(how == Unusable::Folder ? QDir(place).removeRecursively() : QFile::remove(place));
         QString error;
         QString notice;
         QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice),
                  qPrintable(error));
         QCOMPARE(notice, QString());
-        QCOMPARE(readFile(place), QByteArray("shipped grid"));
+        if (isRecord)
+            QVERIFY(readFile(place).contains(" Layout.grx\n"));
+        else if (file == QLatin1String("data2.mdb"))
+            QCOMPARE(readFile(place), archives ? dataEdition2 : shippedDatabase("data"));
+        else if (file == QLatin1String("Layout.grx"))
+            QCOMPARE(readFile(place), QByteArray("shipped grid"));
+        else
+            QCOMPARE(readFile(place), readFile(path(QStringLiteral("share/ambrivo-v/ambrivo.ini"))));
         QCOMPARE(filesNamed(path(QStringLiteral("srv/ambrivo")), QStringLiteral(".preparazione-")), QStringList());
     }
 
-    // A file where a folder of shipped files goes stops the start, saying
-    // why; the file stays as it was.
-    void aFileWhereAFolderOfShippedFilesGoesStopsTheStart()
+    // The archive's edition decides whether a new shipped database goes
+    // beside it; a pipe where the archive's journal goes is never opened to
+    // read it, which would hold the start for ever.
+    void anArchivesJournalThatIsNotAFileIsNeverOpened()
     {
-        install(path(QStringLiteral("srv/ambrivo")));
-        writeFile(prepared(QStringLiteral("report")), "a file, not a folder");
+        firstStart();
+        ship(QStringLiteral("data2.mdb"), editionDatabase(QStringLiteral("2027-06-01"), QStringLiteral("second")));
+        testfiles::WatchedPipe pipe(prepared(QStringLiteral("data.mdb-journal")));
+        QVERIFY(pipe.made());
         QString error;
-        QVERIFY(!prepare(&error));
-        QVERIFY2(error.endsWith(QStringLiteral(":\n%1 non è una cartella").arg(prepared(QStringLiteral("report")))),
-                 qPrintable(error));
-        QCOMPARE(readFile(prepared(QStringLiteral("report"))), QByteArray("a file, not a folder"));
+        QVERIFY2(prepare(&error), qPrintable(error));
+        QVERIFY2(!pipe.opened(), "the pipe was opened");
+    }
+
+    // A file or a link that leads nowhere where a folder of shipped files
+    // goes: named once in the box at every start, left as it is, and none of
+    // the folder's files is copied; once it is gone the next start brings
+    // them.
+    void whatIsNotAFolderWhereAFolderOfCopiesGoesIsNamed_data()
+    {
+        QTest::addColumn<bool>("archives");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("why");
+        for (const bool archives : {true, false}) {
+            const char *when = archives ? "beside the archives" : "at a first start";
+            QTest::addRow("a file, %s", when) << archives << false << QStringLiteral("non è una cartella");
+            QTest::addRow("a dangling link, %s", when)
+                << archives << true << QStringLiteral("è un collegamento a una cartella inesistente");
+        }
+    }
+
+    void whatIsNotAFolderWhereAFolderOfCopiesGoesIsNamed()
+    {
+        QFETCH(bool, archives);
+        QFETCH(bool, link);
+        QFETCH(QString, why);
+        ship(QStringLiteral("report/Bolla.lst"), "shipped bolla");
+        if (archives)
+            firstStart();
+        else
+            install(path(QStringLiteral("srv/ambrivo")));
+        const QString folder = prepared(QStringLiteral("report"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(prepared(QString())));
+        if (link)
+            QVERIFY(QFile::link(path(QStringLiteral("mnt/condivisa/report")), folder));
+        else
+            writeFile(folder, "a file, not a folder");
+        const QString box = QStringLiteral("Attenzione: nella cartella del programma, dove va una cartella di file "
+                                           "forniti con il programma, c'è qualcosa che non è una cartella:\n%1: %2\n"
+                                           "I file forniti che vi vanno non sono stati messi al loro posto. Per averli "
+                                           "togliere o rinominare quanto indicato, poi avviare di nuovo il programma.")
+                                .arg(folder, why);
+        for (int start = 1; start <= 2; ++start) {
+            QString error;
+            QString notice;
+            QVERIFY2(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice),
+                     qPrintable(error));
+            QCOMPARE(notice, box);
+            QCOMPARE(QFileInfo(folder).isSymLink(), link);
+            if (!link)
+                QCOMPARE(readFile(folder), QByteArray("a file, not a folder"));
+        }
+        QVERIFY(QFile::remove(folder));
+        QString notice;
+        QVERIFY(ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(nullptr, &notice));
+        QCOMPARE(notice, QString());
+        QCOMPARE(readFile(prepared(QStringLiteral("report/FatVe.lst"))), QByteArray("shipped report"));
+        QCOMPARE(readFile(prepared(QStringLiteral("report/Bolla.lst"))), QByteArray("shipped bolla"));
     }
 
     // The record and the list name files inside the folders. A line that
@@ -1121,23 +1297,66 @@ private Q_SLOTS:
         QVERIFY(written.contains(" report/FatVe.lst\n"));
     }
 
-    // The list of the shipped files is the program's: a start that cannot
-    // read it does not know what the installation ships, and says so.
-    void aListThatCannotBeReadStopsTheStart()
+    // The list of the shipped files is the program's: a first start that
+    // cannot read it does not know what the installation ships, and stops,
+    // leaving nothing made, not even the program folder or the folder on
+    // its way. A later start says so in its box, as of any shipped file it
+    // cannot use, and goes on with the files the shared folder holds.
+    void aListThatCannotBeReadStopsOnlyAFirstStart_data()
     {
-        install(path(QStringLiteral("srv/ambrivo")));
+        QTest::addColumn<bool>("firstStart");
+        QTest::addColumn<Unusable>("how");
+        for (const bool first : {true, false}) {
+            const char *when = first ? "at a first start" : "at a later start";
+            QTest::addRow("missing, %s", when) << first << Unusable::Missing;
+            QTest::addRow("a pipe, %s", when) << first << Unusable::Pipe;
+        }
+    }
+
+    void aListThatCannotBeReadStopsOnlyAFirstStart()
+    {
+        QFETCH(bool, firstStart);
+        QFETCH(Unusable, how);
+        if (firstStart)
+            install(path(QStringLiteral("srv/ambrivo")));
+        else
+            this->firstStart();
         const QString listFile = path(QStringLiteral("lib/ambrivo-v/elenco-forniti.txt"));
         QVERIFY(QFile::remove(listFile));
+        std::unique_ptr<testfiles::WatchedPipe> pipe;
+        if (how == Unusable::Pipe) {
+            pipe = std::make_unique<testfiles::WatchedPipe>(listFile);
+            QVERIFY(pipe->made());
+        }
+        const QString why = how == Unusable::Pipe ? QStringLiteral("non è un file") : QStringLiteral("file non trovato");
+        // A new package's file reaches a later start all the same.
+        writeFile(path(QStringLiteral("share/ambrivo-v/report/Nuovo.lst")), "new report");
         QString error;
-        QVERIFY(!prepare(&error));
-        QCOMPARE(error, QStringLiteral("Impossibile preparare la cartella del programma %1, che le impostazioni del "
-                                       "sito %2 indicano con la chiave CartellaProgramma nella sezione "
-                                       "[Installazione]:\n%3: file non trovato\n"
-                                       "È l'elenco dei file forniti con il programma: riparare l'installazione del "
-                                       "programma (reinstallarlo), poi avviarlo di nuovo.")
-                            .arg(path(QStringLiteral("srv/ambrivo")), path(QStringLiteral("etc/ambrivo-v/installazione.ini")),
-                                 listFile));
-        QCOMPARE(readFile(prepared(QStringLiteral("ambrivo.ini"))), kMissing);
+        QString notice;
+        const bool started = ProgramLocation::of(path(QStringLiteral("lib/ambrivo-v"))).prepare(&error, &notice);
+        if (pipe)
+            QVERIFY2(!pipe->opened(), "the pipe was opened");
+        QCOMPARE(started, !firstStart);
+        if (firstStart) {
+            QCOMPARE(error,
+                     QStringLiteral("Impossibile preparare la cartella del programma %1, che le impostazioni del sito %2 "
+                                    "indicano con la chiave CartellaProgramma nella sezione [Installazione]:\n%3: %4\n"
+                                    "È l'elenco dei file forniti con il programma: riparare l'installazione del "
+                                    "programma (reinstallarlo), poi avviarlo di nuovo.")
+                         .arg(path(QStringLiteral("srv/ambrivo")),
+                              path(QStringLiteral("etc/ambrivo-v/installazione.ini")), listFile, why));
+            QVERIFY(!QFileInfo::exists(path(QStringLiteral("srv"))));
+            return;
+        }
+        QCOMPARE(notice, QStringLiteral("Attenzione: un file fornito con il programma non si può usare e non è stato "
+                                        "usato:\n%1: %2 (è l'elenco dei file forniti con il programma)\n"
+                                        "Si continua a lavorare con i file che la cartella del programma già "
+                                        "contiene e con gli Archivi attuali. Per avere il file fornito chiedere "
+                                        "all'amministratore del sistema di riparare l'installazione del programma "
+                                        "(reinstallarlo).")
+                             .arg(listFile, why));
+        QCOMPARE(readFile(prepared(QStringLiteral("report/Nuovo.lst"))), QByteArray("new report"));
+        QCOMPARE(readFile(prepared(QStringLiteral("report/FatVe.lst"))), QByteArray("shipped report"));
     }
 
     // An upgrade cut short (a failure at the second file it puts in place,
@@ -1157,7 +1376,7 @@ private Q_SLOTS:
         int placed = 0;
         ShippedFiles::setBeforePlaceHook([&placed](const QString &target) {
             if (++placed == 2)
-                throw FileError(QDir::toNativeSeparators(target) + QStringLiteral(": spazio esaurito sul dispositivo"));
+                throw FileError(QDir::toNativeSeparators(target), QStringLiteral("spazio esaurito sul dispositivo"));
         });
         QString error;
         QVERIFY(!prepare(&error));

@@ -211,6 +211,7 @@ private Q_SLOTS:
         QTest::newRow("no files without a name") << "x" << false;
         QTest::newRow("named only once whole") << "x" << true;
         QTest::newRow("letters of two bytes") << "è" << false;
+        QTest::newRow("letters of one byte and of two") << "xè" << false;
     }
 
     void aNameTheFolderRefusesIsCutShorter()
@@ -240,10 +241,12 @@ private Q_SLOTS:
         QVERIFY(!refused.isEmpty());
         QCOMPARE(given.size(), 1);
         // The start of the target's name, whole letters only, then the dot
-        // and the twelve letters of ours.
-        const QString cut = given.first().chopped(13);
-        QVERIFY2(!cut.isEmpty() && target.startsWith(cut), qPrintable(given.first()));
-        QVERIFY(!given.first().contains(QChar::ReplacementCharacter));
+        // and the twelve letters of ours: so each name tried.
+        for (const QString &name : refused + given) {
+            const QString cut = name.chopped(13);
+            QVERIFY2(!cut.isEmpty() && target.startsWith(cut), qPrintable(name));
+            QVERIFY2(!name.contains(QChar::ReplacementCharacter), qPrintable(name));
+        }
     }
 
     // Under any name it has, the new file is as it will be under the

@@ -477,7 +477,7 @@ private Q_SLOTS:
         QTest::newRow("shift+tab and backtab back past the top and round to the end")
             << single << list << true << QPoint(1, 6)
             << (QStringList(4, QStringLiteral("Shift+Tab")) + QStringList(5, QStringLiteral("Backtab"))
-                + QStringList(9, QStringLiteral("Shift+Tab")));
+                + QStringList(12, QStringLiteral("Shift+Tab")));
         QTest::newRow("tab clears the rows selected and selects its own")
             << extended << list << true << QPoint(2, 2)
             << QStringList{"Shift+Down", "Shift+Down", "Tab", "Shift+Down", "Shift+Tab", "Shift+Backtab"};

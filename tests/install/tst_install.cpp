@@ -315,10 +315,12 @@ private Q_SLOTS:
 
     // Site settings the administrator put there that lead nowhere (a link to
     // a share not mounted, a folder link to a missing folder, a file where
-    // the folder belongs) or name no program folder as the key
-    // CartellaProgramma of the section [Installazione] stop both programs,
-    // naming what is wrong: taken as no site settings, they would send every
-    // user to a private, empty company.
+    // the folder belongs), or that say anything besides one folder as the
+    // key CartellaProgramma of the section [Installazione] (another line,
+    // two folders, not a whole path, not UTF-8), stop both programs, naming
+    // what is wrong in a reason that fits one box: taken as no site settings,
+    // or read past that line, they would send every user to a private, empty
+    // company.
     void siteSettingsThatLeadNowhereStopBothPrograms_data()
     {
         QTest::addColumn<QString>("how");
@@ -333,12 +335,22 @@ private Q_SLOTS:
             << QByteArray();
         QTest::newRow("a file for the folder") << QStringLiteral("file") << folder + QStringLiteral(" non è una cartella")
                                                << QByteArray();
-        const QString noKey = QStringLiteral("manca la chiave CartellaProgramma nella sezione [Installazione]");
         const QByteArray company = QFile::encodeName(m_prefix.filePath(QStringLiteral("srv/ambrivo-v")));
-        QTest::newRow("no section line") << QStringLiteral("contents") << noKey
-                                         << "CartellaProgramma=" + company + '\n';
-        QTest::newRow("the key misspelt") << QStringLiteral("contents") << noKey
-                                          << "[Installazione]\nCartellaPrograma=" + company + '\n';
+        const QByteArray shipped = testfiles::readFile(m_prefix.filePath(kSite));
+        const QString outOfPlace = QStringLiteral("la riga %1, «%2», %3: oltre a commenti e righe vuote, il file "
+                                                  "contiene solo la riga [Installazione] e sotto di essa la riga "
+                                                  "CartellaProgramma= con la cartella");
+        // The folder added as a line of its own beside the shipped empty key.
+        const QByteArray above = "CartellaProgramma=" + company;
+        QTest::newRow("the key above the section")
+            << QStringLiteral("contents")
+            << outOfPlace.arg(1).arg(QFile::decodeName(above), QStringLiteral("viene prima della riga [Installazione]"))
+            << above + '\n' + shipped;
+        const QByteArray misspelt = "CartelaProgramma=" + company;
+        QTest::newRow("the key misspelt")
+            << QStringLiteral("contents")
+            << outOfPlace.arg(shipped.count('\n') + 1).arg(QFile::decodeName(misspelt), QStringLiteral("dà un'altra chiave"))
+            << shipped + misspelt + '\n';
         QByteArray noise(2048, '\0');
         QRandomGenerator random(6602);
         for (char &byte : noise)
@@ -361,7 +373,6 @@ private Q_SLOTS:
 
         // The README's two lines pasted above the shipped file, or below it:
         // two folders, one of which nobody would get.
-        const QByteArray shipped = testfiles::readFile(m_prefix.filePath(kSite));
         const QList<QByteArray> lines = shipped.split('\n');
         qsizetype keyLine = 0;
         while (keyLine < lines.size() && !lines[keyLine].startsWith("CartellaProgramma="))
@@ -380,6 +391,19 @@ private Q_SLOTS:
         QTest::newRow("the README's lines below the shipped file's")
             << QStringLiteral("contents") << twice.arg(theirs).arg(keyLine + 1).arg(ours).arg(shipped.count('\n') + 2)
             << shipped + readme;
+        // Folder after folder: the box names two of them and counts the rest.
+        QByteArray many = shipped;
+        for (int i = 0; i < 300; ++i)
+            many += "CartellaProgramma=" + company + QByteArray::number(i) + '\n';
+        QTest::newRow("a long list of folders")
+            << QStringLiteral("contents")
+            << QStringLiteral("la chiave CartellaProgramma nella sezione [Installazione] vi è data più volte con valori "
+                              "diversi: %1 alla riga %2, «%3» alla riga %4 e in altre 299 righe; va data una volta sola")
+                   .arg(theirs)
+                   .arg(keyLine + 1)
+                   .arg(QFile::decodeName(company) + u'0')
+                   .arg(shipped.count('\n') + 1)
+            << many;
     }
 
     void siteSettingsThatLeadNowhereStopBothPrograms()

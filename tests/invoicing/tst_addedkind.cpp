@@ -52,11 +52,11 @@ const DocumentKind &trialKind()
     return added;
 }
 
-// `text` kept for as long as the program, as the kinds table's texts are.
+// `text` in UTF-8, kept for as long as the program, as the kinds table's texts are.
 std::string_view lasting(const QString &text)
 {
     static std::deque<QByteArray> texts;
-    texts.push_back(text.toLatin1());
+    texts.push_back(text.toUtf8());
     return std::string_view(texts.back().constData(), size_t(texts.back().size()));
 }
 
@@ -201,6 +201,8 @@ private Q_SLOTS:
                                                 << QStringLiteral("che hanno la tabella ORDVETes");
         QTest::newRow("a main window's key") << firstFreeRegister() << QStringLiteral("STAT") << tool
                                              << QStringLiteral("è quella dello strumento BStat");
+        QTest::newRow("a main window's key in other letters")
+            << firstFreeRegister() << QStringLiteral("Località") << tool << QStringLiteral("è quella dello strumento BLoc");
         const QString mainWindow = QStringLiteral("è già della finestra principale");
         QTest::newRow("a main window's tool") << firstFreeRegister() << key << QStringLiteral("BStat") << mainWindow;
         QTest::newRow("a main window's menu") << firstFreeRegister() << key << QStringLiteral("Magazzino") << mainWindow;

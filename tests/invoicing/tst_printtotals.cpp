@@ -59,6 +59,8 @@ struct PrintCase
     QString rateRaisedLater = QString();
     // Once stored, this code is removed from the archive's table.
     QString codeRemovedLater = QString();
+    // The payment method of the document, "" the party's own.
+    QString payment = QString();
 };
 
 // Two rows of 1,23 at 20%: each 2382 lire, the group 4763 and its VAT 949
@@ -277,6 +279,10 @@ private:
     void store(DocumentController &c, const PrintCase &document)
     {
         newDocument(c, QStringLiteral("T1"), partyOf(*c.profile().entry));
+        if (!document.payment.isEmpty()) {
+            c.model().setText(QStringLiteral("tCodModPag"), document.payment);
+            c.fieldEvent(QStringLiteral("tCodModPag"), DocumentController::FieldEvent::Left);
+        }
         if (!document.discount.isEmpty()) {
             c.model().setText(QStringLiteral("tSconto"), document.discount);
             c.fieldEvent(QStringLiteral("tSconto"), DocumentController::FieldEvent::Left);
@@ -553,6 +559,139 @@ private Q_SLOTS:
                 QVERIFY(!amount.isEmpty());
                 QCOMPARE(amount, taxables.value(groups.indexOf(expense.vat)));
             }
+        }
+    }
+
+    // Thirty VAT codes, more than a summary's box holds, paid in twelve
+    // monthly instalments, through every layout, in euro and in lire, for a
+    // party without a VAT number: every code of the summary is on the pages
+    // once with its taxable and VAT, adding up to the totals printed beside
+    // them, and every due date once with its amount, adding up to the
+    // document's total; each line in lire within a lira of its euro line
+    // converted. No "P.IVA" stands without a number.
+    void everyVatCodeAndDueDateIsOnPaper_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("project");
+        for (const DocumentKind *kind : DocumentKinds::all()) {
+            const KindProfile &profile = KindProfile::of(*kind);
+            for (const QString &project : profile.reportProjects)
+                QTest::addRow("%s", qPrintable(project)) << int(DocumentKinds::indexOf(kind->key)) << project;
+        }
+    }
+
+    void everyVatCodeAndDueDateIsOnPaper()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, project);
+        const QSqlDatabase database = m_demo.base->database();
+        PrintCase document;
+        {
+            Transaction transaction(database);
+            for (int i = 1; i <= 30; ++i) {
+                const QString code = QStringLiteral("V%1").arg(i, 2, 10, QLatin1Char('0'));
+                Sql::exec(database, QStringLiteral("INSERT INTO data.Iva (Codice, \"Desc\", Perc) VALUES (?, ?, ?)"),
+                          {code, QStringLiteral("Aliquota %1%").arg(i), i});
+                document.rows.append({QStringLiteral("%1,%2").arg(1000 + 37 * i).arg(i, 2, 10, QLatin1Char('0')), code});
+            }
+            QVariantList monthly{QStringLiteral("M12"), QStringLiteral("Dodici rate mensili"), 12, 0};
+            for (int month = 1; month <= 12; ++month)
+                monthly << 30 * month;
+            Sql::exec(database,
+                      QStringLiteral("INSERT INTO data.ModPag (Codice, \"Desc\", Rate, FineMese, Scad1, Scad2, Scad3, Scad4, "
+                                     "Scad5, Scad6, Scad7, Scad8, Scad9, Scad10, Scad11, Scad12) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      monthly);
+            transaction.commit();
+        }
+        document.payment = QStringLiteral("M12");
+        auto c = makeController(m_demo.base.get(), DocumentKinds::at(kind));
+        store(*c, document);
+        if (QTest::currentTestFailed())
+            return;
+        const KindProfile &profile = c->profile();
+        const bool dueDates = !profile.printKindCode.isEmpty();
+        const QSqlRecord stored =
+            Sql::records(database, QStringLiteral("SELECT DataReg, %1 FROM data.%2 WHERE Numero = 'T1'")
+                                       .arg(profile.euroTotals.join(QStringLiteral(", ")), profile.headerTable))
+                .value(0);
+        QCOMPARE(stored.count(), 4);
+        Sql::exec(database, QStringLiteral("UPDATE data.Clienti SET Piva = ''"));
+        Sql::exec(database, QStringLiteral("UPDATE data.Fornitori SET Piva = ''"));
+        QVERIFY(show(*c, QStringLiteral("T1")));
+
+        QStringList euroLines;
+        QStringList euroInstalments;
+        for (const auto &[row, factor, decimals] : {std::tuple{0, 1.0, 2}, std::tuple{1, 1936.27, 0}}) {
+            m_watch.recorder.clear();
+            c->behaviour().print().setReportProject(project);
+            choosePrintCurrency(row);
+            m_dialogs->answerFile(QDir(outputFolder())
+                                      .filePath(QStringLiteral("trenta-codici-%1-%2.pdf")
+                                                    .arg(QFileInfo(project).baseName(), row == 0 ? QStringLiteral("euro") : QStringLiteral("lire"))));
+            c->behaviour().print().printDocument(report::ReportEngine::ToPdf, false);
+            const QList<report::ReportPage> &pages = m_watch.recorder.pages;
+            QVERIFY2(!pages.isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+            // The totals' page, then the pages added after it.
+            qsizetype first = 0;
+            while (first < pages.size() && totalCaption(pages[first]).isEmpty())
+                ++first;
+            QVERIFY(first < pages.size());
+            const QString caption = totalCaption(pages[first]);
+            const PrintedTotals totals = printedTotals(pages[first], caption);
+            QCOMPARE(totals.total, converted(stored.value(3).toDouble(), factor, decimals));
+            QStringList codes, taxables, vat, dates, instalments;
+            for (qsizetype p = first; p < pages.size(); ++p) {
+                codes << columnUnder(pages[p], QStringLiteral("Cod."));
+                taxables << columnUnder(pages[p], QStringLiteral("Imponibile"));
+                vat << columnUnder(pages[p], QStringLiteral("Imposta"));
+                dates << columnUnder(pages[p], QStringLiteral("Scadenze"));
+                instalments << columnUnder(pages[p], QStringLiteral("Importo"));
+            }
+            QStringList expectedCodes;
+            for (const PrintRow &line : std::as_const(document.rows))
+                expectedCodes << line.vat;
+            QCOMPARE(codes, expectedCodes);
+            QCOMPARE(taxables.size(), codes.size());
+            QCOMPARE(vat.size(), codes.size());
+            QCOMPARE(shownSum(taxables), totals.taxable);
+            QCOMPARE(shownSum(vat), totals.vat);
+            QStringList lines;
+            for (qsizetype i = 0; i < codes.size(); ++i)
+                lines << codes[i] + QLatin1Char(' ') + taxables[i] + QLatin1Char(' ') + vat[i];
+            if (dueDates) {
+                QStringList expectedDates;
+                const QDate date = stored.value(0).toDate();
+                for (int month = 1; month <= 12; ++month)
+                    expectedDates << date.addDays(30 * month).toString(QStringLiteral("dd/MM/yyyy"));
+                QCOMPARE(dates, expectedDates);
+                QCOMPARE(instalments.size(), dates.size());
+                QCOMPARE(shownSum(instalments), totals.total);
+            } else {
+                QVERIFY(dates.isEmpty());
+            }
+            for (const report::ReportPage &page : pages) {
+                for (const report::PlacedText &text : page.texts) {
+                    static const QRegularExpression bare(QStringLiteral("P\\.IVA\\s*(C\\.F\\.|$)"));
+                    QVERIFY2(!bare.match(text.text).hasMatch(), qPrintable(text.text));
+                }
+            }
+            if (row == 0) {
+                euroLines = lines;
+                euroInstalments = instalments;
+                continue;
+            }
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const QStringList euro = euroLines[i].split(QLatin1Char(' '));
+                QVERIFY2(std::abs(QLocale().toDouble(taxables[i]) - converted(QLocale().toDouble(euro[1]), factor, 0)) <= 1.0,
+                         qPrintable(lines[i]));
+                QVERIFY2(std::abs(QLocale().toDouble(vat[i]) - converted(QLocale().toDouble(euro[2]), factor, 0)) <= 1.0,
+                         qPrintable(lines[i]));
+            }
+            for (qsizetype i = 0; i < instalments.size(); ++i)
+                QVERIFY2(std::abs(QLocale().toDouble(instalments[i])
+                                  - converted(QLocale().toDouble(euroInstalments[i]), factor, 0)) <= 1.0,
+                         qPrintable(dates[i] + QLatin1Char(' ') + instalments[i]));
         }
     }
 

@@ -5,6 +5,7 @@
 #include "ArchiveUpdate.h"
 #include "BackupArchive.h"
 #include "BackupController.h"
+#include "FullDisk.h"
 #include "Maintenance.h"
 #include "MaintenanceFixture.h"
 #include "InterruptedWork.h"
@@ -17,6 +18,7 @@
 
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <vector>
@@ -51,6 +53,30 @@ public:
     }
     void refreshFiles() override { ++refreshed; }
 };
+
+// While set, the folder whose archives (files "*.mdb", in it or below it)
+// refuse every write with the system's error `refusedError` (its own name,
+// without the last slash): the program's writes come here before the system's.
+QByteArray refusingFolder;
+int refusedError = 0;
+
+bool isRefusingArchive(int fd)
+{
+    return testfiles::isOpenIn(fd, refusingFolder) && testfiles::openPath(fd).endsWith(".mdb");
+}
+
+} // namespace
+
+extern "C" ssize_t write(int fd, const void *data, size_t size)
+{
+    if (isRefusingArchive(fd)) {
+        errno = refusedError;
+        return -1;
+    }
+    return ssize_t(::syscall(SYS_write, fd, data, size));
+}
+
+namespace {
 
 QMap<QString, QByteArray> archiveDigests(const MaintenanceFolder &folder)
 {
@@ -1114,6 +1140,42 @@ private Q_SLOTS:
         const QString text = m_dialogs->last().text;
         QVERIFY2(text.startsWith(start), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("gli Archivi del Programma non sono stati modificati."), Qt::CaseInsensitive), qPrintable(text));
+        QCOMPARE(archiveDigests(folder), before);
+        QCOMPARE(hiddenLeftovers(folder.folder()), QStringList());
+    }
+
+    // An archive the program folder takes no more of, the disk full or the
+    // user's quota used up, is said as no room: never as a backup that is
+    // damaged or as a failure of another kind.
+    void noRoomToUnpackIsSaidSo_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("a full disk") << ENOSPC;
+        QTest::newRow("the user's quota used up") << EDQUOT;
+    }
+
+    void noRoomToUnpackIsSaidSo()
+    {
+        QFETCH(int, error);
+        MaintenanceFolder folder;
+        const QString zipPath = changedSinceBackup(folder).zipPath;
+        const auto before = archiveDigests(folder);
+        BackupArchive::setFreeSpaceProbe([](const QString &) { return qint64(1) << 40; });
+        refusingFolder = QFile::encodeName(QFileInfo(folder.folder()).canonicalFilePath());
+        refusedError = error;
+        {
+            const auto restore = qScopeGuard([] {
+                refusingFolder.clear();
+                BackupArchive::setFreeSpaceProbe(nullptr);
+            });
+            m_dialogs->clear();
+            restoreFrom(folder, zipPath);
+        }
+        const QString text = m_dialogs->last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Spazio su disco insufficiente nella cartella del Programma per "
+                                                "ripristinare il file Selezionato:\n")),
+                 qPrintable(text));
+        QVERIFY(text.endsWith(QStringLiteral("\nGli Archivi del Programma non sono stati modificati.")));
         QCOMPARE(archiveDigests(folder), before);
         QCOMPARE(hiddenLeftovers(folder.folder()), QStringList());
     }

@@ -174,6 +174,9 @@ private Q_SLOTS:
         m_dialogs->answer(ui::Button::Yes);
         confirm(window);
         QCOMPARE(m_dialogs->texts(), texts);
+        // Each over the program's window.
+        for (const ScriptedDialogs::Box &box : m_dialogs->boxes())
+            QCOMPARE(box.parent.data(), static_cast<QWidget *>(&window));
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(window.statusText(), QString());
         auto after = folder.digests();
@@ -247,6 +250,31 @@ private Q_SLOTS:
         QCOMPARE(frame, QStringLiteral(" Posizione  degli  ARCHIVI  COMPRESSI "));
         QCOMPARE(keys, QStringList({"BCrea=Crea", "BRipristina=Ripristina", "BEsci=Esci"}));
         QVERIFY(window.isVisible());
+    }
+
+    // The backup's questions open over the backup window, not the screen's corner.
+    void theBackupsQuestionsOpenOverTheBackupWindow()
+    {
+        MaintenanceFolder folder;
+        ManutWindow window(folder.folder());
+        window.show();
+        option(window, QStringLiteral("OptBack"))->setChecked(true);
+        QStringList parents;
+        onNextModal([&](QWidget *dialog) {
+            auto *shown = static_cast<BackupWindow *>(dialog);
+            shown->setDirectoryText(folder.folder());
+            m_dialogs->answer(ui::Button::No);
+            shown->runCommand(QStringLiteral("BCrea"));
+            m_dialogs->answer(ui::Button::No);
+            shown->runCommand(QStringLiteral("BRipristina"));
+            for (const ScriptedDialogs::Box &box : m_dialogs->boxes())
+                parents << (box.parent ? box.parent->objectName() : QStringLiteral("<none>"));
+            shown->runCommand(QStringLiteral("BEsci"));
+        });
+        confirm(window);
+        QCOMPARE(m_dialogs->texts(), QStringList({"Si desidera creare il file di Backup?",
+                                                  "Non sarà possibile Annullare tale Operazione. Continuare comunque?"}));
+        QCOMPARE(parents, QStringList(2, QStringLiteral("Backup")));
     }
 
     void theBackupWindowsFolderListFillsTheDirectory()

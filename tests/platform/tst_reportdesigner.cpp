@@ -1,5 +1,6 @@
 // The layout designer: its editing rules, its window, and the preview window.
 #include "DesignDocument.h"
+#include "DesignerInput.h"
 #include "ReportDesigner.h"
 #include "ReportPreview.h"
 #include "ReportTestSupport.h"
@@ -7,6 +8,7 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,12 +69,13 @@ private:
     ScriptedDialogs *m_dialogs = nullptr;
     ScriptedReportUi *m_ui = nullptr;
 
-    std::unique_ptr<ReportDesigner> openDesigner()
+    std::unique_ptr<ReportDesigner> openDesigner(const ReportProject &project = invoiceProject())
     {
+        m_folder->write(QStringLiteral("Fattura.lst"), project);
         DesignerRequest request;
         request.title = QStringLiteral("Modifica Stampa");
         request.path = m_folder->path(QStringLiteral("Fattura.lst"));
-        request.project = invoiceProject();
+        request.project = project;
         request.variables = variables();
         request.fields = fields();
         auto designer = std::make_unique<ReportDesigner>(request);
@@ -183,6 +186,93 @@ private Q_SLOTS:
         }());
     }
 
+    // What each kind of box shows gives the value a project keeps, or the
+    // reason it gives none; never a value nearby.
+    void aBoxReadsOrSaysWhy_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");   // as the project writes it; "" for none
+        QTest::addColumn<QString>("problem"); // the start of the reason; "" when it reads
+        QTest::newRow("columns") << "Colonne" << "70 sinistra; 22 destra; 12" << "70 sinistra; 22 destra; 12 sinistra" << "";
+        QTest::newRow("no columns") << "Colonne" << " " << "" << "";
+        QTest::newRow("columns, a letter O for a zero")
+            << "Colonne" << "60 sinistra; 3O destra" << "" << "misura non valida \"3O\"";
+        QTest::newRow("columns, an alignment no text has")
+            << "Colonne" << "70 sopra; 22 destra" << "" << "valore \"sopra\" non ammesso (ammessi: sinistra, centro, destra)";
+        QTest::newRow("columns, one of no width") << "Colonne" << "70 sinistra; ; 22" << "" << "misura non valida \"\"";
+        QTest::newRow("a place") << "mm" << "12,5 mm" << "12.5" << "";
+        QTest::newRow("a place emptied") << "mm" << " mm" << "" << "manca il numero (da 0 a 2.000 mm)";
+        QTest::newRow("a place off the paper's bounds") << "mm" << "2.000,5 mm" << "" << "\"2.000,5 mm\" non è un numero da 0 a 2.000 mm";
+        QTest::newRow("a place with a letter") << "mm" << "1O mm" << "" << "\"1O mm\" non è un numero";
+        QTest::newRow("a size") << "punti" << "9,5" << "9.5" << "";
+        QTest::newRow("a size below the least") << "punti" << "1" << "" << "\"1\" non è un numero da 2 a 200";
+        QTest::newRow("a family") << "famiglia" << " DejaVu Serif " << "DejaVu Serif" << "";
+        QTest::newRow("a family with the size's separator") << "famiglia" << "Arial; 30" << "" << "il nome del carattere \"Arial; 30\" contiene \";\"";
+        QTest::newRow("no family") << "famiglia" << "" << "" << "manca il nome del carattere";
+        QTest::newRow("a content with every format")
+            << "contenuto" << "{Doc.Totale|2} {Doc.Data|data} {Doc.Totale|#Doc.Decimali} {{Doc}} {Pagina}"
+            << "{Doc.Totale|2} {Doc.Data|data} {Doc.Totale|#Doc.Decimali} {{Doc}} {Pagina}" << "";
+        QTest::newRow("a content with a format no value takes")
+            << "contenuto" << "Totale {Doc.Totale|22}" << "" << "formato \"22\" sconosciuto in \"{Doc.Totale|22}\"";
+        QTest::newRow("an empty format") << "contenuto" << "{Doc.Totale| }" << "" << "formato \"\" sconosciuto";
+        QTest::newRow("decimals named by no value") << "contenuto" << "{Doc.Totale|#}" << "" << "formato \"#\" sconosciuto";
+        QTest::newRow("a reference never closed") << "contenuto" << "Totale {Doc.Totale|2" << "" << "\"{\" senza \"}\" in \"{Doc.Totale|2\"";
+    }
+
+    void aBoxReadsOrSaysWhy()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QFETCH(QString, problem);
+        const QLocale italian(QLocale::Italian, QLocale::Italy);
+        const auto check = [&](const auto &reading, const auto &shown) {
+            QCOMPARE(reading.value.has_value(), problem.isEmpty());
+            if (reading.value)
+                QCOMPARE(shown(*reading.value), value);
+            else
+                QVERIFY2(reading.problem.startsWith(problem), qPrintable(reading.problem));
+        };
+        const auto number = [](double n) { return QString::number(n); };
+        const auto same = [](const QString &t) { return t; };
+        if (box == QLatin1String("Colonne"))
+            check(DesignerInput::columns(text), [](const QList<TextColumn> &columns) {
+                TextObject object;
+                object.columns = columns;
+                return object.columnsText();
+            });
+        else if (box == QLatin1String("mm"))
+            check(DesignerInput::number(text, DesignerInput::kMillimetres, italian), number);
+        else if (box == QLatin1String("punti"))
+            check(DesignerInput::number(text, DesignerInput::kFontSize, italian), number);
+        else if (box == QLatin1String("famiglia"))
+            check(DesignerInput::fontFamily(text), same);
+        else
+            check(DesignerInput::content(text), same);
+    }
+
+    // Every shipped project reads in the designer as it stands, so that it
+    // can be saved again unchanged.
+    void shippedProjectsRead()
+    {
+        const QString folder = QStringLiteral(AMB_TEST_DATA_SOURCE_DIR "/report");
+        const QStringList projects = QDir(folder).entryList({QStringLiteral("*.lst")}, QDir::Files);
+        QVERIFY(projects.size() >= 10);
+        for (const QString &name : projects) {
+            QString error;
+            const auto project = ReportFolder(folder).load(name, &error);
+            QVERIFY2(project, qPrintable(error));
+            QCOMPARE(DesignDocument(*project, {}, {}).contentProblems(), QStringList());
+        }
+        DesignDocument bad(invoiceProject(), {}, {});
+        bad.edit().table->columns[2].content = QStringLiteral("{Riga.Importo|x}");
+        QCOMPARE(bad.contentProblems(),
+                 QStringList{QStringLiteral("Valore non valido in \"Contenuto\" di \"Colonna: Importo\": formato \"x\" "
+                                            "sconosciuto in \"{Riga.Importo|x}\" (ammessi: una cifra da 0 a 9 per i "
+                                            "decimali, data, # e il nome del valore che dice i decimali)")});
+    }
+
     void removingPicksTheNeighbour()
     {
         DesignDocument document(invoiceProject(), {}, {});
@@ -255,20 +345,26 @@ private Q_SLOTS:
         QVERIFY(shown != page.texts.cend());
         QCOMPARE(shown->font.size, 16.0);
 
-        // A text's columns: its lines become rows, the cells side by side;
-        // columns typed halfway keep the ones before and say why.
+        // A text's columns, once typed: its lines become rows, the cells side
+        // by side; columns that do not read keep the ones before and say why.
         auto *columns = designer->findChild<QLineEdit *>(QStringLiteral("txtColonne"));
         designer->findChild<QPlainTextEdit *>(QStringLiteral("txtContenuto"))->setPlainText(QStringLiteral("Totale\t{Doc.Totale|2}"));
         columns->setText(QStringLiteral("20 sinistra; 30 destra"));
+        QVERIFY(header.columns.isEmpty());
+        QTest::keyClick(columns, Qt::Key_Return);
         QCOMPARE(header.columns, (QList<TextColumn>{{20, Align::Left}, {30, Align::Right}}));
         const ReportPage &rows = designer->canvas()->sample();
         QVERIFY(std::any_of(rows.texts.cbegin(), rows.texts.cend(), [](const PlacedText &placed) {
             return placed.text == QLatin1String("1.234,50") && placed.align == Align::Right;
         }));
         columns->setText(QStringLiteral("20 sinistra; 30 des"));
+        QTest::keyClick(columns, Qt::Key_Return);
         QCOMPARE(header.columns.size(), 2);
-        QVERIFY(designer->findChild<QLabel *>(QStringLiteral("lblAvvisi"))->text().startsWith(QLatin1String("Colonne non valide")));
+        QVERIFY(designer->findChild<QLabel *>(QStringLiteral("lblAvvisi"))
+                    ->text()
+                    .startsWith(QLatin1String("Valore non valido in \"Colonne\": valore \"des\" non ammesso")));
         columns->clear();
+        QTest::keyClick(columns, Qt::Key_Return);
         QVERIFY(header.columns.isEmpty());
 
         // A column's width; its position and height are the table's.
@@ -315,12 +411,134 @@ private Q_SLOTS:
         const auto designer = openDesigner();
         designer->select(text(3));
         designer->findChild<QLineEdit *>(QStringLiteral("txtNome"))->setText(QStringLiteral("Piede"));
-        designer->document().setRect(text(3), QRectF(15, 285, 180, 6));
+        designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoY"))->setValue(285);
         trigger(designer.get(), "actSalva");
         QCOMPARE(savedProject(), designer->document().project());
         QCOMPARE(savedProject().texts[3].rect, QRectF(15, 285, 180, 6));
         QCOMPARE(designer->windowTitle(), QStringLiteral("Modifica Stampa - Fattura.lst"));
         QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files), QStringList{QStringLiteral("Fattura.lst")});
+    }
+
+    // A value typed in a box is saved as the box shows it, even before it
+    // is entered; one that does not read stops the save with its reason,
+    // the box keeping it as typed and the file what it had. Left for another
+    // object, the text that does not read gives way to the value the object
+    // kept, never to what an earlier keystroke read as.
+    void aBadValueTypedIsNotSaved_data()
+    {
+        QTest::addColumn<DesignItem>("item");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leave");    // another object is selected before the save
+        QTest::addColumn<QString>("refusal"); // "" for a save
+        QTest::addColumn<QString>("saved");   // the line of the saved file that holds the value
+        const QString totals = QStringLiteral("Colonne = 40 sinistra; 30 destra");
+        QTest::newRow("columns with a letter O for a zero")
+            << text(2) << "txtColonne" << "60 sinistra; 3O destra" << false
+            << "Valore non valido in \"Colonne\": misura non valida \"3O\"" << totals;
+        QTest::newRow("columns with an alignment no text has")
+            << text(2) << "txtColonne" << "70 sopra; 22 destra" << false
+            << "Valore non valido in \"Colonne\": valore \"sopra\" non ammesso (ammessi: sinistra, centro, destra)"
+            << totals;
+        QTest::newRow("columns that do not read, left for another object")
+            << text(2) << "txtColonne" << "60 sinistra; 3O destra" << true << "" << totals;
+        QTest::newRow("columns typed and not yet entered")
+            << text(2) << "txtColonne" << "60 sinistra; 35 destra" << false << "" << "Colonne = 60 sinistra; 35 destra";
+        QTest::newRow("a width typed and not yet entered")
+            << text(2) << "geoLarghezza" << "45" << false << "" << "Posizione = 125; 160; 45; 8";
+        QTest::newRow("a width emptied")
+            << text(2) << "geoLarghezza" << "" << false
+            << "Valore non valido in \"Larghezza\": manca il numero (da 0 a 2.000 mm)" << "Posizione = 125; 160; 70; 8";
+        QTest::newRow("a font size below the least")
+            << text(2) << "txtCarattereDimensione" << "1" << false
+            << "Valore non valido in \"Carattere\": \"1\" non è un numero da 2 a 200" << "Carattere = DejaVu Sans; 9";
+        QTest::newRow("a family with the size's separator")
+            << kTable << "tabCarattereTitoliFamiglia" << "DejaVu Serif; 30" << false
+            << "Valore non valido in \"Carattere titoli\": il nome del carattere \"DejaVu Serif; 30\" contiene \";\""
+            << "CarattereTitoli = DejaVu Sans; 9; grassetto";
+        QTest::newRow("a format no value takes")
+            << text(2) << "txtContenuto" << "Totale {Doc.Totale|22}" << false
+            << "Valore non valido in \"Contenuto\" di \"Testo: Totale\": formato \"22\" sconosciuto in "
+               "\"{Doc.Totale|22}\" (ammessi: una cifra da 0 a 9 per i decimali, data, # e il nome del valore che "
+               "dice i decimali)"
+            << "Contenuto = Totale\\t{Doc.Totale|2}";
+    }
+
+    void aBadValueTypedIsNotSaved()
+    {
+        QFETCH(DesignItem, item);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, leave);
+        QFETCH(QString, refusal);
+        QFETCH(QString, saved);
+        ReportProject project = invoiceProject();
+        TextObject &totals = project.texts[2];
+        totals.content = QStringLiteral("Totale\t{Doc.Totale|2}");
+        totals.columns = {{40, Align::Left}, {30, Align::Right}};
+        const auto designer = openDesigner(project);
+        designer->select(item);
+        QWidget *widget = designer->findChild<QWidget *>(box);
+        QVERIFY2(widget, qPrintable(box));
+        // Typed key by key into the box, as a user does, with the focus there.
+        widget->setFocus();
+        QWidget *edit = widget;
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget)) {
+            spin->selectAll();
+        } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            combo->lineEdit()->selectAll();
+            edit = combo->lineEdit();
+        } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+            line->selectAll();
+        } else {
+            qobject_cast<QPlainTextEdit *>(widget)->selectAll();
+        }
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        const auto shownText = [&] {
+            if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
+                return spin->text().remove(QStringLiteral(" mm"));
+            if (auto *combo = qobject_cast<QComboBox *>(widget))
+                return combo->currentText();
+            if (auto *line = qobject_cast<QLineEdit *>(widget))
+                return line->text();
+            return qobject_cast<QPlainTextEdit *>(widget)->toPlainText();
+        };
+        if (leave)
+            designer->select(kPage);
+        trigger(designer.get(), "actSalva");
+
+        QFile file(m_folder->path(QStringLiteral("Fattura.lst")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(saved), qPrintable(lines.join(QLatin1Char('\n'))));
+        if (refusal.isEmpty()) {
+            QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+            QVERIFY(!designer->windowTitle().endsWith(QLatin1String(" *")));
+            return;
+        }
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList{QStringLiteral("Il progetto di stampa \"Fattura.lst\" non è stato salvato:\n%1\n"
+                                            "Correggere e salvare di nuovo.")
+                                 .arg(refusal)});
+        QCOMPARE(m_dialogs->last().title, QStringLiteral("Modifica Stampa"));
+        QCOMPARE(shownText(), typed);
+        QCOMPARE(savedProject(), project);
+        QVERIFY(designer->findChild<QLabel *>(QStringLiteral("lblAvvisi"))->text().contains(refusal));
+    }
+
+    // A window that goes with a value being typed in one of its boxes (its
+    // program ending, say) takes nothing of it any more.
+    void aWindowGoingWhileABoxIsTypedInTakesNothing()
+    {
+        auto designer = openDesigner();
+        designer->select(text(2));
+        auto *width = designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoLarghezza"));
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("45"));
+        designer.reset();
+        QCOMPARE(savedProject(), invoiceProject());
     }
 
     void closingAsksAboutChanges_data()

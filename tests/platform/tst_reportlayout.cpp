@@ -64,6 +64,55 @@ QStringList textsOf(const ReportPage &page)
     return texts;
 }
 
+// A framed list of the invoice's last page: its caption and column
+// headings, then one line for each entry of `name` (a code and an amount),
+// with columns or as a plain repeated line.
+TextObject listObject(const QString &name, const QRectF &rect, bool columns, PageSet pages = PageSet::Last)
+{
+    TextObject list;
+    list.name = name;
+    list.rect = rect;
+    list.pages = pages;
+    list.frame = true;
+    list.content = name + QStringLiteral("\nCod.\tImporto\n{%1.Cod_*}\t{%1.Imp_*|2}").arg(name);
+    if (columns)
+        list.columns = {{30, Align::Left}, {rect.width() - 30, Align::Right}};
+    return list;
+}
+
+QString entryCode(const QString &list, int entry)
+{
+    return list.left(1) + QStringLiteral("%1").arg(entry, 2, 10, QLatin1Char('0'));
+}
+
+void defineEntries(Definitions &variables, const QString &list, int count)
+{
+    for (int k = 1; k <= count; ++k) {
+        variables.define(QStringLiteral("%1.Cod_%2").arg(list).arg(k), entryCode(list, k));
+        variables.define(QStringLiteral("%1.Imp_%2").arg(list).arg(k), QString::number(k));
+    }
+}
+
+// The lines a page shows across a place, top to bottom: the texts of one
+// height joined left to right with a blank.
+QStringList linesAcross(const ReportPage &page, const QRectF &place)
+{
+    QMap<qint64, QList<const PlacedText *>> byTop;
+    for (const PlacedText &text : page.texts) {
+        if (place.adjusted(-0.01, -0.01, 0.01, 0.01).contains(text.rect))
+            byTop[qRound64(text.rect.top() * 100)] << &text;
+    }
+    QStringList lines;
+    for (QList<const PlacedText *> &line : byTop) {
+        std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->rect.left() < b->rect.left(); });
+        QStringList texts;
+        for (const PlacedText *text : line)
+            texts << text->text;
+        lines << texts.join(QLatin1Char(' '));
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestReportLayout : public QObject
@@ -99,6 +148,11 @@ private Q_SLOTS:
         QTest::newRow("repeated line stops at the first empty entry") << "{Riep.Vuoto_*}" << "x";
         QTest::newRow("repeated line of nothing") << "a\n{Manca_*}\nb" << "a\nb";
         QTest::newRow("star outside braces") << "5 * {Doc.Numero}" << "5 * 7";
+        QTest::newRow("a label with its value") << "[[P.IVA {Doc.Numero}   ]][[C.F. {Manca}]]" << "P.IVA 7   ";
+        QTest::newRow("a label without its value") << "[[P.IVA {Doc.Vuoto}   ]][[C.F. {Cliente.Nome}]]" << "C.F. Rossi";
+        QTest::newRow("a label of two values, one given") << "[[R.E.A. {Doc.Vuoto} {Doc.Numero}]]" << "R.E.A.  7";
+        QTest::newRow("brackets around no value") << "[[nota]] {Doc.Numero}" << "[[nota]] 7";
+        QTest::newRow("brackets not closed") << "[[P.IVA {Doc.Vuoto}" << "[[P.IVA ";
     }
 
     void contentsShowTheirValues()
@@ -112,6 +166,7 @@ private Q_SLOTS:
         values.define(QStringLiteral("Doc.Data"), QStringLiteral("2024-03-05"));
         values.define(QStringLiteral("Doc.Mostrata"), QStringLiteral("05/03/2024"));
         values.define(QStringLiteral("Cliente.Nome"), QStringLiteral("Rossi"));
+        values.define(QStringLiteral("Doc.Vuoto"), QString());
         values.define(QStringLiteral("Lire.Decimali"), QStringLiteral("0"));
         values.define(QStringLiteral("Euro.Decimali"), QStringLiteral("2"));
         values.define(QStringLiteral("FATTURE_VE.Testata.Descrizione Vettore 1"), QStringLiteral("Vettori Uniti"));
@@ -630,6 +685,178 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    // A list of the last page that its box cannot hold even at 6 pt shows,
+    // in its own size, the whole rows its box holds, and goes on under its
+    // caption and headings on pages added after the last: in the table's
+    // place (without a table, between the objects of every page), lists
+    // side by side from its top, one under another below it. Every entry is
+    // on paper once, in order, nothing is cut or runs into anything else,
+    // and the last page's other objects stay where the table ends.
+    void aListThatOutgrowsItsBoxGoesOnOnPagesAdded_data()
+    {
+        QTest::addColumn<bool>("table");
+        QTest::addColumn<bool>("columns");
+        QTest::addColumn<int>("pages");  // of the lists (PageSet)
+        QTest::addColumn<int>("entries");
+        QTest::newRow("columns, a few entries: smaller in its box") << true << true << int(PageSet::Last) << 4;
+        QTest::newRow("columns, many entries") << true << true << int(PageSet::Last) << 40;
+        QTest::newRow("columns, entries for three pages") << true << true << int(PageSet::Last) << 70;
+        QTest::newRow("a repeated line") << true << false << int(PageSet::Last) << 40;
+        QTest::newRow("no table") << false << true << int(PageSet::Last) << 80;
+        QTest::newRow("first and last page, one page") << true << true << int(PageSet::FirstAndLast) << 40;
+    }
+
+    void aListThatOutgrowsItsBoxGoesOnOnPagesAdded()
+    {
+        QFETCH(bool, table);
+        QFETCH(bool, columns);
+        QFETCH(int, pages);
+        QFETCH(int, entries);
+        ReportProject project = invoiceProject();
+        if (!table)
+            project.table.reset();
+        // Two lists side by side, a third under the first.
+        const QStringList names = {QStringLiteral("Riepilogo"), QStringLiteral("Scadenze"), QStringLiteral("Elenco")};
+        const QList<QRectF> boxes = {QRectF(15, 172, 90, 20), QRectF(110, 172, 85, 30), QRectF(15, 194, 90, 12)};
+        Definitions variables = invoiceVariables();
+        for (int i = 0; i < names.size(); ++i) {
+            project.texts << listObject(names[i], boxes[i], columns, PageSet(pages));
+            defineEntries(variables, names[i], entries - 2 * i);
+        }
+        const LaidOutReport document = laidOut(project, variables, invoiceLines(3));
+        const double bandTop = table ? 50.0 : 18.0;
+        const double bandBottom = table ? 170.0 : 280.0;
+        const FontSpec own;
+        QVERIFY(entries > 10 || document.pages.size() == 1);
+        QVERIFY(entries < 10 || document.pages.size() > 1);
+
+        QStringList faults;
+        for (const ReportPage &page : document.pages) {
+            for (const PlacedText &text : page.texts) {
+                if (text.text.contains(QChar(0x2026)))
+                    faults << QStringLiteral("page %1 cuts %2").arg(page.number).arg(text.text);
+            }
+            for (const QString &overlap : overlappingTexts(page))
+                faults << QStringLiteral("page %1: %2").arg(page.number).arg(overlap);
+            QVERIFY(textsOf(page).contains(QStringLiteral("Pagina %1 di %2").arg(page.number).arg(document.pages.size())));
+            QCOMPARE(textsOf(page).contains(QStringLiteral("Totale 1.234,50")), page.number == 1);
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            const QString &name = names[i];
+            QStringList shown;
+            for (const ReportPage &page : document.pages) {
+                // In its box on the last page of the table, across its place below on those added.
+                const QRectF place = page.number == 1 ? boxes[i]
+                                                      : QRectF(boxes[i].left(), bandTop, boxes[i].width(), bandBottom - bandTop);
+                const QStringList lines = linesAcross(page, place);
+                const qsizetype caption = lines.indexOf(name);
+                if (caption < 0)
+                    continue;
+                QCOMPARE(lines.value(caption + 1), QStringLiteral("Cod. Importo"));
+                for (qsizetype l = caption + 2; l < lines.size() && lines[l].startsWith(name.left(1)); ++l)
+                    shown << lines[l];
+                // The entries that go on keep the list's own size.
+                const QRegularExpression entry(QStringLiteral("^%1\\d\\d\\b").arg(name.left(1)));
+                for (const PlacedText &text : page.texts) {
+                    if (entries > 10 && entry.match(text.text).hasMatch() && place.contains(text.rect))
+                        QCOMPARE(text.font.size, own.size);
+                }
+            }
+            QStringList expected;
+            for (int k = 1; k <= entries - 2 * i; ++k)
+                expected << entryCode(name, k) + QLatin1Char(' ') + QStringLiteral("%1,00").arg(k);
+            QCOMPARE(shown, expected);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        if (document.pages.size() < 2)
+            return;
+        // On the first page added: the two lists side by side from the top,
+        // the third under the first.
+        const QStringList added = textsOf(document.pages[1]);
+        const auto topOf = [&](const QString &text) {
+            for (const PlacedText &placed : document.pages[1].texts) {
+                if (placed.text == text)
+                    return placed.rect.top();
+            }
+            return -1.0;
+        };
+        QVERIFY(added.contains(names[0]) && added.contains(names[1]));
+        QVERIFY(topOf(names[0]) >= bandTop && topOf(names[0]) < bandTop + 1.0);
+        QCOMPARE(topOf(names[1]), topOf(names[0]));
+        if (added.contains(names[2]))
+            QVERIFY(topOf(names[2]) > topOf(entryCode(names[0], entries)));
+    }
+
+    // The cells of a text with columns: each part of a line between tabs in
+    // its column, what lies beyond the last column in the last one, and a
+    // value's own tab within its cell.
+    void eachCellStaysInItsColumn_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("text beyond the last column") << "{V.A}\t{V.B}\t{V.C}" << "uno" << QStringList{"uno", "due tre"};
+        QTest::newRow("a value's tab") << "{V.A}\t{V.C}" << "uno\tdue" << QStringList{"uno\tdue", "tre"};
+    }
+
+    void eachCellStaysInItsColumn()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, first);
+        QFETCH(QStringList, columns);
+        ReportProject project;
+        TextObject text;
+        text.rect = QRectF(20, 20, 100, 30);
+        text.content = content;
+        text.columns = {{50, Align::Left}, {50, Align::Left}};
+        project.texts = {text};
+        Definitions values;
+        values.define(QStringLiteral("V.A"), first);
+        values.define(QStringLiteral("V.B"), QStringLiteral("due"));
+        values.define(QStringLiteral("V.C"), QStringLiteral("tre"));
+        const ReportPage page = laidOut(project, values, {}).pages.value(0);
+        QMap<qint64, QStringList> byColumn;
+        for (const PlacedText &placed : page.texts)
+            byColumn[qRound64(placed.rect.left() * 100)] << placed.text;
+        QStringList shown;
+        for (const QStringList &column : std::as_const(byColumn))
+            shown << column.join(QLatin1Char(' '));
+        QCOMPARE(shown, columns);
+    }
+
+    // A list that cannot show all its rows says so with the mark: one of
+    // every page, which does not go on, at the end of the last row its box
+    // shows; and a row taller than a whole page added for a list that goes
+    // on, at the end of what that page shows of it.
+    void aListThatHidesARowSaysSo_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lines");  // of its one entry's description
+        QTest::newRow("a list of every page") << int(PageSet::All) << 1;
+        QTest::newRow("a row taller than a page") << int(PageSet::Last) << 200;
+    }
+
+    void aListThatHidesARowSaysSo()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, lines);
+        ReportProject project = invoiceProject();
+        project.texts << listObject(QStringLiteral("Riepilogo"), QRectF(15, 172, 90, 20), true, PageSet(pages));
+        Definitions variables = invoiceVariables();
+        defineEntries(variables, QStringLiteral("Riepilogo"), lines > 1 ? 1 : 40);
+        if (lines > 1)
+            variables.define(QStringLiteral("Riepilogo.Cod_1"), QStringLiteral("riga\n").repeated(lines));
+        const LaidOutReport document = laidOut(project, variables, invoiceLines(3));
+        const ReportPage &last = document.pages.last();
+        QStringList shown;
+        for (const PlacedText &text : last.texts) {
+            if (text.rect.left() < 45.0 && text.rect.top() > (lines > 1 ? 50.0 : 172.0) && text.rect.top() < 192.0)
+                shown << text.text;
+        }
+        QVERIFY(shown.size() > 2);
+        QVERIFY2(shown.last().endsWith(QStringLiteral(" \u2026")), qPrintable(shown.join(QLatin1Char('|'))));
     }
 
     void aLineTallerThanThePageDoesNotStopTheReport()

@@ -37,9 +37,10 @@ bool countUmask = false;
 int umaskCalls = 0;
 
 // While set, the folder in which a file's writes fail as on a full disk
-// (the folder's own name, without the last slash): the library's writes
-// come here before the system's.
+// (the folder's own name, without the last slash), with the system's error
+// `fullError`: the library's writes come here before the system's.
 QByteArray fullFolder;
+int fullError = ENOSPC;
 
 // What tells the recorded lines `before` from the printed `now`, "" when
 // nothing does.
@@ -322,7 +323,7 @@ bool inFullFolder(int fd)
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
     if (inFullFolder(fd)) {
-        errno = ENOSPC;
+        errno = fullError;
         return -1;
     }
     return ssize_t(::syscall(SYS_write, fd, data, size));
@@ -331,7 +332,7 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
 extern "C" ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
 {
     if (inFullFolder(fd)) {
-        errno = ENOSPC;
+        errno = fullError;
         return -1;
     }
     return ssize_t(::syscall(SYS_pwrite64, fd, data, size, offset));
@@ -510,7 +511,7 @@ private Q_SLOTS:
     void aFailedWriteLeavesNothingBehind_data()
     {
         QTest::addColumn<int>("lines");
-        QTest::addColumn<int>("error"); // EFBIG: a limit on the size of a file; ENOSPC: a full temporary folder
+        QTest::addColumn<int>("error"); // EFBIG: a limit on the size of a file; ENOSPC, EDQUOT: no room in the temporary folder
         QTest::addColumn<QString>("message"); // <reason> and <folder> stand for the reason and the temporary folder
         QTest::newRow("the PDF") << 5 << EFBIG
                                  << QStringLiteral("Impossibile scrivere il file \"lungo.pdf\": <reason>.");
@@ -520,6 +521,10 @@ private Q_SLOTS:
                               "\"<folder>\": <reason>.");
         QTest::newRow("the pages kept while printing, a full temporary folder")
             << 3000 << ENOSPC
+            << QStringLiteral("Impossibile preparare le pagine della stampa: la cartella dei file temporanei "
+                              "\"<folder>\" è piena (<reason>).");
+        QTest::newRow("the pages kept while printing, the user's quota used up")
+            << 3000 << EDQUOT
             << QStringLiteral("Impossibile preparare le pagine della stampa: la cartella dei file temporanei "
                               "\"<folder>\" è piena (<reason>).");
     }
@@ -537,12 +542,17 @@ private Q_SLOTS:
         const QString folder = QDir::toNativeSeparators(temporary.path());
         {
             const testfiles::TemporaryFolderSetting setting(temporary.path());
-            const auto restore = qScopeGuard([] { fullFolder.clear(); });
+            const auto restore = qScopeGuard([] {
+                fullFolder.clear();
+                fullError = ENOSPC;
+            });
             std::optional<FileSizeLimit> limit;
-            if (error == EFBIG)
+            if (error == EFBIG) {
                 limit.emplace(6 * 1024);
-            else
+            } else {
                 fullFolder = QFile::encodeName(temporary.path());
+                fullError = error;
+            }
             printLong(engine, lines, ReportEngine::ToPdf, ReportEngine::OutputFailed);
         }
         message.replace(QStringLiteral("<reason>"), QString::fromLocal8Bit(std::strerror(error)));

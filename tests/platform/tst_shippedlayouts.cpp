@@ -70,6 +70,15 @@ int longestText(const QString &name)
     return 100;
 }
 
+// How many entries a repeated name shows at the most a form takes: the
+// twelve instalments of a payment; four of any other list.
+int entriesOf(const QString &name)
+{
+    if (!name.contains(QLatin1Char('*')))
+        return 1;
+    return name.startsWith(QLatin1String("Scadenze.")) ? 12 : 4;
+}
+
 // A field's place in a content: its name and format as written between braces.
 struct Piece
 {
@@ -135,7 +144,7 @@ struct LongestDocument
                              lire ? QStringLiteral("0") : QStringLiteral("2"));
         for (const TextObject &object : project.texts) {
             for (const Piece &piece : piecesOf(object.content)) {
-                for (int k = 1; k <= (piece.name.contains(QLatin1Char('*')) ? 4 : 1); ++k)
+                for (int k = 1; k <= entriesOf(piece.name); ++k)
                     give(variables, QString(piece.name).replace(QLatin1Char('*'), QString::number(k)), piece, lire, true);
             }
         }
@@ -284,7 +293,7 @@ private Q_SLOTS:
                         faults << where + object.name + QStringLiteral(" is cut: ") + column;
                 }
                 for (const Piece &piece : piecesOf(object.content)) {
-                    for (int k = 1; k <= (piece.name.contains(QLatin1Char('*')) ? 4 : 1); ++k) {
+                    for (int k = 1; k <= entriesOf(piece.name); ++k) {
                         const QString value = document.shown(piece, k, {});
                         const bool whole = std::any_of(columns.cbegin(), columns.cend(),
                                                        [&](const QString &column) { return column.contains(value); });

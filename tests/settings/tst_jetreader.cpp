@@ -14,6 +14,8 @@
 
 using namespace amb::settings;
 
+Q_DECLARE_METATYPE(JetReaderEnd)
+
 namespace {
 
 QString sample(const QString &name)
@@ -244,6 +246,51 @@ private Q_SLOTS:
             QFAIL("a text file was read");
         } catch (const JetReadError &error) {
             QCOMPARE(error.message(), QStringLiteral("Il file non è un database."));
+        }
+    }
+
+    // How the reader program ended tells the user what to do: a file that
+    // led it astray (a fault of its own, no data past its time limit, a code
+    // of its own) is damaged, while a reader ended from outside (a user's
+    // kill, a shutdown) says nothing of the file: the reading was
+    // interrupted and can be tried again. The log keeps how it ended.
+    void howTheReaderEndedIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<JetReaderEnd>("end");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("killed from outside") << QByteArray("kill -KILL $$") << JetReaderEnd::Interrupted
+                                             << QStringLiteral("è terminato con il segnale 9");
+        QTest::newRow("ended from outside") << QByteArray("kill -TERM $$") << JetReaderEnd::Interrupted
+                                            << QStringLiteral("è terminato con il segnale 15");
+        QTest::newRow("a fault of its own") << QByteArray("kill -SEGV $$") << JetReaderEnd::Failed
+                                            << QStringLiteral("è terminato con il segnale 11");
+        QTest::newRow("no data past its time limit") << QByteArray("exec sleep 1000") << JetReaderEnd::TimeLimit
+                                                     << QStringLiteral("non ha dato dati per più di 300 ms ed è stato "
+                                                                       "fermato");
+        QTest::newRow("a code of its own") << QByteArray("exit 7") << JetReaderEnd::Failed
+                                           << QStringLiteral("è terminato con il codice 7");
+    }
+
+    void howTheReaderEndedIsTold()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(JetReaderEnd, end);
+        QFETCH(QString, why);
+        const QString program = m_dir.filePath(JetProcessReader::kProgramName);
+        writeFile(program, "#!/bin/sh\n" + script + '\n');
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        JetProcessReader reader(m_dir.path(), JetReadLimits{300, qint64(256) * 1024 * 1024});
+        try {
+            reader.read(sample(QStringLiteral("jet3-types.mdb")), {QStringLiteral("Table1")});
+            QFAIL("the reader's end was taken for a reading");
+        } catch (const JetReadError &error) {
+            QCOMPARE(error.end(), end);
+            QCOMPARE(error.message(), end == JetReaderEnd::Interrupted
+                                          ? QStringLiteral("La lettura del file è stata interrotta prima della fine e "
+                                                           "nulla è stato importato: si può riprovare.")
+                                          : QStringLiteral("Il file è danneggiato o incompleto."));
+            QCOMPARE(error.detail(), QStringLiteral("il programma AmbrivoJetReader ") + why);
         }
     }
 

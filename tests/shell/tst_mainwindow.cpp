@@ -423,6 +423,7 @@ private Q_SLOTS:
             m_dialogs->answer(ui::Button::Yes); // no file chosen: remove the background
             window.changeBackground();
             QCOMPARE(m_dialogs->last().text, QStringLiteral("Lo Sfondo è stato Eliminato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"));
+            QCOMPARE(m_dialogs->last().parent.data(), static_cast<QWidget *>(&window));
             QVERIFY(window.hasBackground()); // takes effect at the next start
         }
         {
@@ -431,6 +432,7 @@ private Q_SLOTS:
             m_dialogs->answerFile(m_folder->path(QStringLiteral("Splash.bmp")));
             window.changeBackground();
             QCOMPARE(m_dialogs->last().text, QStringLiteral("Lo Sfondo è stato Modificato. Le Modifiche Avranno Effetto dal Prossimo Riavvio"));
+            QCOMPARE(m_dialogs->last().parent.data(), static_cast<QWidget *>(&window));
         }
         MainWindow window(m_shell->state());
         QCOMPARE(window.backgroundPath(), m_folder->path(QStringLiteral("Splash.bmp")));

@@ -15,6 +15,7 @@
 #include "ServerSettingsForm.h"
 #include "Shell.h"
 #include "TestFiles.h"
+#include "WatchedPipe.h"
 #include "WindowChecks.h"
 #include "WindowFitting.h"
 
@@ -26,6 +27,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <memory>
 
 using namespace amb;
 using namespace amb::shell;
@@ -324,6 +327,77 @@ private Q_SLOTS:
                                  .replace(QStringLiteral("%1"), folder.path(QStringLiteral("ambrivo.ini")))
                                  .replace(QStringLiteral("%2"), folder.path(QStringLiteral("data.mdb"))));
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
+    }
+
+    // Where the start reads a file of the program folder (the settings
+    // file, the data-source file, an archive, its shipped copy, its journal
+    // and lock file, the module registry) something that is not a file (a
+    // pipe, a folder, a link that leads nowhere) is never opened, which for
+    // a pipe would hold the start for ever, nor replaced: the start stops
+    // with a box that names it and why.
+    void whatIsNotAFileWhereTheStartReadsStopsIt_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("shipped");
+        // %p: the path of `file`; %w: why it is not a file; %a: data.mdb.
+        QTest::addColumn<QString>("message");
+        const QString settings = QStringLiteral(
+            "Impossibile leggere il File di Impostazioni %p:\n%w\nIl programma non si avvia finché al suo posto non "
+            "c'è un file che si può leggere: togliere o rinominare quanto indicato, o rendere raggiungibile il file a "
+            "cui porta il collegamento, poi avviare di nuovo il programma.");
+        const QString detail = QStringLiteral("\n\n%p: %w\nIl programma non lo apre e non lo sostituisce: togliere o "
+                                              "rinominare quanto indicato, o rendere raggiungibile il file a cui "
+                                              "porta il collegamento, poi avviare di nuovo il programma.");
+        const QString noArchives = QStringLiteral("Attenzione, Impossibile Eseguire il Programma senza Archivi.");
+        for (const char *shape : {"pipe", "folder", "link"})
+            QTest::addRow("ambrivo.ini, a %s", shape) << "ambrivo.ini" << shape << false << settings;
+        for (const char *shape : {"pipe", "link"}) {
+            QTest::addRow("ambrivov.dat, a %s", shape)
+                << "ambrivov.dat" << shape << false << QStringLiteral("Errore Lettura File di Sistema.") + detail;
+        }
+        QTest::newRow("data.mdb, a link, at a first start") << "data.mdb" << "link" << true << noArchives + detail;
+        QTest::newRow("data2.mdb, a pipe, at a first start") << "data2.mdb" << "pipe" << true << noArchives + detail;
+        QTest::newRow("the archive's journal, a pipe")
+            << "data.mdb-journal" << "pipe" << false
+            << kOpenErrorServer + QStringLiteral("\n\n%p: %w: al suo posto può esserci solo il giornale dell'archivio "
+                                                 "%a; toglierlo o rinominarlo, poi riprovare.");
+        QTest::newRow("the archive's lock file, a pipe")
+            << "data.ldb" << "pipe" << false
+            << kOpenErrorServer + QStringLiteral("\n\nImpossibile creare il file di blocco %p: %w.\nToglierlo o "
+                                                 "rinominarlo, poi avviare di nuovo il programma.");
+        QTest::newRow("the module registry, a pipe") << "modules.ini" << "pipe" << false
+                                                     << QStringLiteral("Errore Caricamento Modulo Base!");
+    }
+
+    void whatIsNotAFileWhereTheStartReadsStopsIt()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, shape);
+        QFETCH(bool, shipped);
+        QFETCH(QString, message);
+        ProgramFixture folder(shipped ? ProgramFixture::Databases::Shipped : ProgramFixture::Databases::Demo);
+        serverDataSource(folder);
+        const QString place = folder.path(file);
+        QFile::remove(place);
+        std::unique_ptr<testfiles::WatchedPipe> pipe;
+        const QString why = testfiles::putNotAFile(place, shape, &pipe);
+        QVERIFY(!why.isEmpty());
+        Shell shell(folder.folder());
+        // The data-source window, which would write over it, is no answer.
+        shell.runSettingsWindow = [](ServerSettingsForm &form) { form.cancel(); };
+        QVERIFY(!shell.start());
+        if (pipe)
+            QVERIFY2(!pipe->opened(), "the pipe was opened");
+        QCOMPARE(lastText(), QString(message)
+                                 .replace(QStringLiteral("%p"), place)
+                                 .replace(QStringLiteral("%w"), why)
+                                 .replace(QStringLiteral("%a"), folder.path(QStringLiteral("data.mdb"))));
+        // Left as it was: no shipped copy took the archive's name over it.
+        QCOMPARE(QFileInfo(place).isSymLink(), shape == QLatin1String("link"));
+        QVERIFY(QFileInfo(place).isSymLink() || QFileInfo(place).exists());
+        if (shipped)
+            QVERIFY(QFileInfo(folder.path(QStringLiteral("user2.mdb"))).isFile());
     }
 
     void aRestoreCutShortIsFinishedBeforeTheArchivesOpen_data()
@@ -709,6 +783,7 @@ private Q_SLOTS:
         login->findChild<QLineEdit *>(QStringLiteral("Password"))->setText(QStringLiteral("x"));
         login->findChild<QPushButton *>(QStringLiteral("BTNOK"))->click();
         QCOMPARE(lastText(), QStringLiteral("Password Errata"));
+        QCOMPARE(m_dialogs->last().parent.data(), static_cast<QWidget *>(login)); // over the login window
         QVERIFY(!opened);
         login->findChild<QLineEdit *>(QStringLiteral("Password"))->clear();
         QPointer<LoginForm> guard(login);

@@ -11,16 +11,21 @@
 
 namespace testfiles {
 
+// The path of the file open as `fd`, as the system names it ("" when it
+// cannot say).
+inline QByteArray openPath(int fd)
+{
+    char target[4096];
+    const QByteArray link = QByteArray("/proc/self/fd/") + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    return length > 0 ? QByteArray(target, length) : QByteArray();
+}
+
 // Whether the file open as `fd` is in `folder` (named without its last
 // slash), also once it has lost its name.
 inline bool isOpenIn(int fd, const QByteArray &folder)
 {
-    if (folder.isEmpty())
-        return false;
-    char target[4096];
-    const QByteArray link = QByteArray("/proc/self/fd/") + QByteArray::number(fd);
-    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-    return length > 0 && QByteArray(target, length).startsWith(QByteArray(folder + '/'));
+    return !folder.isEmpty() && openPath(fd).startsWith(QByteArray(folder + '/'));
 }
 
 // While it lives, TMPDIR names `folder`: the program's temporary files go

@@ -18,9 +18,9 @@ QStringList ScriptedDialogs::texts() const
     return result;
 }
 
-Button ScriptedDialogs::message(QWidget *, const Message &message)
+Button ScriptedDialogs::message(QWidget *parent, const Message &message)
 {
-    m_boxes.append({message.text, message.title, message.icon, message.buttons, message.defaultButton});
+    m_boxes.append({message.text, message.title, message.icon, message.buttons, message.defaultButton, parent});
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
     if (message.defaultButton != Button::NoButton)

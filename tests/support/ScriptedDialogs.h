@@ -3,8 +3,10 @@
 #include "Dialogs.h"
 
 #include <QList>
+#include <QPointer>
 #include <QQueue>
 #include <QString>
+#include <QWidget>
 
 // Dialogs for tests: records every box and answers from a script. A box with
 // no scripted answer gets its default button (or Ok); a file or folder
@@ -19,6 +21,8 @@ public:
         amb::ui::Icon icon;
         amb::ui::Buttons buttons;
         amb::ui::Button defaultButton;
+        // The window the box was given to open over.
+        QPointer<QWidget> parent;
     };
 
     // Installs a fresh instance and returns it (owned by the seam).

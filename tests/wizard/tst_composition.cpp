@@ -1,8 +1,8 @@
 // The composition of new documents on the demo databases: every (source,
-// target) pair writes the columns its copy list names and nothing else, the
-// rows renumbered in order; a source that is gone or has no rows writes
-// nothing and takes no number; a failure half way leaves nothing behind;
-// the supplier block; the movement link.
+// target) pair writes the columns its copy list names and its totals, and
+// nothing else, the rows renumbered in order; a source that is gone or has
+// no rows writes nothing and takes no number; a failure half way leaves
+// nothing behind; the supplier block; the movement link.
 #include "ArchiveComposer.h"
 #include "BaseFixture.h"
 #include "Clock.h"
@@ -45,14 +45,15 @@ Expected supplier()
             QStringLiteral("Stato=#idStato1"),       QStringLiteral("PV=#idPv1"), QStringLiteral("CAP=#idCAP1")};
 }
 
-Expected totals(const QString &target, const QString &source, const QStringList &parts, bool supplierSide = false)
+// The totals a target's header keeps, worked out from its rows (their
+// figures are the composed totals' tests').
+Expected totals(const QString &target, const QStringList &parts, bool supplierSide = false)
 {
     Expected columns;
     for (const QString &part : parts) {
-        columns << QStringLiteral("%1%2Lire=%1%3Lire").arg(part, target, source)
-                << QStringLiteral("%1%2%3=%1%4lEURO").arg(part, target, supplierSide ? QStringLiteral("EURO")
-                                                                                      : QStringLiteral("lEURO"),
-                                                           source);
+        columns << QStringLiteral("%1%2Lire=@computed").arg(part, target)
+                << QStringLiteral("%1%2%3=@computed")
+                       .arg(part, target, supplierSide ? QStringLiteral("EURO") : QStringLiteral("lEURO"));
     }
     return columns;
 }
@@ -256,6 +257,8 @@ private:
             return m_base->values().fiscalYearCode;
         if (from == QLatin1String("@supplier"))
             return 77;
+        if (from == QLatin1String("@computed"))
+            return from;
         if (from.startsWith(QLatin1Char('#')))
             return Sql::value(database(), QStringLiteral("SELECT %1 FROM data.Fornitori WHERE id = 77").arg(from.mid(1)));
         if (source.indexOf(from) < 0)
@@ -275,6 +278,10 @@ private:
             QVERIFY2(written.indexOf(column) >= 0, qPrintable(what + QStringLiteral(": no column ") + column));
             const QVariant want = expectedValue(entry, source, number, row);
             const QVariant got = written.value(column);
+            if (want == QLatin1String("@computed")) {
+                QVERIFY2(!got.isNull(), qPrintable(QStringLiteral("%1 %2 not written").arg(what, column)));
+                continue;
+            }
             QVERIFY2(want.isNull() == got.isNull() && want.toString() == got.toString(),
                      qPrintable(QStringLiteral("%1 %2: %3 instead of %4")
                                     .arg(what, column, got.toString(), want.isNull() ? QStringLiteral("Null")
@@ -334,53 +341,53 @@ private Q_SLOTS:
             << opening + transport + customer() + Expected{note} + payment
                    + Expected{list, QStringLiteral("DtCons"), QStringLiteral("Porto"), QStringLiteral("ACura"),
                               QStringLiteral("Zona"), agent, discount}
-                   + totals(QStringLiteral("FATVE"), QStringLiteral("DDT"), kSix)
+                   + totals(QStringLiteral("FATVE"), kSix)
             << allRows();
         QTest::newRow("ddt -> return note")
             << 1 << 10
             << opening + Expected{QStringLiteral("idCliente"), note, QStringLiteral("DtCons")}
-                   + totals(QStringLiteral("RESO"), QStringLiteral("DDT"), kGrand)
+                   + totals(QStringLiteral("RESO"), kGrand)
             << shortRows;
 
         const Expected fromOrder = opening + customer() + Expected{note} + payment + Expected{list, agent, discount};
         QTest::newRow("order -> immediate invoice")
-            << 2 << 1 << fromOrder + totals(QStringLiteral("FATVE"), QStringLiteral("ORDVE"), kSix) << allRows();
+            << 2 << 1 << fromOrder + totals(QStringLiteral("FATVE"), kSix) << allRows();
         QTest::newRow("order -> accompanying invoice")
-            << 2 << 2 << fromOrder + totals(QStringLiteral("FATVE"), QStringLiteral("ORDVE"), kSix) << allRows();
+            << 2 << 2 << fromOrder + totals(QStringLiteral("FATVE"), kSix) << allRows();
         QTest::newRow("order -> ddt")
-            << 2 << 5 << fromOrder + totals(QStringLiteral("DDT"), QStringLiteral("ORDVE"), kSix) << allRows();
+            << 2 << 5 << fromOrder + totals(QStringLiteral("DDT"), kSix) << allRows();
         QTest::newRow("order -> quote")
             << 2 << 7
             << opening + customer() + Expected{note, list, discount}
-                   + totals(QStringLiteral("PREV"), QStringLiteral("ORDVE"), kSix)
+                   + totals(QStringLiteral("PREV"), kSix)
             << allRows();
         const Expected purchase = opening + supplier() + Expected{note} + payment + Expected{list};
         QTest::newRow("order -> purchase invoice")
-            << 2 << 3 << purchase + totals(QStringLiteral("FATAC"), QStringLiteral("ORDVE"), kSix, true)
+            << 2 << 3 << purchase + totals(QStringLiteral("FATAC"), kSix, true)
             << rowsWithout(kDiscounts);
         QTest::newRow("order -> supplier order")
-            << 2 << 9 << purchase + totals(QStringLiteral("ORDAC"), QStringLiteral("ORDVE"), kSix, true)
+            << 2 << 9 << purchase + totals(QStringLiteral("ORDAC"), kSix, true)
             << rowsWithout(kDiscounts);
 
         const Expected fromQuote = opening + customer() + Expected{note, list, discount};
         QTest::newRow("quote -> immediate invoice")
-            << 3 << 1 << fromQuote + totals(QStringLiteral("FATVE"), QStringLiteral("PREV"), kSix) << allRows();
+            << 3 << 1 << fromQuote + totals(QStringLiteral("FATVE"), kSix) << allRows();
         QTest::newRow("quote -> accompanying invoice")
-            << 3 << 2 << fromQuote + totals(QStringLiteral("FATVE"), QStringLiteral("PREV"), kSix) << allRows();
+            << 3 << 2 << fromQuote + totals(QStringLiteral("FATVE"), kSix) << allRows();
         QTest::newRow("quote -> ddt")
-            << 3 << 5 << fromQuote + totals(QStringLiteral("DDT"), QStringLiteral("PREV"), kSix) << allRows();
+            << 3 << 5 << fromQuote + totals(QStringLiteral("DDT"), kSix) << allRows();
         QTest::newRow("quote -> customer order")
-            << 3 << 8 << fromQuote + totals(QStringLiteral("ORDVE"), QStringLiteral("PREV"), kSix) << allRows();
+            << 3 << 8 << fromQuote + totals(QStringLiteral("ORDVE"), kSix) << allRows();
 
         QTest::newRow("invoice -> credit note")
             << 4 << 4
             << opening + customer() + Expected{note} + payment + Expected{agent}
-                   + totals(QStringLiteral("FATNC"), QStringLiteral("FATVE"), kSix)
+                   + totals(QStringLiteral("FATNC"), kSix)
             << rowsWithout(kDiscounts);
         QTest::newRow("return note -> credit note")
             << 5 << 4
             << opening + Expected{QStringLiteral("idCliente"), note}
-                   + totals(QStringLiteral("FATNC"), QStringLiteral("RESO"), kGrand)
+                   + totals(QStringLiteral("FATNC"), kSix)
             << shortRows;
     }
 
@@ -521,7 +528,8 @@ private Q_SLOTS:
         QCOMPARE(stock(), stockBefore);
     }
 
-    // A failure at any write undoes the number, the movement, the header and the rows.
+    // A failure at any write undoes the number, the movement, the header, the
+    // rows and the header's totals.
     void failureHalfWay_data()
     {
         QTest::addColumn<QString>("trigger");
@@ -529,6 +537,8 @@ private Q_SLOTS:
                                                   "BEGIN SELECT RAISE(ABORT, 'testata rifiutata'); END");
         QTest::newRow("second row") << QStringLiteral("CREATE TRIGGER data.fail BEFORE INSERT ON FATVERig "
                                                       "WHEN NEW.Riga = 2 BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END");
+        QTest::newRow("totals") << QStringLiteral("CREATE TRIGGER data.fail BEFORE UPDATE ON FATVETes "
+                                                  "BEGIN SELECT RAISE(ABORT, 'totali rifiutati'); END");
     }
 
     void failureHalfWay()
@@ -544,7 +554,7 @@ private Q_SLOTS:
 
         const CompositionResult result = compose(asked);
         QCOMPARE(int(result.status), int(CompositionResult::Status::Failed));
-        QVERIFY2(result.text.contains(QStringLiteral("rifiutata")), qPrintable(result.text));
+        QVERIFY2(result.text.contains(QStringLiteral("rifiutat")), qPrintable(result.text));
         QCOMPARE(counts(), before);
         QCOMPARE(registers(), numbers);
         QCOMPARE(stock(), stockBefore);

@@ -1,0 +1,77 @@
+#include "DesignerInput.h"
+
+#include "ReportLayout.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace amb::report {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DesignerInput", text);
+}
+
+template <typename T>
+DesignerInput::Reading<T> refused(const QString &problem)
+{
+    return {std::nullopt, problem};
+}
+
+} // namespace
+
+DesignerInput::Reading<double> DesignerInput::number(const QString &shown, const NumberBox &box, const QLocale &locale)
+{
+    QString text = shown.trimmed();
+    const QString suffix = QString::fromUtf8(box.suffix).trimmed();
+    if (!suffix.isEmpty() && text.endsWith(suffix))
+        text = text.chopped(suffix.size()).trimmed();
+    const QString range = tr("da %1 a %2%3").arg(locale.toString(box.minimum), locale.toString(box.maximum),
+                                                  QString::fromUtf8(box.suffix));
+    if (text.isEmpty())
+        return refused<double>(tr("manca il numero (%1)").arg(range));
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value) || value < box.minimum || value > box.maximum)
+        return refused<double>(tr("\"%1\" non è un numero %2").arg(shown.trimmed(), range));
+    return {value, {}};
+}
+
+DesignerInput::Reading<QList<TextColumn>> DesignerInput::columns(const QString &text)
+{
+    QString problem;
+    if (auto columns = TextObject::columnsFromText(text, &problem))
+        return {std::move(columns), {}};
+    return refused<QList<TextColumn>>(problem);
+}
+
+DesignerInput::Reading<QString> DesignerInput::fontFamily(const QString &text)
+{
+    const QString family = text.trimmed();
+    if (family.isEmpty())
+        return refused<QString>(tr("manca il nome del carattere"));
+    // A project keeps the family before the size, separated by ";".
+    if (family.contains(QLatin1Char(';')))
+        return refused<QString>(tr("il nome del carattere \"%1\" contiene \";\"").arg(family));
+    if (family.size() > FontSpec::kMaxFamilyLength)
+        return refused<QString>(tr("nome del carattere troppo lungo (al più %1 caratteri)").arg(FontSpec::kMaxFamilyLength));
+    return {family, {}};
+}
+
+DesignerInput::Reading<QString> DesignerInput::content(const QString &text)
+{
+    if (const QString problem = contentProblem(text); !problem.isEmpty())
+        return refused<QString>(problem);
+    return {text, {}};
+}
+
+QString DesignerInput::problemText(const QString &box, const QString &problem, const QString &object)
+{
+    if (object.isEmpty())
+        return tr("Valore non valido in \"%1\": %2").arg(box, problem);
+    return tr("Valore non valido in \"%1\" di \"%2\": %3").arg(box, object, problem);
+}
+
+} // namespace amb::report
