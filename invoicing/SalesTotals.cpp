@@ -84,6 +84,13 @@ RowSums SalesTotals::rowSums() const
     return sums;
 }
 
+RowSums SalesTotals::rowAmounts() const
+{
+    if (m_held)
+        return *m_held;
+    return workingRows(m_database, m_rowsTable).amounts();
+}
+
 VatRateLookup SalesTotals::vatRates() const
 {
     return [database = m_database](const QString &code) { return ArchiveReader(database).vatPercent(code); };

@@ -57,6 +57,10 @@ public:
     // Reads the rows: two statements whatever their number (none while a
     // hold keeps the sums read). Throws DbError.
     RowSums rowSums() const;
+    // The rows' sums without their VAT groups, for the totals that add the
+    // rows alone: one statement (none while a hold keeps the sums read).
+    // Throws DbError.
+    RowSums rowAmounts() const;
     // The percentage of a VAT code of Iva; nothing for an unknown code.
     VatRateLookup vatRates() const;
 

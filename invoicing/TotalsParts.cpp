@@ -238,7 +238,7 @@ void RowSumTotalsPart::computeTotals()
 {
     DocumentModel &model = m_links.model();
     try {
-        const HeaderTotals totals = HeaderTotals::of(TotalsRule::RowSums, m_totals.rowSums());
+        const HeaderTotals totals = HeaderTotals::of(TotalsRule::RowSums, m_totals.rowAmounts());
         const bool grouped = m_host.profile().features.groupedEuroTotals;
         const auto shown = [grouped](double amount) {
             return grouped ? Amounts::groupedText(amount, 2) : Amounts::plainText(amount);
