@@ -53,10 +53,11 @@ namespace {
 
 constexpr int kCustomers = 1000;
 // Rounds of each statistic: many on the small archives, whose runs are short
-// and so the more shaken by the machine, fewer on the largest.
+// and so the more shaken by the machine, fewer on the largest, enough that
+// some of each side run undisturbed.
 int roundsFor(int invoices)
 {
-    return invoices <= 10000 ? 41 : invoices <= 100000 ? 21 : 9;
+    return invoices <= 10000 ? 41 : invoices <= 100000 ? 21 : 15;
 }
 // The fills are short and the machine may be busy: rounds enough that some
 // of each side run undisturbed.

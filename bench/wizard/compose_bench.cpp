@@ -1,13 +1,15 @@
 // Composing a sales invoice from a 1,000-row delivery note through the
-// wizard's composition (number, header and rows in one transaction),
-// against the bare insert-select of the same 1,000 rows in one transaction,
-// measured in the same run in processor time (both are work of this
-// process). Prints each side's time (the mean of its fastest rounds,
-// bench::fastest) and "RESULT compose <ratio> limit 3.00 ok" (or OVER), the
-// ratio of those times; exits with 1 when the two did not write the same
-// rows or the ratio is over 3.
+// wizard's composition (number, header, rows and the header's totals worked
+// out of the rows, in one transaction), against the bare insert-select of
+// the same 1,000 rows and the bare sums by VAT code that give the same
+// totals, in one transaction, measured in the same run in processor time
+// (both are work of this process). Prints each side's time (the mean of its
+// fastest rounds, bench::fastest) and "RESULT compose <ratio> limit 3.00 ok"
+// (or OVER), the ratio of those times; exits with 1 when the two did not
+// write the same rows and work out the same totals, or the ratio is over 3.
 //
 //   build/bench/bench_compose
+#include "Amounts.h"
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Clock.h"
@@ -24,7 +26,7 @@ using namespace amb::wizard;
 namespace {
 
 constexpr int kRows = 1000;
-constexpr int kRounds = 61;
+constexpr int kRounds = 201;
 constexpr int kNoteNumber = 900;
 
 const char *const kRowColumns = "Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, "
@@ -51,6 +53,19 @@ void addDeliveryNote(const QSqlDatabase &database, const QString &dataReg)
     transaction.commit();
 }
 
+// The euro taxable, VAT and total stored on a composed invoice's header.
+QList<double> totalsOf(const QSqlDatabase &database, const TargetKind &target, const QString &dataReg, qint32 numInt)
+{
+    QList<double> totals;
+    for (const QString &part : target.totals)
+        totals << Sql::value(database,
+                             QStringLiteral("SELECT %1 FROM %2 WHERE DataReg = ? AND NumInt = ?")
+                                 .arg(Sql::identifier(target.euroTotal(part)), Sql::table(db::Data, target.headerTable)),
+                             {dataReg, numInt})
+                      .toDouble();
+    return totals;
+}
+
 int rowsOf(const QSqlDatabase &database, const QString &dataReg, qint32 numInt)
 {
     return Sql::value(database, QStringLiteral("SELECT count(*) FROM data.FATVERig WHERE DataReg = ? AND NumInt = ?"),
@@ -59,7 +74,7 @@ int rowsOf(const QSqlDatabase &database, const QString &dataReg, qint32 numInt)
 }
 
 // The ratio of the composition's fastest rounds to the bare insert-select's;
-// `sameWork` tells whether both wrote the same rows every time.
+// `sameWork` tells whether both wrote the same rows every time and the same totals.
 double composeRatio(base::BaseClass &base, bool &sameWork)
 {
     const QSqlDatabase database = base.database();
@@ -76,6 +91,7 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
     request.sourceNumInt = kNoteNumber;
     request.sourceNumero = QString::number(kNoteNumber);
     const std::unique_ptr<DocumentComposer> composer = DocumentComposer::create(base);
+    QList<double> composedTotals;
 
     auto compose = [&] {
         const CompositionResult result = composer->compose(request);
@@ -86,9 +102,11 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
         }
         const qint32 number = result.text.section(QLatin1Char(' '), -1).toInt();
         sameWork = sameWork && rowsOf(database, today, number) == kRows;
+        composedTotals = totalsOf(database, *request.target, today, number);
     };
     const QString columns = QString::fromLatin1(kRowColumns);
     qint32 bareNumber = 1000000;
+    double bareTotals[3] = {};
     auto bare = [&] {
         ++bareNumber;
         Transaction transaction(database);
@@ -97,12 +115,28 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
                                                     "%1 FROM data.DDTRig WHERE DataReg = ? AND NumInt = ?")
                                          .arg(columns),
                                      {today, bareNumber, Dates::toIso(noteDate), kNoteNumber});
+        // The invoice's totals: its rows' taxable by VAT code, each code's
+        // VAT at its rate, rounded to the cent.
+        double taxable = 0.0, vat = 0.0;
+        for (const QSqlRecord &group :
+             Sql::records(database,
+                          QStringLiteral("SELECT SUM(r.ValoreEuro), Iva.Perc FROM data.FATVERig AS r LEFT JOIN data.Iva "
+                                         "ON r.CdIva = Iva.Codice WHERE r.DataReg = ? AND r.NumInt = ? GROUP BY r.CdIva"),
+                          {today, bareNumber})) {
+            const double groupTaxable = Amounts::round(group.value(0).toDouble(), 2);
+            taxable += groupTaxable;
+            vat += Amounts::round(groupTaxable * group.value(1).toDouble() / 100.0, 2);
+        }
+        bareTotals[0] = Amounts::round(taxable, 2);
+        bareTotals[1] = Amounts::round(vat, 2);
+        bareTotals[2] = Amounts::round(taxable + vat, 2);
         transaction.commit();
         sameWork = sameWork && rows == kRows;
     };
-
     bare();
     compose();
+    // Both sides work out the same totals, those the composition stored.
+    sameWork = sameWork && composedTotals == QList<double>{bareTotals[0], bareTotals[1], bareTotals[2]};
     const bench::Comparison measured =
         bench::compare(kRounds, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(compose); });
     std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, insert-select semplice %.2f ms (processore)\n", kRows,
