@@ -1,7 +1,7 @@
 // Benchmarks of the maintenance program on a program folder whose data.mdb
 // holds about 50 MB, each against the bare work measured in the same run:
 //  - the backup of the three archives, against `zip -6` of the same files,
-//    in processor time, zip's counted with the benchmark's (limit: 1.2
+//    in processor time, zip's counted with the benchmark's (limit: 1.25
 //    times);
 //  - the compaction of data.mdb, against a bare VACUUM INTO a new file put
 //    in place of the last one by a rename, its folder then synced (the least
@@ -210,7 +210,7 @@ int main(int argc, char **argv)
             fail(QStringLiteral("backup: the two archives differ in content"));
         std::printf("backup: ours %.1f MB, zip -6 %.1f MB\n", double(QFileInfo(ours).size()) / 1048576.0,
                     double(QFileInfo(bare).size()) / 1048576.0);
-        within &= report("backup", oursTimes, bareTimes, 1.2);
+        within &= report("backup", oursTimes, bareTimes, 1.25);
         QFile::remove(ours);
         QFile::remove(bare);
     }

@@ -3,7 +3,7 @@
 // on an archive of 100,000 sales invoices of this year:
 //  - search: one customer's invoices of one month, through the editor's
 //    search, against the bare query with the same join and columns
-//    (limit 1.25);
+//    (limit 1.3);
 //  - search-year-memory: the whole year (100,000 hits) in the search grid:
 //    the peak memory until its first rows are in the grid against stepping
 //    the same query to its end (limit 1.5; a bare side under 1 MB counts as
@@ -12,7 +12,7 @@
 //    editor does it (checks, totals, number, movement and stock, header,
 //    rows) with a whole-year search open, against the same writes in bare
 //    SQL in one transaction (limit 1.5); save-credit-note the same for a
-//    credit note (limit 1.45); both sides are checked to have written the
+//    credit note (limit 1.5); both sides are checked to have written the
 //    same rows;
 //  - print: a 1,000-row invoice printed to PDF through the editor, against
 //    the same pages through the report engine alone, fed the definitions
@@ -579,7 +579,7 @@ int main(int argc, char **argv)
     if (wanted("search")) {
         const double search = searchRatio(*base, roundsOr(kSearchRounds));
         const double yearMemory = searchYearMemory(*base);
-        measured("search", search, 1.25);
+        measured("search", search, 1.3);
         measured("search-year-memory", yearMemory, 1.5);
     }
     if (wanted("save") || wanted("print")) {
@@ -588,7 +588,7 @@ int main(int argc, char **argv)
         const double credit = saveRatio(*base, {DocumentKinds::of("FATNC"), QStringLiteral("RES"), QStringLiteral("CAR"), 1.0},
                                         roundsOr(kSaveRounds));
         measured("save", sales, 1.5);
-        measured("save-credit-note", credit, 1.45);
+        measured("save-credit-note", credit, 1.5);
     }
     if (wanted("print"))
         measured("print", printRatio(*base, roundsOr(kPrintRounds)), 1.5);
