@@ -39,7 +39,9 @@ bool bareCheck(const QByteArray &password, const QByteArray &salt, int iteration
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
+    // Rounds enough that the fastest quarter of each side holds still on a
+    // machine whose other programs cut every check into many time slices.
+    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 61;
     const QString password = QStringLiteral("Perù è bello!");
     const QString stored = PasswordHash::make(password);
     const QStringList parts = stored.split(QLatin1Char('$'));

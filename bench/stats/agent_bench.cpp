@@ -36,7 +36,9 @@ namespace {
 
 constexpr int kInvoices = 100000;
 constexpr int kOtherDocuments = 10000;
-constexpr int kRounds = 15;
+// Rounds enough that the fastest quarter of each side holds still on a busy
+// machine.
+constexpr int kRounds = 41;
 
 void fillArchive(const QSqlDatabase &db)
 {
