@@ -179,6 +179,11 @@ RowSums DocumentRows::sums() const
     return sums;
 }
 
+RowSums DocumentRows::sumsFor(TotalsRule rule) const
+{
+    return rule == TotalsRule::RowsAndExpenses ? sums() : amounts();
+}
+
 HeaderTotals HeaderTotals::of(TotalsRule rule, const RowSums &rows, const QList<Expense> &expenses,
                               const VatRateLookup &vatRate)
 {

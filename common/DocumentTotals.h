@@ -162,6 +162,9 @@ public:
     RowSums sums() const;
     // The sums without the groups: one statement.
     RowSums amounts() const;
+    // What `rule` works its totals out of: the groups and every sum where it
+    // takes the groups (rows and expenses), the sums alone otherwise.
+    RowSums sumsFor(TotalsRule rule) const;
 
 private:
     QString where() const;

@@ -88,7 +88,7 @@ RowSums SalesTotals::rowAmounts() const
 {
     if (m_held)
         return *m_held;
-    return workingRows(m_database, m_rowsTable).amounts();
+    return workingRows(m_database, m_rowsTable).sumsFor(TotalsRule::RowSums);
 }
 
 VatRateLookup SalesTotals::vatRates() const

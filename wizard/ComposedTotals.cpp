@@ -23,7 +23,8 @@ HeaderTotals ComposedTotals::compute(const TargetKind &target, const QVariant &d
     const QVariantList key{dataReg, numInt};
     if (target.totalsRule != TotalsRule::RowAmountSums) {
         // No copy list writes an expense: a composed document has none.
-        return HeaderTotals::of(target.totalsRule, DocumentRows(m_database, rows, kKey, key).sums()).asWritten();
+        return HeaderTotals::of(target.totalsRule, DocumentRows(m_database, rows, kKey, key).sumsFor(target.totalsRule))
+            .asWritten();
     }
     // Each row's own amounts, those its table has (a return note's rows
     // have a total only).
