@@ -2,12 +2,15 @@
 // summary and the document totals recomputed (as after a row is saved) for
 // a document of 250, 500 and 1,000 rows, measured in the same run in
 // processor time, the sizes taking turns round after round. The work should
-// grow with the rows and no faster: the ratios of the times should stay near
-// the ratios of the rows (2 and 4).
+// grow with the rows and no faster: the ratios of the times should stay at
+// or below the ratios of the rows (2 and 4).
 // Prints each size's time (the mean of its fastest quarter of recomputes,
 // bench::fastest), the ratios of those times and the line
-// "RESULT totals-rows" (the 1,000-row document against the 250-row one,
-// limit 6); exits with 1 when it is over.
+// "RESULT totals-rows": the 1,000-row document's time against its bare
+// limit, four times the 250-row one's, that is the time of a row in the
+// large document against a row in the small one (limit 1.5: a row of the
+// large document may cost half as much again, no more); exits with 1 when
+// it is over.
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Clock.h"
@@ -29,7 +32,7 @@ namespace {
 // Rounds of the three sizes, each round taking them in another order; the
 // recomputes timed in each size of a round.
 constexpr int kRounds = 41;
-constexpr int kRepeats = 5;
+constexpr int kRepeats = 20;
 constexpr int kSizes[] = {250, 500, 1000};
 
 // The working copy's rows: four VAT codes and, every seventh row, none.
@@ -108,10 +111,13 @@ int main(int argc, char **argv)
         }
         std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", bench::Comparison{times[0], times[1]}.ratio());
         std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", bench::Comparison{times[1], times[2]}.ratio());
-        ratio = bench::Comparison{times[0], times[2]}.ratio();
+        // Four times the rows, against four times the small document's time.
+        QList<double> linear;
+        for (double ms : times[0])
+            linear << 4.0 * ms;
+        ratio = bench::Comparison{linear, times[2]}.ratio();
         Sql::exec(base->database(), QStringLiteral("DELETE FROM main.FATVERig"));
     }
     base.reset();
-    // Four times the rows within six times the time.
-    return bench::result("totals-rows", ratio, 6.0) ? 0 : 1;
+    return bench::result("totals-rows", ratio, 1.5) ? 0 : 1;
 }

@@ -5,16 +5,19 @@
 // (with 10,000 service invoices and 10,000 credit notes), nine in ten of
 // them agent AG01's. Then the sales invoices' list with its scroll bar
 // pulled to its end until the last document is drawn, against plain SQL
-// reading the list's last page by the work table's key.
+// reading the list's last page by the work table's key into a plain table
+// of the same size and columns, scrolled to its end and drawn.
 //
 // Each side runs in a process of its own, so that its peak memory is its
 // own: the program is started again with "--side window" or "--side library"
 // and a program folder, the two sides in turn, and each child prints the
 // processor time of its work (every thread of it), that of its scroll (the
 // fastest of kScrolls, each from the list's top, bench::fastest) and its
-// peak resident memory (the window's after the scrolls too).
-// Both sides must give the same sums, leave the same work table and find
-// the same last document.
+// peak resident memory (the window's after the scrolls too; the library's
+// before its plain table, which it has only to be drawn beside the window).
+// The grid's size is asked of a window first ("--side grid"). Both sides
+// must give the same sums, leave the same work table and find the same last
+// document.
 //
 // The archive is written once into a program folder under the build
 // folder (bench-data/, or AMB_BENCH_DATA_DIR), and used again by later runs.
@@ -22,7 +25,7 @@
 // Prints each side's figures and three lines:
 //   RESULT agent-window-memory <peak of the window / peak of the library> limit 1.30 ok
 //   RESULT agent-window-time <time of the window / time of the library> limit 1.50 ok
-//   RESULT agent-window-scroll <time of the scroll / time of the plain page> limit SCROLL ok
+//   RESULT agent-window-scroll <time of the scroll / time of the plain page drawn> limit 2.00 ok
 // (or OVER); exits with 1 when a ratio is over its limit or the sides differ.
 // Fifteen rounds of each side; the times are the ratios of each side's
 // fastest rounds (bench::Comparison), the memory the ratio of the medians:
@@ -51,6 +54,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <cstdio>
 
@@ -61,9 +65,9 @@ using namespace bench;
 namespace {
 
 constexpr int kDefaultInvoices = 1000000;
-constexpr double kScrollLimit = 10.0;
-// The scrolls to the list's end in each process, a fraction of a millisecond
-// each: enough that some run undisturbed on a busy machine.
+constexpr double kScrollLimit = 2.0;
+// The scrolls to the list's end in each process, a few milliseconds each:
+// enough that some run undisturbed on a busy machine.
 constexpr int kScrolls = 21;
 
 // The archive's folder, one for each size, under the build folder or under
@@ -133,24 +137,108 @@ QString workTableDigest(const QSqlDatabase &db)
         .arg(row.value(4).toDouble(), 0, 'f', 2);
 }
 
-// The bare limit of the scroll: the sales invoices' last page of the work
-// table read with plain SQL by its key, newest first, every value taken;
-// answers the last document's number and internal number.
-QString plainLastPage(const QSqlDatabase &db)
+// The bare limit of the scroll: a plain table of the list's columns, as
+// wide and high as the window's grid, its rows given as they are read.
+class PlainPage : public QAbstractTableModel
+{
+public:
+    void setRows(QList<QStringList> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return m_rows.at(index.row()).at(index.column());
+        if (role == Qt::TextAlignmentRole && (index.column() == 2 || index.column() == 6))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const char *const titles[kColumns] = {"Data Fattura", "Numero", "NumInt", "Causale",
+                                                     "Cliente", "Denominazione", "Tot. Fattura"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return QString::fromLatin1(titles[section]);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    static constexpr int kColumns = 7;
+
+private:
+    QList<QStringList> m_rows;
+};
+
+// The table the plain page is drawn in: the window grid's columns and rows,
+// and a scroll bar beside it, as the window's grid has.
+void setUpPlainTable(QTableView &table, PlainPage &page)
+{
+    table.setModel(&page);
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table.verticalHeader()->setDefaultSectionSize(22);
+    table.verticalHeader()->hide();
+    const int widths[PlainPage::kColumns] = {88, 70, 60, 64, 70, 0, 90};
+    for (int column = 0; column < PlainPage::kColumns; ++column) {
+        if (widths[column])
+            table.horizontalHeader()->resizeSection(column, widths[column]);
+    }
+    table.horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    table.show();
+    QCoreApplication::processEvents();
+}
+
+// The table made as large as its viewport is to be `size`, with the page in it.
+void fitPlainTable(QTableView &table, const QSize &size)
+{
+    for (int step = 0; step < 3 && table.viewport()->size() != size; ++step) {
+        table.resize(table.size() + size - table.viewport()->size());
+        QCoreApplication::processEvents();
+    }
+}
+
+// The sales invoices' last page of the work table read with plain SQL by its
+// key, newest first, every value taken, oldest first into `page` and drawn
+// at its end; answers the last document's number and internal number.
+QString plainLastPage(const QSqlDatabase &db, PlainPage &page, QTableView &table)
 {
     QSqlQuery query(db);
     query.exec(QStringLiteral("SELECT R.DataReg, R.Numero, R.NumInt, R.idCausaleDoc, C.Codice, C.Denominazione, "
                               "R.Totale FROM main.RiepAgente AS R LEFT JOIN data.Clienti AS C ON C.id = R.idCliente "
                               "WHERE R.Tipo = 'V' ORDER BY R.DataReg DESC, R.NumInt DESC LIMIT 100"));
-    QStringList values;
+    QList<QStringList> rows;
     while (query.next()) {
-        for (int column = 0; column < 7; ++column)
+        QStringList values;
+        for (int column = 0; column < PlainPage::kColumns; ++column)
             values << query.value(column).toString();
+        rows.prepend(values);
     }
-    return values.value(1) + QLatin1Char('/') + values.value(2);
+    const QString last = rows.isEmpty() ? QString() : rows.last().at(1) + QLatin1Char('/') + rows.last().at(2);
+    page.setRows(std::move(rows));
+    table.scrollToBottom();
+    table.viewport()->repaint();
+    return last;
 }
 
-int runSide(const QString &side, const QString &folder)
+// The size of the sales invoices' grid in the window, in the window's own
+// process: "GRID <width> <height>".
+int printGridSize(const QString &folder)
+{
+    auto base = baseOn(folder);
+    AgentSummaryWindow window(base.get());
+    window.show();
+    QCoreApplication::processEvents();
+    window.findChild<QTabWidget *>(QStringLiteral("TabDoc"))->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QSize size = window.findChild<QTableView *>(QStringLiteral("GridVE"))->viewport()->size();
+    std::printf("GRID %d %d\n", size.width(), size.height());
+    return 0;
+}
+
+int runSide(const QString &side, const QString &folder, const QSize &gridSize)
 {
     auto base = baseOn(folder);
     const QSqlDatabase db = base->database();
@@ -159,6 +247,7 @@ int runSide(const QString &side, const QString &folder)
     double scrollMs = 0.0;
     QString last;
     qint64 beforeKb = 0;
+    qint64 peakKb = 0;
     if (side == QLatin1String("window")) {
         AgentSummaryWindow window(base.get());
         window.show();
@@ -204,12 +293,24 @@ int runSide(const QString &side, const QString &folder)
         ms = bench::cpuMillis([&] { result = summary.run({QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt}); });
         for (const SummaryTotals &totals : result.totals)
             sums << Amounts::plainText(totals.taxable) << Amounts::plainText(totals.tax) << Amounts::plainText(totals.total);
+        peakKb = memoryKb("VmHWM:");
+        PlainPage page;
+        QTableView table;
+        setUpPlainTable(table, page);
+        plainLastPage(db, page, table);
+        fitPlainTable(table, gridSize);
         QList<double> scrolls;
-        for (int scroll = 0; scroll < kScrolls; ++scroll)
-            scrolls << bench::cpuMillis([&] { last = plainLastPage(db); });
+        for (int scroll = 0; scroll < kScrolls; ++scroll) {
+            page.setRows({}); // back to nothing, not measured
+            table.viewport()->repaint();
+            scrolls << bench::cpuMillis([&] { last = plainLastPage(db, page, table); });
+        }
         scrollMs = bench::fastest(scrolls);
+        if (table.viewport()->size() != gridSize)
+            last = QStringLiteral("tabella semplice di %1x%2").arg(table.viewport()->width()).arg(table.viewport()->height());
     }
-    const qint64 peakKb = memoryKb("VmHWM:");
+    if (peakKb == 0)
+        peakKb = memoryKb("VmHWM:");
     std::printf("SIDE %.1f %lld %lld %.4f %s | %s | ultima %s\n", ms, peakKb, qMax<qint64>(0, peakKb - beforeKb),
                 scrollMs, qPrintable(sums.join(QLatin1Char(' '))), qPrintable(workTableDigest(db)), qPrintable(last));
     return 0;
@@ -227,11 +328,28 @@ struct SideRun
     bool ok = false;
 };
 
-SideRun runChild(const QString &side, const QString &folder)
+// The window's grid size, asked of a window in a process of its own.
+QSize gridSize(const QString &folder)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--side"), side, folder});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--side"), QStringLiteral("grid"), folder});
+    if (!child.waitForFinished(10 * 60 * 1000) || child.exitCode() != 0)
+        return {};
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.value(0) == "GRID")
+            return {parts.value(1).toInt(), parts.value(2).toInt()};
+    }
+    return {};
+}
+
+SideRun runChild(const QString &side, const QString &folder, const QSize &grid)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--side"), side, folder, QString::number(grid.width()), QString::number(grid.height())});
     SideRun run;
     if (!child.waitForFinished(30 * 60 * 1000) || child.exitCode() != 0)
         return run;
@@ -259,9 +377,9 @@ struct SideSamples
     QString check;
     bool ok = true;
 
-    void take(const QString &side, const QString &folder)
+    void take(const QString &side, const QString &folder, const QSize &grid)
     {
-        const SideRun run = runChild(side, folder);
+        const SideRun run = runChild(side, folder, grid);
         ok = ok && run.ok && (check.isEmpty() || check == run.check);
         check = run.check;
         ms << run.ms;
@@ -283,11 +401,12 @@ Figures measure(int invoices)
 {
     const QString folder = archiveFolder(invoices);
     constexpr int rounds = 15;
+    const QSize grid = gridSize(folder);
     SideSamples window, library;
     for (int round = 0; round < rounds; ++round) {
         inTurn(
-            round, [&] { library.take(QStringLiteral("library"), folder); },
-            [&] { window.take(QStringLiteral("window"), folder); });
+            round, [&] { library.take(QStringLiteral("library"), folder, grid); },
+            [&] { window.take(QStringLiteral("window"), folder, grid); });
     }
     Figures figures;
     figures.windowMs = fastest(window.ms);
@@ -298,14 +417,15 @@ Figures measure(int invoices)
     figures.libraryScrollMs = fastest(library.scrollMs);
     figures.timeRatio = bench::Comparison{library.ms, window.ms}.ratio();
     figures.scrollRatio = bench::Comparison{library.scrollMs, window.scrollMs}.ratio();
-    figures.same = window.ok && library.ok && window.check == library.check && !window.check.isEmpty();
+    figures.same = window.ok && library.ok && window.check == library.check && !window.check.isEmpty() && !grid.isEmpty();
     std::printf("%d fatture: finestra %.2f s, picco %.0f MB (+%.0f MB durante Elabora); libreria da sola %.2f s, "
                 "picco %.0f MB (+%.0f MB)\n  somme e tabella di lavoro: finestra %s\n"
                 "                              libreria %s\n"
-                "  fine dell'elenco: barra di scorrimento della finestra %.3f ms, ultima pagina in SQL %.3f ms\n",
+                "  fine dell'elenco: barra di scorrimento della finestra %.3f ms, ultima pagina in SQL in una tabella "
+                "semplice di %dx%d %.3f ms\n",
                 invoices, figures.windowMs / 1000.0, figures.windowMb, median(window.growthMb),
                 figures.libraryMs / 1000.0, figures.libraryMb, median(library.growthMb), qPrintable(window.check),
-                qPrintable(library.check), figures.windowScrollMs, figures.libraryScrollMs);
+                qPrintable(library.check), figures.windowScrollMs, grid.width(), grid.height(), figures.libraryScrollMs);
     std::fflush(stdout);
     return figures;
 }
@@ -316,8 +436,11 @@ int main(int argc, char **argv)
 {
     bench::Application app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    if (arguments.value(0) == QLatin1String("--side"))
-        return runSide(arguments.value(1), arguments.value(2));
+    if (arguments.value(0) == QLatin1String("--side")) {
+        if (arguments.value(1) == QLatin1String("grid"))
+            return printGridSize(arguments.value(2));
+        return runSide(arguments.value(1), arguments.value(2), {arguments.value(3).toInt(), arguments.value(4).toInt()});
+    }
 
     QList<int> sizes;
     for (const QString &argument : arguments)
@@ -339,7 +462,6 @@ int main(int argc, char **argv)
     }
     const bool memoryOk = bench::result("agent-window-memory", largest.windowMb / largest.libraryMb, 1.3);
     const bool timeOk = bench::result("agent-window-time", largest.timeRatio, 1.5);
-    const bool scrollOk =
-        bench::result("agent-window-scroll", largest.scrollRatio, kScrollLimit);
+    const bool scrollOk = bench::result("agent-window-scroll", largest.scrollRatio, kScrollLimit);
     return memoryOk && timeOk && scrollOk ? 0 : 1;
 }
