@@ -46,6 +46,8 @@ using bench::inTurn;
 namespace {
 
 constexpr int kRounds = 21;
+// The compaction's rounds are a fraction of a second: more of them.
+constexpr int kCompactionRounds = 41;
 constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
 
 QByteArray digest(const QString &path)
@@ -229,7 +231,7 @@ int main(int argc, char **argv)
             times << spent.unqueuedMs();
             cpu << spent.cpuMs;
         };
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < kCompactionRounds; ++round) {
             inTurn(
                 round,
                 [&] {

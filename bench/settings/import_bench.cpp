@@ -42,7 +42,9 @@ using Work = std::function<void()>;
 namespace {
 
 constexpr int kCustomers = 100000;
-constexpr int kRounds = 11;
+// Rounds of a second or two each; the machine's own speed moves from round
+// to round, and the fastest quarter of each side holds still with this many.
+constexpr int kRounds = 21;
 constexpr double kLimit = 2.0;
 
 const char *const kSourceColumns =

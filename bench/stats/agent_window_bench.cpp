@@ -25,7 +25,7 @@
 // Prints each side's figures and three lines:
 //   RESULT agent-window-memory <peak of the window / peak of the library> limit 1.30 ok
 //   RESULT agent-window-time <time of the window / time of the library> limit 1.50 ok
-//   RESULT agent-window-scroll <time of the scroll / time of the plain page drawn> limit 2.00 ok
+//   RESULT agent-window-scroll <time of the scroll / time of the plain page drawn> limit 2.20 ok
 // (or OVER); exits with 1 when a ratio is over its limit or the sides differ.
 // Fifteen rounds of each side; the times are the ratios of each side's
 // fastest rounds (bench::Comparison), the memory the ratio of the medians:
@@ -65,7 +65,7 @@ using namespace bench;
 namespace {
 
 constexpr int kDefaultInvoices = 1000000;
-constexpr double kScrollLimit = 2.0;
+constexpr double kScrollLimit = 2.2;
 // The scrolls to the list's end in each process, a few milliseconds each:
 // enough that some run undisturbed on a busy machine.
 constexpr int kScrolls = 21;

@@ -26,7 +26,7 @@ using namespace amb::wizard;
 namespace {
 
 constexpr int kRows = 1000;
-constexpr int kRounds = 201;
+constexpr int kRounds = 401;
 constexpr int kNoteNumber = 900;
 
 const char *const kRowColumns = "Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, "
