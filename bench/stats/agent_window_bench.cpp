@@ -14,10 +14,10 @@
 // processor time of its work (every thread of it), that of its scroll (the
 // fastest of kScrolls, each from the list's top, bench::fastest) and its
 // peak resident memory (the window's after the scrolls too; the library's
-// before its plain table, which it has only to be drawn beside the window).
-// The grid's size is asked of a window first ("--side grid"). Both sides
-// must give the same sums, leave the same work table and find the same last
-// document.
+// before its plain table, which stands in for the window's drawing). The
+// grid's viewport and column widths are asked of a window first ("--side
+// grid"). Both sides must give the same sums, leave the same work table and
+// find the same last document.
 //
 // The archive is written once into a program folder under the build
 // folder (bench-data/, or AMB_BENCH_DATA_DIR), and used again by later runs.
@@ -137,6 +137,34 @@ QString workTableDigest(const QSqlDatabase &db)
         .arg(row.value(4).toDouble(), 0, 'f', 2);
 }
 
+// The sales invoices' grid of the window: its viewport and its columns'
+// widths, handed from one process to another as "width,height,column,...".
+struct GridShape
+{
+    QSize viewport;
+    QList<int> widths;
+
+    QString text() const
+    {
+        QStringList parts = {QString::number(viewport.width()), QString::number(viewport.height())};
+        for (int width : widths)
+            parts << QString::number(width);
+        return parts.join(QLatin1Char(','));
+    }
+    static GridShape fromText(const QString &text)
+    {
+        const QStringList parts = text.split(QLatin1Char(','));
+        GridShape shape;
+        if (parts.size() < 3)
+            return shape;
+        shape.viewport = {parts.at(0).toInt(), parts.at(1).toInt()};
+        for (qsizetype i = 2; i < parts.size(); ++i)
+            shape.widths << parts.at(i).toInt();
+        return shape;
+    }
+    bool isEmpty() const { return viewport.isEmpty() || widths.isEmpty(); }
+};
+
 // The bare limit of the scroll: a plain table of the list's columns, as
 // wide and high as the window's grid, its rows given as they are read.
 class PlainPage : public QAbstractTableModel
@@ -173,29 +201,25 @@ private:
     QList<QStringList> m_rows;
 };
 
-// The table the plain page is drawn in: the window grid's columns and rows,
-// and a scroll bar beside it, as the window's grid has.
+// The table the plain page is drawn in: the window grid's rows and, once
+// the page is in it, its columns and viewport (fitPlainTable), with a
+// scroll bar beside it, as the window's grid has.
 void setUpPlainTable(QTableView &table, PlainPage &page)
 {
     table.setModel(&page);
     table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table.verticalHeader()->setDefaultSectionSize(22);
     table.verticalHeader()->hide();
-    const int widths[PlainPage::kColumns] = {88, 70, 60, 64, 70, 0, 90};
-    for (int column = 0; column < PlainPage::kColumns; ++column) {
-        if (widths[column])
-            table.horizontalHeader()->resizeSection(column, widths[column]);
-    }
-    table.horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     table.show();
     QCoreApplication::processEvents();
 }
 
-// The table made as large as its viewport is to be `size`, with the page in it.
-void fitPlainTable(QTableView &table, const QSize &size)
+void fitPlainTable(QTableView &table, const GridShape &grid)
 {
-    for (int step = 0; step < 3 && table.viewport()->size() != size; ++step) {
-        table.resize(table.size() + size - table.viewport()->size());
+    for (int column = 0; column < PlainPage::kColumns && column < grid.widths.size(); ++column)
+        table.horizontalHeader()->resizeSection(column, grid.widths.at(column));
+    for (int step = 0; step < 3 && table.viewport()->size() != grid.viewport; ++step) {
+        table.resize(table.size() + grid.viewport - table.viewport()->size());
         QCoreApplication::processEvents();
     }
 }
@@ -223,9 +247,9 @@ QString plainLastPage(const QSqlDatabase &db, PlainPage &page, QTableView &table
     return last;
 }
 
-// The size of the sales invoices' grid in the window, in the window's own
-// process: "GRID <width> <height>".
-int printGridSize(const QString &folder)
+// The shape of the sales invoices' grid in the window, in the window's own
+// process: "GRID <width,height,column,...>".
+int printGridShape(const QString &folder)
 {
     auto base = baseOn(folder);
     AgentSummaryWindow window(base.get());
@@ -233,12 +257,15 @@ int printGridSize(const QString &folder)
     QCoreApplication::processEvents();
     window.findChild<QTabWidget *>(QStringLiteral("TabDoc"))->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    const QSize size = window.findChild<QTableView *>(QStringLiteral("GridVE"))->viewport()->size();
-    std::printf("GRID %d %d\n", size.width(), size.height());
+    const auto *grid = window.findChild<QTableView *>(QStringLiteral("GridVE"));
+    GridShape shape{grid->viewport()->size(), {}};
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        shape.widths << grid->columnWidth(column);
+    std::printf("GRID %s\n", qPrintable(shape.text()));
     return 0;
 }
 
-int runSide(const QString &side, const QString &folder, const QSize &gridSize)
+int runSide(const QString &side, const QString &folder, const GridShape &grid)
 {
     auto base = baseOn(folder);
     const QSqlDatabase db = base->database();
@@ -298,7 +325,7 @@ int runSide(const QString &side, const QString &folder, const QSize &gridSize)
         QTableView table;
         setUpPlainTable(table, page);
         plainLastPage(db, page, table);
-        fitPlainTable(table, gridSize);
+        fitPlainTable(table, grid);
         QList<double> scrolls;
         for (int scroll = 0; scroll < kScrolls; ++scroll) {
             page.setRows({}); // back to nothing, not measured
@@ -306,8 +333,11 @@ int runSide(const QString &side, const QString &folder, const QSize &gridSize)
             scrolls << bench::cpuMillis([&] { last = plainLastPage(db, page, table); });
         }
         scrollMs = bench::fastest(scrolls);
-        if (table.viewport()->size() != gridSize)
-            last = QStringLiteral("tabella semplice di %1x%2").arg(table.viewport()->width()).arg(table.viewport()->height());
+        GridShape drawn{table.viewport()->size(), {}};
+        for (int column = 0; column < PlainPage::kColumns; ++column)
+            drawn.widths << table.columnWidth(column);
+        if (drawn.text() != grid.text())
+            last = QStringLiteral("tabella semplice di %1 invece di %2").arg(drawn.text(), grid.text());
     }
     if (peakKb == 0)
         peakKb = memoryKb("VmHWM:");
@@ -328,8 +358,8 @@ struct SideRun
     bool ok = false;
 };
 
-// The window's grid size, asked of a window in a process of its own.
-QSize gridSize(const QString &folder)
+// The window's grid shape, asked of a window in a process of its own.
+GridShape gridShape(const QString &folder)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -337,19 +367,18 @@ QSize gridSize(const QString &folder)
     if (!child.waitForFinished(10 * 60 * 1000) || child.exitCode() != 0)
         return {};
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.value(0) == "GRID")
-            return {parts.value(1).toInt(), parts.value(2).toInt()};
+        if (line.startsWith("GRID "))
+            return GridShape::fromText(QString::fromLatin1(line.mid(5).trimmed()));
     }
     return {};
 }
 
-SideRun runChild(const QString &side, const QString &folder, const QSize &grid)
+SideRun runChild(const QString &side, const QString &folder, const GridShape &grid)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--side"), side, folder, QString::number(grid.width()), QString::number(grid.height())});
+                {QStringLiteral("--side"), side, folder, grid.text()});
     SideRun run;
     if (!child.waitForFinished(30 * 60 * 1000) || child.exitCode() != 0)
         return run;
@@ -377,7 +406,7 @@ struct SideSamples
     QString check;
     bool ok = true;
 
-    void take(const QString &side, const QString &folder, const QSize &grid)
+    void take(const QString &side, const QString &folder, const GridShape &grid)
     {
         const SideRun run = runChild(side, folder, grid);
         ok = ok && run.ok && (check.isEmpty() || check == run.check);
@@ -401,7 +430,7 @@ Figures measure(int invoices)
 {
     const QString folder = archiveFolder(invoices);
     constexpr int rounds = 15;
-    const QSize grid = gridSize(folder);
+    const GridShape grid = gridShape(folder);
     SideSamples window, library;
     for (int round = 0; round < rounds; ++round) {
         inTurn(
@@ -422,10 +451,10 @@ Figures measure(int invoices)
                 "picco %.0f MB (+%.0f MB)\n  somme e tabella di lavoro: finestra %s\n"
                 "                              libreria %s\n"
                 "  fine dell'elenco: barra di scorrimento della finestra %.3f ms, ultima pagina in SQL in una tabella "
-                "semplice di %dx%d %.3f ms\n",
+                "semplice della stessa forma (%s) %.3f ms\n",
                 invoices, figures.windowMs / 1000.0, figures.windowMb, median(window.growthMb),
                 figures.libraryMs / 1000.0, figures.libraryMb, median(library.growthMb), qPrintable(window.check),
-                qPrintable(library.check), figures.windowScrollMs, grid.width(), grid.height(), figures.libraryScrollMs);
+                qPrintable(library.check), figures.windowScrollMs, qPrintable(grid.text()), figures.libraryScrollMs);
     std::fflush(stdout);
     return figures;
 }
@@ -438,8 +467,8 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QLatin1String("--side")) {
         if (arguments.value(1) == QLatin1String("grid"))
-            return printGridSize(arguments.value(2));
-        return runSide(arguments.value(1), arguments.value(2), {arguments.value(3).toInt(), arguments.value(4).toInt()});
+            return printGridShape(arguments.value(2));
+        return runSide(arguments.value(1), arguments.value(2), GridShape::fromText(arguments.value(3)));
     }
 
     QList<int> sizes;
