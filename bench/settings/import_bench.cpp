@@ -42,8 +42,8 @@ using Work = std::function<void()>;
 namespace {
 
 constexpr int kCustomers = 100000;
-// Rounds of a second or two each; the machine's own speed moves from round
-// to round, and the fastest quarter of each side holds still with this many.
+// Rounds of a second or two each, and the machine's own speed moves from
+// round to round: enough that each side's fastest quarter is five rounds.
 constexpr int kRounds = 21;
 constexpr double kLimit = 2.0;
 
