@@ -97,7 +97,7 @@ QString invisibleNamed(char32_t code)
     case 0x2028: name = QStringLiteral("un separatore di riga"); break;
     case 0x2029: name = QStringLiteral("un separatore di paragrafo"); break;
     case 0x2060: name = QStringLiteral("un unione di parola"); break;
-    case 0xfeff: name = QStringLiteral("un segno di ordine dei byte (BOM)"); break;
+    case 0xfeff: name = QStringLiteral("un segno di ordine dei byte, BOM"); break;
     default:
         switch (QChar::category(code)) {
         case QChar::Other_Control: name = QStringLiteral("un carattere di controllo"); break;

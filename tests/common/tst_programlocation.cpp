@@ -531,7 +531,7 @@ private Q_SLOTS:
         } invisibles[] = {
             {"a zero-width space", "\xe2\x80\x8b", "200B", "uno spazio a larghezza zero"},
             {"a left-to-right mark", "\xe2\x80\x8e", "200E", "un segno da sinistra a destra"},
-            {"a byte order mark", "\xef\xbb\xbf", "FEFF", "un segno di ordine dei byte (BOM)"},
+            {"a byte order mark", "\xef\xbb\xbf", "FEFF", "un segno di ordine dei byte, BOM"},
             {"the control character 0x01", "\x01", "0001", "un carattere di controllo"},
             {"a no-break space", "\xc2\xa0", "00A0", "uno spazio non separabile"},
         };
