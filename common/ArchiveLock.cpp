@@ -120,9 +120,18 @@ QString holdFailureText(const QString &lockFile, int error)
                             : (error == ELOOP ? QStringLiteral("è un collegamento") : QStringLiteral("non è un file")));
     }
     if (error == EACCES || error == EPERM || error == EROFS) {
-        return QStringLiteral("Impossibile creare il file di blocco %1: non è possibile scrivere nella cartella %2.\n"
-                              "Verificare i permessi della cartella.")
-            .arg(shown, QDir::toNativeSeparators(QFileInfo(lockFile).absolutePath()));
+        // The file is there, and it is the file the user may not open: its
+        // folder may well be writable.
+        struct stat standing{};
+        if (error != EROFS && ::lstat(native(lockFile).constData(), &standing) == 0) {
+            return QStringLiteral("Impossibile aprire il file di blocco %1: l'utente non può leggerlo né scriverlo "
+                                  "(errore del sistema: %2).\nDare all'utente il permesso di leggere e scrivere il "
+                                  "file, oppure toglierlo quando nessun programma usa gli archivi; poi riprovare.")
+                .arg(shown, systemError(error));
+        }
+        return QStringLiteral("Impossibile creare il file di blocco %1: non è possibile scrivere nella cartella %2 "
+                              "(errore del sistema: %3).\nVerificare i permessi della cartella.")
+            .arg(shown, QDir::toNativeSeparators(QFileInfo(lockFile).absolutePath()), systemError(error));
     }
     return QStringLiteral("Impossibile creare il file di blocco %1: %2").arg(shown, systemError(error));
 }

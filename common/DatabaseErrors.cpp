@@ -130,6 +130,26 @@ QString temporaryFolderMessage(const EngineError &error, const EngineFileFailure
            + systemLine(file);
 }
 
+// A file of an archive the system did not let the engine open: named, with
+// the system's reason. A journal is the archive's own: it may hold changes
+// the archive needs, so it is never to be taken away.
+QString unopenedFileMessage(const EngineFileFailure &file)
+{
+    const QString path = files::shown(file.unopened);
+    const QString reason = files::systemError(file.systemError);
+    static const QLatin1String kJournal("-journal");
+    if (file.unopened.endsWith(kJournal)) {
+        return QStringLiteral("Impossibile aprire il giornale %1 dell'archivio %2 (errore del sistema: %3): "
+                              "l'archivio vi annota le modifiche mentre le fa, e senza di esso non ne può fare "
+                              "né leggere quelle rimaste a metà.\nDare all'utente il permesso di leggere e scrivere "
+                              "il file, senza toglierlo, poi riprovare.")
+            .arg(path, files::shown(file.unopened.chopped(kJournal.size())), reason);
+    }
+    return QStringLiteral("Impossibile aprire il file %1 (errore del sistema: %2).\nDare all'utente il permesso di "
+                          "leggere e scrivere il file e la sua cartella, poi riprovare.")
+        .arg(path, reason);
+}
+
 QString genericMessage(const EngineError &error)
 {
     const QString table = missingName(error.text, QStringLiteral("table"));
@@ -230,6 +250,8 @@ QString DatabaseErrors::message(const EngineError &error)
         return QStringLiteral("Archivio in sola lettura: l'operazione non è stata eseguita.\n"
                               "Controllare i permessi del file e della cartella degli archivi.");
     case SQLITE_CANTOPEN:
+        if (error.file && !error.file->unopened.isEmpty())
+            return unopenedFileMessage(*error.file);
         return QStringLiteral("Impossibile aprire l'archivio: controllare che il file esista e che la cartella "
                               "degli archivi sia raggiungibile e scrivibile.");
     case SQLITE_IOERR:

@@ -21,6 +21,9 @@ struct EngineFileFailure
     bool temporary = false;
     // The folder of the file: the temporary folder, or the archive's.
     QString folder;
+    // An archive's file (the archive, its journal) the system did not let
+    // the engine open: its path; empty otherwise.
+    QString unopened;
     // A temporary file whose folder is on the disk of an archive open in
     // this process.
     bool onArchiveDisk = false;

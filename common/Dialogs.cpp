@@ -9,7 +9,9 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QIdentityProxyModel>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -164,10 +166,17 @@ protected:
     void fitWithin(const QRect &available) override
     {
         const QMargins frame = frameOf(this);
+        const QString whole = text();
+        // A word wider than the screen allows (a long path) is shown in
+        // pieces, one under the other, and whole under "Mostra dettagli...".
+        if (width() > available.width() - frame.left() - frame.right()) {
+            setText(brokenToFit(whole, available.width() / 2));
+            setDetailedText(whole);
+        }
         const int room = available.height() - frame.top() - frame.bottom();
         if (height() <= room)
             return;
-        const QString whole = text();
+        const QString shown = text();
         setDetailedText(whole);
         QAbstractButton *details = detailsButton();
         if (details)
@@ -175,16 +184,16 @@ protected:
         // The longest beginning of the text that fits: the box's height
         // grows with the length of the text it shows.
         qsizetype fits = 0;
-        qsizetype tooLong = whole.size();
+        qsizetype tooLong = shown.size();
         while (tooLong - fits > 1) {
             const qsizetype middle = fits + (tooLong - fits) / 2;
-            setText(beginning(whole, middle));
+            setText(beginning(shown, middle));
             if (height() <= room)
                 fits = middle;
             else
                 tooLong = middle;
         }
-        setText(beginning(whole, fits));
+        setText(beginning(shown, fits));
         if (details)
             details->click();
     }
@@ -198,6 +207,35 @@ private:
                 return button;
         }
         return nullptr;
+    }
+
+    // `text` with each word wider than `widest` pixels, in the box's font,
+    // cut into pieces that are not, each on a line of its own.
+    QString brokenToFit(const QString &text, int widest) const
+    {
+        const QLabel *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const QFontMetrics metrics(label ? label->font() : font());
+        QString broken;
+        int lineWidth = 0; // of the word being written, since its last cut
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == u' ' || c == u'\n') {
+                broken += c;
+                lineWidth = 0;
+                continue;
+            }
+            const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString character = text.mid(i, length);
+            const int advance = metrics.horizontalAdvance(character);
+            if (lineWidth > 0 && lineWidth + advance > widest) {
+                broken += u'\n';
+                lineWidth = 0;
+            }
+            broken += character;
+            lineWidth += advance;
+            i += length - 1;
+        }
+        return broken;
     }
 
     // The text up to `length`, cut after its last whole line (or word) there.

@@ -73,9 +73,11 @@ bool onArchiveDisk(const QByteArray &folder)
 // Notes that the system refused a step on a file in `folder` (temporary or
 // an archive's): `code` is what the engine was told, `systemError` the
 // system's errno, 0 when it gave none.
-void record(const QByteArray &folder, bool temporary, int code, int systemError)
+void record(const QByteArray &folder, bool temporary, int code, int systemError, const char *unopened = nullptr)
 {
     Recorded recorded;
+    if (unopened)
+        recorded.failure.unopened = QFile::decodeName(unopened);
     recorded.code = code;
     recorded.failure.systemError = systemError;
     recorded.failure.temporary = temporary;
@@ -307,6 +309,8 @@ int watchedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fl
             own->real->pMethods->xClose(own->real);
         if (own->temporary)
             record(folderOf(own->name), true, rc, systemError);
+        else if (systemError != 0)
+            record(folderOf(own->name), false, rc, systemError, own->name);
         sqlite3_free(own->ownName);
         own->ownName = nullptr;
         return rc;
@@ -439,7 +443,11 @@ void EngineFiles::watch()
 std::optional<EngineFileFailure> EngineFiles::takeFailure(int code)
 {
     std::optional<Recorded> recorded = std::exchange(lastFailure, std::nullopt);
-    if (!recorded || recorded->code != code)
+    // A file that could not be opened fails the statement with the engine's
+    // own code for it, which may be another of the same kind.
+    const bool unopened = recorded && !recorded->failure.unopened.isEmpty()
+                       && (recorded->code & 0xff) == SQLITE_CANTOPEN && (code & 0xff) == SQLITE_CANTOPEN;
+    if (!recorded || (recorded->code != code && !unopened))
         return std::nullopt;
     return recorded->failure;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-// Small steps on open files and paths that the file and lock code of the
-// common library and the report engine's page store share. Not part of the
-// library's interface: the modules and windows never use it. Every step is
-// inline, so that nothing of it is exported and each user compiles its own.
+// Small steps on open files and paths, shared by the file and lock code of
+// the common library, the report engine's page store and the code the two
+// programs link in (shell/, settings/ and maintenance/: the data-source
+// file, the pictures, the import's file, the backup). Not part of the
+// library's interface, and no module library (base, Velto, the siblings)
+// uses it: every step is inline, so that nothing of it is exported and each
+// user compiles its own.
 
 #include <QByteArray>
 #include <QDir>
@@ -111,16 +114,30 @@ inline Entry entryAt(const QString &path, Entry::Kind kind = Entry::Kind::File)
 // descriptor then blocks as usual. -1 when it is not such a file or cannot
 // be opened, `entry` saying why: absent when its folder does not hold it,
 // otherwise unusable, with the reason in Italian or the system's words.
+inline int openLookedAt(const QString &path, int flags, Entry *entry = nullptr);
+
 inline int openRegular(const QString &path, int flags, Entry *entry = nullptr)
 {
     const Entry found = entryAt(path);
+    if (found.state != Entry::State::There) {
+        if (entry)
+            *entry = found;
+        return -1;
+    }
+    return openLookedAt(path, flags, entry);
+}
+
+// The opening step of openRegular, for `path` that entryAt has just found to
+// be a file: what stands there may have changed since (a pipe, a folder put
+// in its place), so the opened file is looked at again, and kept only when it
+// is a regular file.
+inline int openLookedAt(const QString &path, int flags, Entry *entry)
+{
     const auto refused = [&](Entry why) {
         if (entry)
             *entry = why;
         return -1;
     };
-    if (found.state != Entry::State::There)
-        return refused(found);
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
@@ -133,7 +150,7 @@ inline int openRegular(const QString &path, int flags, Entry *entry = nullptr)
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (entry)
-        *entry = found;
+        *entry = {Entry::State::There, {}};
     return fd;
 }
 

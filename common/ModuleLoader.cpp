@@ -65,13 +65,18 @@ ModuleRegistry::ModuleRegistry(const QString &programFolder)
 {
 }
 
-QMap<QString, QString> ModuleRegistry::entries() const
+QMap<QString, QString> ModuleRegistry::entries(QString *problem) const
 {
     QMap<QString, QString> result;
     QFile file(m_path);
     // Never opened unless it is a file: a pipe would wait for a writer.
-    if (!files::openRegularToRead(file))
+    files::Entry opened;
+    if (!files::openRegularToRead(file, &opened)) {
+        if (problem && opened.state == files::Entry::State::Unusable)
+            *problem = QStringLiteral("Impossibile leggere il registro dei moduli %1: %2.")
+                           .arg(files::shown(m_path), opened.reason);
         return result;
+    }
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
@@ -121,17 +126,24 @@ ModuleLoader::ModuleLoader(const QString &programFolder)
 
 QString ModuleLoader::libraryPath(const QString &progId, QString *error) const
 {
-    const QString file = ModuleRegistry(m_folder).libraryFor(progId);
+    const ModuleRegistry registry(m_folder);
+    QString problem;
+    const QString file = registry.entries(&problem).value(progId.trimmed().toLower());
     if (file.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Modulo non registrato: %1").arg(progId);
+            *error = !problem.isEmpty() ? problem
+                                        : QStringLiteral("Modulo %1 non registrato in %2.")
+                                              .arg(progId, files::shown(registry.filePath()));
         return {};
     }
     // Only libraries of the program folder itself are loaded.
     const QString path = QDir(m_folder).filePath(QFileInfo(file).fileName());
-    if (!QFileInfo(path).isFile()) {
+    if (const files::Entry library = files::entryAt(path); library.state != files::Entry::State::There) {
         if (error)
-            *error = QStringLiteral("Modulo non trovato: %1").arg(path);
+            *error = QStringLiteral("Impossibile caricare il modulo %1: %2.")
+                         .arg(files::shown(path), library.state == files::Entry::State::Absent
+                                                      ? QStringLiteral("file non trovato")
+                                                      : library.reason);
         return {};
     }
     return path;
@@ -145,7 +157,7 @@ std::unique_ptr<QObject> ModuleLoader::create(const QString &progId, QString *er
     QLibrary library(path);
     if (!library.load()) {
         if (error)
-            *error = library.errorString();
+            *error = QStringLiteral("Impossibile caricare il modulo %1: %2.").arg(files::shown(path), library.errorString());
         return nullptr;
     }
     auto getClassObject = reinterpret_cast<GetClassObject>(library.resolve("DllGetClassObject"));

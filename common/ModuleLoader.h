@@ -31,7 +31,10 @@ public:
     explicit ModuleRegistry(const QString &programFolder);
 
     QString libraryFor(const QString &progId) const; // "" when not registered
-    QMap<QString, QString> entries() const;
+    // The entries; none, with `problem` saying why in Italian, when the file
+    // is there but cannot be read (not a file, no permission).
+    QMap<QString, QString> entries(QString *problem = nullptr) const;
+    QString filePath() const { return m_path; }
     bool add(const QString &progId, const QString &libraryFile);
     bool remove(const QString &progId);
 

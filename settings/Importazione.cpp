@@ -195,7 +195,7 @@ void Importazione::importTables()
         };
         failure = import.importTables(*file, tables, listener);
     } catch (const Error &error) {
-        failure = RegistryImport::Failure{QString(), error.shown()};
+        failure = RegistryImport::Failure::of(QString(), error, path);
     }
     wait.reset();
     setRunning(false);

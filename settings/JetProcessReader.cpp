@@ -64,7 +64,7 @@ QString damaged()
 
 JetReadError cannotRead(const QString &reason)
 {
-    return JetReadError(QStringLiteral("Impossibile leggere il file: %1.").arg(reason));
+    return JetReadError(QStringLiteral("Impossibile leggere il file: %1.").arg(reason)).notTheFile();
 }
 
 QString key(const QString &table)

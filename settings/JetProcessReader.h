@@ -37,11 +37,20 @@ public:
     }
 
     JetReaderEnd end() const { return m_end; }
+    // Whether the reading failed for what the file holds, rather than for
+    // the reading itself (ended from outside, its program missing).
+    bool fileAtFault() const { return m_end != JetReaderEnd::Interrupted && !m_notTheFile; }
+    JetReadError &notTheFile()
+    {
+        m_notTheFile = true;
+        return *this;
+    }
     QString detail() const override { return m_why; }
 
 private:
     JetReaderEnd m_end;
     QString m_why;
+    bool m_notTheFile = false;
 };
 
 // How long and how large the reader program may grow.

@@ -1,6 +1,7 @@
 #include "PreviousEditionFile.h"
 
 #include "Database.h"
+#include "FileHandles.h"
 #include "JetProcessReader.h"
 #include "JetReader.h"
 #include "Logging.h"
@@ -91,11 +92,11 @@ class SqliteEditionFile : public PreviousEditionFile
 {
 public:
     SqliteEditionFile(const QString &path, const QSqlDatabase &database)
-        : PreviousEditionFile(database)
+        : PreviousEditionFile(database, path)
     {
         const QString pending = pendingChanges(path);
         if (!pending.isEmpty())
-            throw ImportError(QStringLiteral("Il file è in uso o non è stato chiuso correttamente: accanto ad esso "
+            throw ImportReadError(QStringLiteral("Il file è in uso o non è stato chiuso correttamente: accanto ad esso "
                                              "c'è %1, con modifiche non ancora salvate nel file. Chiudere il "
                                              "programma che lo usa e riprovare.")
                                   .arg(pending));
@@ -103,7 +104,7 @@ public:
         try {
             Sql::exec(m_database, QStringLiteral("ATTACH DATABASE ? AS %1").arg(kAlias), {immutableUri(path)});
         } catch (const DbError &error) {
-            throw ImportError(QStringLiteral("Impossibile aprire il file: %1.").arg(error.message()), error);
+            throw ImportReadError(QStringLiteral("Impossibile aprire il file: %1.").arg(error.message()), error);
         }
         m_attached = true;
         try {
@@ -235,8 +236,7 @@ class JetEditionFile : public PreviousEditionFile
 public:
     JetEditionFile(const QString &path, const QSqlDatabase &database, const QString &programFolder,
                    const JetReadLimits &limits)
-        : PreviousEditionFile(database)
-        , m_path(path)
+        : PreviousEditionFile(database, path)
         , m_reader(programFolder, limits)
     {
     }
@@ -246,6 +246,8 @@ public:
         try {
             m_reader.read(m_path, tables, waiting);
         } catch (const JetReadError &error) {
+            if (!error.fileAtFault())
+                throw ImportReadError(error.message(), error);
             throw ImportError(error.message(), error);
         }
     }
@@ -321,14 +323,14 @@ public:
     }
 
 private:
-    QString m_path;
     JetProcessReader m_reader;
 };
 
 } // namespace
 
-PreviousEditionFile::PreviousEditionFile(QSqlDatabase database)
+PreviousEditionFile::PreviousEditionFile(QSqlDatabase database, QString path)
     : m_database(std::move(database))
+    , m_path(std::move(path))
 {
 }
 
@@ -355,11 +357,13 @@ std::unique_ptr<PreviousEditionFile> PreviousEditionFile::open(const QString &pa
                                                                const QString &programFolder,
                                                                const JetReadLimits &limits)
 {
-    if (!QFileInfo(path).isFile())
-        throw ImportError(QStringLiteral("Impossibile aprire il file: file non trovato."));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ImportError(QStringLiteral("Impossibile aprire il file: %1.").arg(file.errorString()));
+    files::Entry opened;
+    if (!files::openRegularToRead(file, &opened)) {
+        throw ImportReadError(QStringLiteral("Impossibile aprire il file: %1.")
+                                  .arg(opened.state == files::Entry::State::Absent ? QStringLiteral("file non trovato")
+                                                                                   : opened.reason));
+    }
     const QByteArray header = file.read(kSqliteHeaderSize);
     const qint64 size = file.size();
     file.close();

@@ -12,11 +12,21 @@
 
 namespace amb::settings {
 
-// Why the previous edition's file, or one of its tables, cannot be imported.
+// Why the previous edition's file, or one of its tables, cannot be imported:
+// what the file holds is not what the import reads.
 class ImportError : public Error
 {
 public:
     using Error::Error;
+};
+
+// The file could not be read for a reason that is not in the file: the user
+// may not read it, a program has it in use, its reading was ended from
+// outside.
+class ImportReadError : public ImportError
+{
+public:
+    using ImportError::ImportError;
 };
 
 // The previous edition's database chosen for the import, opened read-only
@@ -33,8 +43,8 @@ public:
 
     // Opens `path`, telling the format from the file's first bytes. A Jet
     // file is read by the reader program of `programFolder` within `limits`
-    // (JetProcessReader). Throws ImportError when the file cannot be read,
-    // is not a database, or is damaged or cut short.
+    // (JetProcessReader). Throws ImportReadError when the file cannot be
+    // read, ImportError when it is not a database, or is damaged or cut short.
     static std::unique_ptr<PreviousEditionFile> open(const QString &path, const QSqlDatabase &database,
                                                      const QString &programFolder,
                                                      const JetReadLimits &limits = {});
@@ -42,7 +52,7 @@ public:
     // Reads the tables the import will copy, where the format needs them
     // read first (a Jet file's, in the reader program); `waiting` is told
     // the rows read so far, several times a second. Throws ImportError when
-    // the file cannot be read.
+    // the file cannot be read (ImportReadError where the file is not at fault).
     using Waiting = std::function<void(qint64 rowsRead)>;
     virtual void load(const QStringList &tables, const Waiting &waiting);
 
@@ -67,13 +77,17 @@ public:
     using RowProgress = std::function<void(qint64 rowsRead)>;
     virtual int copy(const ImportTable &table, const QStringList &sourceColumns, const RowProgress &row) = 0;
 
+    // The file, as it was chosen.
+    QString path() const { return m_path; }
+
 protected:
-    explicit PreviousEditionFile(QSqlDatabase database);
+    PreviousEditionFile(QSqlDatabase database, QString path);
 
     // "INSERT OR IGNORE INTO data.<target> (<columns>)".
     static QString insertInto(const ImportTable &table);
 
     QSqlDatabase m_database;
+    QString m_path;
 };
 
 } // namespace amb::settings

@@ -1,6 +1,7 @@
 #include "RegistryImport.h"
 
 #include "Database.h"
+#include "FileHandles.h"
 #include "PreviousEditionFile.h"
 #include "VatCodeUse.h"
 
@@ -47,7 +48,26 @@ RegistryImport::RegistryImport(QSqlDatabase database)
 
 QString RegistryImport::Failure::message() const
 {
-    return PreviousEdition::failureMessage(table, reason);
+    const QString named = file.isEmpty() ? QString() : QStringLiteral("\n\nFile: %1").arg(files::shown(file));
+    const QString ofTable = table.isEmpty() ? QString() : QStringLiteral("Tabella ") + table + QStringLiteral(": ");
+    switch (cause) {
+    case Cause::File:
+        return PreviousEdition::failureMessage(table, reason) + named;
+    case Cause::Reading:
+        return ofTable + reason + named;
+    case Cause::Target:
+        break;
+    }
+    return ofTable + reason;
+}
+
+RegistryImport::Failure RegistryImport::Failure::of(const QString &table, const Error &error, const QString &file)
+{
+    if (dynamic_cast<const ImportReadError *>(&error))
+        return {table, error.shown(), Cause::Reading, file};
+    if (dynamic_cast<const ImportError *>(&error))
+        return {table, error.shown(), Cause::File, file};
+    return {table, error.shown(), Cause::Target, file};
 }
 
 std::optional<RegistryImport::Failure> RegistryImport::importTables(PreviousEditionFile &file,
@@ -60,13 +80,13 @@ std::optional<RegistryImport::Failure> RegistryImport::importTables(PreviousEdit
     try {
         file.load(sources, listener.fileRead);
     } catch (const Error &error) {
-        return Failure{QString(), error.shown()};
+        return Failure::of(QString(), error, file.path());
     }
     for (const ImportTable &table : tables) {
         try {
             file.verify(table.source);
         } catch (const Error &error) {
-            return Failure{table.caption, error.shown()};
+            return Failure::of(table.caption, error, file.path());
         }
     }
     for (int index = 0; index < tables.size(); ++index) {
@@ -82,9 +102,9 @@ std::optional<RegistryImport::Failure> RegistryImport::importTables(PreviousEdit
             added = file.copy(table, columns, listener.rowRead);
             transaction.commit();
         } catch (const TableFailure &failure) {
-            return Failure{table.caption, failure.reason};
+            return Failure{table.caption, failure.reason, Failure::Cause::File, file.path()};
         } catch (const Error &error) {
-            return Failure{table.caption, error.shown()};
+            return Failure::of(table.caption, error, file.path());
         }
         if (listener.imported)
             listener.imported(table, added, sourceRows);

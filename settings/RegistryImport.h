@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Error.h"
 #include "PreviousEdition.h"
 
 #include <QSqlDatabase>
@@ -33,12 +34,24 @@ public:
     };
 
     // Why the import stopped: the table (its caption; "" for the file as a
-    // whole) and the reason.
+    // whole), the reason, where it lies and the file chosen.
     struct Failure
     {
+        enum class Cause {
+            File,    // what the file holds is not what the import reads
+            Reading, // the file could not be read, for a reason not in it
+            Target,  // data.mdb refused the table
+        };
         QString table;
         QString reason;
+        Cause cause = Cause::File;
+        QString file;
+        // The box's text: the first line blames the file only where the
+        // file is at fault; the file is named where it is concerned.
         QString message() const;
+        // The failure `error` of `table` ("" for the file as a whole) of
+        // the import of `file`.
+        static Failure of(const QString &table, const amb::Error &error, const QString &file);
     };
 
     // Copies `tables` in their order, each in one transaction: a table that

@@ -25,10 +25,13 @@ public:
     // does not receive it, `refusedFolder` does. Something that is not a file
     // in its place (a pipe, a folder, a link that leads nowhere) is never
     // opened: `unusable` then receives why, in Italian, and `exists` false.
+    // A file the system does not let the user read: `unreadable` receives the
+    // system's reason.
     static std::optional<DataSource> read(const QString &path, DataSource *partial = nullptr, bool *exists = nullptr,
                                           std::optional<QString> *refusedFolder = nullptr,
-                                          QString *unusable = nullptr);
-    static bool write(const QString &path, const DataSource &source);
+                                          QString *unusable = nullptr, QString *unreadable = nullptr);
+    // Replaces the file; false with why, in Italian, when it cannot.
+    static bool write(const QString &path, const DataSource &source, QString *error = nullptr);
 };
 
 } // namespace amb::shell

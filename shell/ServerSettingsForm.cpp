@@ -181,8 +181,12 @@ void ServerSettingsForm::confirm()
             folder += QLatin1Char('/');
         source = {folder, 1};
     }
-    if (!DataSourceFile::write(candidateFile(m_state.programFolder), source)) {
-        ui::showMessage(QStringLiteral("Impossibile Scrivere il File di Configurazione nella Cartella del Programma."),
+    const QString file = candidateFile(m_state.programFolder);
+    if (QString why; !DataSourceFile::write(file, source, &why)) {
+        ui::showMessage(QStringLiteral("Impossibile Scrivere il File di Configurazione nella Cartella del Programma.\n\n"
+                                       "%1: %2.\nDare all'utente il permesso di scrivere il file e la sua cartella, "
+                                       "poi premere di nuovo OK.")
+                            .arg(QDir::toNativeSeparators(file), why),
                         m_state.appTitle, ui::Icon::Warning, ui::Button::Ok, ui::Button::NoButton, this);
         return;
     }

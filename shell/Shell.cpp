@@ -210,10 +210,22 @@ bool Shell::readConfigFile(const QString &path)
     DataSource partial;
     std::optional<QString> refusedFolder;
     QString unusable;
-    const auto source = DataSourceFile::read(path, &partial, &exists, &refusedFolder, &unusable);
+    QString unreadable;
+    const auto source = DataSourceFile::read(path, &partial, &exists, &refusedFolder, &unusable, &unreadable);
     if (!unusable.isEmpty()) {
         // The settings window would write over it.
         ui::showMessage(QStringLiteral("Errore Lettura File di Sistema.") + placeTakenDetail(path, unusable),
+                        m_state.appTitle, ui::Icon::Critical);
+        return false;
+    }
+    if (!unreadable.isEmpty()) {
+        // Its content is not known, and the settings window could not write
+        // over a file the user may not even read.
+        ui::showMessage(QStringLiteral("Errore Lettura File di Sistema.\n\n%1: impossibile leggerlo (errore del "
+                                       "sistema: %2).\nDare all'utente il permesso di leggere e scrivere il file, poi "
+                                       "avviare di nuovo il programma; oppure toglierlo, e all'avvio impostare di "
+                                       "nuovo la Cartella Archivi.")
+                            .arg(files::shown(path), unreadable),
                         m_state.appTitle, ui::Icon::Critical);
         return false;
     }
@@ -225,7 +237,7 @@ bool Shell::readConfigFile(const QString &path)
         ui::showMessage(QStringLiteral("La Cartella Archivi indicata nel File di Sistema non è valida:\n\"%1\"\n"
                                        "Deve essere un percorso completo, che inizia con \"/\".\n\n"
                                        "Impostare Correttamente la Cartella Archivi")
-                            .arg(QDir::toNativeSeparators(*refusedFolder)),
+                            .arg(files::shownShort(*refusedFolder)),
                         m_state.appTitle, ui::Icon::Warning);
         showSettings(QString());
     } else if (!source) {
@@ -389,10 +401,17 @@ bool Shell::checkArchives(CurrencySettings *settings)
 bool Shell::createModules(const CurrencySettings &settings)
 {
     ModuleLoader loader(m_state.moduleFolder);
-    m_state.objBase = loader.create(QStringLiteral("base.baseclass"));
+    QString why;
+    m_state.objBase = loader.create(QStringLiteral("base.baseclass"), &why);
     if (!m_state.base()) {
         m_state.objBase.reset();
-        return fail(QStringLiteral("Errore Caricamento Modulo Base!"), ui::Icon::Critical);
+        if (why.isEmpty())
+            why = QStringLiteral("Il modulo non offre i servizi del modulo base.");
+        return fail(QStringLiteral("Errore Caricamento Modulo Base!\n\n%1\nRimettere al suo posto il file indicato, "
+                                   "leggibile dall'utente, oppure reinstallare il programma; poi avviare di nuovo il "
+                                   "programma.")
+                        .arg(why),
+                    ui::Icon::Critical);
     }
     QObject *base = m_state.objBase.get();
     const QList<QPair<const char *, QVariant>> values = {

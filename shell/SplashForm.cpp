@@ -4,6 +4,7 @@
 #include "FileHandles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -27,13 +28,25 @@ SplashForm::SplashForm(const QString &programFolder, const QString &title, QWidg
     layout->addWidget(m_picture);
     // Read only when it is a file: a pipe in its place would hold the start.
     const QString path = QDir(programFolder).filePath(QStringLiteral("Splash.bmp"));
-    const files::Entry place = files::entryAt(path);
-    const QPixmap picture = place.state == files::Entry::State::There ? QPixmap(path) : QPixmap();
+    QFile file(path);
+    files::Entry place;
+    QPixmap picture;
+    QString why;
+    if (!files::openRegularToRead(file, &place)) {
+        why = place.state == files::Entry::State::Absent ? QStringLiteral("file non trovato") : place.reason;
+    } else {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            why = QStringLiteral("errore del sistema: %1").arg(file.errorString());
+        else if (!picture.loadFromData(bytes))
+            why = QStringLiteral("non è un'immagine che il programma sa leggere");
+    }
     if (picture.isNull()) {
-        const QString why = place.state == files::Entry::State::Unusable
-                                ? QStringLiteral("\n\n%1: %2").arg(files::shown(path), place.reason)
-                                : QString();
-        ui::showMessage(QStringLiteral("Impossibile trovare l'immagine di avvio") + why, title, ui::Icon::Critical);
+        ui::showMessage(QStringLiteral("Impossibile trovare l'immagine di avvio\n\n%1: %2.\nIl programma prosegue "
+                                       "senza immagine; per riaverla rimettere il file al suo posto, leggibile "
+                                       "dall'utente.")
+                            .arg(files::shown(path), why),
+                        title, ui::Icon::Critical);
         m_picture->setMinimumSize(320, 200);
     } else {
         m_picture->setPixmap(picture);

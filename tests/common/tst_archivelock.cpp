@@ -3,6 +3,7 @@
 // program is gone.
 #include "ArchiveLock.h"
 #include "Database.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -320,17 +324,33 @@ private Q_SLOTS:
     }
 
     // A lock file that cannot be created in a folder this user may not write
-    // to: the reason names the folder, not what a read-only retry met.
-    void aFolderThatCannotBeWrittenIsNamed()
+    // to: the reason names the folder, not what a read-only retry met. A
+    // lock file there that this user may not open, in a folder it may write
+    // to: the reason names the file, not the folder.
+    void aLockFileThatCannotBeOpenedNamesWhatRefusedIt_data()
     {
+        QTest::addColumn<bool>("folderWritable");
+        QTest::newRow("a folder that cannot be written") << false;
+        QTest::newRow("a lock file that cannot be opened") << true;
+    }
+
+    void aLockFileThatCannotBeOpenedNamesWhatRefusedIt()
+    {
+        QFETCH(bool, folderWritable);
         QDir(m_dir.path()).mkdir(QStringLiteral("solalettura"));
         const QString folder = path(QStringLiteral("solalettura"));
         for (const QString &archive : kArchives) {
             const QString name = archive + QStringLiteral(".mdb");
             QVERIFY(QFile::copy(path(name), QDir(folder).filePath(name)));
+            if (folderWritable)
+                QVERIFY(::chmod(QFile::encodeName(QDir(folder).filePath(name)).constData(), 0666) == 0);
         }
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                                  | QFile::ReadOther | QFile::ExeOther));
+        const QString lockFile = QDir(folder).filePath(QStringLiteral("locdata.ldb"));
+        if (folderWritable) {
+            testfiles::writeFile(lockFile, QByteArray());
+            QVERIFY(::chmod(QFile::encodeName(lockFile).constData(), 0) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), folderWritable ? 0777 : 0555) == 0);
         QString program = QStringLiteral(AMB_TEST_LOCKHOLDER);
         QStringList arguments = {folder, kPassword};
         if (::geteuid() == 0) {
@@ -348,10 +368,19 @@ private Q_SLOTS:
         const auto [code, refusal, said] = runHolder(program, arguments);
         QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOwner);
         QCOMPARE(code, 1);
-        QCOMPARE(refusal, QStringLiteral("Impossibile creare il file di blocco %1: non è possibile scrivere nella "
-                                         "cartella %2.\nVerificare i permessi della cartella.")
-                              .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("locdata.ldb"))),
-                                   QDir::toNativeSeparators(folder)));
+        const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+        if (folderWritable) {
+            QCOMPARE(refusal, QStringLiteral("Impossibile aprire il file di blocco %1: l'utente non può leggerlo né "
+                                             "scriverlo (errore del sistema: %2).\nDare all'utente il permesso di "
+                                             "leggere e scrivere il file, oppure toglierlo quando nessun programma usa "
+                                             "gli archivi; poi riprovare.")
+                                  .arg(QDir::toNativeSeparators(lockFile), denied));
+        } else {
+            QCOMPARE(refusal, QStringLiteral("Impossibile creare il file di blocco %1: non è possibile scrivere nella "
+                                             "cartella %2 (errore del sistema: %3).\nVerificare i permessi della "
+                                             "cartella.")
+                                  .arg(QDir::toNativeSeparators(lockFile), QDir::toNativeSeparators(folder), denied));
+        }
         QVERIFY(QDir(folder).removeRecursively());
     }
 

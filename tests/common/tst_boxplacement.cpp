@@ -1,7 +1,8 @@
 // Where the real dialogs open, in a program prepared as the suite's programs
-// are (its window fitting included), on a screen of 1024x768: a box over the
-// window it concerns, a box without one centred on the screen, and every box
-// whole on the screen, however long its text.
+// are (its window fitting included), on a screen of the size AMB_TEST_SCREEN
+// gives ("1024x768" unless given; the suite runs it at 800x480 too): a box
+// over the window it concerns, a box without one centred on the screen, and
+// every box whole on the screen, however long its text or its words.
 #include "Dialogs.h"
 #include "ItalianApplication.h"
 #include "ModalDriver.h"
@@ -61,6 +62,16 @@ Shown nextBox(const QString &text, QWidget *parent)
     });
 }
 
+// The screen the test runs on: AMB_TEST_SCREEN ("800x480"), 1024x768
+// unless given.
+QSize screenSize()
+{
+    const QList<QByteArray> given = qgetenv("AMB_TEST_SCREEN").split('x');
+    if (given.size() == 2 && given[0].toInt() > 0 && given[1].toInt() > 0)
+        return QSize(given[0].toInt(), given[1].toInt());
+    return QSize(1024, 768);
+}
+
 QRect screenArea()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
@@ -105,7 +116,7 @@ private Q_SLOTS:
     {
         prepareItalianApplication(*qApp, QStringLiteral("Torvane"));
         ui::Dialogs::install(nullptr);
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 768));
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), screenSize());
     }
 
     // Without a window yet (at start, or from work that has none), a box
@@ -138,9 +149,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QRect>("window");
         QTest::addColumn<bool>("shown");
+        const QSize screen = screenSize();
+        const QRect bottomRight(screen.width() - 464, screen.height() - 388, 440, 360);
         QTest::newRow("window on the left") << QRect(40, 60, 420, 300) << true;
-        QTest::newRow("window at the bottom right") << QRect(560, 380, 440, 360) << true;
-        QTest::newRow("window not shown yet") << QRect(560, 380, 440, 360) << false;
+        QTest::newRow("window at the bottom right") << bottomRight << true;
+        QTest::newRow("window not shown yet") << bottomRight << false;
     }
     void overTheWindowItConcerns()
     {
@@ -160,7 +173,7 @@ private Q_SLOTS:
     // A box over a window at the screen's edge stays whole on the screen.
     void overAWindowAtTheEdgeWholeOnTheScreen()
     {
-        ProgramWindow program(QRect(900, 680, 120, 80));
+        ProgramWindow program(QRect(screenSize().width() - 124, screenSize().height() - 88, 120, 80));
         program.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&program.window));
         const Shown box = nextBox(QStringLiteral("Si desidera creare il file di Backup?"), &program.window);
@@ -191,7 +204,43 @@ private Q_SLOTS:
         QVERIFY(box.text.endsWith(QStringLiteral("\n…")));
         const QString head = box.text.chopped(2);
         QVERIFY(text.startsWith(head));
-        QVERIFY2(head.size() > 1000, qPrintable(QString::number(head.size())));
+        // The box uses the screen's height.
+        QVERIFY2(head.size() > 1000 * area.height() / 768, qPrintable(QString::number(head.size())));
+    }
+
+    // A word wider than the screen (a folder's long name): the box shows
+    // it in pieces, one under the other, and whole in its details; with
+    // them open or closed the box stays within the screen.
+    void aLongWordWithinTheScreen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a long folder") << QStringLiteral("Impossibile preparare la cartella del programma /srv/")
+                                              + QString(5000, u'x') + QStringLiteral(": nome troppo lungo");
+        QTest::newRow("a folder named in short")
+            << QStringLiteral("Impossibile creare la cartella /srv/") + QString(76, u'x') + QStringLiteral("…")
+                   + QString(80, u'y') + QStringLiteral(" (5005 caratteri)");
+    }
+    void aLongWordWithinTheScreen()
+    {
+        QFETCH(QString, text);
+        const Shown box = nextBox(text, nullptr);
+        const QRect area = screenArea();
+        QVERIFY2(area.contains(box.frame), qPrintable(describe(box.frame)));
+        if (box.text == text) {
+            // It fits as it is.
+            QVERIFY(box.details.isEmpty());
+            return;
+        }
+        QVERIFY2(area.contains(box.frameWithDetails), qPrintable(describe(box.frameWithDetails)));
+        QCOMPARE(box.details, text);
+        // Nothing left out: only broken into lines, or cut at the end when
+        // too tall.
+        QString shown = box.text;
+        if (shown.endsWith(QStringLiteral("\n…")))
+            shown.chop(2);
+        shown.remove(u'\n');
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(text.startsWith(shown));
     }
 
     // A text that fits is shown whole, with no details.
@@ -212,8 +261,12 @@ int main(int argc, char *argv[])
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return 2;
-    file.write(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": 1024, "height": 768,
-                                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    const QSize screen = screenSize();
+    file.write(QStringLiteral(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": %1, "height": %2,
+                                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(screen.width())
+                   .arg(screen.height())
+                   .toUtf8());
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);

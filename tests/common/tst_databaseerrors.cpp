@@ -2,10 +2,12 @@
 // the Italian message a user reads for each: never the engine's English text,
 // which is kept only for the places that show the engine's description.
 #include "ArchiveEdition.h"
+#include "AsAnOrdinaryUser.h"
 #include "Database.h"
 #include "FullDisk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -347,6 +349,41 @@ private Q_SLOTS:
             QVERIFY2(error->withEngineText().startsWith(message + QLatin1Char('\n')), c.name);
             QVERIFY2(error->withEngineText().contains(c.engineText), c.name);
         }
+    }
+
+    // An archive's journal that the user may not open (its permissions
+    // taken away by hand): the message names the journal, its archive and
+    // the system's reason, and says to keep it.
+    void aJournalTheUserMayNotOpenIsNamed()
+    {
+        const QString path = freshDatabase(QStringLiteral("giornale.mdb"));
+        const QString journal = path + QStringLiteral("-journal");
+        {
+            QFile file(journal);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(::chmod(QFile::encodeName(journal).constData(), 0) == 0);
+        std::optional<DbError> error;
+        {
+            testfiles::AsAnOrdinaryUser ordinary;
+            try {
+                Session::openFile(kConnection, path, false);
+                exec(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C002')"));
+            } catch (const DbError &failure) {
+                error = failure;
+            }
+        }
+        Session::close(kConnection);
+        QVERIFY(::chmod(QFile::encodeName(journal).constData(), 0644) == 0);
+        QVERIFY(error);
+        const QString expected =
+            QStringLiteral("Impossibile aprire il giornale %1 dell'archivio %2 (errore del sistema: %3): l'archivio vi "
+                           "annota le modifiche mentre le fa, e senza di esso non ne può fare né leggere quelle "
+                           "rimaste a metà.\nDare all'utente il permesso di leggere e scrivere il file, senza "
+                           "toglierlo, poi riprovare.")
+                .arg(journal, path, QString::fromLocal8Bit(std::strerror(EACCES)));
+        QVERIFY2(error->message().endsWith(expected), qPrintable(error->message()));
+        QVERIFY(QFileInfo::exists(journal));
     }
 
     // A step the system refused is put down to the failure it gave and to

@@ -440,6 +440,13 @@ private Q_SLOTS:
             << Unreadable::NamesNoFolder
             << QStringLiteral("il file è scritto nella codifica UTF-16: va salvato nella codifica UTF-8")
             << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        // UTF-32's mark begins as UTF-16's does.
+        const QList<uint> wide = text.toUcs4();
+        QTest::newRow("saved as UTF-32")
+            << Unreadable::NamesNoFolder
+            << QStringLiteral("il file è scritto nella codifica UTF-32: va salvato nella codifica UTF-8")
+            << QByteArray("\xff\xfe\0\0", 4)
+                   + QByteArray(reinterpret_cast<const char *>(wide.constData()), wide.size() * 4);
         const QString notUtf8 = QStringLiteral("la riga %1 non è scritta nella codifica UTF-8, la sola che vi si "
                                                "legge: il file va salvato nella codifica UTF-8");
         QByteArray noise(2048, '\0');
@@ -461,7 +468,7 @@ private Q_SLOTS:
                                                           + "/Societ\xe0\n";
         QTest::newRow("a NUL byte") << Unreadable::NamesNoFolder
                                     << QStringLiteral("la riga 2 contiene un byte nullo, che un file di testo non ha "
-                                                      "(un file salvato nella codifica UTF-16 ne ha uno ogni due "
+                                                      "(un file salvato nella codifica UTF-16 o UTF-32 ne ha tra le "
                                                       "lettere): il file va salvato come testo nella codifica UTF-8")
                                     << "[Installazione]\nCartellaProgramma=" + folder + QByteArray("\0x\n", 3);
         QTest::newRow("larger than 1 MiB")
@@ -512,6 +519,54 @@ private Q_SLOTS:
                                     "e in altre 30000 righe; va data una volta sola")
                          .arg(ours)
             << many;
+        // A character that does not show, at the end of the folder or
+        // inside it, would make and use a look-alike folder: it is named,
+        // and shown where it is.
+        const struct
+        {
+            const char *row;
+            QByteArray bytes;
+            const char *code;
+            const char *name;
+        } invisibles[] = {
+            {"a zero-width space", "\xe2\x80\x8b", "200B", "uno spazio a larghezza zero"},
+            {"a left-to-right mark", "\xe2\x80\x8e", "200E", "un segno da sinistra a destra"},
+            {"a byte order mark", "\xef\xbb\xbf", "FEFF", "un segno di ordine dei byte, BOM"},
+            {"the control character 0x01", "\x01", "0001", "un carattere di controllo"},
+            {"a no-break space", "\xc2\xa0", "00A0", "uno spazio non separabile"},
+        };
+        const QString invisible = key + QStringLiteral(", alla riga 2, vale «%1<U+%2>%3», che contiene %4 (U+%2), un "
+                                                       "carattere che non si vede: la cartella sarebbe un'altra da "
+                                                       "quella che si legge; il carattere va tolto dal file");
+        for (const auto &character : invisibles) {
+            const QString name = QString::fromUtf8(character.name);
+            const QString code = QString::fromLatin1(character.code);
+            // A no-break space at the end is a blank round the value.
+            if (qstrcmp(character.code, "00A0") != 0) {
+                QTest::addRow("%s at the end of the folder", character.row)
+                    << Unreadable::NamesNoFolder
+                    << invisible.arg(QFile::decodeName(folder), code, QString(), name)
+                    << "[Installazione]\n" + line + character.bytes + '\n';
+            }
+            QTest::addRow("%s inside the folder", character.row)
+                << Unreadable::NamesNoFolder
+                << invisible.arg(QFile::decodeName(folder) + QStringLiteral("/a"), code, QStringLiteral("b"), name)
+                << "[Installazione]\n" + line + "/a" + character.bytes + "b\n";
+        }
+        QTest::newRow("a zero-width space in the key")
+            << Unreadable::NamesNoFolder
+            << added("Cartella<U+200B>Programma=" + folder, 2,
+                     "contiene uno spazio a larghezza zero (U+200B), un carattere che non si vede")
+            << "[Installazione]\nCartella\xe2\x80\x8bProgramma=" + folder + '\n';
+        // However long the line, the reason names its start and its end, so
+        // that the box fits the screen.
+        const QByteArray longLine = "Cartella " + QByteArray(5000, 'x') + "fine";
+        QTest::newRow("a long line out of place")
+            << Unreadable::NamesNoFolder
+            << outOfPlace.arg(2).arg(QStringLiteral("Cartella ") + QString(71, u'x') + QStringLiteral("…")
+                                         + QString(76, u'x') + QStringLiteral("fine (5013 caratteri)"),
+                                     QStringLiteral("non è né una sezione né una chiave con il suo valore"))
+            << "[Installazione]\n" + longLine + '\n';
         QTest::newRow("a comment from \"#\" after the folder")
             << Unreadable::NamesNoFolder
             << key + QStringLiteral(", alla riga 2, ha «#» fuori dalle virgolette: un commento va scritto dopo «;», un "

@@ -11,6 +11,8 @@
 #include "JetReader.h"
 #include "PreviousEditionFile.h"
 #include "FormHandle.h"
+#include "AsAnOrdinaryUser.h"
+#include "TestFiles.h"
 #include "LogCapture.h"
 #include "RegistryImport.h"
 #include "SettingsFixture.h"
@@ -31,7 +33,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
 #include <dirent.h>
 #include <limits>
 #include <string>
@@ -130,11 +136,20 @@ QStringList noneAdded(QStringList messages)
     return messages;
 }
 
-QString failure(const QString &detail)
+// The message of an import stopped by what the file `path` holds: the file
+// is blamed first, then named.
+QString failure(const QString &detail, const QString &path)
 {
     return QStringLiteral("ATTENZIONE, Il File di Importazione è Errato o non correttamente funzionante.\n"
                           "Si Consiglia di Ritentare\n\n")
-           + detail;
+           + detail + QStringLiteral("\n\nFile: ") + path;
+}
+
+// The message of an import of `path` that could not read the file for a
+// reason not in it: the reason first, the file named, nothing blamed on it.
+QString notRead(const QString &detail, const QString &path)
+{
+    return detail + QStringLiteral("\n\nFile: ") + path;
 }
 
 // The previous edition in the SQLite format, written in `journalMode`.
@@ -626,7 +641,7 @@ private Q_SLOTS:
         const QStringList texts =
             importFrom(*window, {"OpAgenti", "OpClienti", "OpFornitori", "OpIva"}, m_edition);
         QCOMPARE(texts, (QStringList{kImportedMessages.at(0), kImportedMessages.at(2),
-                                     failure(QStringLiteral("Tabella Fornitori: la tabella fornitori non è presente nel file."))}));
+                                     failure(QStringLiteral("Tabella Fornitori: la tabella fornitori non è presente nel file."), m_edition)}));
         const ScriptedDialogs::Box error = m_station.dialogs->last();
         QCOMPARE(error.title, kAppTitle);
         QCOMPARE(error.icon, ui::Icon::Critical);
@@ -649,7 +664,7 @@ private Q_SLOTS:
         auto window = openWindow();
         const int customers = count(QStringLiteral("Clienti"));
         QCOMPARE(importFrom(*window, {"OpClienti", "OpZone"}, m_edition),
-                 QStringList{failure(QStringLiteral("Tabella Clienti: la colonna Fido non è presente nella tabella clienti."))});
+                 QStringList{failure(QStringLiteral("Tabella Clienti: la colonna Fido non è presente nella tabella clienti."), m_edition)});
         QCOMPARE(count(QStringLiteral("Clienti")), customers);
     }
 
@@ -661,7 +676,7 @@ private Q_SLOTS:
         auto window = openWindow();
         const QString customers = rowText(QStringLiteral("SELECT group_concat(Codice) FROM data.Clienti"));
         QCOMPARE(importFrom(*window, {"OpAgenti", "OpClienti", "OpZone"}, m_edition),
-                 (QStringList{kImportedMessages.at(0), failure(QStringLiteral("Tabella Clienti: cliente rifiutato"))}));
+                 (QStringList{kImportedMessages.at(0), QStringLiteral("Tabella Clienti: cliente rifiutato")}));
         QCOMPARE(rowText(QStringLiteral("SELECT group_concat(Codice) FROM data.Clienti")), customers);
         QCOMPARE(rowText(QStringLiteral("SELECT Denominazione FROM data.Agenti WHERE Codice = 'AG20'")),
                  QStringLiteral("Neri Paolo"));
@@ -694,7 +709,14 @@ private Q_SLOTS:
         QTest::newRow("jet cut short") << "AmbrivoIV.mdb" << jet3.left(100000) << damaged;
         QTest::newRow("jet of another program") << "AmbrivoIV.mdb" << jet3
                                                 << QStringLiteral("Tabella Agenti: la tabella Agenti non è presente nel file.");
-        QTest::newRow("missing") << "" << QByteArray() << QStringLiteral("Impossibile aprire il file: file non trovato.");
+        // Files the import cannot read, for reasons not in them: the reason
+        // comes first, and nothing blames the file.
+        QTest::newRow("missing") << "" << QByteArray() << QStringLiteral("!Impossibile aprire il file: file non trovato.");
+        QTest::newRow("a folder") << "folder" << QByteArray()
+                                  << QStringLiteral("!Impossibile aprire il file: non è un file.");
+        QTest::newRow("no permission to read it")
+            << "closed" << edition
+            << QStringLiteral("!Impossibile aprire il file: %1.").arg(QString::fromLocal8Bit(std::strerror(EACCES)));
     }
 
     void filesThatCannotBeImported()
@@ -704,15 +726,26 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         QString path = m_dir.filePath(QStringLiteral("Altro/AmbrivoIV.mdb"));
         QDir().mkpath(QFileInfo(path).path());
-        if (!name.isEmpty()) {
+        if (name == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (!name.isEmpty()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
         const QByteArray source = fingerprint(path);
+        if (name == QLatin1String("closed"))
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
         auto window = openWindow();
         const QStringList before = targetContents();
-        QCOMPARE(importFrom(*window, kBoxes, path), QStringList{failure(reason)});
+        std::optional<testfiles::AsAnOrdinaryUser> ordinary;
+        if (name == QLatin1String("closed"))
+            ordinary.emplace();
+        const QStringList shown = importFrom(*window, kBoxes, path);
+        ordinary.reset();
+        if (name == QLatin1String("closed"))
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        QCOMPARE(shown, QStringList{reason.startsWith(u'!') ? notRead(reason.mid(1), path) : failure(reason, path)});
         QCOMPARE(m_station.dialogs->last().icon, ui::Icon::Critical);
         QCOMPARE(targetContents(), before);
         QCOMPARE(fingerprint(path), source);
@@ -768,7 +801,7 @@ private Q_SLOTS:
         const qint64 largestMb = memory.stop();
 
         QVERIFY(failed);
-        QCOMPARE(failed->message(), failure(QStringLiteral("Il file è danneggiato o incompleto.")));
+        QCOMPARE(failed->message(), failure(QStringLiteral("Il file è danneggiato o incompleto."), path));
         // The limit that ended the reader, as the import learnt it from the
         // reader's end and logged it.
         QVERIFY2(log.text().contains(QStringLiteral("[il programma AmbrivoJetReader %1]").arg(ending)),
@@ -788,8 +821,29 @@ private Q_SLOTS:
                                                     m_dir.path());
         const auto failed = RegistryImport(database()).importTables(*file, PreviousEdition::tables());
         QVERIFY(failed);
-        QCOMPARE(failed->message(), failure(QStringLiteral("Impossibile leggere il file: manca il programma "
-                                                           "AmbrivoJetReader nella cartella del programma.")));
+        // The file is sound: its reader is missing.
+        QCOMPARE(failed->message(), notRead(QStringLiteral("Impossibile leggere il file: manca il programma "
+                                                           "AmbrivoJetReader nella cartella del programma."),
+                                            QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb")));
+        QCOMPARE(targetContents(), before);
+    }
+
+    // A reading ended from outside (the reader killed, a shutdown) says so
+    // first: the file is sound, and nothing blames it.
+    void aReadingEndedFromOutsideDoesNotBlameTheFile()
+    {
+        const QStringList before = targetContents();
+        QTemporaryDir programFolder;
+        const QString reader = programFolder.filePath(QStringLiteral("AmbrivoJetReader"));
+        testfiles::writeFile(reader, "#!/bin/sh\nkill -KILL $$\n");
+        QVERIFY(::chmod(QFile::encodeName(reader).constData(), 0755) == 0);
+        const QString path = QStringLiteral(AMB_JET_SAMPLES "/jet3-types.mdb");
+        const auto file = PreviousEditionFile::open(path, database(), programFolder.path());
+        const auto failed = RegistryImport(database()).importTables(*file, PreviousEdition::tables());
+        QVERIFY(failed);
+        QCOMPARE(failed->message(), notRead(QStringLiteral("La lettura del file è stata interrotta prima della fine e "
+                                                           "nulla è stato importato: si può riprovare."),
+                                            path));
         QCOMPARE(targetContents(), before);
     }
 
@@ -808,7 +862,7 @@ private Q_SLOTS:
         StandardErrorCapture standardError;
         LogCapture log;
         QCOMPARE(importFrom(*window, kBoxes, path),
-                 QStringList{failure(QStringLiteral("Il file è danneggiato o incompleto."))});
+                 QStringList{failure(QStringLiteral("Il file è danneggiato o incompleto."), path)});
         QCOMPARE(shown, QStringLiteral("Lettura del file in corso... 0 righe lette"));
         // Ended by one of the window's limits: which one comes first depends
         // on how fast the machine lets the reader fill its memory.
@@ -893,10 +947,11 @@ private Q_SLOTS:
         auto window = openWindow();
         const QStringList before = targetContents();
         QCOMPARE(importFrom(*window, kBoxes, path),
-                 QStringList{failure(QStringLiteral("Il file è in uso o non è stato chiuso correttamente: accanto ad "
+                 QStringList{notRead(QStringLiteral("Il file è in uso o non è stato chiuso correttamente: accanto ad "
                                                     "esso c'è %1, con modifiche non ancora salvate nel file. Chiudere "
                                                     "il programma che lo usa e riprovare.")
-                                         .arg(beside))});
+                                         .arg(beside),
+                                     path)});
         QCOMPARE(targetContents(), before);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
         QCOMPARE(fingerprint(path), source);
@@ -1075,7 +1130,7 @@ private Q_SLOTS:
         const QStringList before = targetContents();
         const auto failed = import.importTables(*file, {depots}, listener);
         QVERIFY(failed);
-        QCOMPARE(failed->message(), failure(QStringLiteral("Tabella Depositi: rifiutato")));
+        QCOMPARE(failed->message(), QStringLiteral("Tabella Depositi: rifiutato"));
         QCOMPARE(targetContents(), before);
         Sql::exec(database(), QStringLiteral("DROP TRIGGER temp.refuse_second"));
     }
@@ -1103,7 +1158,7 @@ private Q_SLOTS:
         const auto failed = RegistryImport(database()).importTables(
             *file, {zones(QStringLiteral("Table1")), zones(QStringLiteral("Table3"))});
         QVERIFY(failed);
-        QCOMPARE(failed->message(), failure(QStringLiteral("Tabella Zone: i suoi dati nel file sono danneggiati o incompleti.")));
+        QCOMPARE(failed->message(), failure(QStringLiteral("Tabella Zone: i suoi dati nel file sono danneggiati o incompleti."), path));
         QCOMPARE(count(QStringLiteral("Zone")), 0);
     }
 };

@@ -1,6 +1,7 @@
 // Start-up of AmbrivoV over temporary program folders: the data-source file,
 // the archive checks, the base object and the modules, and the login.
 #include "ArchiveEdition.h"
+#include "AsAnOrdinaryUser.h"
 #include "Clock.h"
 #include "DataSourceFile.h"
 #include "Database.h"
@@ -14,6 +15,7 @@
 #include "ScriptedDialogs.h"
 #include "ServerSettingsForm.h"
 #include "Shell.h"
+#include "SplashForm.h"
 #include "TestFiles.h"
 #include "WatchedPipe.h"
 #include "WindowChecks.h"
@@ -28,7 +30,11 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 
 using namespace amb;
 using namespace amb::shell;
@@ -276,7 +282,11 @@ private Q_SLOTS:
         QTest::newRow("damaged archive")
             << 6 << kOpenErrorServer + "\n\n%2: Il file non è un archivio del programma, oppure è cifrato o danneggiato.\n"
                                        "Controllare il file indicato o ripristinare l'ultima copia di sicurezza.";
-        QTest::newRow("base module missing") << 7 << "Errore Caricamento Modulo Base!";
+        // The registry is named ("%3").
+        QTest::newRow("base module missing")
+            << 7 << "Errore Caricamento Modulo Base!\n\nModulo base.baseclass non registrato in %3.\nRimettere al suo "
+                    "posto il file indicato, leggibile dall'utente, oppure reinstallare il programma; poi avviare di "
+                    "nuovo il programma.";
     }
 
     void failuresThatEndTheProgram()
@@ -325,7 +335,8 @@ private Q_SLOTS:
         QVERIFY(!shell.start());
         QCOMPARE(lastText(), QString(message)
                                  .replace(QStringLiteral("%1"), folder.path(QStringLiteral("ambrivo.ini")))
-                                 .replace(QStringLiteral("%2"), folder.path(QStringLiteral("data.mdb"))));
+                                 .replace(QStringLiteral("%2"), folder.path(QStringLiteral("data.mdb")))
+                                 .replace(QStringLiteral("%3"), folder.path(QStringLiteral("modules.ini"))));
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
     }
 
@@ -366,8 +377,108 @@ private Q_SLOTS:
             << "data.ldb" << "pipe" << false
             << kOpenErrorServer + QStringLiteral("\n\nImpossibile creare il file di blocco %p: %w.\nToglierlo o "
                                                  "rinominarlo, poi avviare di nuovo il programma.");
-        QTest::newRow("the module registry, a pipe") << "modules.ini" << "pipe" << false
-                                                     << QStringLiteral("Errore Caricamento Modulo Base!");
+        for (const char *shape : {"pipe", "folder", "link"}) {
+            QTest::addRow("the module registry, a %s", shape)
+                << "modules.ini" << shape << false
+                << QStringLiteral("Errore Caricamento Modulo Base!\n\nImpossibile leggere il registro dei moduli %p: "
+                                  "%w.\nRimettere al suo posto il file indicato, leggibile dall'utente, oppure "
+                                  "reinstallare il programma; poi avviare di nuovo il programma.");
+        }
+    }
+
+    // A file the start reads that the user may not read (its permissions
+    // taken away by hand): the box names the file and the system's reason,
+    // says what to do, and blames nothing that is sound.
+    void whatTheUserMayNotReadIsNamedWithTheSystemsReason_data()
+    {
+        QTest::addColumn<QString>("file");
+        // %p: the path of `file`; %e: the system's reason.
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the data-source file")
+            << "ambrivov.dat"
+            << QStringLiteral("Errore Lettura File di Sistema.\n\n%p: impossibile leggerlo (errore del sistema: %e).\n"
+                              "Dare all'utente il permesso di leggere e scrivere il file, poi avviare di nuovo il "
+                              "programma; oppure toglierlo, e all'avvio impostare di nuovo la Cartella Archivi.");
+        QTest::newRow("the module registry")
+            << "modules.ini"
+            << QStringLiteral("Errore Caricamento Modulo Base!\n\nImpossibile leggere il registro dei moduli %p: "
+                              "%e.\nRimettere al suo posto il file indicato, leggibile dall'utente, oppure "
+                              "reinstallare il programma; poi avviare di nuovo il programma.");
+        QTest::newRow("an archive's lock file")
+            << "data.ldb"
+            << kOpenErrorServer + QStringLiteral("\n\nImpossibile aprire il file di blocco %p: l'utente non può "
+                                                 "leggerlo né scriverlo (errore del sistema: %e).\nDare all'utente il "
+                                                 "permesso di leggere e scrivere il file, oppure toglierlo quando "
+                                                 "nessun programma usa gli archivi; poi riprovare.");
+    }
+
+    void whatTheUserMayNotReadIsNamedWithTheSystemsReason()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        ProgramFixture folder;
+        serverDataSource(folder);
+        const QString place = folder.path(file);
+        if (!QFileInfo::exists(place))
+            testfiles::writeFile(place, QByteArray());
+        const QByteArray before = testfiles::readFile(place);
+        QVERIFY(::chmod(QFile::encodeName(place).constData(), 0) == 0);
+        Shell shell(folder.folder());
+        bool settingsShown = false;
+        // The data-source window could not write over it.
+        shell.runSettingsWindow = [&](ServerSettingsForm &form) {
+            settingsShown = true;
+            form.cancel();
+        };
+        bool started = false;
+        {
+            testfiles::AsAnOrdinaryUser ordinary;
+            started = shell.start();
+        }
+        QVERIFY(!started);
+        QVERIFY(!settingsShown);
+        QCOMPARE(lastText(), QString(message)
+                                 .replace(QStringLiteral("%p"), place)
+                                 .replace(QStringLiteral("%e"), QString::fromLocal8Bit(std::strerror(EACCES))));
+        QVERIFY(::chmod(QFile::encodeName(place).constData(), 0644) == 0);
+        QCOMPARE(testfiles::readFile(place), before);
+    }
+
+    // The splash picture that cannot be shown: the box says which file and
+    // why, and the splash goes on without it.
+    void aSplashPictureThatCannotBeReadIsNamed_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << "missing" << "file non trovato";
+        QTest::newRow("not readable by the user") << "closed" << QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::newRow("not a picture") << "text" << "non è un'immagine che il programma sa leggere";
+        QTest::newRow("a folder") << "folder" << "non è un file";
+    }
+
+    void aSplashPictureThatCannotBeReadIsNamed()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, why);
+        QTemporaryDir program;
+        const QString place = QDir(program.path()).filePath(QStringLiteral("Splash.bmp"));
+        if (shape == QLatin1String("closed")) {
+            QVERIFY(QFile::copy(ProgramFixture::builtProgramFolder() + QStringLiteral("/Splash.bmp"), place));
+            QVERIFY(::chmod(QFile::encodeName(place).constData(), 0) == 0);
+        } else if (shape == QLatin1String("text")) {
+            testfiles::writeFile(place, "non un'immagine");
+        } else if (shape == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(place));
+        }
+        std::optional<testfiles::AsAnOrdinaryUser> ordinary(std::in_place);
+        auto *splash = new SplashForm(program.path(), QStringLiteral("Ambrivo V"));
+        ordinary.reset();
+        QCOMPARE(lastText(), QStringLiteral("Impossibile trovare l'immagine di avvio\n\n%1: %2.\nIl programma prosegue "
+                                            "senza immagine; per riaverla rimettere il file al suo posto, leggibile "
+                                            "dall'utente.")
+                                 .arg(place, why));
+        QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
+        delete splash;
     }
 
     void whatIsNotAFileWhereTheStartReadsStopsIt()
@@ -654,6 +765,33 @@ private Q_SLOTS:
         QFile file(folder.path(QStringLiteral("ambrivov.dat")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), (folder.folder() + QStringLiteral("/\r\n0\r\n")).toLocal8Bit());
+    }
+
+    // The settings window that cannot write the file: the box names the
+    // file and why, and the window stays for another try.
+    void aDataSourceFileThatCannotBeWrittenSaysWhy()
+    {
+        QTemporaryDir program;
+        QVERIFY(::chmod(QFile::encodeName(program.path()).constData(), 0555) == 0);
+        Generale state;
+        state.appTitle = QStringLiteral("Ambrivo V");
+        state.programFolder = program.path();
+        ServerSettingsForm form(state, nullptr, QString());
+        {
+            testfiles::AsAnOrdinaryUser ordinary;
+            form.confirm();
+        }
+        QVERIFY(::chmod(QFile::encodeName(program.path()).constData(), 0755) == 0);
+        QCOMPARE(lastText(),
+                 QStringLiteral("Impossibile Scrivere il File di Configurazione nella Cartella del Programma.\n\n%1: la "
+                                "cartella %2 non si può scrivere (errore del sistema: %3).\nDare all'utente il permesso "
+                                "di scrivere il file e la sua cartella, poi premere di nuovo OK.")
+                     .arg(QDir(program.path()).filePath(QStringLiteral("ambrivov.dat")), program.path(),
+                          QString::fromLocal8Bit(std::strerror(EACCES))));
+        // Nothing set: the window stays for another try.
+        QVERIFY(state.dataDbPath.isEmpty());
+        QCOMPARE(m_exits, 0);
+        form.cancel();
     }
 
     void cancellingWithoutADataSourceEnds()
