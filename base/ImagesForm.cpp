@@ -1,6 +1,7 @@
 #include "ImagesForm.h"
 
 #include "Dialogs.h"
+#include "GroupShare.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,12 +78,17 @@ QString ImagesForm::addPicture(const IBase &base, const QString &source)
     const QFileInfo from(source);
     if (!from.isFile() || QImageReader(source).format().isEmpty())
         return {};
-    QDir().mkpath(folder(base));
+    // In a program folder its group shares, the folder and the copy are the
+    // group's, whatever the picture's own permissions and the user's umask.
+    GroupShare::makeFolders(folder(base));
     const QString target = QDir(folder(base)).filePath(from.fileName());
     if (QFileInfo(target) == from)
         return target;
     QFile::remove(target);
-    return QFile::copy(source, target) ? target : QString();
+    if (!QFile::copy(source, target))
+        return {};
+    GroupShare::share(target);
+    return target;
 }
 
 void ImagesForm::refresh()
