@@ -558,6 +558,9 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
     // reads it.
     if (recordUsable && (record != last || !isThere(recordFile)))
         placeWhole(parts, recordFile, recordText(record), kOwnerOnly | QFile::ReadGroup | QFile::ReadOther);
+    else if (recordUsable)
+        GroupShare::share(recordFile); // one an earlier build left its owner's alone
+
     return damaged;
 }
 

@@ -1442,8 +1442,9 @@ private Q_SLOTS:
     // a umask that gives nothing away, and the settings file never anybody
     // else's. As root, a second user of the group then reads the password,
     // holds the same lock file while the first still holds it, and writes
-    // the archive; its start that delivers a new package makes the record
-    // an earlier build left its owner's alone the group's again.
+    // the archive. The record of the shipped files an earlier build left its
+    // owner's alone is the group's again after its owner's next start, and
+    // after the next start of any member that delivers a new package.
     void aFolderItsGroupSharesIsTheGroupsToUse()
     {
         const bool root = ::geteuid() == 0;
@@ -1504,16 +1505,21 @@ private Q_SLOTS:
         QCOMPARE(modeOf(settings), mode_t(0660));
 
         const QString record = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
-        QVERIFY(::chmod(QFile::encodeName(record).constData(), 0644) == 0);
-        ship(QStringLiteral("report/FatVe.lst"), "the new package's report");
-        QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst"))).constData(), 0644) == 0);
-        QProcess upgraded;
-        startAs(upgraded, second, {});
-        QVERIFY(upgraded.waitForFinished(20000));
-        QVERIFY2(upgraded.exitCode() == 0, upgraded.readAllStandardError().constData());
+        for (const Member &member : {first, second}) {
+            QVERIFY(::chmod(QFile::encodeName(record).constData(), 0644) == 0);
+            if (member.user == second.user) {
+                ship(QStringLiteral("report/FatVe.lst"), "the new package's report");
+                QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst"))).constData(),
+                                0644) == 0);
+            }
+            QProcess next;
+            startAs(next, member, {});
+            QVERIFY(next.waitForFinished(20000));
+            QVERIFY2(next.exitCode() == 0, next.readAllStandardError().constData());
+            made.clear();
+            QCOMPARE(notTheGroups(&made), QStringList());
+        }
         QCOMPARE(readFile(prepared(QStringLiteral("report/FatVe.lst"))), QByteArray("the new package's report"));
-        made.clear();
-        QCOMPARE(notTheGroups(&made), QStringList());
         QCOMPARE(modeOf(settings), mode_t(0660));
     }
 
