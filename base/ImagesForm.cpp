@@ -79,9 +79,12 @@ QString ImagesForm::addPicture(const IBase &base, const QString &source)
     if (!from.isFile() || QImageReader(source).format().isEmpty())
         return {};
     // In a program folder its group shares, the folder and the copy are the
-    // group's, whatever the picture's own permissions and the user's umask.
-    GroupShare::makeFolders(folder(base));
-    const QString target = QDir(folder(base)).filePath(from.fileName());
+    // group's, whatever the picture's own permissions and the user's umask,
+    // also a folder an earlier build left its owner's alone.
+    const QString pictures = folder(base);
+    GroupShare::makeFolders(pictures);
+    GroupShare::share(pictures);
+    const QString target = QDir(pictures).filePath(from.fileName());
     if (QFileInfo(target) == from)
         return target;
     QFile::remove(target);

@@ -656,12 +656,25 @@ private Q_SLOTS:
     // picture added through the window is the group's to read and write, in
     // a folder of pictures that is the group's too, whatever the user's
     // umask and the permissions of the file it was copied from.
+    void aPictureAddedInAFolderItsGroupSharesIsTheGroups_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("no folder of pictures yet") << false;
+        QTest::newRow("a folder of pictures an earlier build left its owner's alone") << true;
+    }
+
     void aPictureAddedInAFolderItsGroupSharesIsTheGroups()
     {
+        QFETCH(bool, earlier);
         const gid_t group = ::geteuid() == 0 ? gid_t(61000) : ::getegid();
         const QByteArray shared = QFile::encodeName(m_folder->folder());
         QVERIFY(::chown(shared.constData(), uid_t(-1), group) == 0);
         QVERIFY(::chmod(shared.constData(), 02770) == 0);
+        const QString pictures = QDir(m_folder->folder()).filePath(QStringLiteral("immagini"));
+        if (earlier) {
+            QVERIFY(QDir().mkdir(pictures));
+            QVERIFY(::chmod(QFile::encodeName(pictures).constData(), 02700) == 0);
+        }
         QTemporaryDir own;
         const QString source = own.filePath(QStringLiteral("logo.png"));
         QImage picture(8, 8, QImage::Format_RGB32);
@@ -682,7 +695,6 @@ private Q_SLOTS:
             ::stat(QFile::encodeName(path).constData(), &info);
             return info;
         };
-        const QString pictures = QDir(m_folder->folder()).filePath(QStringLiteral("immagini"));
         QCOMPARE(status(pictures).st_mode & 02070, mode_t(02070));
         QCOMPARE(status(pictures).st_gid, group);
         QCOMPARE(status(pictures + QStringLiteral("/logo.png")).st_mode & 0660, mode_t(0660));
