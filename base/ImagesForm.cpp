@@ -1,6 +1,7 @@
 #include "ImagesForm.h"
 
 #include "Dialogs.h"
+#include "GroupShare.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,12 +78,20 @@ QString ImagesForm::addPicture(const IBase &base, const QString &source)
     const QFileInfo from(source);
     if (!from.isFile() || QImageReader(source).format().isEmpty())
         return {};
-    QDir().mkpath(folder(base));
-    const QString target = QDir(folder(base)).filePath(from.fileName());
+    // In a program folder its group shares, the folder and the copy are the
+    // group's, whatever the picture's own permissions and the user's umask,
+    // also a folder an earlier build left its owner's alone.
+    const QString pictures = folder(base);
+    GroupShare::makeFolders(pictures);
+    GroupShare::share(pictures);
+    const QString target = QDir(pictures).filePath(from.fileName());
     if (QFileInfo(target) == from)
         return target;
     QFile::remove(target);
-    return QFile::copy(source, target) ? target : QString();
+    if (!QFile::copy(source, target))
+        return {};
+    GroupShare::share(target);
+    return target;
 }
 
 void ImagesForm::refresh()

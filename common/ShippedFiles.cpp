@@ -117,7 +117,9 @@ private:
 };
 
 // Puts `data` at `target` whole: written in a work folder beside it, synced,
-// and given the target's name in one step (replacing a file there).
+// and given the target's name in one step (replacing a file there, whose
+// permissions it takes). In a folder its group shares it is the group's to
+// read and write, whatever it replaces.
 void placeWhole(PartFolders &parts, const QString &target, const QByteArray &data, QFile::Permissions permissions)
 {
     const QString part = parts.partFor(target);
@@ -133,6 +135,7 @@ void placeWhole(PartFolders &parts, const QString &target, const QByteArray &dat
         throw FileError(shown(part), QStringLiteral("impossibile impostare i permessi"));
     beforePlaceHook.run(target);
     FileSteps::replace(part, target);
+    GroupShare::share(target);
 }
 
 // The archive that a shipped database ("data2.mdb") becomes ("data.mdb");
@@ -555,6 +558,9 @@ ShippedFiles::Damaged ShippedFiles::deliver() const
     // reads it.
     if (recordUsable && (record != last || !isThere(recordFile)))
         placeWhole(parts, recordFile, recordText(record), kOwnerOnly | QFile::ReadGroup | QFile::ReadOther);
+    else if (recordUsable)
+        GroupShare::share(recordFile); // one an earlier build left its owner's alone
+
     return damaged;
 }
 

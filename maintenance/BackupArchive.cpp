@@ -182,6 +182,10 @@ void BackupArchive::restore(const QString &programFolder, const QString &zipPath
         for (const auto &[entry, archive] : std::as_const(chosen)) {
             // The reader stops as soon as an entry yields more than it declares.
             reader->extract(entry, unpacked->filePath(archive), progress, done, total);
+            // An archive that takes the place of one is given its
+            // permissions; one that was missing is, in a folder its group
+            // shares, the group's.
+            GroupShare::share(unpacked->filePath(archive));
             done += entry.size;
         }
     } catch (const zip::ZipError &error) {

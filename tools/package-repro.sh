@@ -2,8 +2,9 @@
 # Is the Debian package reproducible? Builds it twice from these sources with
 # the release preset, in two build folders whose paths differ (in length
 # too), under two umasks (the second a strict one, 077, as on a hardened
-# build machine) and packed at two different times, and compares the
-# two .deb files byte for byte. When they differ it says where: with
+# build machine), the first with the compiler cache as this machine has it
+# set up and the second without it, and packed at two different times, and
+# compares the two .deb files byte for byte. When they differ it says where: with
 # diffoscope when it is installed, otherwise with the bytes that differ, the
 # listings of the package's ar members and of its control and data archives,
 # and the files whose contents differ.
@@ -12,9 +13,12 @@
 #   tools/package-repro.sh [--keep] [--jobs N]
 # --jobs N builds with N jobs (default: CMAKE_BUILD_PARALLEL_LEVEL, or one
 # per core). The build folders lie beside the sources' other builds
-# (build-repro-*), so that a compiler cache serves them as it serves
-# build-release; since a cached object could carry the path of the build that
-# made it, the check also looks for the sources' path in every packaged file.
+# (build-repro-*), so that a compiler cache serves the first as it serves
+# build-release, with objects another folder's build may have made; the second
+# compiles everything itself, so that a cached object that differs from a
+# fresh one (a source path the cache gave the compiler in another form) shows.
+# Since a cached object could carry the path of the build that made it, the
+# check also looks for the sources' path in every packaged file.
 # --keep leaves the two build folders in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,7 +62,8 @@ logged() {
   return 1
 }
 
-# build_package FOLDER UMASK: configures, builds and packs; prints the .deb.
+# build_package FOLDER UMASK CACHE: configures, builds and packs, with the
+# compiler cache (CACHE "on", as set up) or without it ("off"); prints the .deb.
 build_package() {
   local folder=$1 name built
   name=$(basename "$1")
@@ -69,6 +74,7 @@ build_package() {
     set -e
     trap 'exit 130' INT TERM
     umask "$2"
+    if [ "$3" = off ]; then export CCACHE_DISABLE=1; fi
     logged "$work/configure-$name.log" cmake -S "$source" -B "$folder" --preset release
     logged "$work/build-$name.log" cmake --build "$folder" -j"$jobs"
     cd "$folder"
@@ -109,11 +115,11 @@ explain() {
   return 0
 }
 
-echo "Building in $first with $jobs jobs ..."
-deb_a=$(build_package "$first" 022)
+echo "Building in $first with $jobs jobs, umask 022, with the compiler cache ..."
+deb_a=$(build_package "$first" 022 on)
 sleep 2
-echo "Building in $second with $jobs jobs ..."
-deb_b=$(build_package "$second" 077)
+echo "Building in $second with $jobs jobs, umask 077, without the compiler cache ..."
+deb_b=$(build_package "$second" 077 off)
 
 # The listings are read whole (no early exit of a reader, which would leave
 # the writer a broken pipe).

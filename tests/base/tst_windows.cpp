@@ -2,6 +2,7 @@
 // windows and the sibling modules' document windows, driven as a user would.
 #include "BaseFixture.h"
 #include "Database.h"
+#include "ImagesForm.h"
 #include "LookupDialog.h"
 #include "ModalDriver.h"
 #include "ModuleLoader.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +27,9 @@
 #include <QTextCursor>
 #include <QToolBar>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace amb;
 
@@ -645,6 +650,55 @@ private Q_SLOTS:
         QCOMPARE(form->statusText(), QString());
         QCOMPARE(stock(), before + 40);
         form->close();
+    }
+
+    // In a program folder its group shares (group-owned, set-group-ID), a
+    // picture added through the window is the group's to read and write, in
+    // a folder of pictures that is the group's too, whatever the user's
+    // umask and the permissions of the file it was copied from.
+    void aPictureAddedInAFolderItsGroupSharesIsTheGroups_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("no folder of pictures yet") << false;
+        QTest::newRow("a folder of pictures an earlier build left its owner's alone") << true;
+    }
+
+    void aPictureAddedInAFolderItsGroupSharesIsTheGroups()
+    {
+        QFETCH(bool, earlier);
+        const gid_t group = ::geteuid() == 0 ? gid_t(61000) : ::getegid();
+        const QByteArray shared = QFile::encodeName(m_folder->folder());
+        QVERIFY(::chown(shared.constData(), uid_t(-1), group) == 0);
+        QVERIFY(::chmod(shared.constData(), 02770) == 0);
+        const QString pictures = QDir(m_folder->folder()).filePath(QStringLiteral("immagini"));
+        if (earlier) {
+            QVERIFY(QDir().mkdir(pictures));
+            QVERIFY(::chmod(QFile::encodeName(pictures).constData(), 02700) == 0);
+        }
+        QTemporaryDir own;
+        const QString source = own.filePath(QStringLiteral("logo.png"));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(source, "PNG"));
+        QVERIFY(::chmod(QFile::encodeName(source).constData(), 0600) == 0);
+
+        base::ImagesForm form(m_base.get());
+        m_dialogs->answerFile(source);
+        const mode_t before = ::umask(077);
+        form.findChild<QPushButton *>(QStringLiteral("BNuovo"))->click();
+        ::umask(before);
+        auto *list = form.findChild<QListWidget *>(QStringLiteral("lstImmagini"));
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("logo.png"));
+        const auto status = [](const QString &path) {
+            struct stat info{};
+            ::stat(QFile::encodeName(path).constData(), &info);
+            return info;
+        };
+        QCOMPARE(status(pictures).st_mode & 02070, mode_t(02070));
+        QCOMPARE(status(pictures).st_gid, group);
+        QCOMPARE(status(pictures + QStringLiteral("/logo.png")).st_mode & 0660, mode_t(0660));
+        QCOMPARE(status(pictures + QStringLiteral("/logo.png")).st_gid, group);
     }
 };
 

@@ -1491,11 +1491,15 @@ private Q_SLOTS:
     }
 
     // A folder the members of a group share (group-owned, set-group-ID):
-    // the first member's start makes the settings file, the archives and
-    // the lock files the group's to read and write, even under a umask that
-    // gives nothing away, and never anybody else's. As root, a second user
-    // of the group then reads the password, holds the same lock file while
-    // the first still holds it, and writes the archive.
+    // the first member's start makes every file and folder there (the
+    // settings file, the archives, the shipped copies, the record of what
+    // was shipped, the lock files) the group's to read and write, even under
+    // a umask that gives nothing away, and the settings file never anybody
+    // else's. As root, a second user of the group then reads the password,
+    // holds the same lock file while the first still holds it, and writes
+    // the archive. The record of the shipped files an earlier build left its
+    // owner's alone is the group's again after its owner's next start, and
+    // after the next start of any member that delivers a new package.
     void aFolderItsGroupSharesIsTheGroupsToUse()
     {
         const bool root = ::geteuid() == 0;
@@ -1517,12 +1521,25 @@ private Q_SLOTS:
 
         const QString settings = prepared(QStringLiteral("ambrivo.ini"));
         QCOMPARE(modeOf(settings), mode_t(0660));
-        for (const char *made : {"data2.mdb", "report/FatVe.lst", "data.ldb"}) {
-            const QString file = prepared(QString::fromLatin1(made));
-            QVERIFY2((modeOf(file) & 0660) == 0660, made);
-            QCOMPARE(groupOf(file), group);
-        }
-        QCOMPARE(modeOf(prepared(QStringLiteral("report"))) & 02070, mode_t(02070));
+        // What is there that is not the group's to use, and what is there.
+        const auto notTheGroups = [shared, group](QStringList *made) {
+            QStringList refused;
+            QDirIterator walk(shared, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
+            while (walk.hasNext()) {
+                const QString entry = walk.next();
+                const mode_t wanted = QFileInfo(entry).isDir() ? 02070 : 0660;
+                const QString relative = QDir(shared).relativeFilePath(entry);
+                *made << relative;
+                if ((modeOf(entry) & wanted) != wanted || groupOf(entry) != group)
+                    refused << QStringLiteral("%1 %2").arg(relative).arg(modeOf(entry), 0, 8);
+            }
+            return refused;
+        };
+        QStringList made;
+        QCOMPARE(notTheGroups(&made), QStringList());
+        for (const char *file : {"ambrivo.ini", "data2.mdb", "report", "report/FatVe.lst", ".forniti", "data.ldb"})
+            QVERIFY2(made.contains(QLatin1String(file)), qPrintable(made.join(u' ')));
         if (!root) {
             firstStart.closeWriteChannel();
             QVERIFY(firstStart.waitForFinished(20000));
@@ -1540,6 +1557,24 @@ private Q_SLOTS:
         firstStart.closeWriteChannel();
         QVERIFY(firstStart.waitForFinished(20000));
         QCOMPARE(firstStart.exitCode(), 0);
+        QCOMPARE(modeOf(settings), mode_t(0660));
+
+        const QString record = prepared(QString::fromLatin1(ShippedFiles::kRecordFile));
+        for (const Member &member : {first, second}) {
+            QVERIFY(::chmod(QFile::encodeName(record).constData(), 0644) == 0);
+            if (member.user == second.user) {
+                ship(QStringLiteral("report/FatVe.lst"), "the new package's report");
+                QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("share/ambrivo-v/report/FatVe.lst"))).constData(),
+                                0644) == 0);
+            }
+            QProcess next;
+            startAs(next, member, {});
+            QVERIFY(next.waitForFinished(20000));
+            QVERIFY2(next.exitCode() == 0, next.readAllStandardError().constData());
+            made.clear();
+            QCOMPARE(notTheGroups(&made), QStringList());
+        }
+        QCOMPARE(readFile(prepared(QStringLiteral("report/FatVe.lst"))), QByteArray("the new package's report"));
         QCOMPARE(modeOf(settings), mode_t(0660));
     }
 

@@ -113,6 +113,18 @@ struct Member
     QList<gid_t> groups; // the first is the user's own group
 };
 
+// Two members of a group the tests' users share, each in a group of its own too.
+constexpr gid_t kGroup = 61000;
+const Member kFirstMember{61001, {61001, kGroup}};
+const Member kSecondMember{61002, {61002, kGroup}};
+
+// Makes `folder` one the members of kGroup share: the group's and set-group-ID.
+void shareWithTheGroup(const QString &folder)
+{
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 0, kGroup) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 02770) == 0);
+}
+
 // Gives the folder and everything in it to `member`.
 void giveTo(const QString &folder, const Member &member)
 {
@@ -937,15 +949,14 @@ private Q_SLOTS:
     {
         if (::geteuid() != 0)
             QSKIP("two users of a group need root to be made");
-        const gid_t group = 61000;
-        const Member first{61001, {61001, group}};
-        const Member second{61002, {61002, group}};
+        const gid_t group = kGroup;
+        const Member &first = kFirstMember;
+        const Member &second = kSecondMember;
         QTemporaryDir office;
         QVERIFY(::chmod(QFile::encodeName(office.path()).constData(), 0755) == 0);
         const QString shared = office.filePath(QStringLiteral("ufficio"));
         QVERIFY(QDir().mkpath(shared));
-        QVERIFY(::chown(QFile::encodeName(shared).constData(), 0, group) == 0);
-        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 02770) == 0);
+        shareWithTheGroup(shared);
         const QString zipPath = shared + QStringLiteral("/bk/Backup.zip");
 
         MaintenanceFolder firstFolder;
@@ -992,6 +1003,35 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("Backup.zip")});
             QCOMPARE(readFile(zipPath), previous);
             QCOMPARE(archiveDigests(secondFolder), secondsArchives);
+        }
+    }
+
+    // A program folder the members of a group share, its data archive lost:
+    // a member whose umask gives nothing away restores it from a backup, and
+    // the archive that comes back is the group's to read and write as the
+    // others are, so that the other members open it again.
+    void anArchiveRestoredInAFolderItsGroupSharesIsTheGroups()
+    {
+        if (::geteuid() != 0)
+            QSKIP("two users of a group need root to be made");
+        MaintenanceFolder folder;
+        shareWithTheGroup(folder.folder());
+        for (const QString &name : QDir(folder.folder()).entryList(QDir::Files)) {
+            const QByteArray file = QFile::encodeName(folder.path(name));
+            QVERIFY(::chown(file.constData(), kFirstMember.user, kGroup) == 0);
+            QVERIFY(::chmod(file.constData(), 0660) == 0);
+        }
+        const QString zipPath = folder.path(QStringLiteral("Backup.zip"));
+        QCOMPARE(backupWindowAs(kFirstMember, QStringLiteral("window-backup"), folder.folder(), zipPath), QByteArray());
+        const auto saved = archiveDigests(folder);
+
+        QVERIFY(QFile::remove(folder.path(QStringLiteral("data.mdb"))));
+        QCOMPARE(backupWindowAs(kSecondMember, QStringLiteral("window-restore"), folder.folder(), zipPath), QByteArray());
+        QCOMPARE(archiveDigests(folder), saved);
+        for (const QString &archive : kArchives) {
+            const struct stat restored = statusOf(folder.path(archive));
+            QCOMPARE(restored.st_gid, kGroup);
+            QVERIFY2((restored.st_mode & 0660) == 0660, qPrintable(archive));
         }
     }
 
