@@ -29,16 +29,37 @@ struct AMB_REPORT_EXPORT ListShape
     static ListShape of(const TextObject &object, const QRectF &box);
 };
 
-// Rows of a list laid out in a font: as many as the lines of a box hold,
-// each as many lines high as its tallest cell. Whole when nothing of the
-// list is left out.
+// The fonts of a list at a size: its rows', its headings' (in bold), and its
+// caption's (its headings of one cell), which a list drawn smaller draws
+// smaller by as much.
+struct AMB_REPORT_EXPORT ListFonts
+{
+    FontSpec rows;
+    FontSpec headings;
+    FontSpec caption;
+
+    // The object's fonts, its rows at `size` (their own when none).
+    static ListFonts of(const TextObject &object, double size = 0.0);
+    // What a list says of the pages it goes on across, in italics.
+    FontSpec mark() const
+    {
+        FontSpec font = rows;
+        font.italic = true;
+        return font;
+    }
+};
+
+// Rows of a list laid out in its fonts: as many as a box's height holds,
+// each as high as its tallest cell. Whole when nothing of the list is left
+// out.
 struct AMB_REPORT_EXPORT ListGrid
 {
     struct Row
     {
         QList<TextMeasure::Lines> cells;
         QList<CellColumn> places;
-        int lines = 1;
+        FontSpec font;
+        double height = 0.0;
         bool heading = false;
 
         bool cut() const
@@ -49,6 +70,14 @@ struct AMB_REPORT_EXPORT ListGrid
     QList<Row> rows;
     bool whole = true;
 
+    double height() const
+    {
+        double sum = 0.0;
+        for (const Row &row : rows)
+            sum += row.height;
+        return sum;
+    }
+
     // Whether a row's cells show nothing.
     static bool blank(const QStringList &cells)
     {
@@ -56,7 +85,7 @@ struct AMB_REPORT_EXPORT ListGrid
     }
 };
 
-// Lays a list's rows out and draws them; its headings in bold.
+// Lays a list's rows out and draws them.
 class AMB_REPORT_EXPORT ListPlacer
 {
 public:
@@ -69,19 +98,17 @@ public:
     TextMeasure &measure() const { return m_measure; }
     const LinePlacer &lines() const { return m_lines; }
 
-    // The rows a box of `maxLines` lines holds; the first `headings` rows
-    // are the list's headings, drawn in bold.
-    ListGrid grid(const QList<QStringList> &rows, qsizetype headings, const ListShape &shape, const FontSpec &font,
-                  int maxLines) const;
+    // The rows a box `height` mm high holds (the first always, on one line
+    // at least); the first `headings` rows are the list's headings.
+    ListGrid grid(const QList<QStringList> &rows, qsizetype headings, const ListShape &shape, const ListFonts &fonts,
+                  double height) const;
 
     // Draws rows of a list from a height down; answers the height they take.
-    double place(ReportPage &page, const ListGrid &shown, double top, const FontSpec &font) const;
+    double place(ReportPage &page, const ListGrid &shown, double top) const;
 
-    static FontSpec boldOf(FontSpec font)
-    {
-        font.bold = true;
-        return font;
-    }
+    // Draws a line of its own across a list's box, whole.
+    void placeLine(ReportPage &page, const QString &text, const QRectF &place, const FontSpec &font,
+                   Align align) const;
 
 private:
     TextMeasure &m_measure;

@@ -500,8 +500,10 @@ struct ReportLayoutEngine::Private
     QList<ContentTemplate> textContents;
     QList<bool> textRepeats;
     // How many lines at the top of each list (a text with columns or a
-    // repeated line) show no value: its headings.
+    // repeated line) show no value: its headings; and whether any line of
+    // it shows one.
     QList<int> headingRows;
+    QList<bool> listsValues;
     QList<ContentTemplate> columnTitles;
     QList<ContentTemplate> columnContents;
     TextMeasure measure;
@@ -588,42 +590,50 @@ struct ReportLayoutEngine::Private
     // A list: its rows one under the other from the box's top, in the
     // largest size down to the legible one in which the box holds every
     // row. When even that leaves some out, a list that `goesOn` shows in
-    // its own size the whole rows its box holds and keeps the others, with
-    // its headings, for the pages added after the last (`continued`); any other
-    // list ends the last row it shows with the mark.
+    // its own size the whole rows its box holds and, under them, that it
+    // goes on, and keeps the others, with its headings, for the pages added
+    // after the last (`continued`); any other list ends the last row it
+    // shows with the mark. A list whose rows all show nothing shows nothing,
+    // not even its headings.
     void placeList(ReportPage &page, qsizetype index, const QList<QStringList> &rows, const QRectF &box, bool goesOn)
     {
         const TextObject &object = project.texts.at(index);
         const qsizetype headings = qMin(qsizetype(headingRows.at(index)), rows.size());
+        if (listsValues.at(index) && std::all_of(rows.cbegin() + headings, rows.cend(), ListGrid::blank))
+            return;
         const ListShape shape = ListShape::of(object, box);
         ListGrid shown;
         double shownSize = 0.0;
         const auto laidOut = [&](const FontSpec &font) -> const ListGrid & {
             if (font.size != shownSize) {
-                shown = lists.grid(rows, headings, shape, font, measure.linesIn(box.height(), font));
+                shown = lists.grid(rows, headings, shape, ListFonts::of(object, font.size), box.height());
                 shownSize = font.size;
             }
             return shown;
         };
-        FontSpec font =
+        const FontSpec font =
             LinePlacer::largestFitting(object.font, [&](const FontSpec &font) { return laidOut(font).whole; });
         laidOut(font);
         if (!shown.whole && goesOn) {
-            font = object.font;
-            laidOut(font);
+            // A line under the rows says where the list goes on.
+            const ListFonts own = ListFonts::of(object);
+            const double mark = measure.lineHeight(own.mark());
+            shown = lists.grid(rows, headings, shape, own, box.height() - mark);
             qsizetype kept = shown.rows.size();
             if (kept > 0 && shown.rows.last().cut())
                 --kept;
             shown.rows.resize(kept);
-            shown.whole = true;
-            continued.add(index, rows.mid(0, headings), rows.mid(qMax(kept, headings)));
+            const double height = lists.place(page, shown, box.top());
+            continued.add(index, rows.mid(0, headings), rows.mid(qMax(kept, headings)),
+                          QRectF(box.left(), box.top() + height, box.width(), mark));
+            return;
         }
         if (!shown.whole && !shown.rows.isEmpty()) {
             ListGrid::Row &last = shown.rows.last();
             if (!last.cut())
                 last.cells.first().cut = true;
         }
-        lists.place(page, shown, box.top(), font);
+        lists.place(page, shown, box.top());
     }
 
     // One row of the table: the cells' wrapped lines and the row's height.
@@ -753,14 +763,18 @@ ReportLayoutEngine::ReportLayoutEngine(const ReportProject &project, std::shared
         d->textContents << ContentTemplate(object.content);
         d->textRepeats << repeatsLines(object.content);
         int headings = 0;
+        bool values = false;
         if (!object.columns.isEmpty() || d->textRepeats.last()) {
             for (const QString &line : object.content.split(QLatin1Char('\n'))) {
-                if (!contentNames(line).isEmpty())
+                if (!contentNames(line).isEmpty()) {
+                    values = true;
                     break;
+                }
                 ++headings;
             }
         }
         d->headingRows << headings;
+        d->listsValues << values;
     }
     d->listNames = repeatedNames(contents);
     d->store = store ? std::move(store) : PageStore::inMemory();
@@ -861,6 +875,8 @@ bool ReportLayoutEngine::finish(const Definitions &variables, const Definitions 
             d->placeText(d->page, i, variables, fields, true);
     }
     d->firstAndLastWaiting = false;
+    if (!d->continued.isEmpty())
+        d->continued.stopOn(d->page);
     while (!d->continued.isEmpty()) {
         newPage(variables, fields);
         d->continued.placeOn(d->page);
