@@ -165,6 +165,16 @@ public:
     QString fill(const Lookup &lookup) const;
     // The first thing of the content that does not read; "" for none.
     const QString &problem() const { return m_problem; }
+    // The names its formats take their decimals from.
+    QStringList formatNames() const
+    {
+        QStringList names;
+        for (const Piece &piece : m_pieces) {
+            if (piece.decimalsNamed)
+                names << piece.format;
+        }
+        return names;
+    }
 
 private:
     struct Piece
@@ -465,6 +475,11 @@ QStringList contentNames(const QString &content)
         return nullptr;
     });
     return names;
+}
+
+QStringList formatNames(const QString &content)
+{
+    return ContentTemplate(content).formatNames();
 }
 
 QString contentProblem(const QString &content)
