@@ -244,7 +244,13 @@ void DesignDocument::place(const DesignItem &item, const QRectF &placed)
 void DesignDocument::keepUnread(const DesignItem &item, const QString &box, const QString &label, const QString &text,
                                 const QString &problem)
 {
-    forgetUnread(item, box);
+    // A box typed in again keeps its place in the list of what does not read.
+    for (Unread &unread : m_unread) {
+        if (unread.item == item && unread.box == box) {
+            unread = {item, box, label, text, problem};
+            return;
+        }
+    }
     m_unread.append({item, box, label, text, problem});
 }
 
