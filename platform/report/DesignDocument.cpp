@@ -3,6 +3,7 @@
 #include "DesignerInput.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <cmath>
 
 namespace amb::report {
@@ -26,6 +27,7 @@ DesignDocument::DesignDocument(const ReportProject &project, const Definitions &
     , m_variables(variables)
     , m_fields(fields)
 {
+    m_unknownAtOpening = unknownNames();
 }
 
 QList<DesignItem> DesignDocument::items() const
@@ -116,6 +118,17 @@ DesignItem DesignDocument::remove(const DesignItem &item)
 {
     if (!isValid(item))
         return {};
+    // What was typed for the object goes with it; the objects after it move up.
+    if (item.kind != DesignItem::Page) {
+        m_unread.removeIf([&](const Unread &unread) {
+            return unread.item == item || (item.kind == DesignItem::Table && unread.item.kind == DesignItem::Column);
+        });
+        for (Unread &unread : m_unread) {
+            if ((item.kind == DesignItem::Text || item.kind == DesignItem::Column) && unread.item.kind == item.kind
+                && unread.item.index > item.index)
+                --unread.item.index;
+        }
+    }
     switch (item.kind) {
     case DesignItem::Page:
         return item;
@@ -158,30 +171,109 @@ QRectF DesignDocument::rect(const DesignItem &item) const
     return {};
 }
 
-void DesignDocument::setRect(const DesignItem &item, const QRectF &wanted)
+void DesignDocument::moveTo(const DesignItem &item, const QPointF &topLeft)
+{
+    if (!isValid(item) || item.kind == DesignItem::Page || item.kind == DesignItem::Column)
+        return;
+    const QSizeF page = m_project.pageSize();
+    const QRectF current = rect(item);
+    const double left = qBound(0.0, snap(topLeft.x()), qMax(0.0, page.width() - current.width()));
+    const double top = qBound(0.0, snap(topLeft.y()), qMax(0.0, page.height() - current.height()));
+    place(item, QRectF(QPointF(left, top), current.size()));
+}
+
+void DesignDocument::resizeTo(const DesignItem &item, const QSizeF &size)
 {
     if (!isValid(item) || item.kind == DesignItem::Page)
         return;
     const QSizeF page = m_project.pageSize();
+    const QRectF current = rect(item);
+    const double width = qBound(kMinSize, snap(size.width()), qMax(kMinSize, page.width() - current.left()));
+    const double height = qBound(kMinSize, snap(size.height()), qMax(kMinSize, page.height() - current.top()));
+    place(item, QRectF(current.topLeft(), QSizeF(width, height)));
+}
+
+QMap<DesignDocument::Side, QString> DesignDocument::offPaper(const DesignItem &item, const QRectF &wanted) const
+{
+    QMap<Side, QString> problems;
+    if (!isValid(item) || item.kind == DesignItem::Page)
+        return problems;
+    const QSizeF page = m_project.pageSize();
+    const QRectF current = rect(item);
+    const QLocale locale;
+    const auto check = [&](double start, double size, double paper, Side first, Side second, double currentStart,
+                           double currentSize, const char *across) {
+        const double end = start + size;
+        if (end <= paper + 0.001)
+            return;
+        const QString why = tr("non entra nel foglio: l'oggetto arriverebbe a %1 mm e il foglio è %2 %3 mm")
+                                .arg(locale.toString(end, 'f', QLocale::FloatingPointShortest), tr(across),
+                                     locale.toString(paper, 'f', QLocale::FloatingPointShortest));
+        if (start != currentStart)
+            problems.insert(first, why);
+        if (size != currentSize)
+            problems.insert(second, why);
+    };
+    check(wanted.left(), wanted.width(), page.width(), Side::Left, Side::Width, current.left(), current.width(),
+          QT_TRANSLATE_NOOP("DesignDocument", "largo"));
+    if (item.kind != DesignItem::Column)
+        check(wanted.top(), wanted.height(), page.height(), Side::Top, Side::Height, current.top(), current.height(),
+              QT_TRANSLATE_NOOP("DesignDocument", "alto"));
+    return problems;
+}
+
+void DesignDocument::place(const DesignItem &item, const QRectF &placed)
+{
+    if (!isValid(item) || item.kind == DesignItem::Page)
+        return;
     if (item.kind == DesignItem::Column) {
-        const double width = qBound(kMinSize, snap(wanted.width()), page.width());
         double &target = m_project.table->columns[item.index].width;
-        if (target != width) {
-            target = width;
+        if (target != placed.width()) {
+            target = placed.width();
             m_modified = true;
         }
         return;
     }
-    const double width = qBound(kMinSize, snap(wanted.width()), page.width());
-    const double height = qBound(kMinSize, snap(wanted.height()), page.height());
-    const double left = qBound(0.0, snap(wanted.left()), page.width() - width);
-    const double top = qBound(0.0, snap(wanted.top()), page.height() - height);
-    const QRectF placed(left, top, width, height);
     QRectF &target = item.kind == DesignItem::Text ? m_project.texts[item.index].rect : m_project.table->rect;
     if (target != placed) {
         target = placed;
         m_modified = true;
     }
+}
+
+void DesignDocument::keepUnread(const DesignItem &item, const QString &box, const QString &label, const QString &text,
+                                const QString &problem)
+{
+    // A box typed in again keeps its place in the list of what does not read.
+    for (Unread &unread : m_unread) {
+        if (unread.item == item && unread.box == box) {
+            unread = {item, box, label, text, problem};
+            return;
+        }
+    }
+    m_unread.append({item, box, label, text, problem});
+}
+
+void DesignDocument::forgetUnread(const DesignItem &item, const QString &box)
+{
+    m_unread.removeIf([&](const Unread &unread) { return unread.item == item && unread.box == box; });
+}
+
+const QString *DesignDocument::unreadText(const DesignItem &item, const QString &box) const
+{
+    for (const Unread &unread : m_unread) {
+        if (unread.item == item && unread.box == box)
+            return &unread.text;
+    }
+    return nullptr;
+}
+
+QStringList DesignDocument::unreadProblems() const
+{
+    QStringList problems;
+    for (const Unread &unread : m_unread)
+        problems << DesignerInput::problemText(unread.label, unread.problem, label(unread.item).trimmed());
+    return problems;
 }
 
 DesignItem DesignDocument::hitTest(const QPointF &point, double handle, bool *onHandle) const
@@ -251,13 +343,20 @@ QStringList DesignDocument::unknownNames() const
     }
     QStringList unknown;
     for (const QString &content : contents) {
-        for (const QString &name : contentNames(content)) {
+        for (const QString &name : contentNames(content) + formatNames(content)) {
             const bool builtIn = name == QLatin1String(kPageNumberName) || name == QLatin1String(kPageCountName);
             if (!builtIn && !m_variables.find(name) && !m_fields.find(name) && !unknown.contains(name))
                 unknown << name;
         }
     }
     return unknown;
+}
+
+QStringList DesignDocument::newUnknownNames() const
+{
+    QStringList names = unknownNames();
+    names.removeIf([this](const QString &name) { return m_unknownAtOpening.contains(name); });
+    return names;
 }
 
 QStringList DesignDocument::contentProblems() const

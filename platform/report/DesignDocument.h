@@ -2,6 +2,8 @@
 
 #include "ReportLayout.h"
 
+#include <QMap>
+
 namespace amb::report {
 
 // One thing of a project the designer can select.
@@ -45,9 +47,31 @@ public:
 
     // Where the item lies on the page, in millimetres (a column: its strip of the table).
     QRectF rect(const DesignItem &item) const;
-    // Moves or sizes a text or the table: kept on the paper, at least 2 mm
-    // each way, on a half-millimetre grid. A column takes only the width.
-    void setRect(const DesignItem &item, const QRectF &rect);
+    // Moves a text or the table with the mouse: on a half-millimetre grid,
+    // kept on the paper; its size stays.
+    void moveTo(const DesignItem &item, const QPointF &topLeft);
+    // Sizes a text, the table or a column (its width) with the mouse: on a
+    // half-millimetre grid, at least 2 mm each way, within the paper from
+    // where it is; its place stays.
+    void resizeTo(const DesignItem &item, const QSizeF &size);
+
+    // The parts of a place typed for an item.
+    enum class Side { Left, Top, Width, Height };
+    // Why a place typed for an item would take it off the paper, for each
+    // part typed (one that differs from the item's) that does so; nothing
+    // moves to make room for another.
+    QMap<Side, QString> offPaper(const DesignItem &item, const QRectF &wanted) const;
+    // Puts a text or the table at a place typed, as it is (a column takes its width).
+    void place(const DesignItem &item, const QRectF &rect);
+
+    // A box's text that gives no value, kept as typed with why, also while
+    // another object is picked, until the box gives one or its object goes.
+    void keepUnread(const DesignItem &item, const QString &box, const QString &label, const QString &text,
+                    const QString &problem);
+    void forgetUnread(const DesignItem &item, const QString &box);
+    const QString *unreadText(const DesignItem &item, const QString &box) const;
+    // Why kept texts give no value, each with its box and object.
+    QStringList unreadProblems() const;
 
     // The item under a point of the page: texts over the table, later
     // texts over earlier ones, a column within the table. `onHandle` tells
@@ -58,8 +82,12 @@ public:
     // inserted at `position` (at the end when out of range).
     void insertReference(const DesignItem &item, const QString &name, int position = -1);
 
-    // Names the contents show that are not defined now.
+    // Names the contents show, or their formats take the decimals from
+    // ("{A|#Name}"), that are not defined now.
     QStringList unknownNames() const;
+    // Those of them that the project did not name when it was opened: a
+    // name typed since.
+    QStringList newUnknownNames() const;
     // Why contents and titles do not read (DesignerInput::content), each
     // with the object it is of.
     QStringList contentProblems() const;
@@ -74,10 +102,21 @@ public:
 private:
     QString *content(const DesignItem &item);
 
+    struct Unread
+    {
+        DesignItem item;
+        QString box;
+        QString label;
+        QString text;
+        QString problem;
+    };
+
     ReportProject m_project;
     Definitions m_variables;
     Definitions m_fields;
     bool m_modified = false;
+    QList<Unread> m_unread;
+    QStringList m_unknownAtOpening;
 };
 
 } // namespace amb::report

@@ -3,6 +3,7 @@
 #include "ReportLayout.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace amb::report {
@@ -32,11 +33,23 @@ DesignerInput::Reading<double> DesignerInput::number(const QString &shown, const
                                                   QString::fromUtf8(box.suffix));
     if (text.isEmpty())
         return refused<double>(tr("manca il numero (%1)").arg(range));
+    const QString decimalPoint = locale.decimalPoint();
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [&](QChar c) {
+        return c.isDigit() || decimalPoint.contains(c) || locale.groupSeparator().contains(c);
+    });
     bool ok = false;
-    const double value = locale.toDouble(text, &ok);
+    const double value = plain ? locale.toDouble(text, &ok) : 0.0;
     if (!ok || !std::isfinite(value) || value < box.minimum || value > box.maximum)
         return refused<double>(tr("\"%1\" non è un numero %2").arg(shown.trimmed(), range));
+    const qsizetype point = text.indexOf(decimalPoint);
+    if (point >= 0 && text.size() - point - decimalPoint.size() > box.decimals)
+        return refused<double>(tr("\"%1\" ha più di %2 decimali").arg(shown.trimmed()).arg(box.decimals));
     return {value, {}};
+}
+
+QString DesignerInput::numberText(double value, const QLocale &locale)
+{
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
 DesignerInput::Reading<QList<TextColumn>> DesignerInput::columns(const QString &text)

@@ -23,8 +23,8 @@ public:
         QString problem;  // why the text gives no value; "" when it gives one
     };
 
-    // A box of numbers: the values it takes, the decimals it shows and the
-    // unit its text ends with.
+    // A box of numbers: the values it takes, the most decimals a project
+    // keeps of them and the unit its text may end with.
     struct NumberBox
     {
         double minimum;
@@ -32,13 +32,19 @@ public:
         int decimals;
         const char *suffix;
     };
-    // A place or a size on the paper.
-    static constexpr NumberBox kMillimetres{0.0, ReportProject::kMaxMillimetres, 1, " mm"};
+    // A place on the paper.
+    static constexpr NumberBox kMillimetres{0.0, ReportProject::kMaxMillimetres, 2, " mm"};
+    // A size on the paper: an object is at least 2 mm each way.
+    static constexpr NumberBox kSize{2.0, ReportProject::kMaxMillimetres, 2, " mm"};
     // A font's size in points.
-    static constexpr NumberBox kFontSize{FontSpec::kMinSize, FontSpec::kMaxSize, 1, ""};
+    static constexpr NumberBox kFontSize{FontSpec::kMinSize, FontSpec::kMaxSize, 2, ""};
 
-    // A number as a box of `box` shows it in `locale` ("12,5 mm").
+    // A number of a box of `box` as typed in `locale` ("12,5", "12,5 mm",
+    // "2.000"): digits, the locale's separators and nothing else, so that a
+    // typo ("3O", "1e9", "8 5", "-5") is no number rather than another one.
     static Reading<double> number(const QString &shown, const NumberBox &box, const QLocale &locale);
+    // The text a box of numbers shows for a value, without its unit.
+    static QString numberText(double value, const QLocale &locale);
     // A text's columns ("70 sinistra; 22 destra"); none for an empty text.
     static Reading<QList<TextColumn>> columns(const QString &text);
     // A font's family as a project keeps it.
@@ -49,16 +55,6 @@ public:
     // What the user reads of a box's text that gives no value; `object`
     // names the object the box is of, where the box alone does not.
     static QString problemText(const QString &box, const QString &problem, const QString &object = QString());
-
-    // The value `reading` gives, or `kept` with the problem told in `problems`.
-    template <typename T>
-    static T take(const Reading<T> &reading, const T &kept, const QString &box, QStringList &problems)
-    {
-        if (reading.value)
-            return *reading.value;
-        problems << problemText(box, reading.problem);
-        return kept;
-    }
 };
 
 } // namespace amb::report

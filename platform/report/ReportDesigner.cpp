@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -65,22 +64,33 @@ QList<std::pair<QString, int>> alignments()
             {ReportDesigner::tr("Destra"), int(Align::Right)}};
 }
 
-// A box of numbers that takes what DesignerInput reads of it, and its value
-// only once typed (Enter, or the focus elsewhere).
-QDoubleSpinBox *numberBox(QDoubleSpinBox *box, const DesignerInput::NumberBox &kind)
+// A box of numbers: a line taken as typed, never filtered key by key nor
+// brought within a range (DesignerInput says why a text gives no value).
+QLineEdit *numberBox(const char *name)
 {
-    box->setRange(kind.minimum, kind.maximum);
-    box->setDecimals(kind.decimals);
-    box->setSuffix(QString::fromUtf8(kind.suffix));
-    box->setKeyboardTracking(false);
+    auto *box = named(new QLineEdit, name);
+    box->setAlignment(Qt::AlignRight);
+    box->setMaximumWidth(110);
     return box;
 }
 
-QDoubleSpinBox *millimetreBox(const char *name)
+// A box with its unit beside it.
+QWidget *withUnit(QWidget *box, const QString &unit)
 {
-    auto *box = numberBox(named(new QDoubleSpinBox, name), DesignerInput::kMillimetres);
-    box->setSingleStep(DesignDocument::kGrid);
-    return box;
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    layout->addWidget(new QLabel(unit));
+    layout->addStretch(1);
+    return row;
+}
+
+void setNumber(QLineEdit *box, double value)
+{
+    const QString text = DesignerInput::numberText(value, box->locale());
+    if (box->text() != text)
+        box->setText(text);
 }
 
 // The last part of a dotted name, as a column's title.
@@ -99,8 +109,10 @@ FontEditor::FontEditor(const QString &name, QWidget *parent)
     setObjectName(name);
     m_family = new QFontComboBox(this);
     m_family->setObjectName(name + QStringLiteral("Famiglia"));
-    m_size = numberBox(new QDoubleSpinBox(this), DesignerInput::kFontSize);
+    m_size = new QLineEdit(this);
     m_size->setObjectName(name + QStringLiteral("Dimensione"));
+    m_size->setAlignment(Qt::AlignRight);
+    m_size->setMaximumWidth(60);
     m_bold = new QCheckBox(tr("Grassetto"), this);
     m_bold->setObjectName(name + QStringLiteral("Grassetto"));
     m_italic = new QCheckBox(tr("Corsivo"), this);
@@ -113,8 +125,7 @@ FontEditor::FontEditor(const QString &name, QWidget *parent)
     layout->addWidget(m_italic);
     connect(m_family, &QFontComboBox::currentFontChanged, this, &FontEditor::changed);
     connect(m_family->lineEdit(), &QLineEdit::editingFinished, this, &FontEditor::changed);
-    connect(m_size, &QDoubleSpinBox::valueChanged, this, &FontEditor::changed);
-    connect(m_size, &QDoubleSpinBox::editingFinished, this, &FontEditor::changed);
+    connect(m_size, &QLineEdit::editingFinished, this, &FontEditor::changed);
     connect(m_bold, &QCheckBox::toggled, this, &FontEditor::changed);
     connect(m_italic, &QCheckBox::toggled, this, &FontEditor::changed);
 }
@@ -125,20 +136,24 @@ void FontEditor::setFont(const FontSpec &font)
     m_family->setCurrentFont(QFont(font.family));
     // A family the system lacks is kept as the project names it.
     m_family->setEditText(font.family);
-    m_size->setValue(font.size);
+    setNumber(m_size, font.size);
     m_bold->setChecked(font.bold);
     m_italic->setChecked(font.italic);
 }
 
-FontSpec FontEditor::read(const FontSpec &kept, const QString &box, QStringList &problems) const
+bool FontEditor::bold() const
 {
-    FontSpec spec;
-    spec.family = DesignerInput::take(DesignerInput::fontFamily(m_family->currentText()), kept.family, box, problems);
-    spec.size = DesignerInput::take(DesignerInput::number(m_size->text(), DesignerInput::kFontSize, m_size->locale()),
-                                    kept.size, box, problems);
-    spec.bold = m_bold->isChecked();
-    spec.italic = m_italic->isChecked();
-    return spec;
+    return m_bold->isChecked();
+}
+
+bool FontEditor::italic() const
+{
+    return m_italic->isChecked();
+}
+
+QLineEdit *FontEditor::familyEdit() const
+{
+    return m_family->lineEdit();
 }
 
 // --- canvas --------------------------------------------------------------------------------
@@ -210,12 +225,10 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const QPointF delta = toPaper(event->position()) - m_pressed;
-    QRectF rect = m_startRect;
     if (m_drag == Drag::Move)
-        rect.translate(delta);
+        m_document->moveTo(m_selection, m_startRect.topLeft() + delta);
     else
-        rect.setSize(rect.size() + QSizeF(delta.x(), delta.y()));
-    m_document->setRect(m_selection, rect);
+        m_document->resizeTo(m_selection, m_startRect.size() + QSizeF(delta.x(), delta.y()));
     refresh();
     Q_EMIT moved();
 }
@@ -322,7 +335,11 @@ void ReportDesigner::buildUi()
     connect(m_canvas, &DesignCanvas::picked, this,
             [this](int kind, int index) { select({DesignItem::Kind(kind), index}); });
     connect(m_canvas, &DesignCanvas::moved, this, [this] {
+        // The mouse gave the place: what was typed for it is done with.
+        for (const char *box : {"geoX", "geoY", "geoLarghezza", "geoAltezza"})
+            m_document.forgetUnread(m_selection, QString::fromLatin1(box));
         loadProperties();
+        showWarnings();
         updateTitle();
     });
     auto *scroll = new QScrollArea;
@@ -331,18 +348,20 @@ void ReportDesigner::buildUi()
     scroll->setBackgroundRole(QPalette::Dark);
 
     // Right: position, properties, values.
-    m_x = millimetreBox("geoX");
-    m_y = millimetreBox("geoY");
-    m_width = millimetreBox("geoLarghezza");
-    m_height = millimetreBox("geoAltezza");
+    m_x = numberBox("geoX");
+    m_y = numberBox("geoY");
+    m_width = numberBox("geoLarghezza");
+    m_height = numberBox("geoAltezza");
     auto *geometry = new QFormLayout;
-    geometry->addRow(tr("Sinistra"), m_x);
-    geometry->addRow(tr("Alto"), m_y);
-    geometry->addRow(tr("Larghezza"), m_width);
-    geometry->addRow(tr("Altezza"), m_height);
-    for (QDoubleSpinBox *box : {m_x, m_y, m_width, m_height}) {
-        connect(box, &QDoubleSpinBox::valueChanged, this, &ReportDesigner::applyProperties);
-        connect(box, &QDoubleSpinBox::editingFinished, this, &ReportDesigner::applyProperties);
+    geometry->addRow(tr("Sinistra"), withUnit(m_x, tr("mm")));
+    geometry->addRow(tr("Alto"), withUnit(m_y, tr("mm")));
+    geometry->addRow(tr("Larghezza"), withUnit(m_width, tr("mm")));
+    geometry->addRow(tr("Altezza"), withUnit(m_height, tr("mm")));
+    // A place is taken once typed (Enter, or the focus elsewhere);
+    // meanwhile the warnings say whether it reads.
+    for (QLineEdit *box : {m_x, m_y, m_width, m_height}) {
+        connect(box, &QLineEdit::textEdited, this, &ReportDesigner::showBoxProblems);
+        connect(box, &QLineEdit::editingFinished, this, &ReportDesigner::applyProperties);
     }
 
     m_stack = named(new QStackedWidget, "properties");
@@ -482,29 +501,42 @@ void ReportDesigner::select(const DesignItem &item)
     m_loading = true;
     m_objects->setCurrentRow(int(m_document.items().indexOf(m_selection)));
     m_loading = false;
-    m_boxProblems.clear();
     loadProperties();
     showWarnings();
 }
 
-void ReportDesigner::loadGeometry(bool keepUnread)
+void ReportDesigner::loadGeometry()
 {
     const bool loading = m_loading;
     m_loading = true;
     const QRectF rect = m_document.rect(m_selection);
     const bool placed = m_selection.kind == DesignItem::Text || m_selection.kind == DesignItem::Table;
-    const auto load = [keepUnread](QDoubleSpinBox *box, double value) {
-        if (!keepUnread || DesignerInput::number(box->text(), DesignerInput::kMillimetres, box->locale()).value)
-            box->setValue(value);
-    };
-    load(m_x, rect.left());
-    load(m_y, rect.top());
-    load(m_width, rect.width());
-    load(m_height, rect.height());
+    setNumber(m_x, rect.left());
+    setNumber(m_y, rect.top());
+    setNumber(m_width, rect.width());
+    setNumber(m_height, rect.height());
     m_x->setEnabled(placed);
     m_y->setEnabled(placed);
     m_height->setEnabled(placed);
     m_width->setEnabled(placed || m_selection.kind == DesignItem::Column);
+    m_loading = loading;
+}
+
+void ReportDesigner::showUnread()
+{
+    const bool loading = m_loading;
+    m_loading = true;
+    QList<QLineEdit *> boxes{m_x, m_y, m_width, m_height, m_textColumns};
+    QStringList names{QStringLiteral("geoX"), QStringLiteral("geoY"), QStringLiteral("geoLarghezza"),
+                      QStringLiteral("geoAltezza"), QStringLiteral("txtColonne")};
+    for (FontEditor *editor : {m_textFont, m_tableFont, m_headingFont}) {
+        boxes << editor->familyEdit() << editor->sizeEdit();
+        names << editor->objectName() + QStringLiteral("Famiglia") << editor->sizeEdit()->objectName();
+    }
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        if (const QString *text = m_document.unreadText(m_selection, names[i]); text && boxes[i]->text() != *text)
+            boxes[i]->setText(*text);
+    }
     m_loading = loading;
 }
 
@@ -553,6 +585,7 @@ void ReportDesigner::loadProperties()
         break;
     }
     }
+    showUnread();
     m_loading = false;
     m_boxesLoaded = true;
 }
@@ -564,14 +597,14 @@ void ReportDesigner::applyProperties()
     const QString label = m_document.label(m_selection);
     const bool modified = m_document.isModified();
     m_document.setModified(false);
-    QRectF rect;
-    bool changed = false;
-    m_boxProblems = readBoxes(m_document.edit(), rect, changed);
-    if (m_selection.kind != DesignItem::Page) {
-        m_document.setRect(m_selection, rect);
-        loadGeometry(true);
-    }
-    changed = changed || m_document.isModified();
+    const BoxReading reading = readBoxes(m_document.edit());
+    for (const QString &box : reading.read)
+        m_document.forgetUnread(m_selection, box);
+    for (const BoxReading::Refused &refused : reading.refused)
+        m_document.keepUnread(m_selection, refused.box, refused.label, refused.text, refused.problem);
+    if (m_selection.kind != DesignItem::Page)
+        m_document.place(m_selection, reading.rect);
+    const bool changed = reading.changed || m_document.isModified();
     m_document.setModified(modified || changed);
     if (changed)
         afterChange(m_document.label(m_selection) != label);
@@ -593,18 +626,63 @@ void put(T &target, const T &value, bool &changed)
 
 } // namespace
 
-QStringList ReportDesigner::readBoxes(ReportProject &project, QRectF &rect, bool &changed) const
+ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) const
 {
-    QStringList problems;
-    const QRectF kept = m_document.rect(m_selection);
-    const auto measure = [&problems](QDoubleSpinBox *box, double kept, const QString &name) {
+    BoxReading reading;
+    // A box's value, or `kept` when its text gives none, told in `reading`.
+    const auto take = [&reading](QLineEdit *box, const QString &name, const QString &label, const auto &read,
+                                 const auto &kept) {
+        const auto value = read(box->text());
+        if (!value.value) {
+            reading.refused.append({name, label, box->text(), value.problem});
+            return kept;
+        }
+        reading.read << name;
+        return std::decay_t<decltype(kept)>(*value.value);
+    };
+    const auto number = [&](QLineEdit *box, const QString &label, const DesignerInput::NumberBox &kind, double kept) {
         if (!box->isEnabled())
             return kept;
-        return DesignerInput::take(DesignerInput::number(box->text(), DesignerInput::kMillimetres, box->locale()),
-                                   kept, name, problems);
+        return take(box, box->objectName(), label,
+                    [&](const QString &text) { return DesignerInput::number(text, kind, box->locale()); }, kept);
     };
-    rect = QRectF(measure(m_x, kept.left(), tr("Sinistra")), measure(m_y, kept.top(), tr("Alto")),
-                  measure(m_width, kept.width(), tr("Larghezza")), measure(m_height, kept.height(), tr("Altezza")));
+    const auto font = [&](const FontEditor *editor, const FontSpec &kept, const QString &label) {
+        FontSpec spec;
+        spec.family = take(editor->familyEdit(), editor->objectName() + QStringLiteral("Famiglia"), label,
+                           DesignerInput::fontFamily, kept.family);
+        spec.size = number(editor->sizeEdit(), label, DesignerInput::kFontSize, kept.size);
+        spec.bold = editor->bold();
+        spec.italic = editor->italic();
+        return spec;
+    };
+
+    const QRectF kept = m_document.rect(m_selection);
+    QRectF rect(number(m_x, tr("Sinistra"), DesignerInput::kMillimetres, kept.left()),
+                number(m_y, tr("Alto"), DesignerInput::kMillimetres, kept.top()),
+                number(m_width, tr("Larghezza"), DesignerInput::kSize, kept.width()),
+                number(m_height, tr("Altezza"), DesignerInput::kSize, kept.height()));
+    // A place typed that takes the object off the paper keeps the object's,
+    // with why: nothing else moves to make room for it.
+    using Side = DesignDocument::Side;
+    const QMap<Side, QString> off = m_document.offPaper(m_selection, rect);
+    for (auto it = off.cbegin(); it != off.cend(); ++it) {
+        QLineEdit *box = it.key() == Side::Left ? m_x : it.key() == Side::Top ? m_y : it.key() == Side::Width ? m_width : m_height;
+        const QString label = it.key() == Side::Left ? tr("Sinistra") : it.key() == Side::Top ? tr("Alto")
+                              : it.key() == Side::Width ? tr("Larghezza") : tr("Altezza");
+        reading.read.removeAll(box->objectName());
+        reading.refused.append({box->objectName(), label, box->text(), it.value()});
+        if (it.key() == Side::Left)
+            rect.moveLeft(kept.left());
+        else if (it.key() == Side::Top)
+            rect.moveTop(kept.top());
+        else if (it.key() == Side::Width)
+            rect.setWidth(kept.width());
+        else
+            rect.setHeight(kept.height());
+    }
+    reading.rect = rect;
+
+    bool &changed = reading.changed;
     const auto alignment = [](const QComboBox *box) { return Align(box->currentData().toInt()); };
     switch (m_selection.kind) {
     case DesignItem::Page:
@@ -618,10 +696,9 @@ QStringList ReportDesigner::readBoxes(ReportProject &project, QRectF &rect, bool
         put(text.pages, PageSet(m_textPages->currentData().toInt()), changed);
         put(text.align, alignment(m_textAlign), changed);
         put(text.frame, m_textFrame->isChecked(), changed);
-        put(text.font, m_textFont->read(text.font, tr("Carattere"), problems), changed);
+        put(text.font, font(m_textFont, text.font, tr("Carattere")), changed);
         put(text.content, m_textContent->toPlainText(), changed);
-        put(text.columns,
-            DesignerInput::take(DesignerInput::columns(m_textColumns->text()), text.columns, tr("Colonne"), problems),
+        put(text.columns, take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), DesignerInput::columns, text.columns),
             changed);
         break;
     }
@@ -629,8 +706,8 @@ QStringList ReportDesigner::readBoxes(ReportProject &project, QRectF &rect, bool
         TableObject &table = *project.table;
         put(table.name, m_tableName->text(), changed);
         put(table.grid, m_tableGrid->isChecked(), changed);
-        put(table.font, m_tableFont->read(table.font, tr("Carattere righe"), problems), changed);
-        put(table.headingFont, m_headingFont->read(table.headingFont, tr("Carattere titoli"), problems), changed);
+        put(table.font, font(m_tableFont, table.font, tr("Carattere righe")), changed);
+        put(table.headingFont, font(m_headingFont, table.headingFont, tr("Carattere titoli")), changed);
         break;
     }
     case DesignItem::Column: {
@@ -641,7 +718,7 @@ QStringList ReportDesigner::readBoxes(ReportProject &project, QRectF &rect, bool
         break;
     }
     }
-    return problems;
+    return reading;
 }
 
 void ReportDesigner::showBoxProblems()
@@ -649,10 +726,8 @@ void ReportDesigner::showBoxProblems()
     if (m_loading || !m_boxesLoaded || !m_document.isValid(m_selection))
         return;
     ReportProject project = m_document.project();
-    QRectF rect;
-    bool changed = false;
-    m_boxProblems = readBoxes(project, rect, changed);
-    showWarnings();
+    const BoxReading reading = readBoxes(project);
+    showWarnings(&reading);
 }
 
 void ReportDesigner::afterChange(bool relist)
@@ -664,10 +739,22 @@ void ReportDesigner::afterChange(bool relist)
     updateTitle();
 }
 
-void ReportDesigner::showWarnings()
+void ReportDesigner::showWarnings(const BoxReading *live)
 {
+    QStringList warnings;
+    if (live) {
+        // The selection's boxes as typed now, the other objects' as kept.
+        DesignDocument others = m_document;
+        for (const QString &box : live->read)
+            others.forgetUnread(m_selection, box);
+        for (const BoxReading::Refused &refused : live->refused)
+            others.keepUnread(m_selection, refused.box, refused.label, refused.text, refused.problem);
+        warnings = others.unreadProblems();
+    } else {
+        warnings = m_document.unreadProblems();
+    }
+    warnings << m_document.contentProblems();
     const QStringList unknown = m_document.unknownNames();
-    QStringList warnings = m_boxProblems + m_document.contentProblems();
     if (!unknown.isEmpty())
         warnings << tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", ")));
     m_warnings->setText(warnings.join(QLatin1Char('\n')));
@@ -726,15 +813,25 @@ bool ReportDesigner::save()
 {
     const QFileInfo info(m_path);
     // What is saved is what the boxes show: a box whose text gives no value
-    // stops the save, its text as typed, and so does a content that does not read.
+    // stops the save, its text as typed (also one of an object left), and
+    // so does a content that does not read.
     applyProperties();
-    const QStringList problems = m_boxProblems + m_document.contentProblems();
+    const QStringList problems = m_document.unreadProblems() + m_document.contentProblems();
     if (!problems.isEmpty()) {
         ui::showMessage(tr("Il progetto di stampa \"%1\" non è stato salvato:\n%2\nCorreggere e salvare di nuovo.")
                             .arg(info.fileName(), problems.join(QLatin1Char('\n'))),
                         m_title, ui::Icon::Warning, ui::Button::Ok, ui::Button::Ok, this);
         return false;
     }
+    // A name typed since the project was opened that this print does not
+    // define (a field's, or that of a format's decimals) is most likely
+    // misspelt: it is saved only when the user says so.
+    if (const QStringList unknown = m_document.newUnknownNames(); !unknown.isEmpty()
+        && !ui::askYesNo(tr("Il progetto di stampa \"%1\" nomina valori che questa stampa non definisce:\n%2\n"
+                            "Salvarlo comunque?")
+                             .arg(info.fileName(), unknown.join(QStringLiteral(", "))),
+                         m_title, ui::Icon::Warning, ui::Button::No, this))
+        return false;
     QString error;
     if (!ReportFolder(info.absolutePath()).save(m_document.project(), info.fileName(), &error)) {
         ui::showMessage(error, m_title, ui::Icon::Critical, ui::Button::Ok, ui::Button::Ok, this);

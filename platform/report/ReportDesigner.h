@@ -8,7 +8,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QFontComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,16 +27,19 @@ public:
     FontEditor(const QString &name, QWidget *parent = nullptr);
 
     void setFont(const FontSpec &font);
-    // The font the boxes show (DesignerInput): a box whose text gives no
-    // value keeps `kept`'s, with the problem told in `problems`.
-    FontSpec read(const FontSpec &kept, const QString &box, QStringList &problems) const;
+    bool bold() const;
+    bool italic() const;
+    // The boxes of the family's name and of the size, which the designer
+    // reads as typed (DesignerInput).
+    QLineEdit *familyEdit() const;
+    QLineEdit *sizeEdit() const { return m_size; }
 
 Q_SIGNALS:
     void changed();
 
 private:
     QFontComboBox *m_family = nullptr;
-    QDoubleSpinBox *m_size = nullptr;
+    QLineEdit *m_size = nullptr;
     QCheckBox *m_bold = nullptr;
     QCheckBox *m_italic = nullptr;
 };
@@ -100,6 +102,8 @@ public:
     DesignCanvas *canvas() const { return m_canvas; }
     QString path() const { return m_path; }
     DesignItem selection() const { return m_selection; }
+    // Picks an object; what the boxes show of the one left is taken first,
+    // a text that gives no value kept as typed.
     void select(const DesignItem &item);
 
 public Q_SLOTS:
@@ -116,20 +120,38 @@ private:
     void buildUi();
     void fillObjectList();
     void loadProperties();
-    // Puts the selection's place in the boxes; with `keepUnread` a box
-    // whose text gives no value keeps it as typed.
-    void loadGeometry(bool keepUnread = false);
+    // Puts the selection's place in the boxes.
+    void loadGeometry();
+    // Puts in the selection's boxes the texts kept as typed that give no value.
+    void showUnread();
     // Takes what the boxes show into the selection: each box's text through
-    // DesignerInput; a box whose text gives no value keeps the object's.
+    // DesignerInput; a box whose text gives no value keeps the object's and
+    // its text is kept as typed (DesignDocument::keepUnread).
     void applyProperties();
-    // The selection's values in `project` and `rect` as the boxes show them,
-    // `changed` told when they differ from the project's; answers why boxes
-    // give none.
-    QStringList readBoxes(ReportProject &project, QRectF &rect, bool &changed) const;
+
+    // What the selection's boxes give.
+    struct BoxReading
+    {
+        QRectF rect;
+        bool changed = false;
+        // The boxes that read, and those whose text gives no value, with why.
+        QStringList read;
+        struct Refused
+        {
+            QString box;
+            QString label;
+            QString text;
+            QString problem;
+        };
+        QList<Refused> refused;
+    };
+    // The selection's values put in `project` as the boxes show them.
+    BoxReading readBoxes(ReportProject &project) const;
     // Tells the boxes that give no value, as they are now.
     void showBoxProblems();
-    // What the project's objects lack: boxes and contents that do not read, names not defined.
-    void showWarnings();
+    // What the project's objects lack: boxes and contents that do not read,
+    // names not defined; `live`, the selection's boxes as typed now.
+    void showWarnings(const BoxReading *live = nullptr);
     void afterChange(bool relist);
     void updateTitle();
     void addItem(const DesignItem &item);
@@ -141,18 +163,16 @@ private:
     bool m_loading = false;
     // Whether the boxes show the selection (not an object just removed).
     bool m_boxesLoaded = false;
-    // Why boxes of the selection give no value, as the user reads it.
-    QStringList m_boxProblems;
 
     QListWidget *m_objects = nullptr;
     DesignCanvas *m_canvas = nullptr;
     QTreeWidget *m_definitions = nullptr;
     QLabel *m_warnings = nullptr;
     QStackedWidget *m_stack = nullptr;
-    QDoubleSpinBox *m_x = nullptr;
-    QDoubleSpinBox *m_y = nullptr;
-    QDoubleSpinBox *m_width = nullptr;
-    QDoubleSpinBox *m_height = nullptr;
+    QLineEdit *m_x = nullptr;
+    QLineEdit *m_y = nullptr;
+    QLineEdit *m_width = nullptr;
+    QLineEdit *m_height = nullptr;
     // page
     QLineEdit *m_description = nullptr;
     QComboBox *m_paper = nullptr;

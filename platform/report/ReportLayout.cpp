@@ -1,239 +1,24 @@
 #include "ReportLayout.h"
 
 #include "Amounts.h"
+#include "ContinuedLists.h"
 #include "Dates.h"
 
 #include <QCoreApplication>
-#include <QFontMetricsF>
-#include <QImage>
 #include <QLocale>
 #include <algorithm>
-#include <cmath>
-#include <list>
 
 namespace amb::report {
 
 namespace {
 
+using namespace layout;
+
 // Cell padding, in millimetres.
 constexpr double kCellPadX = 1.0;
 constexpr double kCellPadY = 0.6;
-constexpr double kFramePad = 1.0;
-constexpr double kEpsilon = 0.001;
 // The longest text a content gives, however many values it repeats.
 constexpr qsizetype kMaxContentLength = 100000;
-// A line too wide for its box is drawn smaller, by steps, down to the
-// smallest size (points); what is wider still is cut at the box's edge.
-constexpr double kSizeStep = 0.25;
-constexpr double kSmallestSize = 2.0;
-// A box too short for its lines draws them smaller, by steps, down to this
-// size (points; a font smaller still stays as it is), before it leaves any out.
-constexpr double kLegibleSize = 6.0;
-// The room between the cells of two columns of a text, in millimetres.
-constexpr double kColumnGap = 1.0;
-// Ends the last line a box shows when its text goes on beyond it.
-constexpr QChar kCutMark(0x2026);
-
-// Text is measured on a 1200 dpi device, where glyph advances scale evenly,
-// and converted to millimetres.
-class Measure
-{
-public:
-    static constexpr double kDpi = 1200.0;
-
-    Measure()
-        : m_device(1, 1, QImage::Format_Mono)
-    {
-        const int dotsPerMetre = qRound(kDpi / 0.0254);
-        m_device.setDotsPerMeterX(dotsPerMetre);
-        m_device.setDotsPerMeterY(dotsPerMetre);
-    }
-
-    // The metrics of a font, made once per font: a report measures in a
-    // handful of fonts, most often the one it measured in last.
-    const QFontMetricsF &metrics(const FontSpec &font)
-    {
-        if (m_last && m_last->first == font)
-            return m_last->second;
-        auto found = std::find_if(m_metrics.begin(), m_metrics.end(),
-                                  [&font](const auto &known) { return known.first == font; });
-        if (found == m_metrics.end()) {
-            m_metrics.push_back({font, QFontMetricsF(font.toFont(), &m_device)});
-            found = std::prev(m_metrics.end());
-        }
-        m_last = &*found;
-        return m_last->second;
-    }
-
-    double lineHeight(const FontSpec &font) { return toMm(metrics(font).height()); }
-    double width(const QString &text, const FontSpec &font) { return toMm(metrics(font).horizontalAdvance(text)); }
-
-    // A text broken into lines: which of them are wider than the width
-    // (single words, to be drawn smaller), and whether some of the text was
-    // left out for want of lines.
-    struct Lines
-    {
-        QStringList lines;
-        QList<qsizetype> wide;
-        bool cut = false;
-        // False for lines nobody measured: any of them may be wide.
-        bool measured = true;
-
-        bool isWide(qsizetype line) const { return !measured || wide.contains(line); }
-    };
-
-    // Breaks a text into the lines that fit a width, at blanks only: a word
-    // wider than the whole width takes a line of its own, whole, to be drawn
-    // smaller there (`fitted`). Stops after `maxLines`, saying whether any
-    // text was left out, and never measures more characters than could fit
-    // on a line, so a long text costs no more than the lines it shows.
-    Lines wrap(const QString &text, const FontSpec &font, double widthMm, int maxLines)
-    {
-        const QFontMetricsF &fm = metrics(font);
-        const double width = qMax(0.0, widthMm) * kDpi / 25.4;
-        const qsizetype most = mostCharacters(widthMm, font);
-        const auto fits = [&](const QString &piece) {
-            return piece.size() <= most && fm.horizontalAdvance(piece) <= width;
-        };
-
-        if (maxLines > 0 && !text.contains(QLatin1Char('\n')) && (text.isEmpty() || fits(text)))
-            return {{text}, {}, false};
-        Lines result;
-        const auto add = [&result](const QString &line, bool fitting) {
-            if (!fitting)
-                result.wide << result.lines.size();
-            result.lines << line;
-        };
-        const QStringList paragraphs = text.split(QLatin1Char('\n'));
-        // Whether anything but blanks is left from a paragraph's word on.
-        const auto leftFrom = [&paragraphs](qsizetype paragraph, const QStringList &words, qsizetype word) {
-            for (; word < words.size(); ++word) {
-                if (!words.at(word).trimmed().isEmpty())
-                    return true;
-            }
-            for (++paragraph; paragraph < paragraphs.size(); ++paragraph) {
-                if (!paragraphs.at(paragraph).trimmed().isEmpty())
-                    return true;
-            }
-            return false;
-        };
-        for (qsizetype p = 0; p < paragraphs.size(); ++p) {
-            const QString &paragraph = paragraphs.at(p);
-            if (result.lines.size() >= maxLines) {
-                result.cut = !paragraph.trimmed().isEmpty() || leftFrom(p, {}, 0);
-                return result;
-            }
-            if (paragraph.isEmpty() || fits(paragraph)) {
-                add(paragraph, true);
-                continue;
-            }
-            QString line;
-            bool lineFits = true;
-            const QStringList words = paragraph.split(QLatin1Char(' '));
-            for (qsizetype w = 0; w < words.size(); ++w) {
-                const QString &word = words.at(w);
-                const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-                if (fits(candidate)) {
-                    line = candidate;
-                    lineFits = true;
-                    continue;
-                }
-                if (line.isEmpty()) {
-                    // The word alone is wider than the line.
-                    line = word;
-                    lineFits = false;
-                    continue;
-                }
-                add(line, lineFits);
-                if (result.lines.size() >= maxLines) {
-                    result.cut = leftFrom(p, words, w);
-                    return result;
-                }
-                line = word;
-                lineFits = fits(word);
-            }
-            add(line, lineFits);
-        }
-        return result;
-    }
-
-    // The font a line is drawn in within a width: its own where the line
-    // fits, else smaller, step by step down to the smallest size, so that a
-    // word wider than its box is drawn whole.
-    FontSpec fitted(const QString &line, FontSpec font, double widthMm)
-    {
-        if (line.isEmpty() || font.size - kSizeStep < kSmallestSize)
-            return font;
-        FontSpec smallest = font;
-        smallest.size = kSmallestSize;
-        // Wider than the box even at the smallest size: no need to measure it.
-        if (line.size() > mostCharacters(widthMm, smallest))
-            return smallest;
-        const double wide = width(line, font);
-        if (wide <= widthMm)
-            return font;
-        // Advances scale with the size: start from the step where it should fit.
-        const double steps = std::ceil((font.size - font.size * widthMm / wide) / kSizeStep - kEpsilon);
-        const double own = font.size;
-        font.size = qMax(own - qMax(1.0, steps) * kSizeStep, kSmallestSize);
-        while (font.size - kSizeStep >= kSmallestSize && width(line, font) > widthMm)
-            font.size -= kSizeStep;
-        // The largest step that fits, should the estimate have gone one too far.
-        FontSpec larger = font;
-        larger.size += kSizeStep;
-        if (larger.size < own - kEpsilon && width(line, larger) <= widthMm)
-            return larger;
-        return font;
-    }
-
-    // A line as it can be drawn within a width in a font: whole when it
-    // fits, else cut at the width's edge and ended with the mark (which
-    // takes the place of any mark it ended with). Only what could fit is
-    // ever measured.
-    QString cutToWidth(const QString &line, const FontSpec &font, double widthMm)
-    {
-        const qsizetype most = mostCharacters(widthMm, font);
-        if (line.size() <= most && width(line, font) <= widthMm)
-            return line;
-        QString kept = line.left(most);
-        if (kept.size() == line.size() && kept.endsWith(kCutMark)) {
-            kept.chop(1);
-            while (!kept.isEmpty() && kept.back().isSpace())
-                kept.chop(1);
-        }
-        // The longest start that fits beside the mark.
-        qsizetype fits = 0;
-        qsizetype over = kept.size() + 1;
-        while (over - fits > 1) {
-            qsizetype middle = (fits + over) / 2;
-            if (kept.at(middle - 1).isHighSurrogate() && middle - 1 > fits)
-                --middle;
-            if (width(kept.left(middle) + kCutMark, font) <= widthMm)
-                fits = middle;
-            else
-                over = middle;
-        }
-        return kept.left(fits) + kCutMark;
-    }
-
-    // How many lines of a font a height holds (at least one).
-    int linesIn(double heightMm, const FontSpec &font) { return qMax(1, int((heightMm + kEpsilon) / lineHeight(font))); }
-
-    // The most characters of a font a width can hold: none is narrower than
-    // a tenth of the line height.
-    qsizetype mostCharacters(double widthMm, const FontSpec &font)
-    {
-        return qsizetype(qMax(0.0, widthMm) / qMax(1e-6, 0.1 * lineHeight(font))) + 1;
-    }
-
-private:
-    static double toMm(double pixels) { return pixels * 25.4 / kDpi; }
-
-    QImage m_device;
-    // A list keeps each entry in its place, so that m_last stays valid.
-    std::list<std::pair<FontSpec, QFontMetricsF>> m_metrics;
-    const std::pair<FontSpec, QFontMetricsF> *m_last = nullptr;
-};
 
 } // namespace
 
@@ -380,6 +165,16 @@ public:
     QString fill(const Lookup &lookup) const;
     // The first thing of the content that does not read; "" for none.
     const QString &problem() const { return m_problem; }
+    // The names its formats take their decimals from.
+    QStringList formatNames() const
+    {
+        QStringList names;
+        for (const Piece &piece : m_pieces) {
+            if (piece.decimalsNamed)
+                names << piece.format;
+        }
+        return names;
+    }
 
 private:
     struct Piece
@@ -682,6 +477,11 @@ QStringList contentNames(const QString &content)
     return names;
 }
 
+QStringList formatNames(const QString &content)
+{
+    return ContentTemplate(content).formatNames();
+}
+
 QString contentProblem(const QString &content)
 {
     return ContentTemplate(content).problem();
@@ -715,11 +515,17 @@ struct ReportLayoutEngine::Private
     QList<ContentTemplate> textContents;
     QList<bool> textRepeats;
     // How many lines at the top of each list (a text with columns or a
-    // repeated line) show no value: its headings.
+    // repeated line) show no value: its headings; and whether any line of
+    // it shows one.
     QList<int> headingRows;
+    QList<bool> listsValues;
     QList<ContentTemplate> columnTitles;
     QList<ContentTemplate> columnContents;
-    Measure measure;
+    TextMeasure measure;
+    LinePlacer lines{measure};
+    ListPlacer lists{measure};
+    // What lists of the last page leave for the pages added after it.
+    ContinuedLists continued{project, lists};
     std::shared_ptr<PageStore> store;
     // The page being laid out; the ones before it are in the store.
     ReportPage page;
@@ -729,16 +535,6 @@ struct ReportLayoutEngine::Private
     // page until it is known whether it is also the last.
     bool firstAndLastWaiting = false;
     double cursor = 0.0;
-
-    // What a list of the last page could not show in its box: its headings
-    // and the rows still to show, on pages added after.
-    struct Rest
-    {
-        qsizetype object = 0;
-        QList<QStringList> headings;
-        QList<QStringList> rows;
-    };
-    QList<Rest> rests;
 
     // The page number as shown, kept while the pages keep their number.
     int shownNumber = 0;
@@ -760,64 +556,6 @@ struct ReportLayoutEngine::Private
                 return value;
             return second.find(name);
         };
-    }
-
-    // Places lines one under the other from the top of a box, each whole
-    // on its line: one wider than the box in a smaller size (`fitted`), and
-    // cut at the box's edge with a mark when it is wider even in the
-    // smallest. The lines the box's height cannot hold are left out, and the
-    // last line it shows ends with a mark that says so; so it does when the
-    // lines are not all of their text.
-    void placeLines(ReportPage &page, const Measure::Lines &text, const QRectF &box, const FontSpec &font, Align align)
-    {
-        QStringList lines = text.lines;
-        bool cut = text.cut;
-        const double height = measure.lineHeight(font);
-        qsizetype shown = 0;
-        for (double y = box.top(); shown < lines.size(); y += height, ++shown) {
-            if (y > box.top() && y + height > box.bottom() + kEpsilon)
-                break;
-        }
-        for (qsizetype left = shown; left < lines.size() && !cut; ++left)
-            cut = !lines.at(left).trimmed().isEmpty();
-        if (cut && shown > 0)
-            lines[shown - 1] = marked(lines.at(shown - 1), font, box.width());
-        double y = box.top();
-        for (qsizetype i = 0; i < shown; ++i, y += height) {
-            const QString &line = lines.at(i);
-            if (line.isEmpty())
-                continue;
-            const QRectF place(box.left(), y, box.width(), height);
-            if (!text.isWide(i) && !(cut && i == shown - 1)) {
-                page.texts.append({place, line, font, align});
-                continue;
-            }
-            const FontSpec smaller = measure.fitted(line, font, box.width());
-            page.texts.append({place, measure.cutToWidth(line, smaller, box.width()), smaller, align});
-        }
-    }
-
-    // A line followed by the mark of a text that goes on beyond it: words
-    // leave its end until the mark fits beside them (a single word stays,
-    // to be drawn smaller with its mark).
-    QString marked(QString line, const FontSpec &font, double width)
-    {
-        // What lies beyond the most a line can hold is never measured.
-        if (const qsizetype most = measure.mostCharacters(width, font); line.size() > most) {
-            if (const qsizetype blank = line.lastIndexOf(QLatin1Char(' '), most); blank > 0)
-                line.truncate(blank);
-        }
-        while (!line.isEmpty() && line.back().isSpace())
-            line.chop(1);
-        const auto withMark = [](const QString &shown) {
-            return shown.isEmpty() ? QString(kCutMark) : shown + QLatin1Char(' ') + kCutMark;
-        };
-        while (line.contains(QLatin1Char(' ')) && measure.width(withMark(line), font) > width) {
-            line.truncate(line.lastIndexOf(QLatin1Char(' ')));
-            while (!line.isEmpty() && line.back().isSpace())
-                line.chop(1);
-        }
-        return withMark(line);
     }
 
     void placeText(ReportPage &page, qsizetype index, const Definitions &variables, const Definitions &fields,
@@ -846,308 +584,77 @@ struct ReportLayoutEngine::Private
             page.frames.append(object.rect);
     }
 
-    // The largest size, in steps from the font's own down to the legible
-    // size (the own one when smaller), at which `fits` holds; the smallest
-    // of them when none does. The own size is asked first, then as few
-    // others as a search needs.
-    template<typename Fits>
-    static FontSpec largestFitting(const FontSpec &font, Fits fits)
-    {
-        if (fits(font))
-            return font;
-        const int steps = int((font.size - qMin(font.size, kLegibleSize)) / kSizeStep + kEpsilon);
-        const auto sized = [&font](int step) {
-            FontSpec smaller = font;
-            smaller.size -= step * kSizeStep;
-            return smaller;
-        };
-        if (steps == 0 || !fits(sized(steps)))
-            return sized(steps);
-        int tooLarge = 0;
-        int fitting = steps;
-        while (fitting - tooLarge > 1) {
-            const int middle = (tooLarge + fitting) / 2;
-            if (fits(sized(middle)))
-                fitting = middle;
-            else
-                tooLarge = middle;
-        }
-        return sized(fitting);
-    }
-
     // A text wrapped at blanks within a box, in the largest size down to the
     // legible one in which the box holds all of it.
     void placeWrapped(ReportPage &page, const QString &text, const QRectF &box, const FontSpec &own, Align align)
     {
         // The lines of the size last tried, kept for when it is the one chosen.
-        Measure::Lines lines;
+        TextMeasure::Lines wrappedLines;
         double wrappedSize = 0.0;
-        const auto wrapped = [&](const FontSpec &font) -> const Measure::Lines & {
+        const auto wrapped = [&](const FontSpec &font) -> const TextMeasure::Lines & {
             if (font.size != wrappedSize) {
-                lines = measure.wrap(text, font, box.width(), measure.linesIn(box.height(), font));
+                wrappedLines = measure.wrap(text, font, box.width(), measure.linesIn(box.height(), font));
                 wrappedSize = font.size;
             }
-            return lines;
+            return wrappedLines;
         };
-        const FontSpec font = largestFitting(own, [&](const FontSpec &font) { return !wrapped(font).cut; });
-        placeLines(page, wrapped(font), box, font, align);
-    }
-
-    // Where the cells of a text's columns go across its box: each column's
-    // room but the gap it shares with the next, none beyond the box.
-    struct CellColumn
-    {
-        double left = 0.0;
-        double width = 0.0;
-        Align align = Align::Left;
-    };
-
-    static QList<CellColumn> cellColumns(const QList<TextColumn> &columns, const QRectF &box)
-    {
-        QList<CellColumn> cells;
-        double x = box.left();
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            const double left = qMin(x + (i > 0 ? kColumnGap / 2 : 0.0), box.right());
-            const double right = qMin(x + columns[i].width - (i + 1 < columns.size() ? kColumnGap / 2 : 0.0), box.right());
-            cells.append({left, qMax(0.0, right - left), columns[i].align});
-            x += columns[i].width;
-        }
-        return cells;
-    }
-
-    // How a list's rows go across its box: the cells of its columns, each
-    // wrapped in its column; or, for a repeated line without columns, one
-    // line a row, never wrapped (a line wider than the box is drawn
-    // smaller), so that the columns of a list, each an object of its own,
-    // keep their entries side by side. A heading of one cell takes the
-    // whole box.
-    struct ListShape
-    {
-        QList<CellColumn> columns;
-        CellColumn across;
-        bool wraps = true;
-    };
-
-    static ListShape shapeOf(const TextObject &object, const QRectF &box)
-    {
-        ListShape shape;
-        shape.across = {box.left(), box.width(), object.align};
-        shape.wraps = !object.columns.isEmpty();
-        shape.columns = shape.wraps ? cellColumns(object.columns, box) : QList<CellColumn>{shape.across};
-        return shape;
-    }
-
-    // Rows of a list laid out in a font: as many as the lines of a box
-    // hold, each as many lines high as its tallest cell. Whole when nothing
-    // of the list is left out.
-    struct Grid
-    {
-        struct Row
-        {
-            QList<Measure::Lines> cells;
-            QList<CellColumn> places;
-            int lines = 1;
-            bool heading = false;
-
-            bool cut() const
-            {
-                return std::any_of(cells.cbegin(), cells.cend(), [](const Measure::Lines &cell) { return cell.cut; });
-            }
-        };
-        QList<Row> rows;
-        bool whole = true;
-    };
-
-    static bool blank(const QStringList &cells)
-    {
-        return std::all_of(cells.cbegin(), cells.cend(), [](const QString &cell) { return cell.trimmed().isEmpty(); });
-    }
-
-    static FontSpec boldOf(FontSpec font)
-    {
-        font.bold = true;
-        return font;
-    }
-
-    // The first `headings` rows are the list's headings, drawn in bold.
-    Grid grid(const QList<QStringList> &rows, qsizetype headings, const ListShape &shape, const FontSpec &font,
-              int maxLines)
-    {
-        Grid result;
-        int used = 0;
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            if (used >= maxLines) {
-                result.whole = std::all_of(rows.cbegin() + r, rows.cend(), blank);
-                break;
-            }
-            const QStringList &cells = rows.at(r);
-            Grid::Row row;
-            row.heading = r < headings;
-            const FontSpec rowFont = row.heading ? boldOf(font) : font;
-            row.places = row.heading && cells.size() == 1 ? QList<CellColumn>{shape.across} : shape.columns;
-            for (qsizetype c = 0; c < row.places.size(); ++c) {
-                // What lies beyond the last column stays in it.
-                const QString cell =
-                    c + 1 < row.places.size() ? cells.value(c) : cells.mid(c).join(QLatin1Char(' '));
-                row.cells << (shape.wraps ? measure.wrap(cell, rowFont, row.places[c].width, maxLines - used)
-                                          : Measure::Lines{{cell}, {}, false, false});
-                row.lines = qMax(row.lines, int(row.cells.last().lines.size()));
-                result.whole = result.whole && !row.cells.last().cut;
-            }
-            used += row.lines;
-            result.rows << row;
-        }
-        return result;
-    }
-
-    // Draws rows of a list from a height down; answers the height they take.
-    double placeGrid(ReportPage &page, const Grid &shown, double top, const FontSpec &font)
-    {
-        const double lineHeight = measure.lineHeight(font);
-        double y = top;
-        for (const Grid::Row &row : shown.rows) {
-            const double height = row.lines * lineHeight;
-            const FontSpec rowFont = row.heading ? boldOf(font) : font;
-            for (qsizetype c = 0; c < row.places.size(); ++c) {
-                const CellColumn &place = row.places.at(c);
-                placeLines(page, row.cells.at(c), QRectF(place.left, y, place.width, height), rowFont, place.align);
-            }
-            y += height;
-        }
-        return y - top;
+        const FontSpec font = LinePlacer::largestFitting(own, [&](const FontSpec &font) { return !wrapped(font).cut; });
+        lines.place(page, wrapped(font), box, font, align);
     }
 
     // A list: its rows one under the other from the box's top, in the
     // largest size down to the legible one in which the box holds every
     // row. When even that leaves some out, a list that `goesOn` shows in
-    // its own size the whole rows its box holds and keeps the others, with
-    // its headings, for the pages added after the last (`rests`); any other
-    // list ends the last row it shows with the mark.
+    // its own size the whole rows its box holds and, under them, that it
+    // goes on, and keeps the others, with its headings, for the pages added
+    // after the last (`continued`); any other list ends the last row it
+    // shows with the mark. A list whose rows all show nothing shows nothing,
+    // not even its headings.
     void placeList(ReportPage &page, qsizetype index, const QList<QStringList> &rows, const QRectF &box, bool goesOn)
     {
         const TextObject &object = project.texts.at(index);
         const qsizetype headings = qMin(qsizetype(headingRows.at(index)), rows.size());
-        const ListShape shape = shapeOf(object, box);
-        Grid shown;
+        if (listsValues.at(index) && std::all_of(rows.cbegin() + headings, rows.cend(), ListGrid::blank))
+            return;
+        const ListShape shape = ListShape::of(object, box);
+        ListGrid shown;
         double shownSize = 0.0;
-        const auto laidOut = [&](const FontSpec &font) -> const Grid & {
+        const auto laidOut = [&](const FontSpec &font) -> const ListGrid & {
             if (font.size != shownSize) {
-                shown = grid(rows, headings, shape, font, measure.linesIn(box.height(), font));
+                shown = lists.grid(rows, headings, shape, ListFonts::of(object, font.size), box.height());
                 shownSize = font.size;
             }
             return shown;
         };
-        FontSpec font = largestFitting(object.font, [&](const FontSpec &font) { return laidOut(font).whole; });
+        const FontSpec font =
+            LinePlacer::largestFitting(object.font, [&](const FontSpec &font) { return laidOut(font).whole; });
         laidOut(font);
         if (!shown.whole && goesOn) {
-            font = object.font;
-            laidOut(font);
+            // A line under the rows says where the list goes on.
+            const ListFonts own = ListFonts::of(object);
+            const double mark = measure.lineHeight(own.mark());
+            shown = lists.grid(rows, headings, shape, own, box.height() - mark);
             qsizetype kept = shown.rows.size();
             if (kept > 0 && shown.rows.last().cut())
                 --kept;
             shown.rows.resize(kept);
-            shown.whole = true;
-            const QList<QStringList> left = rows.mid(qMax(kept, headings));
-            if (!std::all_of(left.cbegin(), left.cend(), blank))
-                rests.append({index, rows.mid(0, headings), left});
+            const double height = lists.place(page, shown, box.top());
+            continued.add(index, rows.mid(0, headings), rows.mid(qMax(kept, headings)),
+                          QRectF(box.left(), box.top() + height, box.width(), mark));
+            return;
         }
         if (!shown.whole && !shown.rows.isEmpty()) {
-            Grid::Row &last = shown.rows.last();
+            ListGrid::Row &last = shown.rows.last();
             if (!last.cut())
                 last.cells.first().cut = true;
         }
-        placeGrid(page, shown, box.top(), font);
-    }
-
-    // Where the rows that go on are placed on a page added after the last:
-    // the table's place, or, without a table, the room between the objects
-    // of every page above the page's middle and those below it.
-    std::pair<double, double> restBand() const
-    {
-        if (project.table)
-            return {project.table->rect.top(), project.table->rect.bottom()};
-        const double middle = project.pageSize().height() / 2;
-        double top = 0.0;
-        double bottom = project.pageSize().height();
-        for (const TextObject &object : project.texts) {
-            if (object.pages != PageSet::All)
-                continue;
-            if (object.rect.center().y() < middle)
-                top = qMax(top, object.rect.bottom());
-            else
-                bottom = qMin(bottom, object.rect.top());
-        }
-        return {top, qMax(top, bottom)};
-    }
-
-    // Places on an added page what it holds of the lists' rows that go on,
-    // each list under its headings, in its own size, across its own place:
-    // lists side by side start at the top, one under another below it.
-    // What the page cannot hold waits for the next.
-    void placeRests(ReportPage &page)
-    {
-        constexpr double kGap = 3.0;
-        std::stable_sort(rests.begin(), rests.end(), [this](const Rest &a, const Rest &b) {
-            const QRectF &first = project.texts.at(a.object).rect;
-            const QRectF &second = project.texts.at(b.object).rect;
-            return first.top() < second.top() - kEpsilon
-                   || (qAbs(first.top() - second.top()) <= kEpsilon && first.left() < second.left());
-        });
-        const auto [top, bottom] = restBand();
-        QList<QRectF> placed;
-        QList<Rest> left;
-        for (Rest &rest : rests) {
-            const QRectF &place = project.texts.at(rest.object).rect;
-            double y = top;
-            for (const QRectF &block : std::as_const(placed)) {
-                if (block.left() < place.right() - kEpsilon && block.right() > place.left() + kEpsilon)
-                    y = qMax(y, block.bottom() + kGap);
-            }
-            const QRectF area(place.left(), y, place.width(), qMax(0.0, bottom - y));
-            if (const double height = placeRest(page, rest, area, y == top); height > 0.0)
-                placed.append(QRectF(area.left(), area.top(), area.width(), height));
-            if (!std::all_of(rest.rows.cbegin(), rest.rows.cend(), blank))
-                left.append(std::move(rest));
-        }
-        rests = std::move(left);
-    }
-
-    // Places the rows of a list that go on within an area, under the
-    // list's headings, and takes them from `rest`; answers the height used
-    // (none when no row fits). A row never parts: one that does not fit
-    // waits for the next page, unless the area is a whole page (`first`),
-    // where a row taller than it is cut with the mark.
-    double placeRest(ReportPage &page, Rest &rest, const QRectF &area, bool first)
-    {
-        const TextObject &object = project.texts.at(rest.object);
-        const QRectF box = object.frame ? area.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2) : area;
-        const ListShape shape = shapeOf(object, box);
-        const int lines = measure.linesIn(box.height(), object.font);
-        qsizetype headings = rest.headings.size();
-        Grid shown = grid(rest.headings + rest.rows, headings, shape, object.font, lines);
-        qsizetype kept = shown.rows.size();
-        if (kept > headings && shown.rows.last().cut() && (kept - 1 > headings || !first))
-            --kept;
-        if (kept <= headings) {
-            if (!first)
-                return 0.0;
-            // Not even the headings leave room for a row: the row alone.
-            headings = 0;
-            shown = grid(rest.rows.mid(0, 1), 0, shape, object.font, lines);
-            kept = shown.rows.size();
-        }
-        shown.rows.resize(kept);
-        rest.rows.remove(0, kept - headings);
-        const double height = placeGrid(page, shown, box.top(), object.font) + (area.height() - box.height());
-        if (object.frame)
-            page.frames.append(QRectF(area.left(), area.top(), area.width(), height));
-        return height;
+        lists.place(page, shown, box.top());
     }
 
     // One row of the table: the cells' wrapped lines and the row's height.
     struct Row
     {
-        QList<Measure::Lines> cells;
+        QList<TextMeasure::Lines> cells;
         double height = 0.0;
     };
 
@@ -1199,8 +706,8 @@ struct ReportLayoutEngine::Private
         for (qsizetype i = 0; i < table.columns.size(); ++i) {
             const TableColumn &column = table.columns[i];
             const QRectF cell(x, cursor, column.width, height);
-            placeLines(page, row.cells[i], cell.adjusted(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY), font,
-                       column.align);
+            lines.place(page, row.cells[i], cell.adjusted(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY), font,
+                        column.align);
             if (table.grid)
                 page.frames.append(cell);
             x += column.width;
@@ -1271,14 +778,18 @@ ReportLayoutEngine::ReportLayoutEngine(const ReportProject &project, std::shared
         d->textContents << ContentTemplate(object.content);
         d->textRepeats << repeatsLines(object.content);
         int headings = 0;
+        bool values = false;
         if (!object.columns.isEmpty() || d->textRepeats.last()) {
             for (const QString &line : object.content.split(QLatin1Char('\n'))) {
-                if (!contentNames(line).isEmpty())
+                if (!contentNames(line).isEmpty()) {
+                    values = true;
                     break;
+                }
                 ++headings;
             }
         }
         d->headingRows << headings;
+        d->listsValues << values;
     }
     d->listNames = repeatedNames(contents);
     d->store = store ? std::move(store) : PageStore::inMemory();
@@ -1379,9 +890,11 @@ bool ReportLayoutEngine::finish(const Definitions &variables, const Definitions 
             d->placeText(d->page, i, variables, fields, true);
     }
     d->firstAndLastWaiting = false;
-    while (!d->rests.isEmpty()) {
+    if (!d->continued.isEmpty())
+        d->continued.stopOn(d->page);
+    while (!d->continued.isEmpty()) {
         newPage(variables, fields);
-        d->placeRests(d->page);
+        d->continued.placeOn(d->page);
     }
     d->finished = true;
     return true;

@@ -56,7 +56,7 @@ inline constexpr const char *kPageCountName = "Pagine";
 // ("1.234,50"; any count 0 to 9), "{Name|#Other}" a number with as many
 // decimals as the value Other says, "{Name|data}" an ISO date as dd/MM/yyyy;
 // "{{" and "}}" are braces. A part between "[[" and "]]" shows only when
-// one of the values it names is not empty, so that a label goes with its
+// one of the values it names is not empty (blanks alone are empty), so that a label goes with its
 // value ("[[P.IVA {Anagrafica.Piva}]]" shows nothing without a VAT number);
 // brackets around no value are text. A line whose names hold "*"
 // ("{RIEP_IVA.Codice_IVA_*}") is repeated with 1, 2, 3, ... in their place
@@ -87,21 +87,28 @@ AMB_REPORT_EXPORT QString formatValue(const QString &value, const QString &forma
 // lies beyond the last column stays in it; a value's tab stays in its cell.
 //
 // Both are lists. The lines at the top of a list that show no value are its
-// headings, drawn in bold; a heading without a tab takes the whole box.
+// headings, drawn in bold; a heading without a tab (its caption) takes the
+// whole box, in the text's caption font when it has one. A list whose rows
+// all show nothing shows nothing, not even its headings.
 //
 // Any text object too short for what it shows draws it smaller, down to
 // 6 pt. When even that leaves some out, a list of the last page goes on: its
-// box shows, in its own size, the rows it holds whole, and the others follow
-// on a page added after the last, under the list's headings, in the table's
-// place (without a table, between the objects of every page), across the
-// list's own place: lists side by side start at its top, one under another
-// below it. A row never parts; one taller than that whole place is cut with
-// "…". Any other text ends its last line with "…".
+// box shows, in its own size, the rows it holds whole and, under them, the
+// page it goes on on ("segue a pagina 3"); the others follow on pages added
+// after the last (ContinuedLists.h), under the page they come from
+// ("seguito da pagina 2") and the list's headings, in the table's place
+// (without a table, between the objects of every page), across the list's
+// own place: lists side by side start at its top, one under another below
+// it. A row never parts; one taller than that whole place is cut with "…".
+// Any other text ends its last line with "…".
 // A word wider than its box is drawn smaller, down to 2 pt, and what is
 // wider still is cut at the box's edge with "…".
 AMB_REPORT_EXPORT bool repeatsLines(const QString &content);
 // The names a content refers to, in order.
 AMB_REPORT_EXPORT QStringList contentNames(const QString &content);
+// The names a content's formats take their decimals from ("Other" of
+// "{Name|#Other}"), in order.
+AMB_REPORT_EXPORT QStringList formatNames(const QString &content);
 // Why a content does not read as it is meant to: a "{" that is never
 // closed, or a format no value takes ("{Name|x}", "{Name|}", "{Name|#}");
 // "" when it reads. Such a content still prints, the reference as written

@@ -372,6 +372,8 @@ private:
                 text.content = value;
             else if (key == QLatin1String("colonne"))
                 text.columns = textColumns(value);
+            else if (key == QLatin1String("caratteretitolo"))
+                text.captionFont = font(value);
             else
                 unknownKey(key);
             break;
@@ -517,6 +519,8 @@ QByteArray ReportProject::serialize() const
         add("Contenuto", text.content);
         if (!text.columns.isEmpty())
             add("Colonne", text.columnsText());
+        if (text.captionFont)
+            add("CarattereTitolo", fontText(*text.captionFont));
     }
     if (table) {
         out << QString() << QStringLiteral("[Tabella]");

@@ -33,6 +33,9 @@ namespace amb::report {
 //   Contenuto = Fattura n. {FATVETes.Numero} del {FATVETes.DataReg|data}
 //   Colonne = 70 sinistra; 22 destra  (optional: the text's lines are rows and
 //                                     "\t" parts the cells of their columns)
+//   CarattereTitolo = DejaVu Sans; 8; grassetto
+//                                     (optional: the font of a list's caption, its
+//                                     headings of one cell; bold text otherwise)
 //   [Tabella]                         (at most one)
 //   Posizione = 15; 60; 180; 200
 //   Carattere = DejaVu Sans; 9
@@ -89,6 +92,9 @@ struct AMB_REPORT_EXPORT TextObject
     // With columns each line of the content is a row, its parts between
     // tabs the cells of the columns from the left (see ReportLayout.h).
     QList<TextColumn> columns;
+    // The font of a list's caption: the lines at its top that show no value
+    // and have no tab (see ReportLayout.h); none for the text's own in bold.
+    std::optional<FontSpec> captionFont;
 
     // The columns as a project file writes them ("70 sinistra; 22 destra"),
     // and read back: none for an empty text, nothing with a message for a

@@ -7,7 +7,6 @@
 #include "ScriptedDialogs.h"
 
 #include <QAction>
-#include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +46,22 @@ Definitions fields()
     values.define(QStringLiteral("Riga.Codice"), QStringLiteral("R001"));
     values.define(QStringLiteral("Riga.Importo"), QStringLiteral("12,5"));
     return values;
+}
+
+// Types a text into a box as a user does, and enters it.
+void enter(QWidget *window, const char *box, const QString &text)
+{
+    auto *edit = window->findChild<QLineEdit *>(QString::fromLatin1(box));
+    QVERIFY2(edit, box);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QString boxText(QWidget *window, const char *box)
+{
+    return window->findChild<QLineEdit *>(QString::fromLatin1(box))->text();
 }
 
 void trigger(QWidget *window, const char *action)
@@ -135,26 +150,35 @@ private Q_SLOTS:
         QCOMPARE(onHandle, handle);
     }
 
-    void objectsStayOnThePaperAndOnTheGrid_data()
+    // The mouse moves an object on a half-millimetre grid, kept on the
+    // paper with its size, or sizes it within the paper from where it is,
+    // its place kept: what the mouse does not move stays.
+    void theMouseKeepsObjectsOnThePaperAndOnTheGrid_data()
     {
         QTest::addColumn<DesignItem>("item");
-        QTest::addColumn<QRectF>("wanted");
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<QRectF>("wanted");  // the corner moved to, or the size
         QTest::addColumn<QRectF>("placed");
-        QTest::newRow("snapped") << text(0) << QRectF(12.3, 7.74, 50.1, 8.2) << QRectF(12.5, 7.5, 50, 8);
-        QTest::newRow("off the left") << text(0) << QRectF(-30, 5, 50, 8) << QRectF(0, 5, 50, 8);
-        QTest::newRow("off the right") << text(0) << QRectF(190, 5, 50, 8) << QRectF(160, 5, 50, 8);
-        QTest::newRow("off the bottom") << kTable << QRectF(15, 250, 180, 100) << QRectF(15, 197, 180, 100);
-        QTest::newRow("too small") << text(0) << QRectF(10, 10, 0.4, -3) << QRectF(10, 10, 2, 2);
-        QTest::newRow("wider than the paper") << text(0) << QRectF(10, 10, 500, 8) << QRectF(0, 10, 210, 8);
+        QTest::newRow("snapped") << text(0) << true << QRectF(12.3, 7.74, 0, 0) << QRectF(12.5, 7.5, 120, 8);
+        QTest::newRow("off the left") << text(0) << true << QRectF(-30, 5, 0, 0) << QRectF(0, 5, 120, 8);
+        QTest::newRow("off the right") << text(0) << true << QRectF(190, 5, 0, 0) << QRectF(90, 5, 120, 8);
+        QTest::newRow("off the bottom") << kTable << true << QRectF(15, 250, 0, 0) << QRectF(15, 177, 180, 120);
+        QTest::newRow("too small") << text(0) << false << QRectF(0, 0, 0.4, -3) << QRectF(15, 10, 2, 2);
+        QTest::newRow("wider than the paper") << text(0) << false << QRectF(0, 0, 500, 8.2) << QRectF(15, 10, 195, 8);
+        QTest::newRow("a column") << column(1) << false << QRectF(0, 0, 80.2, 5) << QRectF(45, 50, 80, 120);
     }
 
-    void objectsStayOnThePaperAndOnTheGrid()
+    void theMouseKeepsObjectsOnThePaperAndOnTheGrid()
     {
         QFETCH(DesignItem, item);
+        QFETCH(bool, move);
         QFETCH(QRectF, wanted);
         QFETCH(QRectF, placed);
         DesignDocument document(invoiceProject(), {}, {});
-        document.setRect(item, wanted);
+        if (move)
+            document.moveTo(item, wanted.topLeft());
+        else
+            document.resizeTo(item, wanted.size());
         QCOMPARE(document.rect(item), placed);
         QVERIFY(document.isModified());
     }
@@ -162,7 +186,7 @@ private Q_SLOTS:
     void aColumnIsOnlySized()
     {
         DesignDocument document(invoiceProject(), {}, {});
-        document.setRect(column(1), QRectF(0, 0, 80.2, 5));
+        document.resizeTo(column(1), QSizeF(80.2, 5));
         QCOMPARE(document.project().table->columns[1].width, 80.0);
         QCOMPARE(document.rect(column(2)).left(), 15.0 + 30.0 + 80.0);
         QCOMPARE(document.project().table->rect, invoiceProject().table->rect);
@@ -177,6 +201,11 @@ private Q_SLOTS:
         document.insertReference(column(1), QStringLiteral("Riga.Codice"));
         QCOMPARE(document.project().texts[0].content, QStringLiteral("{Doc.Totale}Fattura n. {Doc.Numero}"));
         QCOMPARE(document.project().table->columns[1].content, QStringLiteral("{Riga.Descrizione}{Riga.Codice}"));
+        // A format's name is checked as a field's is.
+        DesignDocument formats(invoiceProject(), variables(), fields());
+        formats.edit().texts[2].content = QStringLiteral("Totale {Doc.Totale|#Doc.Decimal} {Doc.Totale|#Doc.Numero}");
+        QCOMPARE(formats.unknownNames(), (QStringList{"Cliente.Nome", "Doc.Decimal", "Riga.Descrizione"}));
+        QCOMPARE(formats.newUnknownNames(), QStringList{"Doc.Decimal"});
         document.insertReference(kTable, QStringLiteral("Riga.Codice"));
         QCOMPARE(document.project(), [] {
             ReportProject expected = invoiceProject();
@@ -205,6 +234,15 @@ private Q_SLOTS:
         QTest::newRow("a place emptied") << "mm" << " mm" << "" << "manca il numero (da 0 a 2.000 mm)";
         QTest::newRow("a place off the paper's bounds") << "mm" << "2.000,5 mm" << "" << "\"2.000,5 mm\" non è un numero da 0 a 2.000 mm";
         QTest::newRow("a place with a letter") << "mm" << "1O mm" << "" << "\"1O mm\" non è un numero";
+        QTest::newRow("a place in powers of ten") << "mm" << "1e1" << "" << "\"1e1\" non è un numero da 0 a 2.000 mm";
+        QTest::newRow("a place with a blank inside") << "mm" << "12 5" << "" << "\"12 5\" non è un numero";
+        QTest::newRow("a place below nothing") << "mm" << "-5" << "" << "\"-5\" non è un numero";
+        QTest::newRow("a place grouped") << "mm" << "1.000" << "1000" << "";
+        QTest::newRow("a place of more decimals than kept") << "mm" << "12,345" << "" << "\"12,345\" ha più di 2 decimali";
+        QTest::newRow("a size of nothing") << "dimensione" << "0" << "" << "\"0\" non è un numero da 2 a 2.000 mm";
+        QTest::newRow("a size") << "dimensione" << "2" << "2" << "";
+        QTest::newRow("a font size too large") << "punti" << "500" << "" << "\"500\" non è un numero da 2 a 200";
+        QTest::newRow("a font size with a blank inside") << "punti" << "8 5" << "" << "\"8 5\" non è un numero";
         QTest::newRow("a size") << "punti" << "9,5" << "9.5" << "";
         QTest::newRow("a size below the least") << "punti" << "1" << "" << "\"1\" non è un numero da 2 a 200";
         QTest::newRow("a family") << "famiglia" << " DejaVu Serif " << "DejaVu Serif" << "";
@@ -244,6 +282,8 @@ private Q_SLOTS:
             });
         else if (box == QLatin1String("mm"))
             check(DesignerInput::number(text, DesignerInput::kMillimetres, italian), number);
+        else if (box == QLatin1String("dimensione"))
+            check(DesignerInput::number(text, DesignerInput::kSize, italian), number);
         else if (box == QLatin1String("punti"))
             check(DesignerInput::number(text, DesignerInput::kFontSize, italian), number);
         else if (box == QLatin1String("famiglia"))
@@ -317,7 +357,7 @@ private Q_SLOTS:
         QVERIFY2(qAbs(moved.left() - 25) <= 0.5 && qAbs(moved.top() - 10) <= 0.5, qPrintable(QString::number(moved.left())));
         QCOMPARE(moved.size(), QSizeF(120, 8));
         // The property boxes follow.
-        QCOMPARE(designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoX"))->value(), moved.left());
+        QCOMPARE(boxText(designer.get(), "geoX"), QLocale().toString(moved.left(), 'f', QLocale::FloatingPointShortest));
 
         QTest::mousePress(canvas, Qt::LeftButton, {}, at(moved.right(), moved.bottom()));
         QTest::mouseMove(canvas, at(moved.right() - 20, moved.bottom() + 6));
@@ -332,8 +372,8 @@ private Q_SLOTS:
     {
         const auto designer = openDesigner();
         designer->select(text(0));
-        designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoX"))->setValue(40);
-        designer->findChild<QDoubleSpinBox *>(QStringLiteral("txtCarattereDimensione"))->setValue(16);
+        enter(designer.get(), "geoX", QStringLiteral("40"));
+        enter(designer.get(), "txtCarattereDimensione", QStringLiteral("16"));
         designer->findChild<QPlainTextEdit *>(QStringLiteral("txtContenuto"))->setPlainText(QStringLiteral("Totale {Doc.Totale|2}"));
         const TextObject &header = designer->document().project().texts[0];
         QCOMPARE(header.rect.left(), 40.0);
@@ -362,15 +402,16 @@ private Q_SLOTS:
         QCOMPARE(header.columns.size(), 2);
         QVERIFY(designer->findChild<QLabel *>(QStringLiteral("lblAvvisi"))
                     ->text()
-                    .startsWith(QLatin1String("Valore non valido in \"Colonne\": valore \"des\" non ammesso")));
+                    .startsWith(QLatin1String("Valore non valido in \"Colonne\" di \"Testo: Intestazione\": valore \"des\" "
+                                              "non ammesso")));
         columns->clear();
         QTest::keyClick(columns, Qt::Key_Return);
         QVERIFY(header.columns.isEmpty());
 
         // A column's width; its position and height are the table's.
         designer->select(column(0));
-        QVERIFY(!designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoX"))->isEnabled());
-        designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoLarghezza"))->setValue(45);
+        QVERIFY(!designer->findChild<QLineEdit *>(QStringLiteral("geoX"))->isEnabled());
+        enter(designer.get(), "geoLarghezza", QStringLiteral("45"));
         QCOMPARE(designer->document().project().table->columns[0].width, 45.0);
     }
 
@@ -411,7 +452,7 @@ private Q_SLOTS:
         const auto designer = openDesigner();
         designer->select(text(3));
         designer->findChild<QLineEdit *>(QStringLiteral("txtNome"))->setText(QStringLiteral("Piede"));
-        designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoY"))->setValue(285);
+        enter(designer.get(), "geoY", QStringLiteral("285"));
         trigger(designer.get(), "actSalva");
         QCOMPARE(savedProject(), designer->document().project());
         QCOMPARE(savedProject().texts[3].rect, QRectF(15, 285, 180, 6));
@@ -420,47 +461,103 @@ private Q_SLOTS:
     }
 
     // A value typed in a box is saved as the box shows it, even before it
-    // is entered; one that does not read stops the save with its reason,
-    // the box keeping it as typed and the file what it had. Left for another
-    // object, the text that does not read gives way to the value the object
-    // kept, never to what an earlier keystroke read as.
+    // is entered; one that does not read, or does not fit on the paper,
+    // stops the save with its reason, the box keeping it as typed, the
+    // other values where they were and the file what it had: also when
+    // another object was picked since. A name typed that this print does not
+    // define, a format's included, is saved only when the user says so.
     void aBadValueTypedIsNotSaved_data()
     {
         QTest::addColumn<DesignItem>("item");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("leave");    // another object is selected before the save
-        QTest::addColumn<QString>("refusal"); // "" for a save
+        QTest::addColumn<QString>("refusal"); // the box's text; "" for a save
         QTest::addColumn<QString>("saved");   // the line of the saved file that holds the value
         const QString totals = QStringLiteral("Colonne = 40 sinistra; 30 destra");
+        const QString place = QStringLiteral("Posizione = 125; 160; 70; 8");
+        const auto refused = [](const QString &reason) {
+            return QStringLiteral("Il progetto di stampa \"Fattura.lst\" non è stato salvato:\n%1\n"
+                                  "Correggere e salvare di nuovo.")
+                .arg(reason);
+        };
+        const auto ofTotal = [&](const char *box, const QString &reason) {
+            return refused(QStringLiteral("Valore non valido in \"%1\" di \"Testo: Totale\": %2").arg(QLatin1String(box), reason));
+        };
         QTest::newRow("columns with a letter O for a zero")
             << text(2) << "txtColonne" << "60 sinistra; 3O destra" << false
-            << "Valore non valido in \"Colonne\": misura non valida \"3O\"" << totals;
+            << ofTotal("Colonne", "misura non valida \"3O\"") << totals;
         QTest::newRow("columns with an alignment no text has")
             << text(2) << "txtColonne" << "70 sopra; 22 destra" << false
-            << "Valore non valido in \"Colonne\": valore \"sopra\" non ammesso (ammessi: sinistra, centro, destra)"
-            << totals;
+            << ofTotal("Colonne", "valore \"sopra\" non ammesso (ammessi: sinistra, centro, destra)") << totals;
         QTest::newRow("columns that do not read, left for another object")
-            << text(2) << "txtColonne" << "60 sinistra; 3O destra" << true << "" << totals;
+            << text(2) << "txtColonne" << "60 sinistra; 3O destra" << true << ofTotal("Colonne", "misura non valida \"3O\"")
+            << totals;
         QTest::newRow("columns typed and not yet entered")
             << text(2) << "txtColonne" << "60 sinistra; 35 destra" << false << "" << "Colonne = 60 sinistra; 35 destra";
         QTest::newRow("a width typed and not yet entered")
             << text(2) << "geoLarghezza" << "45" << false << "" << "Posizione = 125; 160; 45; 8";
+        QTest::newRow("a place with decimals") << text(2) << "geoX" << "12,25" << false << "" << "Posizione = 12.25; 160; 70; 8";
         QTest::newRow("a width emptied")
-            << text(2) << "geoLarghezza" << "" << false
-            << "Valore non valido in \"Larghezza\": manca il numero (da 0 a 2.000 mm)" << "Posizione = 125; 160; 70; 8";
+            << text(2) << "geoLarghezza" << "" << false << ofTotal("Larghezza", "manca il numero (da 2 a 2.000 mm)") << place;
+        QTest::newRow("a place with a letter O for a zero")
+            << text(2) << "geoX" << "3O" << false << ofTotal("Sinistra", "\"3O\" non è un numero da 0 a 2.000 mm") << place;
+        QTest::newRow("a place with a letter, left for another object")
+            << text(2) << "geoX" << "3O" << true << ofTotal("Sinistra", "\"3O\" non è un numero da 0 a 2.000 mm") << place;
+        QTest::newRow("a place in powers of ten")
+            << text(2) << "geoX" << "1e9" << false << ofTotal("Sinistra", "\"1e9\" non è un numero da 0 a 2.000 mm") << place;
+        QTest::newRow("a height with a blank inside")
+            << text(2) << "geoAltezza" << "12 5" << false << ofTotal("Altezza", "\"12 5\" non è un numero da 2 a 2.000 mm")
+            << place;
+        QTest::newRow("a place below the paper's edge")
+            << text(2) << "geoY" << "-5" << false << ofTotal("Alto", "\"-5\" non è un numero da 0 a 2.000 mm") << place;
+        QTest::newRow("a width of nothing")
+            << text(2) << "geoLarghezza" << "0" << false << ofTotal("Larghezza", "\"0\" non è un numero da 2 a 2.000 mm")
+            << place;
+        QTest::newRow("a width beyond the paper's edge")
+            << text(2) << "geoLarghezza" << "100" << false
+            << ofTotal("Larghezza", "non entra nel foglio: l'oggetto arriverebbe a 225 mm e il foglio è largo 210 mm") << place;
+        QTest::newRow("a height beyond the paper's edge")
+            << text(2) << "geoAltezza" << "140" << false
+            << ofTotal("Altezza", "non entra nel foglio: l'oggetto arriverebbe a 300 mm e il foglio è alto 297 mm") << place;
+        QTest::newRow("a column wider than the paper")
+            << column(2) << "geoLarghezza" << "80" << false
+            << refused(QStringLiteral("Valore non valido in \"Larghezza\" di \"Colonna: Importo\": non entra nel foglio: "
+                                      "l'oggetto arriverebbe a 235 mm e il foglio è largo 210 mm"))
+            << "Larghezza = 40";
         QTest::newRow("a font size below the least")
             << text(2) << "txtCarattereDimensione" << "1" << false
-            << "Valore non valido in \"Carattere\": \"1\" non è un numero da 2 a 200" << "Carattere = DejaVu Sans; 9";
+            << ofTotal("Carattere", "\"1\" non è un numero da 2 a 200") << "Carattere = DejaVu Sans; 9";
+        QTest::newRow("a font size beyond the most")
+            << text(2) << "txtCarattereDimensione" << "500" << false
+            << ofTotal("Carattere", "\"500\" non è un numero da 2 a 200") << "Carattere = DejaVu Sans; 9";
+        QTest::newRow("a font size with a blank inside")
+            << text(2) << "txtCarattereDimensione" << "8 5" << false
+            << ofTotal("Carattere", "\"8 5\" non è un numero da 2 a 200") << "Carattere = DejaVu Sans; 9";
+        QTest::newRow("the rows' font size with a blank inside")
+            << kTable << "tabCarattereDimensione" << "7 5" << false
+            << refused(QStringLiteral("Valore non valido in \"Carattere righe\" di \"Tabella: Tabella\": \"7 5\" non è un "
+                                      "numero da 2 a 200"))
+            << "Carattere = DejaVu Sans; 9";
         QTest::newRow("a family with the size's separator")
             << kTable << "tabCarattereTitoliFamiglia" << "DejaVu Serif; 30" << false
-            << "Valore non valido in \"Carattere titoli\": il nome del carattere \"DejaVu Serif; 30\" contiene \";\""
+            << refused(QStringLiteral("Valore non valido in \"Carattere titoli\" di \"Tabella: Tabella\": il nome del "
+                                      "carattere \"DejaVu Serif; 30\" contiene \";\""))
             << "CarattereTitoli = DejaVu Sans; 9; grassetto";
         QTest::newRow("a format no value takes")
             << text(2) << "txtContenuto" << "Totale {Doc.Totale|22}" << false
-            << "Valore non valido in \"Contenuto\" di \"Testo: Totale\": formato \"22\" sconosciuto in "
-               "\"{Doc.Totale|22}\" (ammessi: una cifra da 0 a 9 per i decimali, data, # e il nome del valore che "
-               "dice i decimali)"
+            << ofTotal("Contenuto", "formato \"22\" sconosciuto in \"{Doc.Totale|22}\" (ammessi: una cifra da 0 a 9 per i "
+                                    "decimali, data, # e il nome del valore che dice i decimali)")
+            << "Contenuto = Totale\\t{Doc.Totale|2}";
+        QTest::newRow("a format's name misspelt")
+            << text(2) << "txtContenuto" << "Totale {Doc.Totale|#Doc.Decimal}" << false
+            << "Il progetto di stampa \"Fattura.lst\" nomina valori che questa stampa non definisce:\nDoc.Decimal\n"
+               "Salvarlo comunque?"
+            << "Contenuto = Totale\\t{Doc.Totale|2}";
+        QTest::newRow("a field's name misspelt")
+            << text(2) << "txtContenuto" << "Totale {Doc.Totle|2}" << false
+            << "Il progetto di stampa \"Fattura.lst\" nomina valori che questa stampa non definisce:\nDoc.Totle\n"
+               "Salvarlo comunque?"
             << "Contenuto = Totale\\t{Doc.Totale|2}";
     }
 
@@ -483,9 +580,7 @@ private Q_SLOTS:
         // Typed key by key into the box, as a user does, with the focus there.
         widget->setFocus();
         QWidget *edit = widget;
-        if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget)) {
-            spin->selectAll();
-        } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             combo->lineEdit()->selectAll();
             edit = combo->lineEdit();
         } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
@@ -496,8 +591,6 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, typed);
         const auto shownText = [&] {
-            if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
-                return spin->text().remove(QStringLiteral(" mm"));
             if (auto *combo = qobject_cast<QComboBox *>(widget))
                 return combo->currentText();
             if (auto *line = qobject_cast<QLineEdit *>(widget))
@@ -517,14 +610,24 @@ private Q_SLOTS:
             QVERIFY(!designer->windowTitle().endsWith(QLatin1String(" *")));
             return;
         }
-        QCOMPARE(m_dialogs->texts(),
-                 QStringList{QStringLiteral("Il progetto di stampa \"Fattura.lst\" non è stato salvato:\n%1\n"
-                                            "Correggere e salvare di nuovo.")
-                                 .arg(refusal)});
+        QCOMPARE(m_dialogs->texts(), QStringList{refusal});
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Modifica Stampa"));
-        QCOMPARE(shownText(), typed);
         QCOMPARE(savedProject(), project);
-        QVERIFY(designer->findChild<QLabel *>(QStringLiteral("lblAvvisi"))->text().contains(refusal));
+        // The text typed stays in its box, also when its object is picked again.
+        designer->select(item);
+        QCOMPARE(shownText(), typed);
+        // Nothing else moved to make room for it.
+        QCOMPARE(designer->document().project().texts[2].rect, project.texts[2].rect);
+        if (refusal.contains(QLatin1String("Valore non valido")))
+            QVERIFY(designer->findChild<QLabel *>(QStringLiteral("lblAvvisi"))
+                        ->text()
+                        .contains(refusal.section(QLatin1Char('\n'), 1, 1)));
+        // Told so, the user may save a name this print does not define.
+        if (refusal.endsWith(QLatin1String("Salvarlo comunque?"))) {
+            m_dialogs->answer(Button::Yes);
+            trigger(designer.get(), "actSalva");
+            QCOMPARE(savedProject().texts[2].content, typed);
+        }
     }
 
     // A window that goes with a value being typed in one of its boxes (its
@@ -533,7 +636,7 @@ private Q_SLOTS:
     {
         auto designer = openDesigner();
         designer->select(text(2));
-        auto *width = designer->findChild<QDoubleSpinBox *>(QStringLiteral("geoLarghezza"));
+        auto *width = designer->findChild<QLineEdit *>(QStringLiteral("geoLarghezza"));
         width->setFocus();
         width->selectAll();
         QTest::keyClicks(width, QStringLiteral("45"));

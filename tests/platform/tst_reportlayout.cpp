@@ -151,6 +151,7 @@ private Q_SLOTS:
         QTest::newRow("a label with its value") << "[[P.IVA {Doc.Numero}   ]][[C.F. {Manca}]]" << "P.IVA 7   ";
         QTest::newRow("a label without its value") << "[[P.IVA {Doc.Vuoto}   ]][[C.F. {Cliente.Nome}]]" << "C.F. Rossi";
         QTest::newRow("a label of two values, one given") << "[[R.E.A. {Doc.Vuoto} {Doc.Numero}]]" << "R.E.A.  7";
+        QTest::newRow("a label whose value is blanks") << "[[P.IVA {Doc.Spazi}   ]]fine" << "fine";
         QTest::newRow("brackets around no value") << "[[nota]] {Doc.Numero}" << "[[nota]] 7";
         QTest::newRow("brackets not closed") << "[[P.IVA {Doc.Vuoto}" << "[[P.IVA ";
     }
@@ -167,6 +168,7 @@ private Q_SLOTS:
         values.define(QStringLiteral("Doc.Mostrata"), QStringLiteral("05/03/2024"));
         values.define(QStringLiteral("Cliente.Nome"), QStringLiteral("Rossi"));
         values.define(QStringLiteral("Doc.Vuoto"), QString());
+        values.define(QStringLiteral("Doc.Spazi"), QStringLiteral("   "));
         values.define(QStringLiteral("Lire.Decimali"), QStringLiteral("0"));
         values.define(QStringLiteral("Euro.Decimali"), QStringLiteral("2"));
         values.define(QStringLiteral("FATTURE_VE.Testata.Descrizione Vettore 1"), QStringLiteral("Vettori Uniti"));
@@ -746,6 +748,9 @@ private Q_SLOTS:
         for (int i = 0; i < names.size(); ++i) {
             const QString &name = names[i];
             QStringList shown;
+            // The pages that show the list, and where each says it goes on and comes from.
+            QList<int> showing;
+            QStringList marks;
             for (const ReportPage &page : document.pages) {
                 // In its box on the last page of the table, across its place below on those added.
                 const QRectF place = page.number == 1 ? boxes[i]
@@ -754,20 +759,47 @@ private Q_SLOTS:
                 const qsizetype caption = lines.indexOf(name);
                 if (caption < 0)
                     continue;
-                QCOMPARE(lines.value(caption + 1), QStringLiteral("Cod. Importo"));
-                for (qsizetype l = caption + 2; l < lines.size() && lines[l].startsWith(name.left(1)); ++l)
+                showing << page.number;
+                if (page.number > 1)
+                    marks << lines.value(caption - 1);
+                qsizetype l = caption + 1;
+                // A box too short for a row shows the caption and where the rows are.
+                if (lines.value(l) == QLatin1String("Cod. Importo"))
+                    ++l;
+                else
+                    QVERIFY2(page.number == 1 && lines.value(l).startsWith(QLatin1String("segue")), qPrintable(lines.join('|')));
+                for (; l < lines.size() && lines[l].startsWith(name.left(1)); ++l)
                     shown << lines[l];
-                // The entries that go on keep the list's own size.
+                // (Another list may follow below.)
+                marks << (lines.value(l).startsWith(QLatin1String("segue a")) ? lines.value(l) : QString());
+                // The entries that go on keep the list's own size; its caption
+                // and headings are in bold, its entries not.
                 const QRegularExpression entry(QStringLiteral("^%1\\d\\d\\b").arg(name.left(1)));
                 for (const PlacedText &text : page.texts) {
-                    if (entries > 10 && entry.match(text.text).hasMatch() && place.contains(text.rect))
-                        QCOMPARE(text.font.size, own.size);
+                    if (!place.contains(text.rect))
+                        continue;
+                    if (entry.match(text.text).hasMatch()) {
+                        QVERIFY(!text.font.bold);
+                        if (entries > 10)
+                            QCOMPARE(text.font.size, own.size);
+                    }
+                    if (text.text == name || text.text == QLatin1String("Cod.") || text.text == QLatin1String("Importo"))
+                        QVERIFY2(text.font.bold, qPrintable(text.text));
                 }
             }
             QStringList expected;
             for (int k = 1; k <= entries - 2 * i; ++k)
                 expected << entryCode(name, k) + QLatin1Char(' ') + QStringLiteral("%1,00").arg(k);
             QCOMPARE(shown, expected);
+            // Under its last row on a page, the page it goes on on; above its
+            // caption on that page, the page it comes from.
+            QStringList expectedMarks;
+            for (qsizetype p = 0; p < showing.size(); ++p) {
+                if (p > 0)
+                    expectedMarks << QStringLiteral("seguito da pagina %1").arg(showing[p - 1]);
+                expectedMarks << (p + 1 < showing.size() ? QStringLiteral("segue a pagina %1").arg(showing[p + 1]) : QString());
+            }
+            QCOMPARE(marks, expectedMarks);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         if (document.pages.size() < 2)
@@ -783,7 +815,8 @@ private Q_SLOTS:
             return -1.0;
         };
         QVERIFY(added.contains(names[0]) && added.contains(names[1]));
-        QVERIFY(topOf(names[0]) >= bandTop && topOf(names[0]) < bandTop + 1.0);
+        // Under the line that says where it comes from.
+        QVERIFY(topOf(names[0]) >= bandTop + 3.0 && topOf(names[0]) < bandTop + 5.0);
         QCOMPARE(topOf(names[1]), topOf(names[0]));
         if (added.contains(names[2]))
             QVERIFY(topOf(names[2]) > topOf(entryCode(names[0], entries)));
@@ -824,6 +857,124 @@ private Q_SLOTS:
         for (const QStringList &column : std::as_const(byColumn))
             shown << column.join(QLatin1Char(' '));
         QCOMPARE(shown, columns);
+    }
+
+    // A row of a list that goes on which meets the end of its box, or of the
+    // place of a page added, with room for only some of its lines goes whole
+    // to the next page: no row is parted, none cut with the mark. Rows of
+    // two lines after none or one of a single line: one way or the other a
+    // row meets an end with a line left.
+    void aRowThatMeetsTheEndGoesWholeToTheNextPage_data()
+    {
+        QTest::addColumn<int>("single");
+        QTest::newRow("rows of two lines") << 0;
+        QTest::newRow("one row of a line first") << 1;
+    }
+
+    void aRowThatMeetsTheEndGoesWholeToTheNextPage()
+    {
+        QFETCH(int, single);
+        ReportProject project = invoiceProject();
+        project.texts << listObject(QStringLiteral("Riepilogo"), QRectF(15, 172, 90, 20), true);
+        Definitions variables = invoiceVariables();
+        defineEntries(variables, QStringLiteral("Riepilogo"), 80);
+        for (int k = single + 1; k <= 80; ++k)
+            variables.define(QStringLiteral("Riepilogo.Cod_%1").arg(k), entryCode(QStringLiteral("Riepilogo"), k) + QStringLiteral("\nbis"));
+        const LaidOutReport document = laidOut(project, variables, invoiceLines(3));
+        QVERIFY(document.pages.size() >= 3);
+        QStringList codes;
+        for (const ReportPage &page : document.pages) {
+            // Each entry's two lines on one page, one under the other.
+            QMap<QString, double> tops;
+            double last = 0.0;
+            for (const PlacedText &text : page.texts) {
+                QVERIFY2(!text.text.contains(QChar(0x2026)), qPrintable(text.text));
+                if (text.text.startsWith(QLatin1Char('R')) && text.text.size() == 3) {
+                    codes << text.text;
+                    tops[text.text] = text.rect.top();
+                    last = text.rect.top();
+                } else if (text.text == QLatin1String("bis")) {
+                    QVERIFY2(qAbs(text.rect.top() - last - text.rect.height()) < 0.01, qPrintable(codes.last()));
+                }
+            }
+            const int bis = int(textsOf(page).count(QStringLiteral("bis")));
+            QCOMPARE(bis, int(tops.size()) - (codes.size() == tops.size() ? single : 0));
+        }
+        QCOMPARE(codes.size(), 80);
+    }
+
+    // A list whose rows all show nothing shows nothing, not even its caption
+    // and headings ("Spese accessorie" on a document without expenses); a
+    // text of columns that names no value shows as it is.
+    void aListOfNothingShowsNoCaption()
+    {
+        ReportProject project = invoiceProject();
+        project.texts << listObject(QStringLiteral("Spese"), QRectF(15, 172, 90, 20), true);
+        TextObject fixed;
+        fixed.rect = QRectF(110, 172, 85, 10);
+        fixed.pages = PageSet::Last;
+        fixed.content = QStringLiteral("Firma\tData");
+        fixed.columns = {{40, Align::Left}, {40, Align::Left}};
+        project.texts << fixed;
+        Definitions variables = invoiceVariables();
+        variables.define(QStringLiteral("Spese.Cod_1"), QStringLiteral(" "));
+        const QStringList shown = textsOf(laidOut(project, variables, invoiceLines(3)).pages.last());
+        QVERIFY(!shown.contains(QStringLiteral("Spese")));
+        QVERIFY(!shown.contains(QStringLiteral("Cod.")));
+        QVERIFY(shown.contains(QStringLiteral("Firma")) && shown.contains(QStringLiteral("Data")));
+        defineEntries(variables, QStringLiteral("Spese"), 1);
+        const QStringList one = textsOf(laidOut(project, variables, invoiceLines(3)).pages.last());
+        QVERIFY(one.contains(QStringLiteral("Spese")) && one.contains(QStringLiteral("Cod.")) && one.contains(QStringLiteral("S01")));
+    }
+
+    // A list's caption (its headings of one cell) in a font of its own: in
+    // its box, smaller by as much as the list draws smaller, and over its
+    // rows on the pages added; the column headings in the rows' size.
+    void aCaptionHasItsOwnFont_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::newRow("in its own size") << 4;
+        QTest::newRow("drawn smaller") << 5;
+        QTest::newRow("going on") << 40;
+    }
+
+    void aCaptionHasItsOwnFont()
+    {
+        QFETCH(int, entries);
+        ReportProject project = invoiceProject();
+        TextObject list = listObject(QStringLiteral("Riepilogo"), QRectF(15, 172, 90, 20), true);
+        list.font.size = 7;
+        list.captionFont = FontSpec{QStringLiteral("DejaVu Sans"), 8, true, false};
+        project.texts << list;
+        Definitions variables = invoiceVariables();
+        defineEntries(variables, QStringLiteral("Riepilogo"), entries);
+        const LaidOutReport document = laidOut(project, variables, invoiceLines(3));
+        QCOMPARE(document.pages.size() > 1, entries > 10);
+        int captions = 0;
+        for (const ReportPage &page : document.pages) {
+            const PlacedText *caption = nullptr;
+            const PlacedText *heading = nullptr;
+            const PlacedText *row = nullptr;
+            for (const PlacedText &text : page.texts) {
+                if (text.text == QLatin1String("Riepilogo"))
+                    caption = &text;
+                else if (text.text == QLatin1String("Cod."))
+                    heading = &text;
+                else if (text.text == QLatin1String("R01") || (!row && text.text.startsWith(QLatin1Char('R'))))
+                    row = &text;
+            }
+            if (!caption)
+                continue;
+            ++captions;
+            QVERIFY(heading && row);
+            QCOMPARE(row->font.size < 7.0, entries == 5);
+            QCOMPARE(caption->font.size, 8.0 - (7.0 - row->font.size));
+            QVERIFY(caption->font.bold);
+            QCOMPARE(heading->font.size, row->font.size);
+            // The caption's line is as high as its font's.
+            QVERIFY(heading->rect.top() - caption->rect.top() > heading->rect.height());
+        }
+        QCOMPARE(captions, int(document.pages.size()));
     }
 
     // A list that cannot show all its rows says so with the mark: one of

@@ -57,6 +57,7 @@ private Q_SLOTS:
         project.texts[1].rect = QRectF(12.25, 0, 0.5, 1999.5);
         project.texts[2].content = QStringLiteral("Totale\t{Doc.Totale|2}\nSconto\t5 %");
         project.texts[2].columns = {{48.5, Align::Left}, {26, Align::Right}, {12, Align::Center}};
+        project.texts[2].captionFont = FontSpec{QStringLiteral("DejaVu Sans"), 8, true, false};
         project.table->grid = false;
         project.table->columns[1].title = QStringLiteral("Quantità àèìòù €");
 

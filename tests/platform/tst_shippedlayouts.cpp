@@ -327,6 +327,61 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // A document with no more than a customer and one row: the blanks the
+    // accompanying invoice leaves to be filled in by hand are on paper with
+    // their labels, no province's brackets stand empty, no caption stands
+    // over a list of nothing ("Spese accessorie" without expenses), and the
+    // VAT summary's caption is in its 8 pt, bold.
+    void emptyBlanksAndCaptions_data() { documentRows(false); }
+
+    void emptyBlanksAndCaptions()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, lire);
+        QString error;
+        const auto project = shippedProject(file, &error);
+        QVERIFY2(project, qPrintable(error));
+        Definitions variables;
+        variables.define(QStringLiteral("Azienda.Denominazione"), QStringLiteral("Ferramenta Rossi S.r.l."));
+        variables.define(QStringLiteral("Azienda.Localita"), QStringLiteral("Monza"));
+        variables.define(QStringLiteral("Anagrafica.Denominazione"), QStringLiteral("Bianchi S.n.c."));
+        variables.define(QStringLiteral("Anagrafica.Localita1"), QStringLiteral("Settimo Torinese"));
+        variables.define(QStringLiteral("Anagrafica.idPv1"), QStringLiteral(" "));
+        variables.define(QStringLiteral("RIEP_IVA.Codice_IVA_1"), QStringLiteral("20"));
+        variables.define(QStringLiteral("RIEP_IVA.Impon_1"), lire ? QStringLiteral("193600") : QStringLiteral("100"));
+        for (int k = 1; k <= 4; ++k)
+            variables.define(QStringLiteral("SPESE.%1.IMPORTO").arg(k), QString());
+        Definitions row;
+        row.define(QStringLiteral("FATVERig.Descrizione"), QStringLiteral("Viti"));
+        const LaidOutReport report = laidOut(*project, variables, {row});
+        const ReportPage &last = report.pages.last();
+        QStringList shown;
+        for (const ReportPage &page : report.pages) {
+            for (const PlacedText &text : page.texts)
+                shown << text.text;
+        }
+        const QString all = shown.join(QLatin1Char('\n'));
+        QVERIFY2(!all.contains(QStringLiteral("()")), qPrintable(all));
+        QVERIFY(all.contains(QStringLiteral("Settimo Torinese")));
+        QVERIFY2(!all.contains(QStringLiteral("Spese")), qPrintable(all));
+        const PlacedText *caption = placed(last, [](const QString &text) { return text == QLatin1String("Riepilogo I.V.A."); });
+        QVERIFY(caption);
+        QCOMPARE(caption->font.size, 8.0);
+        QVERIFY(caption->font.bold);
+        if (file != QLatin1String("FatAcc.lst"))
+            return;
+        for (const char *label : {"Causale del trasporto:", "Aspetto dei beni:", "Colli:", "Peso Kg:", "Porto:",
+                                  "Trasporto a cura del:", "Data consegna:", "Vettore:", "Secondo vettore:"}) {
+            QVERIFY2(std::any_of(last.texts.cbegin(), last.texts.cend(),
+                                 [&](const PlacedText &text) {
+                                     return text.text.startsWith(QLatin1String(label))
+                                            || text.text.contains(QLatin1String("  ") + QLatin1String(label));
+                                 }),
+                     label);
+        }
+        QVERIFY(!all.contains(QStringLiteral("Note:")));
+    }
+
     // Four expenses with the editor's longest descriptions, each on its own
     // line with its amount and VAT code, in every project that prints them.
     void eachExpenseIsOnTheLineOfItsAmount_data() { documentRows(true); }
