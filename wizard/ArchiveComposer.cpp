@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "ComposedTotals.h"
+#include "CreditNoteRows.h"
 #include "Database.h"
 #include "Dates.h"
 #include "DocumentCopier.h"
@@ -71,6 +72,8 @@ CompositionResult ArchiveComposer::dispatchComposer(const QSqlDatabase &database
     const TargetKind &target = *request.target;
     const SourceKind &kind = *request.source;
     FillValues values;
+    values.euroRate = m_base.values().euroRate;
+    values.lireDecimals = m_base.values().baseDecimals;
     values.today = Clock::today();
     // The new document is dated today and numbered in the current fiscal
     // year's register: today must lie in that year, as in the editors.
@@ -94,14 +97,21 @@ CompositionResult ArchiveComposer::dispatchComposer(const QSqlDatabase &database
                                  CopyLists::resolve(list.rows, values));
     if (rows != source.rows)
         throw DbError(QStringLiteral("Errore in Scrittura Dati (Righe)"));
+    CompositionResult result{CompositionResult::Status::Composed,
+                             QStringLiteral("Data : %1 Numero : %2").arg(Dates::toDisplay(values.today)).arg(values.number),
+                             {}};
+    // A credit note credits what its source charged: an invoice's expenses
+    // as rows, a return note's goods at the prices the editor gives them.
+    const DocumentKey composed{Dates::toIso(values.today), values.number};
+    const DocumentKey stored{source.dataReg, source.numInt};
+    if (kind.composer == Composer::FromInvoice)
+        CreditNoteRows(database, m_base, target, composed).appendInvoiceExpenses(kind, stored, rows);
+    else if (kind.composer == Composer::FromReturnNote)
+        result.notice = CreditNoteRows(database, m_base, target, composed).priceReturnedRows(kind, stored);
     // The totals are the new document's own, as its kind's save makes them
-    // from its rows, never the source's: the rows a target keeps may differ
-    // from the source's (a credit note has no expenses).
-    ComposedTotals(database, m_base).write(target, Dates::toIso(values.today), values.number);
-
-    return {CompositionResult::Status::Composed, QStringLiteral("Data : %1 Numero : %2")
-                                                     .arg(Dates::toDisplay(values.today))
-                                                     .arg(values.number)};
+    // from its rows, never the source's.
+    ComposedTotals(database, m_base).write(target, composed.dataReg, composed.numInt);
+    return result;
 }
 
 qint32 ArchiveComposer::assignNewNumber(const TargetKind &target)

@@ -577,7 +577,7 @@ void AutoComp::compose()
     }
     if (request.movementRequested)
         m_flow.movementUsed();
-    if (ui::askYesNo(WizardFlow::finalMessage(request.targetText, result.text), WizardFlow::kFinalTitle,
+    if (ui::askYesNo(WizardFlow::finalMessage(request.targetText, result.text, result.notice), WizardFlow::kFinalTitle,
                      ui::Icon::Question, ui::Button::Yes, this)) {
         startAgain();
         return;
