@@ -26,7 +26,7 @@ CompositionResult ArchiveComposer::compose(const CompositionRequest &request)
 {
     if (!request.target || !request.source || !request.target->offers(request.source->code))
         return {CompositionResult::Status::NothingWritten,
-                QStringLiteral("Nessun documento creato: il tipo di documento di partenza non è previsto.")};
+                QStringLiteral("Nessun documento creato: il tipo di documento di partenza non è previsto."), {}};
     try {
         const QSqlDatabase database = m_base.database();
         // The write lock is taken first: the source read below is the one
@@ -34,12 +34,12 @@ CompositionResult ArchiveComposer::compose(const CompositionRequest &request)
         Transaction transaction(database);
         const std::optional<StoredSource> source = findSource(database, request);
         if (!source)
-            return {CompositionResult::Status::NothingWritten, kNothingToCompose};
+            return {CompositionResult::Status::NothingWritten, kNothingToCompose, {}};
         const CompositionResult result = dispatchComposer(database, request, *source);
         transaction.commit();
         return result;
     } catch (const DbError &error) {
-        return {CompositionResult::Status::Failed, error.shown()};
+        return {CompositionResult::Status::Failed, error.shown(), {}};
     }
 }
 
@@ -80,7 +80,7 @@ CompositionResult ArchiveComposer::dispatchComposer(const QSqlDatabase &database
     const QString outside =
         FiscalYear::newDocumentDateError(FiscalYear::find(database, m_base.values().fiscalYearCode), values.today);
     if (!outside.isEmpty())
-        return {CompositionResult::Status::NothingWritten, outside};
+        return {CompositionResult::Status::NothingWritten, outside, {}};
     values.number = assignNewNumber(target);
     values.fiscalYear = m_base.values().fiscalYearCode;
     if (target.supplierFields) {
