@@ -138,11 +138,15 @@ QWidget *BaseClass::dialogOwner(QWidget *owner) const
 
 void BaseClass::prepareWindow(QWidget *window)
 {
+    placeOver(window, m_mainForm);
+}
+
+void BaseClass::placeOver(QWidget *window, const QWidget *owner) const
+{
     if (!window)
         return;
     if (!QApplication::windowIcon().isNull())
         window->setWindowIcon(QApplication::windowIcon());
-    const QWidget *owner = m_mainForm;
     QRect area;
     if (owner && owner->isVisible())
         area = owner->geometry();
@@ -325,7 +329,8 @@ StockCheck BaseClass::stockAvailable(int, double quantity, qint64 itemId)
 
 qint32 BaseClass::writeStockMovement(const StockMovementRequest &request)
 {
-    return StockBook(database()).writeMovement(request, m_values.fiscalYearCode);
+    return StockBook(database()).writeMovement(request, m_values.fiscalYearCode, m_values.euroRate,
+                                               m_values.baseDecimals);
 }
 
 // --- look-ups and decoding -------------------------------------------------------------
@@ -341,8 +346,9 @@ QString BaseClass::runLookup(const std::optional<LookupSource> &source, const Lo
     } catch (const DbError &error) {
         return error.shown();
     }
+    // Over the window it was opened from (an editor), not the main window.
     LookupDialog dialog(*source, rows, m_values.appTitle, dialogOwner());
-    prepareWindow(&dialog);
+    placeOver(&dialog, dialog.parentWidget());
     if (execOver(dialog) != QDialog::Accepted)
         return {};
     const QStringList chosen = dialog.chosen();

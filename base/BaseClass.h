@@ -182,6 +182,9 @@ private:
     // The parent of the base object's own dialogs: the window of `owner`
     // when the caller names it, else the active window, else the main window.
     QWidget *dialogOwner(QWidget *owner = nullptr) const;
+    // Centres `window` over `owner` when it is shown, else over the screen,
+    // whole within the screen, with the program's icon.
+    void placeOver(QWidget *window, const QWidget *owner) const;
 
     QPointer<QWidget> m_mainForm;
     QString m_connectionName;

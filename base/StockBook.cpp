@@ -107,7 +107,8 @@ QList<StockLine> StockBook::movementLines(const QString &dataReg, const QString 
     return lines;
 }
 
-qint32 StockBook::writeMovement(const StockMovementRequest &request, const QString &fiscalYear)
+qint32 StockBook::writeMovement(const StockMovementRequest &request, const QString &fiscalYear, double euroRate,
+                                int lireDecimals)
 {
     const QDate movementDate = parseDate(request.movementDate);
     const QDate sourceDate = parseDate(request.sourceDataReg);
@@ -121,8 +122,9 @@ qint32 StockBook::writeMovement(const StockMovementRequest &request, const QStri
                                    .trimmed();
 
     const bool hasValues = Sql::hasColumn(m_database, db::Data, request.sourceRowsTable, QStringLiteral("ValoreEuro"));
-    const QString valueColumns = hasValues ? QStringLiteral("ValoreLit, ValoreEuro")
-                                           : QStringLiteral("TotRigaLit AS ValoreLit, TotRigaEuro AS ValoreEuro");
+    // A rows table without taxable amounts (a return note's) moves its rows
+    // at their own totals.
+    const QString valueColumns = hasValues ? QStringLiteral("ValoreEuro") : QStringLiteral("TotRigaEuro AS ValoreEuro");
     QString placeholders;
     for (int i = 0; i < types.size(); ++i)
         placeholders += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
@@ -131,7 +133,7 @@ qint32 StockBook::writeMovement(const StockMovementRequest &request, const QStri
         values << type;
     const auto rows = Sql::records(
         m_database,
-        QStringLiteral("SELECT Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitLit, PUnitEuro, %1 FROM data.%2 "
+        QStringLiteral("SELECT Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitEuro, %1 FROM data.%2 "
                        "WHERE DataReg = ? AND NumInt = ? AND upper(TipoRiga) IN (%3) ORDER BY Riga")
             .arg(valueColumns, rowsTable, placeholders),
         values);
@@ -144,7 +146,8 @@ qint32 StockBook::writeMovement(const StockMovementRequest &request, const QStri
     const QString note = QStringLiteral("Movimento creato in Automatico da %1 Del %2 N. %3")
                              .arg(request.sourceKindName, Dates::toDisplay(sourceDate), request.sourceNumero);
     const QList<StockLine> lines =
-        StockMovement::write(m_database, {movementDate, request.causalCode, number, fiscalYear, note}, rows);
+        StockMovement::write(m_database, {movementDate, request.causalCode, number, fiscalYear, note, euroRate, lireDecimals},
+                             rows);
     if (causalSign == QLatin1String("+") || causalSign == QLatin1String("-"))
         update(lines, causalSign.at(0), fiscalYear);
     transaction.commit();

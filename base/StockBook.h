@@ -25,8 +25,10 @@ public:
 
     // Writes the movement of a source document's rows (those the causal's
     // type moves) and books it by the causal's sign, all in one transaction.
-    // Returns the movement's number, 0 when no row moves.
-    qint32 writeMovement(const StockMovementRequest &request, const QString &fiscalYear);
+    // Returns the movement's number, 0 when no row moves. `euroRate` and
+    // `lireDecimals` convert its euro figures into lire.
+    qint32 writeMovement(const StockMovementRequest &request, const QString &fiscalYear, double euroRate,
+                         int lireDecimals);
 
     // Row types a causal of type `causalType` moves ("T": articles, materials
     // and bills of materials).

@@ -5,6 +5,7 @@
 #include "EngineFiles.h"
 #include "FileHandles.h"
 #include "PasswordHash.h"
+#include "RowArithmetic.h"
 #include "TestHook.h"
 
 #include <QFileInfo>
@@ -356,6 +357,24 @@ void roundFunction(sqlite3_context *context, int, sqlite3_value **arguments)
     sqlite3_result_double(context, Amounts::round(sqlite3_value_double(arguments[0]), sqlite3_value_int(arguments[1])));
 }
 
+// amb_unit_price(quantity, price, taxable): the unit price at which the
+// quantity makes the taxable amount (unitPriceFor), for a set-based write
+// of rows that keep no discount. A Null taxable keeps the price.
+void unitPriceFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const double price = sqlite3_value_double(arguments[1]);
+    if (sqlite3_value_type(arguments[2]) == SQLITE_NULL) {
+        sqlite3_result_double(context, price);
+        return;
+    }
+    sqlite3_result_double(context, unitPriceFor(sqlite3_value_double(arguments[0]), price,
+                                                sqlite3_value_double(arguments[2])));
+}
+
 void Session::prepare(const QSqlDatabase &database)
 {
     sqlite3 *connection = handle(database);
@@ -365,6 +384,8 @@ void Session::prepare(const QSqlDatabase &database)
     sqlite3_create_collation(connection, db::kCollation, SQLITE_UTF8, nullptr, compareUtf8WithoutCase);
     sqlite3_create_function(connection, "amb_round", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, roundFunction, nullptr,
                             nullptr);
+    sqlite3_create_function(connection, "amb_unit_price", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            unitPriceFunction, nullptr, nullptr);
     sqlite3_busy_handler(connection, waitForOtherWorkstation,
                          const_cast<QString *>(ConnectionLocks::instance().key(database.connectionName())));
 }

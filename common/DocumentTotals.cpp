@@ -33,6 +33,11 @@ std::optional<double> storedNumber(const QVariant &value)
     return value.toDouble();
 }
 
+std::optional<double> vatPercentOf(const QSqlDatabase &database, const QString &code)
+{
+    return storedNumber(Sql::value(database, QStringLiteral("SELECT Perc FROM data.Iva WHERE Codice = ? LIMIT 1"), {code}));
+}
+
 std::optional<double> Expense::euro() const
 {
     return Amounts::parse(euroText);
@@ -55,7 +60,7 @@ DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesS
 
     double weighted = 0.0;
     for (const Expense &expense : expenses) {
-        if (!expense.description.isEmpty() && expense.weighted)
+        if (expense.spreadOverGroups())
             weighted += amountOf(expense);
     }
     const double factor = weighted > 0 && rowValuesSum > 0 ? weighted / rowValuesSum : 1.0;
@@ -124,29 +129,48 @@ QString DocumentRows::where() const
     return m_condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(m_condition);
 }
 
-QList<RowGroup> DocumentRows::groups() const
+namespace {
+// A row without a VAT code counts among the untaxed rows.
+bool untaxedCode(const QVariant &code)
 {
-    const auto records = Sql::records(
+    return code.isNull() || code.toString().isEmpty();
+}
+
+// One record of DocumentRows::byCode: the group of its rows.
+RowGroup groupOf(const QSqlRecord &record)
+{
+    const std::optional<double> taxable = storedNumber(record.value(2));
+    const std::optional<double> vat = storedNumber(record.value(3));
+    std::optional<double> percent = storedNumber(record.value(4));
+    if (record.value(5).toInt() != 0 && taxable.value_or(0.0) != 0.0)
+        percent = vat.value_or(0.0) * 100.0 / *taxable;
+    return {{record.value(0).toString(), record.value(1).toString(), percent, taxable.value_or(0.0), vat.value_or(0.0)},
+            !taxable,
+            !vat};
+}
+} // namespace
+
+QList<QSqlRecord> DocumentRows::byCode(bool withUntaxed) const
+{
+    // Each code's rows summed, with whether any row's VAT is not the code's
+    // rate (a row's VAT keeps three decimals: half a thousandth at most).
+    return Sql::records(
         m_database,
         QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro), Iva.Perc, "
                        "SUM(CASE WHEN abs(coalesce(r.ImpostaEuro, 0) - coalesce(r.ValoreEuro, 0) * "
-                       "coalesce(Iva.Perc, 0) / 100.0) > 0.0006 THEN 1 ELSE 0 END) "
+                       "coalesce(Iva.Perc, 0) / 100.0) > 0.0006 THEN 1 ELSE 0 END), SUM(r.TotRigaEuro) "
                        "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
-                       "WHERE r.CdIva IS NOT NULL AND r.CdIva <> ''%2 GROUP BY r.CdIva ORDER BY r.CdIva")
-            .arg(m_table, where()),
+                       "WHERE %2%3 GROUP BY r.CdIva ORDER BY r.CdIva")
+            .arg(m_table, withUntaxed ? QStringLiteral("1") : QStringLiteral("r.CdIva IS NOT NULL AND r.CdIva <> ''"),
+                 where()),
         m_values);
+}
+
+QList<RowGroup> DocumentRows::groups() const
+{
     QList<RowGroup> groups;
-    for (const QSqlRecord &record : records) {
-        const std::optional<double> taxable = storedNumber(record.value(2));
-        const std::optional<double> vat = storedNumber(record.value(3));
-        std::optional<double> percent = storedNumber(record.value(4));
-        if (record.value(5).toInt() != 0 && taxable.value_or(0.0) != 0.0)
-            percent = vat.value_or(0.0) * 100.0 / *taxable;
-        groups.append({{record.value(0).toString(), record.value(1).toString(), percent, taxable.value_or(0.0),
-                        vat.value_or(0.0)},
-                       !taxable,
-                       !vat});
-    }
+    for (const QSqlRecord &record : byCode(false))
+        groups.append(groupOf(record));
     return groups;
 }
 
@@ -173,9 +197,22 @@ RowSums DocumentRows::amounts() const
 
 RowSums DocumentRows::sums() const
 {
-    RowSums sums = amounts();
-    for (const RowGroup &group : groups())
-        sums.groups.append(group.group);
+    // One reading of the rows: the sums are those of the codes' groups, the
+    // rows without a code (NULL or empty) making the untaxed ones.
+    RowSums sums;
+    for (const QSqlRecord &record : byCode(true)) {
+        const double taxable = storedNumber(record.value(2)).value_or(0.0);
+        const double vat = storedNumber(record.value(3)).value_or(0.0);
+        sums.valuesSum += taxable;
+        sums.vatSum += vat;
+        sums.rowTotalsSum += storedNumber(record.value(6)).value_or(0.0);
+        if (untaxedCode(record.value(0))) {
+            sums.untaxedTaxable += taxable;
+            sums.untaxedVat += vat;
+        } else {
+            sums.groups.append(groupOf(record).group);
+        }
+    }
     return sums;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -56,10 +57,17 @@ struct AMB_COMMON_EXPORT Expense
     // keeps its group, with no description of its own: its amount never
     // joins another code's line.
     bool joinsSummary() const;
+    // A weighted expense the totals spread over the rows' VAT groups: one
+    // with a description. An expense without one is not charged.
+    bool spreadOverGroups() const { return weighted && !description.isEmpty(); }
 };
 
 // Looks up a VAT code's percentage; nothing when the code is unknown.
 using VatRateLookup = std::function<std::optional<double>(const QString &code)>;
+
+// The percentage of a VAT code in the archive's table Iva; nothing when the
+// code is not there or has no percentage. Throws DbError.
+AMB_COMMON_EXPORT std::optional<double> vatPercentOf(const QSqlDatabase &database, const QString &code);
 
 // The rows of one VAT code, summed.
 struct VatGroup
@@ -158,7 +166,7 @@ public:
     // having changed after the document was stored, the rate its rows' VAT
     // makes of their taxable.
     QList<RowGroup> groups() const;
-    // The groups and every sum: two statements whatever the rows' number.
+    // The groups and every sum: one reading of the rows, whatever their number.
     RowSums sums() const;
     // The sums without the groups: one statement.
     RowSums amounts() const;
@@ -168,6 +176,9 @@ public:
 
 private:
     QString where() const;
+    // The rows summed by VAT code, in code order; with `withUntaxed` the rows
+    // without a code too (as a NULL or empty code).
+    QList<QSqlRecord> byCode(bool withUntaxed) const;
 
     QSqlDatabase m_database;
     QString m_table;

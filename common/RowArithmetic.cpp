@@ -26,6 +26,20 @@ RowAmounts computeRowAmounts(const RowInput &input)
     return amounts;
 }
 
+double unitPriceFor(double quantity, double listPrice, double taxable)
+{
+    const auto makes = [quantity, taxable](double price) { return round2(quantity * price) == round2(taxable); };
+    if (quantity == 0.0 || makes(listPrice))
+        return listPrice;
+    const double exact = taxable / quantity;
+    for (int decimals = 2; decimals <= 6; ++decimals) {
+        const double price = Amounts::round(exact, decimals);
+        if (makes(price))
+            return price;
+    }
+    return exact;
+}
+
 QString numberOrZero(const QString &text)
 {
     return Amounts::parse(text) ? text : QStringLiteral("0");

@@ -36,6 +36,16 @@ struct RowAmounts
 
 AMB_COMMON_EXPORT RowAmounts computeRowAmounts(const RowInput &input);
 
+// The unit price at which `quantity` makes `taxable` with no discount
+// (round2(quantity x price)): a row priced with discounts, written where
+// there are no discount columns (a purchase document, a credit note, a
+// return note, a warehouse movement), keeps its amount and, when its
+// quantity is changed, its discount. It is `listPrice` itself when that
+// already makes the amount, else the amount over the quantity with the
+// fewest decimals that make it (2 to 6), else in full. A quantity of 0 keeps
+// the list price.
+AMB_COMMON_EXPORT double unitPriceFor(double quantity, double listPrice, double taxable);
+
 // A box's text as an amount: a text that is not a number (empty included)
 // becomes "0", as the row computation writes it back into its box.
 AMB_COMMON_EXPORT QString numberOrZero(const QString &text);

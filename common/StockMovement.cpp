@@ -3,18 +3,33 @@
 #include "Amounts.h"
 #include "Database.h"
 #include "Dates.h"
+#include "RowArithmetic.h"
 
 #include <QSqlQuery>
 
 namespace amb {
 
+namespace {
+// The header of a movement whose rows are written: its total the sum of
+// their totals to the cent, in lire converted.
+void writeHeader(const QSqlDatabase &database, const MovementHeader &header, const QVariantList &key)
+{
+    Sql::exec(database,
+              QStringLiteral("INSERT INTO data.MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, NoteDoc, "
+                             "TotMovLire, TotMovEuro) SELECT ?, ?, ?, ?, ?, ?, amb_round(Euro * ?, ?), Euro FROM "
+                             "(SELECT amb_round(coalesce(sum(TotRigaEuro), 0), 2) AS Euro FROM data.MovMagaRig "
+                             "WHERE DataReg = ? AND idCausaleDoc = ? AND NumInt = ?)"),
+              key + QVariantList{header.fiscalYear, header.number, header.note, header.euroRate, header.lireDecimals}
+                  + key);
+}
+} // namespace
+
 QList<StockLine> StockMovement::write(const QSqlDatabase &database, const MovementHeader &header,
                                       const QList<QSqlRecord> &rows)
 {
     const QVariantList key{Dates::toIso(header.date), header.causal, header.number};
+    const auto lire = [&header](double euro) { return Amounts::euroToLire(euro, header.euroRate, header.lireDecimals); };
     QList<StockLine> lines;
-    double totalLire = 0.0;
-    double totalEuro = 0.0;
     int line = 0;
     PreparedStatement insertRow(database,
                                 QStringLiteral("INSERT INTO data.MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, "
@@ -22,23 +37,21 @@ QList<StockLine> StockMovement::write(const QSqlDatabase &database, const Moveme
                                                "TotRigaEuro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QSqlRecord &row : rows) {
         const double quantity = row.value(QStringLiteral("Quantita")).toDouble();
-        const QVariant priceLire = row.value(QStringLiteral("PUnitLit"));
-        const QVariant priceEuro = row.value(QStringLiteral("PUnitEuro"));
+        const QVariant listPrice = row.value(QStringLiteral("PUnitEuro"));
+        const QVariant taxable = row.value(QStringLiteral("ValoreEuro"));
+        const double price = listPrice.isNull() || taxable.isNull()
+                                 ? listPrice.toDouble()
+                                 : unitPriceFor(quantity, listPrice.toDouble(), taxable.toDouble());
+        const double total = Amounts::round(price * quantity, 2);
         insertRow.run(QVariantList(key) << ++line << row.value(QStringLiteral("Deposito"))
                                     << row.value(QStringLiteral("TipoRiga")) << row.value(QStringLiteral("idArticolo"))
                                     << row.value(QStringLiteral("UM")) << row.value(QStringLiteral("Quantita"))
-                                    << priceLire << priceEuro << Amounts::round(priceLire.toDouble() * quantity, 0)
-                                    << Amounts::round(priceEuro.toDouble() * quantity, 2));
-        totalLire += row.value(QStringLiteral("ValoreLit")).toDouble();
-        totalEuro += row.value(QStringLiteral("ValoreEuro")).toDouble();
+                                    << (listPrice.isNull() ? QVariant() : QVariant(lire(price)))
+                                    << (listPrice.isNull() ? QVariant() : QVariant(price)) << lire(total) << total);
         lines.append({row.value(QStringLiteral("idArticolo")).toLongLong(), row.value(QStringLiteral("TipoRiga")).toString(),
                       row.value(QStringLiteral("Deposito")).toString(), quantity});
     }
-    Sql::exec(database,
-              QStringLiteral("INSERT INTO data.MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, NoteDoc, "
-                             "TotMovLire, TotMovEuro) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-              QVariantList(key) << header.fiscalYear << header.number << header.note << totalLire
-                                << Amounts::round(totalEuro, 2));
+    writeHeader(database, header, key);
     return lines;
 }
 
@@ -59,23 +72,20 @@ int StockMovement::writeFrom(const QSqlDatabase &database, const MovementHeader 
     const QString inOrder = keepNumbers ? QStringLiteral("ORDER BY rowid") : QStringLiteral("ORDER BY Riga, rowid");
     const QString number = keepNumbers ? QStringLiteral("Riga") : QStringLiteral("row_number() OVER (ORDER BY Riga, rowid)");
     const QVariantList key{Dates::toIso(header.date), header.causal, header.number};
+    const QVariantList rate{header.euroRate, header.lireDecimals};
     const int written = Sql::change(
         database,
         QStringLiteral("INSERT INTO data.MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, idArticolo, "
                        "UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) "
-                       "SELECT ?, ?, ?, %3, Deposito, TipoRiga, idArticolo, UM, "
-                       "Quantita, PUnitLit, PUnitEuro, amb_round(coalesce(PUnitLit, 0) * coalesce(Quantita, 0), 0), "
-                       "amb_round(coalesce(PUnitEuro, 0) * coalesce(Quantita, 0), 2) %1 %2")
+                       "SELECT ?, ?, ?, Num, Deposito, TipoRiga, idArticolo, UM, Quantita, amb_round(Price * ?, ?), Price, "
+                       "amb_round(Total * ?, ?), Total FROM (SELECT *, amb_round(coalesce(Price, 0) * "
+                       "coalesce(Quantita, 0), 2) AS Total FROM (SELECT %3 AS Num, Deposito, TipoRiga, idArticolo, UM, "
+                       "Quantita, amb_unit_price(Quantita, PUnitEuro, ValoreEuro) AS Price %1 %2))")
             .arg(moved, inOrder, number),
-        key + types);
+        key + rate + rate + types);
     if (written == 0)
         return 0;
-    Sql::exec(database,
-              QStringLiteral("INSERT INTO data.MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, NoteDoc, "
-                             "TotMovLire, TotMovEuro) SELECT ?, ?, ?, ?, ?, ?, coalesce(sum(ValoreLit), 0), "
-                             "amb_round(coalesce(sum(ValoreEuro), 0), 2) FROM (SELECT ValoreLit, ValoreEuro %1 %2)")
-                  .arg(moved, inOrder),
-              key + QVariantList{header.fiscalYear, header.number, header.note} + types);
+    writeHeader(database, header, key);
     return written;
 }
 

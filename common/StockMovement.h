@@ -18,16 +18,27 @@ struct MovementHeader
     qint32 number = 0;
     QString fiscalYear;
     QString note;
+    // The euro changeover (lire for one euro, decimals of the lire): every
+    // lire figure of the movement is its euro twin converted.
+    double euroRate = 0.0;
+    int lireDecimals = 0;
 };
 
+// What a movement's figures mean, whoever writes it (a document's save, the
+// wizard, the warehouse window): a row moves its goods at the price they
+// were taken at, its document row's taxable amount over its quantity (the
+// list price less the row's discounts, unitPriceFor), and its total is
+// quantity x that price to the cent, so the document row's taxable amount;
+// the header's total is the sum of its rows' totals to the cent; each lire
+// figure is its euro twin converted. Saved again unchanged in the warehouse
+// window, a movement keeps every figure.
 class AMB_COMMON_EXPORT StockMovement
 {
 public:
     // Writes the movement of `rows` (each with Deposito, TipoRiga, idArticolo,
-    // UM, Quantita, PUnitLit, PUnitEuro, ValoreLit, ValoreEuro), numbered
-    // 1..n in their order. The rows carry the gross value (price x quantity),
-    // the header the sum of the rows' values. Gives the stock lines moved.
-    // Throws DbError; runs in the caller's transaction.
+    // UM, Quantita, PUnitEuro, ValoreEuro), numbered 1..n in their order.
+    // Gives the stock lines moved. Throws DbError; runs in the caller's
+    // transaction.
     static QList<StockLine> write(const QSqlDatabase &database, const MovementHeader &header,
                                   const QList<QSqlRecord> &rows);
     // The same movement of the rows of `sourceTable` (a table of the same

@@ -1,7 +1,9 @@
 #include "ArchiveReader.h"
 
+#include "CounterpartyFields.h"
 #include "Database.h"
 #include "Dates.h"
+#include "DocumentTotals.h"
 #include "SearchPeriod.h"
 #include "RowTypes.h"
 
@@ -49,21 +51,12 @@ std::optional<QSqlRecord> ArchiveReader::item(QChar rowType, const QString &code
 
 std::optional<QString> ArchiveReader::place(const QString &state, const QString &province, const QString &postalCode) const
 {
-    const QVariant value = Sql::value(m_database,
-                                      QStringLiteral("SELECT Descrizione FROM data.CAP WHERE idStato = ? AND idProvincia = ? "
-                                                     "AND CAP = ? LIMIT 1"),
-                                      {state, province, postalCode});
-    if (!value.isValid())
-        return std::nullopt;
-    return value.toString();
+    return CounterpartyFields::placeOf(m_database, state, province, postalCode);
 }
 
 std::optional<double> ArchiveReader::vatPercent(const QString &code) const
 {
-    const QVariant value = Sql::value(m_database, QStringLiteral("SELECT Perc FROM data.Iva WHERE Codice = ? LIMIT 1"), {code});
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    return value.toDouble();
+    return vatPercentOf(m_database, code);
 }
 
 std::optional<FiscalYear> ArchiveReader::fiscalYear(const QString &code) const

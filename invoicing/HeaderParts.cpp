@@ -1,6 +1,7 @@
 #include "HeaderParts.h"
 
 #include "Amounts.h"
+#include "CounterpartyFields.h"
 #include "Dates.h"
 #include "Dialogs.h"
 #include "DocumentModel.h"
@@ -19,15 +20,6 @@ const QString kRowsPanel = QStringLiteral("PanDettaglio");
 QString s(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-// The columns of one of the counterparty's two address sets, in the order
-// the header's address fields take them.
-QStringList addressSet(int n)
-{
-    const QString number = QString::number(n);
-    return {QStringLiteral("Indirizzo") + number, QStringLiteral("Localita") + number, QStringLiteral("idStato") + number,
-            QStringLiteral("idPv") + number, QStringLiteral("idCAP") + number};
 }
 
 } // namespace
@@ -328,11 +320,9 @@ void PartyPart::fillFromCounterparty(const QSqlRecord &party)
         if (!value.isNull() && given.contains(name))
             model.setText(name, DocumentModel::textOf(value));
     }
-    // The second address set when it has an address, else the first; the
-    // postal code last, so that its place is looked up with state and
+    // The postal code last, so that its place is looked up with state and
     // province in place.
-    const QString second = party.value(QStringLiteral("Indirizzo2")).toString();
-    const QStringList columns = addressSet(second.isEmpty() ? 1 : 2);
+    const QStringList columns = CounterpartyFields::addressColumns(party);
     const QStringList fields = {m_TInd, m_TLoc, m_TStato,
                                 m_TPv, m_TCAP};
     for (int i = 0; i < fields.size(); ++i)

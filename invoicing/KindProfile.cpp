@@ -3,6 +3,7 @@
 #include "DocumentKinds.h"
 #include "DocumentTotals.h"
 #include "Error.h"
+#include "ItemPrices.h"
 
 #include <utility>
 
@@ -63,7 +64,7 @@ KindProfile base(const DocumentKind &entry)
     p.searchEuroTotal = p.euroTotals.at(2);
     p.searchDateCaption = QStringLiteral("Data Fattura");
     p.searchTotalCaption = QStringLiteral("Tot. Fattura");
-    p.newRowPriceFields = {QStringLiteral("idUMVen"), QStringLiteral("PrezzoVeneuro"), QStringLiteral("idIvaVen")};
+    p.newRowPriceFields = ItemPrices::salesColumns();
     p.previewConfirmation = QStringLiteral("Sicuro di voler visualizzare l'anteprima della Stampa?");
     // Printing: the kind's report projects (the sales invoice has a second
     // one, the accompanying invoice), opened as they are by the designer,

@@ -1,5 +1,7 @@
 #include "RowTypes.h"
 
+#include "ItemPrices.h"
+
 #include <array>
 
 namespace amb::invoicing {
@@ -7,12 +9,13 @@ namespace amb::invoicing {
 const RowTypeInfo *rowTypeInfo(QChar letter)
 {
     static const std::array<RowTypeInfo, 4> types = {{
-        {QLatin1Char('A'), QStringLiteral("Articolo"), QStringLiteral("Articoli"), lookup::ArticlePrices,
+        {QLatin1Char('A'), QStringLiteral("Articolo"), ItemPrices::registry(QLatin1Char('A')), lookup::ArticlePrices,
          &IBase::openArticleLookup},
-        {QLatin1Char('D'), QStringLiteral("Distinta"), QStringLiteral("Articoli"), 0, &IBase::openBillOfMaterialsLookup},
-        {QLatin1Char('M'), QStringLiteral("Materiale"), QStringLiteral("Materiali"), lookup::MaterialPrices,
+        {QLatin1Char('D'), QStringLiteral("Distinta"), ItemPrices::registry(QLatin1Char('D')), 0,
+         &IBase::openBillOfMaterialsLookup},
+        {QLatin1Char('M'), QStringLiteral("Materiale"), ItemPrices::registry(QLatin1Char('M')), lookup::MaterialPrices,
          &IBase::openMaterialLookup},
-        {QLatin1Char('S'), QStringLiteral("Servizio"), QStringLiteral("Servizi"), lookup::ServicePrices,
+        {QLatin1Char('S'), QStringLiteral("Servizio"), ItemPrices::registry(QLatin1Char('S')), lookup::ServicePrices,
          &IBase::openServiceLookup},
     }};
     const QChar upper = letter.toUpper();

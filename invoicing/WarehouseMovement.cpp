@@ -110,7 +110,9 @@ qint32 WarehouseMovement::create(const Source &source)
         m_profile.movementNotePrefix + source.documentDate + QStringLiteral(" N. ") + source.documentNumber;
     // Where every row moves and the rows are numbered in order, each
     // movement row takes its document row's number.
-    StockMovement::writeFrom(database, {key.dataReg, key.causal, number, fiscalYear, note},
+    const auto &values = m_base.values();
+    StockMovement::writeFrom(database,
+                             {key.dataReg, key.causal, number, fiscalYear, note, values.euroRate, values.baseDecimals},
                              Sql::table(db::Local, m_profile.rowsTable), types, source.rowsNumbered && allRowsOf(types));
 
     // Stock moves only under a causal of the kind's own direction.

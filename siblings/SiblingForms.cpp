@@ -103,13 +103,8 @@ void DocumentAmounts::computeRow(IBase &base, const QStringList &rowColumns, QVa
 {
     const auto &values = base.values();
     const double price = number(row.value(QStringLiteral("PUnitEuro")));
-    std::optional<double> rate;
     const QVariant vat = row.value(QStringLiteral("CdIva"));
-    if (!vat.isNull()) {
-        const QVariant percent = Sql::value(base.database(), QStringLiteral("SELECT Perc FROM data.Iva WHERE Codice = ?"), {vat});
-        if (!percent.isNull())
-            rate = percent.toDouble();
-    }
+    const std::optional<double> rate = vat.isNull() ? std::nullopt : vatPercentOf(base.database(), vat.toString());
     // The suite's one row arithmetic, as the invoices price their rows.
     const RowAmounts amounts = computeRowAmounts({number(row.value(QStringLiteral("Quantita"))), price,
                                                   number(row.value(QStringLiteral("Sconto"))), documentDiscountPercent,
@@ -262,18 +257,22 @@ QWidget *SiblingForms::movements(IBase *base)
                 if (!sign.isNull())
                     base->updateStock(storedMovementLines(*base, key), opposite(sign), year);
             }
-            double lire = 0.0;
+            // The movement's figures as every writer of a movement makes
+            // them (StockMovement): each row quantity x price, the header
+            // the sum of the rows to the cent, each lire figure its euro
+            // twin converted.
             double euro = 0.0;
             QList<StockLine> lines;
             for (QVariantMap &row : rows) {
                 DocumentAmounts::computeRow(*base, rowColumns, row);
-                lire += number(row.value(QStringLiteral("TotRigaLit")));
                 euro += number(row.value(QStringLiteral("TotRigaEuro")));
                 lines.append({row.value(QStringLiteral("idArticolo")).toLongLong(), row.value(QStringLiteral("TipoRiga")).toString(),
                               row.value(QStringLiteral("Deposito")).toString(), number(row.value(QStringLiteral("Quantita")))});
             }
-            header.insert(QStringLiteral("TotMovLire"), lire);
-            header.insert(QStringLiteral("TotMovEuro"), Amounts::round(euro, 2));
+            euro = Amounts::round(euro, 2);
+            const auto &values = base->values();
+            header.insert(QStringLiteral("TotMovLire"), Amounts::euroToLire(euro, values.euroRate, values.baseDecimals));
+            header.insert(QStringLiteral("TotMovEuro"), euro);
             const QVariant causal = header.contains(QStringLiteral("idCausaleDoc"))
                                         ? header.value(QStringLiteral("idCausaleDoc"))
                                         : form->editor().currentRecord().value(QStringLiteral("idCausaleDoc"));

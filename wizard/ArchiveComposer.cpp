@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "ComposedTotals.h"
+#include "CreditNoteRows.h"
 #include "Database.h"
 #include "Dates.h"
 #include "DocumentCopier.h"
@@ -25,7 +26,7 @@ CompositionResult ArchiveComposer::compose(const CompositionRequest &request)
 {
     if (!request.target || !request.source || !request.target->offers(request.source->code))
         return {CompositionResult::Status::NothingWritten,
-                QStringLiteral("Nessun documento creato: il tipo di documento di partenza non è previsto.")};
+                QStringLiteral("Nessun documento creato: il tipo di documento di partenza non è previsto."), {}};
     try {
         const QSqlDatabase database = m_base.database();
         // The write lock is taken first: the source read below is the one
@@ -33,12 +34,12 @@ CompositionResult ArchiveComposer::compose(const CompositionRequest &request)
         Transaction transaction(database);
         const std::optional<StoredSource> source = findSource(database, request);
         if (!source)
-            return {CompositionResult::Status::NothingWritten, kNothingToCompose};
+            return {CompositionResult::Status::NothingWritten, kNothingToCompose, {}};
         const CompositionResult result = dispatchComposer(database, request, *source);
         transaction.commit();
         return result;
     } catch (const DbError &error) {
-        return {CompositionResult::Status::Failed, error.shown()};
+        return {CompositionResult::Status::Failed, error.shown(), {}};
     }
 }
 
@@ -71,13 +72,15 @@ CompositionResult ArchiveComposer::dispatchComposer(const QSqlDatabase &database
     const TargetKind &target = *request.target;
     const SourceKind &kind = *request.source;
     FillValues values;
+    values.euroRate = m_base.values().euroRate;
+    values.lireDecimals = m_base.values().baseDecimals;
     values.today = Clock::today();
     // The new document is dated today and numbered in the current fiscal
     // year's register: today must lie in that year, as in the editors.
     const QString outside =
         FiscalYear::newDocumentDateError(FiscalYear::find(database, m_base.values().fiscalYearCode), values.today);
     if (!outside.isEmpty())
-        return {CompositionResult::Status::NothingWritten, outside};
+        return {CompositionResult::Status::NothingWritten, outside, {}};
     values.number = assignNewNumber(target);
     values.fiscalYear = m_base.values().fiscalYearCode;
     if (target.supplierFields) {
@@ -94,14 +97,21 @@ CompositionResult ArchiveComposer::dispatchComposer(const QSqlDatabase &database
                                  CopyLists::resolve(list.rows, values));
     if (rows != source.rows)
         throw DbError(QStringLiteral("Errore in Scrittura Dati (Righe)"));
+    CompositionResult result{CompositionResult::Status::Composed,
+                             QStringLiteral("Data : %1 Numero : %2").arg(Dates::toDisplay(values.today)).arg(values.number),
+                             {}};
+    // A credit note credits what its source charged: an invoice's expenses
+    // as rows, a return note's goods at the prices the editor gives them.
+    const DocumentKey composed{Dates::toIso(values.today), values.number};
+    const DocumentKey stored{source.dataReg, source.numInt};
+    if (kind.composer == Composer::FromInvoice)
+        CreditNoteRows(database, m_base, target, composed).appendInvoiceExpenses(kind, stored, rows);
+    else if (kind.composer == Composer::FromReturnNote)
+        result.notice = CreditNoteRows(database, m_base, target, composed).priceReturnedRows(kind, stored);
     // The totals are the new document's own, as its kind's save makes them
-    // from its rows, never the source's: the rows a target keeps may differ
-    // from the source's (a credit note has no expenses).
-    ComposedTotals(database, m_base).write(target, Dates::toIso(values.today), values.number);
-
-    return {CompositionResult::Status::Composed, QStringLiteral("Data : %1 Numero : %2")
-                                                     .arg(Dates::toDisplay(values.today))
-                                                     .arg(values.number)};
+    // from its rows, never the source's.
+    ComposedTotals(database, m_base).write(target, composed.dataReg, composed.numInt);
+    return result;
 }
 
 qint32 ArchiveComposer::assignNewNumber(const TargetKind &target)

@@ -23,7 +23,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -94,27 +93,12 @@ QStatusBar *statusBar(QWidget *page, const char *name)
     return bar;
 }
 
-// How the search grid shows a value: dates day first, lire without
-// decimals, euro with two.
 // The internal number and the amounts, which the grid aligns on the right.
 bool numericColumn(const QString &column)
 {
     return column.compare(QLatin1String("NumInt"), Qt::CaseInsensitive) == 0 ||
            column.endsWith(QLatin1String("Lire"), Qt::CaseInsensitive) ||
            column.endsWith(QLatin1String("lEURO"), Qt::CaseInsensitive);
-}
-
-QString cellText(const QString &column, const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (column.compare(QLatin1String("DataReg"), Qt::CaseInsensitive) == 0)
-        return Dates::toDisplay(Dates::fromDb(value));
-    if (value.typeId() == QMetaType::Double) {
-        const int decimals = column.endsWith(QLatin1String("Lire"), Qt::CaseInsensitive) ? 0 : 2;
-        return QLocale().toString(value.toDouble(), 'f', decimals);
-    }
-    return value.toString();
 }
 
 } // namespace
@@ -577,7 +561,7 @@ void AutoComp::compose()
     }
     if (request.movementRequested)
         m_flow.movementUsed();
-    if (ui::askYesNo(WizardFlow::finalMessage(request.targetText, result.text), WizardFlow::kFinalTitle,
+    if (ui::askYesNo(WizardFlow::finalMessage(request.targetText, result.text, result.notice), WizardFlow::kFinalTitle,
                      ui::Icon::Question, ui::Button::Yes, this)) {
         startAgain();
         return;
@@ -638,7 +622,7 @@ void AutoComp::showSearchResult(const SourceKind &kind)
     QList<RecordColumn> columns;
     for (const auto &column : layout.columns) {
         const QString name = column.column;
-        columns.append({column.caption, name, [name](const QVariant &value) { return cellText(name, value); },
+        columns.append({column.caption, name, [name](const QVariant &value) { return SourceSearch::cellText(name, value); },
                         numericColumn(name)});
     }
     m_list->setColumns(columns);

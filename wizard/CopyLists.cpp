@@ -52,16 +52,24 @@ QList<Entry> supplierBlock(const QList<int> &targets)
     return entries;
 }
 
+// The unit price of a row whose target keeps no discount: net of the
+// source's discounts, in euro and lire.
+QList<Entry> netPrices(const QList<int> &targets = {})
+{
+    return filled("PUnitLit", Fill::NetUnitPriceLire, targets) + filled("PUnitEuro", Fill::NetUnitPrice, targets);
+}
+
 const Columns kParty = {"idCliente", "DSCli", "Indirizzo", "Localita", "Stato", "PV", "CAP"};
 const Columns kItem = {"Deposito", "TipoRiga", "idArticolo", "Descrizione", "UM"};
 const Columns kPrices = {"Quantita", "PUnitLit", "PUnitEuro"};
+const Columns kListPrices = {"PUnitLit", "PUnitEuro"};
 const Columns kDiscounts = {"Sconto", "TotScontiLit", "TotScontiEuro"};
 const Columns kAmounts = {"ValoreLit", "ValoreEuro", "ImpostaLit", "ImpostaEuro"};
 const Columns kRowTotals = {"TotRigaLit", "TotRigaEuro"};
 
 // The target of a delivery note that takes more than the return note's
 // columns: the sales invoice.
-enum { Invoice = 1 };
+enum { Invoice = 1, ReturnNote = 10 };
 
 SourceList fromDdt()
 {
@@ -72,8 +80,13 @@ SourceList fromDdt()
                 << same({"idCliente"}) << same({"DSCli", "Indirizzo", "Localita", "Stato", "PV", "CAP"}, {Invoice})
                 << same({"NoteDoc"}) << same({"idPagamento", "idModPag", "idListino"}, {Invoice}) << same({"DtCons"})
                 << same({"Porto", "ACura", "Zona", "idAgente", "PercSconto"}, {Invoice});
-    list.rows << same(kItem) << same({"CdIva"}, {Invoice}) << same(kPrices) << same(kDiscounts, {Invoice})
-              << same(kAmounts, {Invoice}) << same(kRowTotals);
+    // A return note keeps no discount and no VAT: its rows are priced net of
+    // the discounts and total quantity x price, the delivery note row's
+    // taxable amount.
+    list.rows << same(kItem) << same({"CdIva"}, {Invoice}) << same({"Quantita"}) << same(kListPrices, {Invoice})
+              << netPrices({ReturnNote}) << same(kDiscounts, {Invoice}) << same(kAmounts, {Invoice})
+              << same(kRowTotals, {Invoice}) << filled("TotRigaLit", Fill::NetRowTotalLire, {ReturnNote})
+              << filled("TotRigaEuro", Fill::NetRowTotal, {ReturnNote});
     return list;
 }
 
@@ -85,8 +98,9 @@ SourceList fromCustomerOrder()
     list.header << same({"idCausaleDoc"}) << filled("idEsercizio", Fill::FiscalYear) << supplierBlock(purchaseKinds)
                 << same(kParty, customerKinds) << same({"NoteDoc"}) << same({"idPagamento", "idModPag"}, {1, 2, 3, 5, 9})
                 << same({"idListino"}) << same({"idAgente"}, {1, 2, 5}) << same({"PercSconto"}, customerKinds);
-    list.rows << same(kItem) << same({"CdIva"}) << same(kPrices) << same(kDiscounts, customerKinds) << same(kAmounts)
-              << same(kRowTotals);
+    // The purchase kinds keep no discount: their rows are priced net of it.
+    list.rows << same(kItem) << same({"CdIva", "Quantita"}) << same(kListPrices, customerKinds)
+              << netPrices(purchaseKinds) << same(kDiscounts, customerKinds) << same(kAmounts) << same(kRowTotals);
     return list;
 }
 
@@ -105,7 +119,9 @@ SourceList fromInvoice()
     SourceList list;
     list.header << same({"idCausaleDoc"}) << filled("idEsercizio", Fill::FiscalYear) << same(kParty)
                 << same({"NoteDoc", "idPagamento", "idModPag", "idAgente"});
-    list.rows << same(kItem) << same({"CdIva"}) << same(kPrices) << same(kAmounts) << same(kRowTotals);
+    // A credit note keeps no discount: its rows are priced net of it. The
+    // invoice's expenses become rows of their own (InvoiceExpenseRows).
+    list.rows << same(kItem) << same({"CdIva", "Quantita"}) << netPrices() << same(kAmounts) << same(kRowTotals);
     return list;
 }
 
@@ -180,7 +196,13 @@ QList<ColumnFill> CopyLists::resolve(const QList<ColumnFill> &fills, const FillV
         case Fill::Source:
         case Fill::Value:
         case Fill::RowNumber:
+        case Fill::NetUnitPrice:
+        case Fill::NetRowTotal:
             resolved << fill;
+            continue;
+        case Fill::NetUnitPriceLire:
+        case Fill::NetRowTotalLire:
+            resolved << ColumnFill{fill.column, fill.fill, {}, QVariantList{values.euroRate, values.lireDecimals}};
             continue;
         case Fill::Today:
             value = Dates::toIso(values.today);

@@ -21,6 +21,14 @@ enum class Fill {
     FiscalYear, // the current fiscal year's code
     SupplierId, // the supplier chosen on page two
     Supplier,   // the supplier registry's column `from`; not written when no supplier has the code
+    // A source row written where no discount column keeps its discounts: its
+    // unit price is its taxable amount over its quantity (unitPriceFor), so
+    // that the target's own rule, quantity x price, gives its amount and
+    // keeps its discount when the quantity changes.
+    NetUnitPrice,
+    NetUnitPriceLire, // the same converted into lire
+    NetRowTotal,      // quantity x that price, to the cent (a return note's row total)
+    NetRowTotalLire,  // the same converted into lire
 };
 
 // One column of the new document and what fills it.
@@ -48,6 +56,8 @@ struct CopyList
 // What the fills other than Source and RowNumber stand for in one composition.
 struct FillValues
 {
+    double euroRate = 0.0; // the lire of one euro, for the fills in lire
+    int lireDecimals = 0;
     QDate today;
     qint32 number = 0;
     QString fiscalYear;
@@ -63,8 +73,9 @@ public:
     // The lists of the pair; empty when the source kind is not offered for the target.
     static CopyList of(const SourceKind &source, const TargetKind &target);
 
-    // The list with every fill but Source and RowNumber turned into its
-    // Value; the supplier's columns are left out when no record was found.
+    // The list with every fill but Source, RowNumber and the net fills turned
+    // into its Value (a fill in lire takes the rate as its value); the
+    // supplier's columns are left out when no record was found.
     static QList<ColumnFill> resolve(const QList<ColumnFill> &fills, const FillValues &values);
 };
 

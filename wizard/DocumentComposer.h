@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace amb {
@@ -49,6 +50,9 @@ struct CompositionResult
     };
     Status status = Status::NothingWritten;
     QString text;
+    // What the user must still see to in the composed document, one line
+    // each (the rows a credit note could not price); none when nothing.
+    QStringList notice;
 };
 
 // The composition the wizard's "Fine" runs: one new document of the target

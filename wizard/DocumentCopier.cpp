@@ -18,6 +18,13 @@ int DocumentCopier::copy(const QString &targetTable, const QString &sourceTable,
     QStringList selected;
     QVariantList values;
     bool numbered = false;
+    // A row's price net of its discounts, and the row total it makes.
+    const QString netPrice = QStringLiteral("amb_unit_price(S.Quantita, S.PUnitEuro, S.ValoreEuro)");
+    const QString netTotal = QStringLiteral("amb_round(coalesce(%1, 0) * coalesce(S.Quantita, 0), 2)").arg(netPrice);
+    const auto inLire = [&selected, &values](const QString &euro, const QVariant &rate) {
+        selected << QStringLiteral("amb_round(%1 * ?, ?)").arg(euro);
+        values << rate.toList().value(0) << rate.toList().value(1);
+    };
     for (const ColumnFill &fill : fills) {
         columns << Sql::identifier(fill.column);
         switch (fill.fill) {
@@ -31,6 +38,18 @@ int DocumentCopier::copy(const QString &targetTable, const QString &sourceTable,
         case Fill::RowNumber:
             selected << QStringLiteral("row_number() OVER (ORDER BY S.Riga)");
             numbered = true;
+            break;
+        case Fill::NetUnitPrice:
+            selected << netPrice;
+            break;
+        case Fill::NetUnitPriceLire:
+            inLire(netPrice, fill.value);
+            break;
+        case Fill::NetRowTotal:
+            selected << netTotal;
+            break;
+        case Fill::NetRowTotalLire:
+            inLire(netTotal, fill.value);
             break;
         default:
             throw DbError(QStringLiteral("Colonna %1 senza valore").arg(fill.column));

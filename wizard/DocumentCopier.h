@@ -17,7 +17,7 @@ public:
     // The stored document `dataReg` (as the source table holds it) and
     // `numInt` of `sourceTable`: one record added to `targetTable` per
     // record found, in `Riga` order where the list numbers the rows. Every
-    // fill must be Source, Value or RowNumber. Gives how many were added;
+    // fill must be resolved (CopyLists::resolve). Gives how many were added;
     // throws DbError.
     int copy(const QString &targetTable, const QString &sourceTable, const QVariant &dataReg, qint32 numInt,
              const QList<ColumnFill> &fills) const;

@@ -4,6 +4,8 @@
 #include "Dates.h"
 #include "SearchPeriod.h"
 
+#include <QLocale>
+
 namespace amb::wizard {
 
 SourceSearch::SourceSearch(QSqlDatabase database)
@@ -33,6 +35,22 @@ QList<QSqlRecord> SourceSearch::run(const SourceKind &kind, const QDate &from, c
 {
     const PagedQuery::Statement all = query(kind, from, to).all();
     return Sql::records(m_database, all.sql, all.values);
+}
+
+QString SourceSearch::cellText(const QString &column, const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (column.compare(QLatin1String("DataReg"), Qt::CaseInsensitive) == 0)
+        return Dates::toDisplay(Dates::fromDb(value));
+    const bool lire = column.endsWith(QLatin1String("Lire"), Qt::CaseInsensitive);
+    if (lire || column.endsWith(QLatin1String("EURO"), Qt::CaseInsensitive)) {
+        bool number = false;
+        const double amount = value.toDouble(&number);
+        if (number)
+            return QLocale().toString(amount, 'f', lire ? 0 : 2);
+    }
+    return value.toString();
 }
 
 } // namespace amb::wizard

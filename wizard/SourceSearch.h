@@ -24,6 +24,13 @@ public:
     // Read to the end; throws DbError.
     QList<QSqlRecord> run(const SourceKind &kind, const QDate &from, const QDate &to) const;
 
+    // How the list shows a value of `column`: dates day first; an amount
+    // in the program's locale, lire without decimals and euro with two,
+    // whatever the archive holds it as (a real, a whole number, number
+    // text written elsewhere), so that a figure reads the same in every
+    // session; anything else as it is.
+    static QString cellText(const QString &column, const QVariant &value);
+
 private:
     QSqlDatabase m_database;
 };

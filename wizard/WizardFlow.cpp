@@ -9,6 +9,8 @@ const QString WizardFlow::kFinalTitle = QStringLiteral("Documento Creato in Auto
 const QString WizardFlow::kExitQuestion =
     QStringLiteral("Si Desidera Interrompere l' Autocomposizione Guidata dei Documenti ?");
 const QString WizardFlow::kExitTitle = QStringLiteral("Uscita da Autocomposizione");
+const QString WizardFlow::kNoticeHeading =
+    QStringLiteral("Attenzione : Righe senza Prezzo di Vendita in Anagrafica, da Completare a Mano :");
 const QString WizardFlow::kNoDocuments = QStringLiteral("Nessun Documento da Elaborare....");
 
 bool WizardFlow::takeFirstActivation()
@@ -49,10 +51,12 @@ QStringList WizardFlow::summary(const QString &sourceText, const QDate &dataReg,
     };
 }
 
-QString WizardFlow::finalMessage(const QString &targetText, const QString &resultText)
+QString WizardFlow::finalMessage(const QString &targetText, const QString &resultText, const QStringList &notice)
 {
-    return targetText + QStringLiteral(" Creato in Automatico \n\n") + resultText
-           + QStringLiteral("\n\nSi Desidera Creare altri Documenti ?");
+    QString text = targetText + QStringLiteral(" Creato in Automatico \n\n") + resultText;
+    if (!notice.isEmpty())
+        text += QStringLiteral("\n\n") + kNoticeHeading + QLatin1Char('\n') + notice.join(QLatin1Char('\n'));
+    return text + QStringLiteral("\n\nSi Desidera Creare altri Documenti ?");
 }
 
 } // namespace amb::wizard

@@ -42,8 +42,11 @@ public:
     // The captions of the summary's seven labels.
     static QStringList summary(const QString &sourceText, const QDate &dataReg, const QString &numero,
                                const QString &targetText);
-    // The question after a composition.
-    static QString finalMessage(const QString &targetText, const QString &resultText);
+    // The question after a composition; `notice` the lines the user must
+    // still see to in the new document, above the question.
+    static QString finalMessage(const QString &targetText, const QString &resultText,
+                                const QStringList &notice = {});
+    static const QString kNoticeHeading;
 
     static const QString kComposeQuestion;
     static const QString kFinalTitle;

@@ -138,6 +138,31 @@ private Q_SLOTS:
         QVERIFY(!m_base->openLookup(99).isEmpty());
     }
 
+    // A look-up opens over the window that opened it (an editor, here the
+    // window that has the focus), not over the main window.
+    void lookupOpensOverTheWindowThatOpenedIt()
+    {
+        QWidget main;
+        main.setGeometry(600, 450, 200, 150);
+        main.show();
+        m_base->setMainForm(&main);
+        QWidget editor;
+        editor.setGeometry(0, 0, 700, 550);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QRect placed;
+        onNextModal([&placed](QWidget *dialog) {
+            placed = dialog->frameGeometry();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(m_base->openLookup(lookup::WarehouseCausals), QString());
+        QVERIFY2(editor.frameGeometry().contains(placed),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(
+                     placed.height())));
+        m_base->setMainForm(nullptr);
+    }
+
     void tableEditorOpenedTwiceAndOnAnotherTable()
     {
         base::TableEditorForm *editor = openTable(0, QStringLiteral("zone"), 0);

@@ -151,17 +151,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("goodsOnly"); // no text or service row
 
         const QList<double> before{36, 4, 190};
-        const QStringList everyStockRow{"1:A:4:4:67,6:130892", "2:M:2:10:21:40660", "3:D:10:1:95:183946"};
+        // Each row at the price its goods were sold at, net of the discount
+        // (the magnetotermico's 4 x 16,90 less 5 % is 64,22), its lire the
+        // euro figure converted; the header the sum of the rows.
+        const QStringList everyStockRow{"1:A:4:4:64,22:124347", "2:M:2:10:21:40662", "3:D:10:1:95:183946"};
         // Goods out of every stock type: articles, materials, bills of materials.
-        QTest::newRow("VEN - T") << "VEN" << 2 << everyStockRow << 180.22 << 348953.0 << QList<double>{32, 3, 180} << false;
+        QTest::newRow("VEN - T") << "VEN" << 2 << everyStockRow << 180.22 << 348955.0 << QList<double>{32, 3, 180} << false;
         // Every row moves: each movement row has its document row's number.
-        QTest::newRow("VEN - T, goods only") << "VEN" << 2 << everyStockRow << 180.22 << 348953.0 << QList<double>{32, 3, 180}
+        QTest::newRow("VEN - T, goods only") << "VEN" << 2 << everyStockRow << 180.22 << 348955.0 << QList<double>{32, 3, 180}
                                              << true;
         // Goods out of articles only: the bill of materials and the material stay.
-        QTest::newRow("SCA - A") << "SCA" << 1 << QStringList{"1:A:4:4:67,6:130892"} << 64.22 << 124345.0
+        QTest::newRow("SCA - A") << "SCA" << 1 << QStringList{"1:A:4:4:64,22:124347"} << 64.22 << 124347.0
                                  << QList<double>{32, 4, 190} << false;
         // A causal of goods in: the movement is written, the stock is not booked.
-        QTest::newRow("CAR + T") << "CAR" << 1 << everyStockRow << 180.22 << 348953.0 << before << false;
+        QTest::newRow("CAR + T") << "CAR" << 1 << everyStockRow << 180.22 << 348955.0 << before << false;
     }
 
     void movementAndStockAtSaveAndDeletion()
@@ -301,14 +304,15 @@ private Q_SLOTS:
     {
         // Rows that share a line number (a row copied from another document
         // keeps its key until the save) each move once, with their own
-        // values; halves round away from zero.
+        // values; halves round away from zero, and each lire total is its
+        // euro total converted (0,13 is 252 lire, 3,02 is 5848).
         auto editor = open();
         newInvoice(*editor, QStringLiteral("VEN"),
                    {{QStringLiteral("A"), 8, QStringLiteral("Nastro"), 1, 0.125, 242, 0.13, 242, 1},
                     {QStringLiteral("M"), 3, QStringLiteral("Morsetti"), 3, 1.005, 1946, 3.02, 5838, 1, 1}});
         QVERIFY(click(*editor, "BSalva"));
         QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join('|')));
-        QCOMPARE(movementRows(QStringLiteral("VEN"), 2), QStringList({"1:A:8:1:0,13:242", "2:M:3:3:3,02:5838"}));
+        QCOMPARE(movementRows(QStringLiteral("VEN"), 2), QStringList({"1:A:8:1:0,13:252", "2:M:3:3:3,02:5848"}));
         QCOMPARE(
             value(*m_demo.base, QStringLiteral("SELECT TotMovEuro FROM data.MovMagaTes WHERE NumInt = 2")).toDouble(),
             3.15);

@@ -9,6 +9,7 @@
 #include "CopyLists.h"
 #include "Database.h"
 #include "Dates.h"
+#include "RowArithmetic.h"
 #include "WizardKinds.h"
 
 #include <QtTest>
@@ -27,9 +28,10 @@ const QList<int> kSourceRows = {6, 1, 4};
 
 // One expected column of a new record: "Col" copied from the source's column
 // of the same name, "Col=Other" from another source column, "Col=@today",
-// "Col=@number", "Col=@year", "Col=@supplier" (the chosen supplier's id) or
-// "Col=#Other" (the supplier registry's column); a row's "Riga=@row" is its
-// place, from 1.
+// "Col=@number", "Col=@year", "Col=@supplier" (the chosen supplier's id),
+// "Col=#Other" (the supplier registry's column), "Col=@net" (the source
+// row's taxable amount over its quantity) or "Col=@computed" (worked out,
+// not empty); a row's "Riga=@row" is its place, from 1.
 using Expected = QStringList;
 
 Expected customer()
@@ -80,6 +82,13 @@ Expected rowsWithout(const QStringList &left)
 }
 
 const QStringList kDiscounts = {QStringLiteral("Sconto"), QStringLiteral("TotScontiLit"), QStringLiteral("TotScontiEuro")};
+
+// The rows of a target that keeps no discount: priced net of the source's.
+Expected netRows(const QStringList &left)
+{
+    Expected columns = rowsWithout(left + QStringList{QStringLiteral("PUnitLit"), QStringLiteral("PUnitEuro")});
+    return columns << QStringLiteral("PUnitLit=@computed") << QStringLiteral("PUnitEuro=@net");
+}
 
 QString columnOf(const QString &entry)
 {
@@ -144,11 +153,15 @@ private:
                       values);
         };
         const QString dataReg = Dates::toIso(kSourceDate);
-        insert(kind.headerTable, 0,
-               {{QStringLiteral("DataReg"), dataReg},
-                {QStringLiteral("NumInt"), numInt},
-                {QStringLiteral("Numero"), numInt},
-                {QStringLiteral("idEsercizio"), QStringLiteral("2001")}});
+        // An invoice's expenses are the credit note's rows of their own
+        // (tst_wizard_composedtotals): here it has none.
+        QVariantMap header{{QStringLiteral("DataReg"), dataReg},
+                           {QStringLiteral("NumInt"), numInt},
+                           {QStringLiteral("Numero"), numInt},
+                           {QStringLiteral("idEsercizio"), QStringLiteral("2001")}};
+        for (int n = 1; n <= 4; ++n)
+            header.insert(QStringLiteral("EURSpesa%1").arg(n), QVariant());
+        insert(kind.headerTable, 0, header);
         for (int riga : rows) {
             QVariantMap fixed{{QStringLiteral("DataReg"), dataReg},
                               {QStringLiteral("NumInt"), numInt},
@@ -259,6 +272,10 @@ private:
             return 77;
         if (from == QLatin1String("@computed"))
             return from;
+        if (from == QLatin1String("@net"))
+            return unitPriceFor(source.value(QStringLiteral("Quantita")).toDouble(),
+                                source.value(QStringLiteral("PUnitEuro")).toDouble(),
+                                source.value(QStringLiteral("ValoreEuro")).toDouble());
         if (from.startsWith(QLatin1Char('#')))
             return Sql::value(database(), QStringLiteral("SELECT %1 FROM data.Fornitori WHERE id = 77").arg(from.mid(1)));
         if (source.indexOf(from) < 0)
@@ -331,10 +348,6 @@ private Q_SLOTS:
         const QString list = QStringLiteral("idListino");
         const QString agent = QStringLiteral("idAgente");
         const QString discount = QStringLiteral("PercSconto");
-        const Expected shortRows = {QStringLiteral("Deposito"),  QStringLiteral("TipoRiga"),   QStringLiteral("idArticolo"),
-                                    QStringLiteral("Descrizione"), QStringLiteral("UM"),       QStringLiteral("Quantita"),
-                                    QStringLiteral("PUnitLit"),  QStringLiteral("PUnitEuro"), QStringLiteral("TotRigaLit"),
-                                    QStringLiteral("TotRigaEuro")};
 
         QTest::newRow("ddt -> invoice")
             << 1 << 1
@@ -343,11 +356,16 @@ private Q_SLOTS:
                               QStringLiteral("Zona"), agent, discount}
                    + totals(QStringLiteral("FATVE"), kSix)
             << allRows();
+        // A return note's row: quantity x its price net of the discounts.
         QTest::newRow("ddt -> return note")
             << 1 << 10
             << opening + Expected{QStringLiteral("idCliente"), note, QStringLiteral("DtCons")}
                    + totals(QStringLiteral("RESO"), kGrand)
-            << shortRows;
+            << Expected{QStringLiteral("Deposito"),        QStringLiteral("TipoRiga"),
+                        QStringLiteral("idArticolo"),      QStringLiteral("Descrizione"),
+                        QStringLiteral("UM"),              QStringLiteral("Quantita"),
+                        QStringLiteral("PUnitLit=@computed"), QStringLiteral("PUnitEuro=@net"),
+                        QStringLiteral("TotRigaLit=@computed"), QStringLiteral("TotRigaEuro=@computed")};
 
         const Expected fromOrder = opening + customer() + Expected{note} + payment + Expected{list, agent, discount};
         QTest::newRow("order -> immediate invoice")
@@ -364,10 +382,10 @@ private Q_SLOTS:
         const Expected purchase = opening + supplier() + Expected{note} + payment + Expected{list};
         QTest::newRow("order -> purchase invoice")
             << 2 << 3 << purchase + totals(QStringLiteral("FATAC"), kSix, true)
-            << rowsWithout(kDiscounts);
+            << netRows(kDiscounts);
         QTest::newRow("order -> supplier order")
             << 2 << 9 << purchase + totals(QStringLiteral("ORDAC"), kSix, true)
-            << rowsWithout(kDiscounts);
+            << netRows(kDiscounts);
 
         const Expected fromQuote = opening + customer() + Expected{note, list, discount};
         QTest::newRow("quote -> immediate invoice")
@@ -383,12 +401,20 @@ private Q_SLOTS:
             << 4 << 4
             << opening + customer() + Expected{note} + payment + Expected{agent}
                    + totals(QStringLiteral("FATNC"), kSix)
-            << rowsWithout(kDiscounts);
+            << netRows(kDiscounts);
+        // Rows that name no item keep their price, with the amounts the
+        // credit note's rule makes of it; no customer has the id.
         QTest::newRow("return note -> credit note")
             << 5 << 4
             << opening + Expected{QStringLiteral("idCliente"), note}
                    + totals(QStringLiteral("FATNC"), kSix)
-            << shortRows;
+            << Expected{QStringLiteral("Deposito"),          QStringLiteral("TipoRiga"),
+                        QStringLiteral("idArticolo"),        QStringLiteral("Descrizione"),
+                        QStringLiteral("UM"),                QStringLiteral("Quantita"),
+                        QStringLiteral("PUnitEuro"),         QStringLiteral("PUnitLit=@computed"),
+                        QStringLiteral("ValoreLit=@computed"), QStringLiteral("ValoreEuro=@computed"),
+                        QStringLiteral("ImpostaLit=@computed"), QStringLiteral("ImpostaEuro=@computed"),
+                        QStringLiteral("TotRigaLit=@computed"), QStringLiteral("TotRigaEuro=@computed")};
     }
 
     void everyPair()

@@ -49,6 +49,31 @@ private Q_SLOTS:
         m_folder.reset();
     }
 
+    // A figure reads the same whatever the archive holds it as: a real, a
+    // whole number, or number text written by another program.
+    void amountsReadTheSameWhateverTheyAreStoredAs_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("euro, real") << "TotFATVElEURO" << QVariant(1479.24) << "1.479,24";
+        QTest::newRow("euro, text") << "TotFATVElEURO" << QVariant(QStringLiteral("1479.24")) << "1.479,24";
+        QTest::newRow("euro, whole number") << "TotORDACEURO" << QVariant(qlonglong(479)) << "479,00";
+        QTest::newRow("lire, real") << "TotFATVELire" << QVariant(2864236.0) << "2.864.236";
+        QTest::newRow("lire, text") << "TotFATVELire" << QVariant(QStringLiteral("2864236")) << "2.864.236";
+        QTest::newRow("not a number") << "TotFATVElEURO" << QVariant(QStringLiteral("n.d.")) << "n.d.";
+        QTest::newRow("a number that is no amount") << "Numero" << QVariant(1479.5) << "1479.5";
+    }
+
+    void amountsReadTheSameWhateverTheyAreStoredAs()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        QCOMPARE(SourceSearch::cellText(column, value), shown);
+    }
+
     void defaultPeriod()
     {
         QCOMPARE(SearchPeriod::defaultFrom(QDate(2003, 3, 5)), QStringLiteral("01/03/2003"));

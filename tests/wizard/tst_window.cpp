@@ -42,7 +42,7 @@ class RecordingComposer : public DocumentComposer
 {
 public:
     QList<CompositionRequest> requests;
-    CompositionResult answer{CompositionResult::Status::Composed, QStringLiteral("Documento N. 3")};
+    CompositionResult answer{CompositionResult::Status::Composed, QStringLiteral("Documento N. 3"), {}};
 
     CompositionResult compose(const CompositionRequest &request) override
     {
@@ -510,7 +510,9 @@ private Q_SLOTS:
         QCOMPARE(step(), 5);
 
         // Yes, composed, Yes to another: page one with every choice kept.
+        // What the user must still see to comes before the question.
         m_dialogs->clear();
+        m_composer->answer.notice = {QStringLiteral("Riga 2 : Riparazione in garanzia")};
         m_dialogs->answer(ui::Button::Yes);
         m_dialogs->answer(ui::Button::Yes);
         click(QStringLiteral("CMD12"));
@@ -530,7 +532,10 @@ private Q_SLOTS:
         QCOMPARE(request.supplierId, 0);
         QCOMPARE(m_dialogs->boxes().size(), 2);
         QCOMPARE(m_dialogs->last().text, QStringLiteral("Fattura Immediata Creato in Automatico \n\nDocumento N. 3"
+                                                        "\n\nAttenzione : Righe senza Prezzo di Vendita in Anagrafica, "
+                                                        "da Completare a Mano :\nRiga 2 : Riparazione in garanzia"
                                                         "\n\nSi Desidera Creare altri Documenti ?"));
+        m_composer->answer.notice.clear();
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Documento Creato in Automatico"));
         QCOMPARE(step(), 2);
         QVERIFY(m_window->page(1)->isVisible() && !m_window->page(4)->isEnabled());
@@ -565,7 +570,7 @@ private Q_SLOTS:
         click(QStringLiteral("CMD9"));
         QCOMPARE(child<QLabel>(QStringLiteral("LBL1"))->text(), QStringLiteral("Ordine Cliente"));
 
-        m_composer->answer = {CompositionResult::Status::NothingWritten, QStringLiteral("Nessun documento creato.")};
+        m_composer->answer = {CompositionResult::Status::NothingWritten, QStringLiteral("Nessun documento creato."), {}};
         m_dialogs->answer(ui::Button::Yes);
         click(QStringLiteral("CMD12"));
         QCOMPARE(m_composer->requests.last().supplierId, 1);
@@ -576,7 +581,7 @@ private Q_SLOTS:
         // Nothing was stored: the movement is still asked for.
         QVERIFY(m_window->flow().movementRequested);
 
-        m_composer->answer = {CompositionResult::Status::Failed, QStringLiteral("database is locked")};
+        m_composer->answer = {CompositionResult::Status::Failed, QStringLiteral("database is locked"), {}};
         m_dialogs->answer(ui::Button::Yes);
         click(QStringLiteral("CMD12"));
         QCOMPARE(m_dialogs->last().text, QStringLiteral("database is locked"));

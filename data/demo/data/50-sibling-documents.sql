@@ -27,8 +27,9 @@ INSERT INTO DDTRig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descr
 -- Customer orders: C002 (document discount 3%) and the VAT-exempt C004 (rows
 -- without VAT code).
 
--- Order 1 of {{YEAR}}-01-08, customer C002: taxable 565.51, VAT 124.41, total 689.92.
-INSERT INTO ORDVETes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idCliente, DSCli, Indirizzo, Localita, Stato, PV, CAP, NoteDoc, idPagamento, idModPag, idListino, idAgente, PercSconto, ImponORDVELire, ImponORDVElEURO, ImpostaORDVELire, ImpostaORDVElEURO, TotORDVELire, TotORDVElEURO) VALUES ('{{YEAR}}-01-08', 1, 1, 'ORD', '{{YEAR}}', 2, 'Impresa Edile Colombo S.p.A.', 'Cantiere Via Ornato 54', 'MILANO', 'IT', 'MI', '20151', 'Ordine per cantiere di Via Ornato', 'RB', '369FM', NULL, 1, 3, 1094980, 565.51, 240891, 124.41, 1335871, 689.92);
+-- Order 1 of {{YEAR}}-01-08, customer C002: taxable 565.51, VAT 124.41, total 689.93 (the
+-- sum of its rows' totals, as the orders' window totals it).
+INSERT INTO ORDVETes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idCliente, DSCli, Indirizzo, Localita, Stato, PV, CAP, NoteDoc, idPagamento, idModPag, idListino, idAgente, PercSconto, ImponORDVELire, ImponORDVElEURO, ImpostaORDVELire, ImpostaORDVElEURO, TotORDVELire, TotORDVElEURO) VALUES ('{{YEAR}}-01-08', 1, 1, 'ORD', '{{YEAR}}', 2, 'Impresa Edile Colombo S.p.A.', 'Cantiere Via Ornato 54', 'MILANO', 'IT', 'MI', '20151', 'Ordine per cantiere di Via Ornato', 'RB', '369FM', NULL, 1, 3, 1094980, 565.51, 240891, 124.41, 1335891, 689.93);
 INSERT INTO ORDVERig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, Sconto, TotScontiLit, TotScontiEuro, ValoreLit, ValoreEuro, ImpostaLit, ImpostaEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-01-08', 1, 1, 'DEP', 'A', 1, 'Cavo unipolare FS17 2,5 mmq blu', 'MT', '22', 500, 871, 0.45, 0, 13070, 6.75, 422591, 218.25, 92970, 48.015, 515571, 266.27);
 INSERT INTO ORDVERig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, Sconto, TotScontiLit, TotScontiEuro, ValoreLit, ValoreEuro, ImpostaLit, ImpostaEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-01-08', 1, 2, 'DEP', 'A', 5, 'Interruttore differenziale 2P 25A 30mA', 'PZ', '22', 4, 81323, 42, 0, 9759, 5.04, 315535, 162.96, 69417, 35.851, 384950, 198.81);
 INSERT INTO ORDVERig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, Sconto, TotScontiLit, TotScontiEuro, ValoreLit, ValoreEuro, ImpostaLit, ImpostaEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-01-08', 1, 3, 'DEP', 'D', 10, 'Quadro elettrico 12 moduli completo', 'PZ', '22', 2, 183946, 95, 0, 11037, 5.7, 356855, 184.3, 78508, 40.546, 435370, 224.85);
@@ -53,15 +54,16 @@ INSERT INTO PREVTes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idClien
 INSERT INTO PREVRig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, Sconto, TotScontiLit, TotScontiEuro, ValoreLit, ValoreEuro, ImpostaLit, ImpostaEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-02-12', 2, 1, 'DEP', 'A', 6, 'Trapano avvitatore a batteria 18V', 'PZ', '22', 3, 222671, 115, 0, 0, 0, 668013, 345, 146963, 75.9, 814976, 420.9);
 INSERT INTO PREVRig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, Sconto, TotScontiLit, TotScontiEuro, ValoreLit, ValoreEuro, ImpostaLit, ImpostaEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-02-12', 2, 2, 'DEP', 'A', 7, 'Lampadina LED E27 10W luce calda', 'PZ', '22', 100, 6777, 3.5, 0, 0, 0, 677695, 350, 149093, 77, 826787, 427);
 
--- Customer return notes: C003 sends back one drill of DDT 1. As on the delivery
--- note it comes from, the row total and the note total include VAT.
-INSERT INTO RESOTes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idCliente, NoteDoc, DtCons, TotRESOLire, TotRESOlEURO) VALUES ('{{YEAR}}-02-20', 1, 1, 'RES', '{{YEAR}}', 3, 'Reso per difetto di funzionamento - rif. DDT n. 1', '{{YEAR}}-02-20', 304730, 157.38);
-INSERT INTO RESORig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-02-20', 1, 1, 'DEP', 'A', 6, 'Trapano avvitatore a batteria 18V', 'PZ', 1, 249779, 129, 304730, 157.38);
+-- Customer return notes: C003 sends back one drill of DDT 1. A return note keeps
+-- no VAT: its rows are priced as they were sold, net of discounts, and each row's
+-- total is quantity x price; the note's total is the sum of its rows.
+INSERT INTO RESOTes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idCliente, NoteDoc, DtCons, TotRESOLire, TotRESOlEURO) VALUES ('{{YEAR}}-02-20', 1, 1, 'RES', '{{YEAR}}', 3, 'Reso per difetto di funzionamento - rif. DDT n. 1', '{{YEAR}}-02-20', 249779, 129);
+INSERT INTO RESORig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-02-20', 1, 1, 'DEP', 'A', 6, 'Trapano avvitatore a batteria 18V', 'PZ', 1, 249779, 129, 249779, 129);
 
--- A second return note: C001 sends back four lamps of DDT 2 (row value after the 5%
--- discount 13.30, VAT 2.93, total 16.23).
-INSERT INTO RESOTes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idCliente, NoteDoc, DtCons, TotRESOLire, TotRESOlEURO) VALUES ('{{YEAR}}-02-24', 2, 2, 'RES', '{{YEAR}}', 1, 'Reso lampadine non conformi - rif. DDT n. 2', '{{YEAR}}-02-24', 31426, 16.23);
-INSERT INTO RESORig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-02-24', 2, 1, 'DEP', 'A', 7, 'Lampadina LED E27 10W luce calda', 'PZ', 4, 6777, 3.5, 31426, 16.23);
+-- A second return note: C001 sends back four lamps of DDT 2, sold at 3.50 less the
+-- 5% row discount: 3.325 each, 13.30 in all.
+INSERT INTO RESOTes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idCliente, NoteDoc, DtCons, TotRESOLire, TotRESOlEURO) VALUES ('{{YEAR}}-02-24', 2, 2, 'RES', '{{YEAR}}', 1, 'Reso lampadine non conformi - rif. DDT n. 2', '{{YEAR}}-02-24', 25752, 13.3);
+INSERT INTO RESORig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-02-24', 2, 1, 'DEP', 'A', 7, 'Lampadina LED E27 10W luce calda', 'PZ', 4, 6438, 3.325, 25752, 13.3);
 
 -- Supplier order to F001 at purchase prices (no discounts).
 INSERT INTO ORDACTes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idFornitore, DSFor, Indirizzo, Localita, Stato, PV, CAP, NoteDoc, idPagamento, idModPag, idListino, ImponORDACLire, ImponORDACEURO, ImpostaORDACLire, ImpostaORDACEURO, TotORDACLire, TotORDACEURO, MMDataReg, MMidCausaleDoc, MMNumInt) VALUES ('{{YEAR}}-02-01', 1, 1, 'ACQ', '{{YEAR}}', 1, 'Distribuzione Materiale Elettrico Nord S.p.A.', 'Via Stephenson 94', 'MILANO', 'IT', 'MI', '20151', 'Riordino scorte quadri', 'RB', '60FM', NULL, 2513278, 1298, 552921, 285.56, 3066200, 1583.56, NULL, NULL, NULL);

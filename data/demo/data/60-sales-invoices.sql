@@ -22,10 +22,11 @@ INSERT INTO FATVERig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Des
 INSERT INTO FATVERig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, Sconto, TotScontiLit, TotScontiEuro, ValoreLit, ValoreEuro, ImpostaLit, ImpostaEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-02-10', 2, 4, 'DEP', 'A', 7, 'Lampadina LED E27 10W luce calda', 'PZ', '22', 40, 7551, 3.9, 0, NULL, 4.68, 292996, 151.32, 64458, 33.29, 357455, 184.61);
 
 -- Warehouse movement VEN 1 written with invoice 1: one row per article, bill-of-
--- materials and material row; rows at gross value (price x quantity), header at
--- the discounted taxable values.
-INSERT INTO MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, NoteDoc, TotMovLire, TotMovEuro) VALUES ('{{YEAR}}-01-20', 'VEN', 1, '{{YEAR}}', 1, 'Movimento creato in Automatico dalla Fattura di Vendita Del 20/01/{{YEAR}} N. 1', 497138, 256.75);
+-- materials and material row, each at the price its goods were sold at, net of
+-- the row's discounts, its total that row's taxable amount; the header the sum of
+-- the rows. Lire figures are the euro figures converted.
+INSERT INTO MovMagaTes (DataReg, idCausaleDoc, NumInt, idEsercizio, Numero, NoteDoc, TotMovLire, TotMovEuro) VALUES ('{{YEAR}}-01-20', 'VEN', 1, '{{YEAR}}', 1, 'Movimento creato in Automatico dalla Fattura di Vendita Del 20/01/{{YEAR}} N. 1', 497137, 256.75);
 INSERT INTO MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-01-20', 'VEN', 1, 1, 'DEP', 'A', 4, 'PZ', 4, 32723, 16.9, 130892, 67.6);
-INSERT INTO MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-01-20', 'VEN', 1, 2, 'DEP', 'A', 5, 'PZ', 2, 74546, 38.5, 149092, 77);
+INSERT INTO MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-01-20', 'VEN', 1, 2, 'DEP', 'A', 5, 'PZ', 2, 70819, 36.575, 141638, 73.15);
 INSERT INTO MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-01-20', 'VEN', 1, 3, 'DEP', 'D', 10, 'PZ', 1, 183946, 95, 183946, 95);
-INSERT INTO MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-01-20', 'VEN', 1, 4, 'DEP', 'M', 2, 'PZ', 10, 4066, 2.1, 40660, 21);
+INSERT INTO MovMagaRig (DataReg, idCausaleDoc, NumInt, Riga, Deposito, TipoRiga, idArticolo, UM, Quantita, PUnitLit, PUnitEuro, TotRigaLit, TotRigaEuro) VALUES ('{{YEAR}}-01-20', 'VEN', 1, 4, 'DEP', 'M', 2, 'PZ', 10, 4066, 2.1, 40662, 21);
