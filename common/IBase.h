@@ -2,6 +2,7 @@
 
 #include "AmbrivoCommon.h"
 #include "PrintCurrency.h"
+#include "StockMovement.h"
 
 #include <QList>
 #include <QObject>
@@ -64,15 +65,6 @@ struct NumberRequest
     QString causalTable;   // "" or "CauMag"
     QString documentsTable; // the table whose NumInt the register hands out
     bool commit = false;   // false: only read the next number
-};
-
-// A line of stock: one movement row as the stock sees it.
-struct StockLine
-{
-    qint64 itemId = 0;
-    QString rowType; // "A" article, "D" bill of materials, "M" material, ...
-    QString depot;
-    double quantity = 0.0;
 };
 
 struct StockCheck

@@ -1,13 +1,22 @@
 #pragma once
 
 #include "AmbrivoCommon.h"
-#include "IBase.h"
 
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlRecord>
+#include <QString>
 
 namespace amb {
+
+// A line of stock: one movement row as the stock sees it.
+struct StockLine
+{
+    qint64 itemId = 0;
+    QString rowType; // "A" article, "D" bill of materials, "M" material, ...
+    QString depot;
+    double quantity = 0.0;
+};
 
 // A warehouse movement as it is stored: its header in data.MovMagaTes and
 // one row in data.MovMagaRig for each document row moved.
