@@ -31,9 +31,9 @@ string(APPEND CMAKE_CXX_FLAGS " ${debian_cppflags} ${debian_cxxflags}")
 # whichever form the compiler is given their paths in. CMake gives it
 # absolute paths; a compiler cache with a base folder (ccache's base_dir)
 # gives it those under that folder relative to the folder the compile runs
-# in, the build folder with Ninja ("../common/Error.cpp",
-# "common/ambrivo_common_autogen/..."). Either form of a source's path becomes
-# its path in the sources ("common/Error.cpp"), either form of a generated
+# in, the build folder with Ninja ("../common/core/Error.cpp",
+# "common/core/ambrivo_core_autogen/..."). Either form of a source's path becomes
+# its path in the sources ("common/core/Error.cpp"), either form of a generated
 # file's its path in the build folder, the build folder itself "."; the
 # relative form of any folder above the build folder (Qt's headers under a
 # base folder of "/") becomes its absolute form again.

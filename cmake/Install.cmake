@@ -104,13 +104,13 @@ install(FILES ${CMAKE_BINARY_DIR}/install/${AMBRIVO_SITE_FILE} DESTINATION ${AMB
 # The installed programs carry no path of the build folder: they are built
 # with the installed RUNPATH ($ORIGIN), which also serves the build's program
 # folder, so that the install step has no longer path to overwrite.
-set_target_properties(AmbrivoV Torvane AmbrivoJetReader ambrivo_common ambrivo_report AmbrivoBase Velto Zelbo Krenna
-  PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+set_target_properties(AmbrivoV Torvane AmbrivoJetReader ambrivo_core ambrivo_modules ambrivo_widgets ambrivo_report
+  AmbrivoBase Velto Zelbo Krenna PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 
 # AmbrivoJetReader: the import reads the previous edition's Jet files in it.
 install(TARGETS AmbrivoV Torvane AmbrivoJetReader
   RUNTIME DESTINATION ${AMBRIVO_INSTALL_PROGRAMDIR})
-install(TARGETS ambrivo_common ambrivo_report AmbrivoBase Velto Zelbo Krenna
+install(TARGETS ambrivo_core ambrivo_modules ambrivo_widgets ambrivo_report AmbrivoBase Velto Zelbo Krenna
   LIBRARY DESTINATION ${AMBRIVO_INSTALL_PROGRAMDIR})
 install(FILES
   ${AMBRIVO_PROGRAM_DIR}/modules.ini
@@ -162,7 +162,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
 ambrivo_changelog_top(${AMBRIVO_PACKAGE_CHANGELOG} AMBRIVO_PACKAGE)
 set(CPACK_PACKAGE_VERSION ${AMBRIVO_PACKAGE_VERSION})
 set(AMBRIVO_PACKAGED_BINARIES)
-foreach(target AmbrivoV Torvane AmbrivoJetReader ambrivo_common ambrivo_report AmbrivoBase Velto Zelbo Krenna)
+foreach(target AmbrivoV Torvane AmbrivoJetReader ambrivo_core ambrivo_modules ambrivo_widgets ambrivo_report AmbrivoBase
+               Velto Zelbo Krenna)
   list(APPEND AMBRIVO_PACKAGED_BINARIES "$<TARGET_FILE:${target}>")
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/PackageConfig.cmake.in ${CMAKE_BINARY_DIR}/package/PackageConfig.cmake.in @ONLY)

@@ -139,7 +139,7 @@ constexpr bool showsEachToolOnce()
 
 static_assert(showsEachToolOnce(),
               "the main window's menu (kBarMenus, kMenuLockTool, kMenuTools in shell/MainWindowMenu.h) must show "
-              "each tool of kMainWindowTools (common/MainWindowTools.h) once, the kinds' tools in one place, and no "
+              "each tool of kMainWindowTools (common/core/MainWindowTools.h) once, the kinds' tools in one place, and no "
               "other tool: give a new tool its name and key there and its caption here");
 
 } // namespace amb::shell

@@ -28,8 +28,8 @@ struct Generale;
 // RunMenuCommand: every menu key of the main window, compared exactly
 // (letter case and accents), to the window it opens; the fiscal-year rule,
 // the administrators' keys, and every failure turned into a message. The
-// keys are those of the main window's tools (common/MainWindowTools.h) and
-// of the document kinds (common/DocumentKinds.h), written there alone.
+// keys are those of the main window's tools (common/core/MainWindowTools.h) and
+// of the document kinds (common/core/DocumentKinds.h), written there alone.
 class MenuDispatcher
 {
 public:

@@ -136,8 +136,10 @@ private Q_SLOTS:
             kPrograms + QStringLiteral("/Torvane"),
             kPrograms + QStringLiteral("/elenco-forniti.txt"),
             kPrograms + QStringLiteral("/installation.ini"),
-            kPrograms + QStringLiteral("/libambrivo_common.so"),
+            kPrograms + QStringLiteral("/libambrivo_core.so"),
+            kPrograms + QStringLiteral("/libambrivo_modules.so"),
             kPrograms + QStringLiteral("/libambrivo_report.so"),
+            kPrograms + QStringLiteral("/libambrivo_widgets.so"),
             kPrograms + QStringLiteral("/modules.ini"),
             kShared + QStringLiteral("/Layout.grx"),
             kShared + QStringLiteral("/Sfondo.jpg"),
@@ -212,7 +214,8 @@ private Q_SLOTS:
         // build folder's path, so that the package depended on where it was
         // built.
         QStringList binaries = {QStringLiteral("AmbrivoV"), QStringLiteral("Torvane"), QStringLiteral("AmbrivoJetReader"),
-                                QStringLiteral("libambrivo_common.so"), QStringLiteral("libambrivo_report.so")};
+                                QStringLiteral("libambrivo_core.so"), QStringLiteral("libambrivo_modules.so"),
+                                QStringLiteral("libambrivo_widgets.so"), QStringLiteral("libambrivo_report.so")};
         binaries << modules.values();
         for (const QString &name : binaries) {
             QFile installed(m_prefix.filePath(kPrograms + QLatin1Char('/') + name));

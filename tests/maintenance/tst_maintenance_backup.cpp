@@ -1311,7 +1311,7 @@ private Q_SLOTS:
         QVERIFY2(m_dialogs->last().text.contains(QStringLiteral("data.mdb: ")), qPrintable(m_dialogs->last().text));
         const QString text = log.text();
         QVERIFY2(text.contains(QStringLiteral("ambrivo.maintenance: maintenance/BackupArchive.cpp:")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("caused by: common/Database.cpp:")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("caused by: common/core/Database.cpp:")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("[file is not a database")), qPrintable(text));
     }
 };

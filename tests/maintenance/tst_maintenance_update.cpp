@@ -197,7 +197,7 @@ private Q_SLOTS:
                  qPrintable(shown));
         const QString text = log.text();
         QVERIFY2(text.contains(QStringLiteral("ambrivo.maintenance: maintenance/ArchiveUpdate.cpp:")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("caused by: common/Database.cpp:")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("caused by: common/core/Database.cpp:")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("[NOT NULL constraint failed: Zone.Obbligo")), qPrintable(text));
     }
 
