@@ -3,6 +3,7 @@
 #include "NameOnlyIconProvider.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QFileDialog>
@@ -13,6 +14,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -253,7 +255,29 @@ private:
     }
 };
 
+// The window a box concerns when its call names `parent`; dialogParent()
+// when it names none.
+QWidget *parentOr(QWidget *parent)
+{
+    return parent ? parent : dialogParent();
+}
+
 } // namespace
+
+QWidget *dialogParent()
+{
+    const auto shown = [](QWidget *window) { return window && window->isVisible() && !window->isMinimized(); };
+    if (QWidget *modal = QApplication::activeModalWidget(); shown(modal))
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); shown(active))
+        return active;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (qobject_cast<QMainWindow *>(window) && shown(window))
+            return window;
+    }
+    return nullptr;
+}
 
 Dialogs::~Dialogs() = default;
 
@@ -299,7 +323,7 @@ Button WidgetDialogs::message(QWidget *parent, const Message &message)
         std::fflush(stderr);
         return Button::Ok;
     }
-    MessageBox box(toQt(message.icon), title, message.text, QMessageBox::NoButton, parent);
+    MessageBox box(toQt(message.icon), title, message.text, QMessageBox::NoButton, parentOr(parent));
     for (const ButtonPair &pair : kButtons) {
         if (message.buttons.testFlag(pair.ours))
             box.addButton(pair.qt);
@@ -348,7 +372,7 @@ private:
 QString runFileDialog(QWidget *parent, const FileRequest &request, QFileDialog::FileMode mode,
                       QFileDialog::AcceptMode accept)
 {
-    Placed<QFileDialog> dialog(parent, request.caption, request.folder, request.filter);
+    Placed<QFileDialog> dialog(parentOr(parent), request.caption, request.folder, request.filter);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory)
@@ -381,7 +405,7 @@ QString WidgetDialogs::folder(QWidget *parent, const FileRequest &request)
 
 bool WidgetDialogs::inputText(QWidget *parent, const QString &title, const QString &label, QString *text)
 {
-    Placed<QInputDialog> dialog(parent);
+    Placed<QInputDialog> dialog(parentOr(parent));
     dialog.setWindowTitle(title);
     dialog.setLabelText(label);
     dialog.setTextValue(text ? *text : QString());
@@ -394,7 +418,7 @@ bool WidgetDialogs::inputText(QWidget *parent, const QString &title, const QStri
 
 bool WidgetDialogs::print(QWidget *parent, QPrinter *printer, const QString &title)
 {
-    Placed<QPrintDialog> dialog(printer, parent);
+    Placed<QPrintDialog> dialog(printer, parentOr(parent));
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;

@@ -43,7 +43,9 @@ struct FileRequest
 
 // Every message box and standard dialog of the suite goes through the one
 // installed Dialogs object. The application installs the real one; tests
-// install a scripted one that records each box and answers it.
+// install a scripted one that records each box and answers it. A call names
+// the window the box concerns as its parent; the real dialogs open a box
+// whose call names none over dialogParent().
 class AMB_WIDGETS_EXPORT Dialogs
 {
 public:
@@ -65,6 +67,11 @@ public:
     // Takes ownership; null puts the real implementation back.
     static void install(std::unique_ptr<Dialogs> dialogs);
 };
+
+// The window a box goes over when its call names none: the active modal
+// dialog, else the active window, else the program's main window; none while
+// the program shows no window (the box is then centred on the screen).
+AMB_WIDGETS_EXPORT QWidget *dialogParent();
 
 // The real dialogs, on Qt's standard windows.
 class AMB_WIDGETS_EXPORT WidgetDialogs : public Dialogs

@@ -1,8 +1,9 @@
 // Where the real dialogs open, in a program prepared as the suite's programs
 // are (its window fitting included), on a screen of the size AMB_TEST_SCREEN
 // gives ("1024x768" unless given; the suite runs it at 800x480 too): a box
-// over the window it concerns, a box without one centred on the screen, and
-// every box whole on the screen, however long its text or its words.
+// over the window it concerns, a box whose call names none over the active
+// window, a box without any window centred on the screen, and every box
+// whole on the screen, however long its text or its words.
 #include "Dialogs.h"
 #include "ItalianApplication.h"
 #include "ModalDriver.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -178,6 +180,43 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&program.window));
         const Shown box = nextBox(QStringLiteral("Si desidera creare il file di Backup?"), &program.window);
         QVERIFY2(screenArea().contains(box.frame), qPrintable(describe(box.frame)));
+    }
+
+    // A box whose call names no window opens over the active window, not
+    // over the main window behind it, nor centred on the screen away from
+    // what the user looks at.
+    void withoutAParentOverTheActiveWindow_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("question") << "box";
+        QTest::newRow("text asked") << "input";
+    }
+    void withoutAParentOverTheActiveWindow()
+    {
+        QFETCH(QString, what);
+        const QSize screen = screenSize();
+        QMainWindow main;
+        main.setGeometry(24, 40, screen.width() / 3, screen.height() / 3);
+        ProgramWindow other(QRect(screen.width() / 2, screen.height() / 2, screen.width() / 3, screen.height() / 3));
+        main.show();
+        other.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&other.window));
+        other.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other.window));
+
+        const Shown shown = nextShown([&what] {
+            if (what == QLatin1String("box")) {
+                ui::showMessage(QStringLiteral("Si desidera creare il file di Backup?"), QString(), ui::Icon::Question,
+                                ui::Button::Yes | ui::Button::No);
+            } else {
+                QString text;
+                ui::Dialogs::current().inputText(nullptr, QStringLiteral("Nome"), QStringLiteral("Nome del file:"),
+                                                 &text);
+            }
+        });
+        const QRect over = other.window.frameGeometry();
+        QVERIFY2(centredOn(shown.frame, over), qPrintable(describe(shown.frame) + " over " + describe(over)));
     }
 
     // A text longer than the screen: the box shows the lines that fit and
