@@ -688,7 +688,7 @@ Outcome DocumentController::save()
                     return *stop;
             }
         }
-        m_behaviour->totals().computeTotals();
+        m_behaviour->totals().refreshTotals();
     }
 
     QSqlRecord header = m_workingCopy->header();

@@ -23,7 +23,7 @@ using amb::RowTexts;
 
 // The expenses, the VAT groups and the document totals: the totals every
 // maker of a document shares.
-using amb::computeTotals;
+using amb::rowsAndExpensesTotals;
 using amb::DocumentTotals;
 using amb::Expense;
 using amb::VatGroup;

@@ -163,12 +163,15 @@ private:
     bool m_stockRowsChanged = false;
 };
 
-// The header's totals from the rows (and the expenses).
+// The header's totals from the rows (and the expenses), as the editor shows
+// them: the part works them out by the kind's rule (common/core/DocumentTotals)
+// and puts them in the header's boxes.
 class TotalsPart
 {
 public:
     virtual ~TotalsPart() = default;
-    virtual void computeTotals() = 0;
+    // Works the totals out again and shows them.
+    virtual void refreshTotals() = 0;
     // For as long as the hold lives, the part reads the rows' sums once: a
     // save's check and the totals it stores and shows work on the same
     // figures. A part that reads the rows once anyway holds nothing.

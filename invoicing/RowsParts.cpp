@@ -429,7 +429,7 @@ Outcome ItemRowsPart::saveRow()
     m_host.workingCopy().storeRow();
     m_host.showWorkingCopy();
     m_host.rowToolbarIdle();
-    m_host.behaviour().totals().computeTotals();
+    m_host.behaviour().totals().refreshTotals();
     showRowType();
     return Outcome::ok();
 }
@@ -444,7 +444,7 @@ Outcome ItemRowsPart::deleteRow()
     markStockChange(deleted);
     m_host.showWorkingCopy();
     m_host.rowToolbarIdle();
-    m_host.behaviour().totals().computeTotals();
+    m_host.behaviour().totals().refreshTotals();
     return Outcome::ok();
 }
 
@@ -503,7 +503,7 @@ void DeliveryNoteImportPart::appendRows(const QList<ChosenNote> &notes)
     if (result.notesHandled > 0) {
         copy.setCurrentRow(0);
         m_host.showWorkingCopy();
-        m_host.behaviour().totals().computeTotals();
+        m_host.behaviour().totals().refreshTotals();
     }
     m_host.rowToolbarIdle();
 }

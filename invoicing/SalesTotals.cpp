@@ -88,7 +88,7 @@ RowSums SalesTotals::rowAmounts() const
 {
     if (m_held)
         return *m_held;
-    return workingRows(m_database, m_rowsTable).sumsFor(TotalsRule::RowSums);
+    return workingRows(m_database, m_rowsTable).sumsFor(TotalsRule::TaxablePlusVat);
 }
 
 VatRateLookup SalesTotals::vatRates() const
@@ -99,7 +99,8 @@ VatRateLookup SalesTotals::vatRates() const
 DocumentTotals SalesTotals::compute(const QList<Expense> &expenses) const
 {
     const RowSums sums = rowSums();
-    return computeTotals(sums.groups, sums.valuesSum, sums.untaxedTaxable, sums.untaxedVat, expenses, vatRates());
+    return rowsAndExpensesTotals(sums.groups, sums.valuesSum, sums.untaxedTaxable, sums.untaxedVat, expenses,
+                                 vatRates());
 }
 
 QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses, const PrintCurrency &currency,
@@ -107,7 +108,7 @@ QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses
 {
     const RowSums sums = rowSums();
     const DocumentTotals totals =
-        computeTotals(sums.groups, sums.valuesSum, sums.untaxedTaxable, sums.untaxedVat, expenses, vatRates());
+        rowsAndExpensesTotals(sums.groups, sums.valuesSum, sums.untaxedTaxable, sums.untaxedVat, expenses, vatRates());
 
     // In euro an expense's amount is declared as typed; in another currency, converted.
     const bool inEuro = currency.isEuro();

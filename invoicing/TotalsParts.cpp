@@ -146,8 +146,8 @@ void ExpensesTotalsPart::attach()
         if (m_host.profile().features.lireShown)
             typedAmount(lire, euro, QStringLiteral("L"), &FieldLinks::toEuro);
         m_links.codeTable(m_vatCodes[n - 1], m_vatDescriptions[n - 1], QStringLiteral("Iva"), lookup::VatCodes);
-        m_host.onField(m_vatCodes[n - 1], E::Left, [this] { computeTotals(); });
-        m_host.onField(m_weighted[n - 1], E::Left, [this] { computeTotals(); });
+        m_host.onField(m_vatCodes[n - 1], E::Left, [this] { refreshTotals(); });
+        m_host.onField(m_weighted[n - 1], E::Left, [this] { refreshTotals(); });
     }
 }
 
@@ -186,7 +186,7 @@ std::optional<Outcome> ExpensesTotalsPart::checkBeforeSave()
     return m_host.failOnPage(kExpensesPanel, error->message, error->box);
 }
 
-void ExpensesTotalsPart::computeTotals()
+void ExpensesTotalsPart::refreshTotals()
 {
     DocumentModel &model = m_links.model();
     try {
@@ -234,11 +234,11 @@ void RowSumTotalsPart::describe(EditorLayout &layout) const
     describeHeaderTotals(layout);
 }
 
-void RowSumTotalsPart::computeTotals()
+void RowSumTotalsPart::refreshTotals()
 {
     DocumentModel &model = m_links.model();
     try {
-        const HeaderTotals totals = HeaderTotals::of(TotalsRule::RowSums, m_totals.rowAmounts());
+        const HeaderTotals totals = HeaderTotals::of(TotalsRule::TaxablePlusVat, m_totals.rowAmounts());
         const bool grouped = m_host.profile().features.groupedEuroTotals;
         const auto shown = [grouped](double amount) {
             return grouped ? Amounts::groupedText(amount, 2) : Amounts::plainText(amount);

@@ -40,7 +40,7 @@ public:
     QList<ReportVariable> printVariables(const PrintCurrency &currency) const override;
 
     // The expenses total, then the document's totals.
-    void computeTotals() override;
+    void refreshTotals() override;
     SalesTotals::Hold holdRowSums() override { return m_totals.hold(); }
     // The VAT summary and the totals shown on the header.
     void showTotals();
@@ -74,7 +74,7 @@ public:
 
     void describe(EditorLayout &layout) const override;
     QList<ReportVariable> printVariables(const PrintCurrency &currency) const override;
-    void computeTotals() override;
+    void refreshTotals() override;
 
 private:
     SalesTotals m_totals;

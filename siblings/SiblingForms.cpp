@@ -123,14 +123,14 @@ void DocumentAmounts::computeRow(IBase &base, const QStringList &rowColumns, QVa
     setIfPresent(rowColumns, row, QStringLiteral("TotRigaLit"), lire(total));
 }
 
-void DocumentAmounts::computeTotals(IBase &base, const QStringList &headerColumns, QVariantMap &header,
-                                   const QList<QVariantMap> &rows)
+void DocumentAmounts::writeHeaderTotals(IBase &base, const QStringList &headerColumns, QVariantMap &header,
+                                        const QList<QVariantMap> &rows)
 {
     RowSums sums;
     for (const QVariantMap &row : rows)
         sums.addAmounts(row.value(QStringLiteral("ValoreEuro")), row.value(QStringLiteral("ImpostaEuro")),
                         row.value(QStringLiteral("TotRigaEuro")));
-    const HeaderTotals totals = HeaderTotals::of(TotalsRule::RowAmountSums, sums);
+    const HeaderTotals totals = HeaderTotals::of(TotalsRule::RowTotalsSummed, sums);
     const auto &values = base.values();
     for (const QString &column : headerColumns) {
         const QString name = column.toLower();
@@ -204,7 +204,7 @@ QWidget *SiblingForms::document(IBase *base, const DocumentKind &kind)
             const double discount = number(header.value(QStringLiteral("PercSconto")));
             for (QVariantMap &row : rows)
                 DocumentAmounts::computeRow(*base, rowColumns, row, discount);
-            DocumentAmounts::computeTotals(*base, headerColumns, header, rows);
+            DocumentAmounts::writeHeaderTotals(*base, headerColumns, header, rows);
         });
         return form;
     });

@@ -37,8 +37,10 @@ class DocumentAmounts
 public:
     static void computeRow(IBase &base, const QStringList &rowColumns, QVariantMap &row,
                            double documentDiscountPercent = 0.0);
-    static void computeTotals(IBase &base, const QStringList &headerColumns, QVariantMap &header,
-                              const QList<QVariantMap> &rows);
+    // Writes the header's totals, by the rows' own totals summed, into
+    // `header` (euro and lire).
+    static void writeHeaderTotals(IBase &base, const QStringList &headerColumns, QVariantMap &header,
+                                  const QList<QVariantMap> &rows);
 };
 
 } // namespace amb::siblings

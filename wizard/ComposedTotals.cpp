@@ -21,7 +21,7 @@ HeaderTotals ComposedTotals::compute(const TargetKind &target, const QVariant &d
 {
     const QString rows = Sql::table(db::Data, target.rowsTable);
     const QVariantList key{dataReg, numInt};
-    if (target.totalsRule != TotalsRule::RowAmountSums) {
+    if (target.totalsRule != TotalsRule::RowTotalsSummed) {
         // No copy list writes an expense: a composed document has none.
         return HeaderTotals::of(target.totalsRule, DocumentRows(m_database, rows, kKey, key).sumsFor(target.totalsRule))
             .asWritten();

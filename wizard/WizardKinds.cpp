@@ -57,7 +57,7 @@ const QList<TargetKind> &WizardKinds::targets()
          QStringLiteral("ORDAC"), 10, {CustomerOrder}, true, true, QStringLiteral("+")},
         // A return note keeps its grand total only.
         {10, QStringLiteral("Bolla di Reso"), QStringLiteral("RESOTes"), QStringLiteral("RESORig"),
-         QStringLiteral("RESO"), 2, {Ddt}, false, false, QString(), TotalsRule::RowAmountSums,
+         QStringLiteral("RESO"), 2, {Ddt}, false, false, QString(), TotalsRule::RowTotalsSummed,
          {QStringLiteral("Tot")}},
     };
     return kinds;

@@ -45,7 +45,7 @@ struct TargetKind
     // How the kind's save totals a document (the warehouse's and the
     // orders' documents: the sums of their rows' amounts), and the totals
     // its header keeps ("Impon", "Imposta", "Tot").
-    TotalsRule totalsRule = TotalsRule::RowAmountSums;
+    TotalsRule totalsRule = TotalsRule::RowTotalsSummed;
     QStringList totals = {QStringLiteral("Impon"), QStringLiteral("Imposta"), QStringLiteral("Tot")};
 
     // The kind's tables and totals are named after its numbering code

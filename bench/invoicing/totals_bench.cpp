@@ -64,10 +64,10 @@ QList<double> recompute(DocumentEditor &editor, int rows)
 {
     fillRows(editor.workingCopy().database(), rows);
     TotalsPart &totals = editor.controller().behaviour().totals();
-    totals.computeTotals();
+    totals.refreshTotals();
     QList<double> times;
     for (int repeat = 0; repeat < kRepeats; ++repeat)
-        times << bench::cpuMillis([&totals] { totals.computeTotals(); });
+        times << bench::cpuMillis([&totals] { totals.refreshTotals(); });
     return times;
 }
 

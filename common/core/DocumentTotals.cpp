@@ -23,7 +23,7 @@ TotalsRule totalsRuleOf(const DocumentKind &kind)
 {
     return kind.editor == EditorShape::SalesInvoice || kind.editor == EditorShape::ServiceInvoice
                ? TotalsRule::RowsAndExpenses
-               : TotalsRule::RowSums;
+               : TotalsRule::TaxablePlusVat;
 }
 
 std::optional<double> storedNumber(const QVariant &value)
@@ -53,8 +53,8 @@ bool Expense::joinsSummary() const
     return !description.isEmpty() && !vatCode.isEmpty() && euro().has_value();
 }
 
-DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
-                             double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate)
+DocumentTotals rowsAndExpensesTotals(const QList<VatGroup> &rowGroups, double rowValuesSum, double untaxedTaxable,
+                                     double untaxedVat, const QList<Expense> &expenses, const VatRateLookup &vatRate)
 {
     auto amountOf = [](const Expense &expense) { return expense.euro().value_or(0.0); };
 
@@ -227,15 +227,15 @@ HeaderTotals HeaderTotals::of(TotalsRule rule, const RowSums &rows, const QList<
     switch (rule) {
     case TotalsRule::RowsAndExpenses: {
         const DocumentTotals totals =
-            computeTotals(rows.groups, rows.valuesSum, rows.untaxedTaxable, rows.untaxedVat, expenses, vatRate);
+            rowsAndExpensesTotals(rows.groups, rows.valuesSum, rows.untaxedTaxable, rows.untaxedVat, expenses, vatRate);
         return {totals.taxable, totals.vat, totals.total};
     }
-    case TotalsRule::RowSums: {
+    case TotalsRule::TaxablePlusVat: {
         const double taxable = round2(rows.valuesSum);
         const double vat = round2(rows.vatSum);
         return {taxable, vat, round2(taxable + vat)};
     }
-    case TotalsRule::RowAmountSums:
+    case TotalsRule::RowTotalsSummed:
         break;
     }
     return {round2(rows.valuesSum), round2(rows.vatSum), round2(rows.rowTotalsSum)};

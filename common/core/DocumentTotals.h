@@ -25,12 +25,13 @@ enum class TotalsRule {
     // The rows grouped by VAT code, each group's VAT to the cent, with the
     // document's four expenses (the sales and the service invoice).
     RowsAndExpenses,
-    // The rows' taxable and VAT summed, each to the cent; the total adds the
-    // two (the other invoice kinds).
-    RowSums,
-    // The rows' own taxable, VAT and total summed, each to the cent (the
-    // warehouse's and the orders' documents).
-    RowAmountSums,
+    // The rows' taxable and VAT summed, each to the cent; the total is the
+    // taxable plus the VAT (the other invoice kinds).
+    TaxablePlusVat,
+    // The rows' own taxable, VAT and total summed, each to the cent; the
+    // total is the rows' own totals summed (the warehouse's and the orders'
+    // documents).
+    RowTotalsSummed,
 };
 
 // The rule of a kind of the invoicing module: the sales and the service
@@ -107,16 +108,18 @@ struct DocumentTotals
     double total = 0.0;
 };
 
-// The VAT summary and the totals, in euro. `rowGroups` are the rows with a
+// The rule of the kinds with expenses (TotalsRule::RowsAndExpenses): the
+// VAT summary and the totals, in euro. `rowGroups` are the rows with a
 // VAT code, grouped; `rowValuesSum` sums ValoreEuro over all rows;
 // `untaxedTaxable` and `untaxedVat` sum the rows without a VAT code.
 // Weighted expenses are spread over the groups in proportion to their
 // taxable amounts (the last group takes the remainder, so the shares add up
 // exactly); a plain expense joins the group of its code, whose VAT is then
 // computed again on the group's taxable, or takes a slot of its own.
-AMB_CORE_EXPORT DocumentTotals computeTotals(const QList<VatGroup> &rowGroups, double rowValuesSum,
-                                             double untaxedTaxable, double untaxedVat,
-                                             const QList<Expense> &expenses, const VatRateLookup &vatRate);
+AMB_CORE_EXPORT DocumentTotals rowsAndExpensesTotals(const QList<VatGroup> &rowGroups, double rowValuesSum,
+                                                     double untaxedTaxable, double untaxedVat,
+                                                     const QList<Expense> &expenses,
+                                                     const VatRateLookup &vatRate);
 
 // The rows of one VAT code as a rows table holds them: the group, and
 // whether its rows have no taxable, or no VAT, at all (their sums are then

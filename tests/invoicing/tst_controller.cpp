@@ -90,12 +90,12 @@ struct NotedExpenses : ExpensesTotalsPart
         m_journal.ran << QStringLiteral("expenses");
         return std::nullopt;
     }
-    void computeTotals() override
+    void refreshTotals() override
     {
         m_journal.ran << QStringLiteral("totals");
         if (m_journal.duringTotals)
             m_journal.duringTotals();
-        ExpensesTotalsPart::computeTotals();
+        ExpensesTotalsPart::refreshTotals();
     }
     Journal &m_journal;
 };

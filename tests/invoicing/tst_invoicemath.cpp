@@ -133,7 +133,7 @@ private Q_SLOTS:
         expenses[0] = expense(QStringLiteral("Trasporto"), QStringLiteral("18"), {}, true);     // weighted
         expenses[1] = expense(QStringLiteral("Imballo"), QStringLiteral("10"), QStringLiteral("20")); // joins 20%
         expenses[2] = expense(QStringLiteral("Bolli"), QStringLiteral("2"), QStringLiteral("4"));     // own slot
-        const DocumentTotals totals = computeTotals(groups, 180.0, 30.0, 0.0, expenses, rates());
+        const DocumentTotals totals = rowsAndExpensesTotals(groups, 180.0, 30.0, 0.0, expenses, rates());
         QCOMPARE(totals.slots.size(), 3);
         // factor 18/180 = 0,1: the 20% group's share is 10, the last group takes the rest, 8.
         QCOMPARE(totals.slots[0].taxable, 120.0); // 100 + 10 share + 10 expense
@@ -155,13 +155,13 @@ private Q_SLOTS:
                                      {QStringLiteral("4"), {}, 4.0, 33.34, 1.33}};
         QList<Expense> expenses = noExpenses();
         expenses[0] = expense(QStringLiteral("Trasporto"), QStringLiteral("10"), {}, true);
-        const DocumentTotals totals = computeTotals(groups, 100.0, 0.0, 0.0, expenses, rates());
+        const DocumentTotals totals = rowsAndExpensesTotals(groups, 100.0, 0.0, 0.0, expenses, rates());
         double shares = 0.0;
         for (int i = 0; i < 3; ++i)
             shares += totals.slots[i].taxable - groups[i].taxable;
         QCOMPARE(Amounts::round(shares, 2), 10.0);
         // With no row value to weigh by, every group but the last gets its own taxable.
-        const DocumentTotals flat = computeTotals(groups, 0.0, 0.0, 0.0, expenses, rates());
+        const DocumentTotals flat = rowsAndExpensesTotals(groups, 0.0, 0.0, 0.0, expenses, rates());
         QCOMPARE(flat.slots[0].taxable, 33.33 * 2);
         QCOMPARE(Amounts::round(flat.slots[2].taxable, 2), Amounts::round(33.34 + 10 - 33.33 - 33.33, 2));
     }
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QList<VatGroup> groups;
         for (int i = 0; i < 12; ++i)
             groups.append({QStringLiteral("C%1").arg(i), {}, 10.0, 10.0, 1.0});
-        const DocumentTotals totals = computeTotals(groups, 120.0, 0.0, 0.0, noExpenses(), rates());
+        const DocumentTotals totals = rowsAndExpensesTotals(groups, 120.0, 0.0, 0.0, noExpenses(), rates());
         QCOMPARE(totals.slots.size(), 12);
         QCOMPARE(totals.taxable, 120.0);
         QCOMPARE(totals.vat, 12.0);
@@ -184,7 +184,7 @@ private Q_SLOTS:
         const QList<VatGroup> groups{{QStringLiteral("20"), {}, 20.0, 10.02, 2.004}};
         QList<Expense> expenses = noExpenses();
         expenses[1] = expense(QStringLiteral("Imballo"), QStringLiteral("0,02"), QStringLiteral("20"));
-        const DocumentTotals totals = computeTotals(groups, 10.02, 0.0, 0.0, expenses, rates());
+        const DocumentTotals totals = rowsAndExpensesTotals(groups, 10.02, 0.0, 0.0, expenses, rates());
         QCOMPARE(totals.slots.size(), 1);
         QCOMPARE(totals.slots[0].taxable, 10.04);
         QCOMPARE(totals.slots[0].vat, 2.01);
@@ -233,7 +233,7 @@ private Q_SLOTS:
         };
         // 100,00 at 10% in rows.
         const QList<VatGroup> groups{{QStringLiteral("10"), {}, 10.0, 100.0, 10.0}};
-        const QList<VatSlot> computed = computeTotals(groups, 100.0, 0.0, 0.0, expenses, today).slots;
+        const QList<VatSlot> computed = rowsAndExpensesTotals(groups, 100.0, 0.0, 0.0, expenses, today).slots;
         QList<VatSlot> slots = computed;
         bookExpenseOnlyVat(slots, expenses, booked);
         QCOMPARE(slots.first().vat, computed.first().vat);
@@ -532,7 +532,7 @@ private Q_SLOTS:
             }
 
             const DocumentTotals euro =
-                computeTotals(byCode.values(), rowValues, untaxed.taxable, untaxed.vat, expenses, rates());
+                rowsAndExpensesTotals(byCode.values(), rowValues, untaxed.taxable, untaxed.vat, expenses, rates());
             QMap<QString, qint64> programTaxable;
             QMap<QString, qint64> programVat;
             for (const VatSlot &slot : euro.slots) {

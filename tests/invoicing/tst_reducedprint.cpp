@@ -363,7 +363,7 @@ private Q_SLOTS:
         };
         QCOMPARE(shown(), QStringList({"2.622,70", "553,33", "3176,03"}));
         // Computed again after a row: the same forms.
-        editor.controller().behaviour().totals().computeTotals();
+        editor.controller().behaviour().totals().refreshTotals();
         QCOMPARE(shown(), QStringList({"2.622,70", "553,33", "3176,03"}));
 
         const QString largest = QStringLiteral("-9.999.999.999.999,99");

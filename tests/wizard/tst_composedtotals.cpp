@@ -184,7 +184,7 @@ private:
             siblings::DocumentAmounts::computeRow(base(), rowColumns, row, discount);
             rows << row;
         }
-        siblings::DocumentAmounts::computeTotals(base(), headerColumns, header, rows);
+        siblings::DocumentAmounts::writeHeaderTotals(base(), headerColumns, header, rows);
         insert(kind.headerTable, header);
         for (const QVariantMap &row : std::as_const(rows))
             insert(kind.rowsTable, row);
@@ -492,7 +492,7 @@ private Q_SLOTS:
             figures = {106.64};
         else if (targetKind.totalsRule == TotalsRule::RowsAndExpenses)
             figures = {106.64, 21.83, 128.47};
-        else if (targetKind.totalsRule == TotalsRule::RowSums)
+        else if (targetKind.totalsRule == TotalsRule::TaxablePlusVat)
             figures = {106.64, 21.82, 128.46};
         else
             figures = {106.64, 21.82, 128.47};
