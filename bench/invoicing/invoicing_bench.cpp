@@ -126,8 +126,8 @@ struct SavedKind
 // article rows in the working copy, as the rows page stores them. The first
 // document of a kind enters every row so, and its rows are kept; a later one
 // gets the kept rows at once, all but the last, which it enters as the page
-// does, so that the working copy reads them all: the same rows, without the
-// page's reading of every row after each one.
+// does, and the working copy then reads them all as it reads an opened
+// document's, its header still being added: the same rows, sooner.
 void newInvoice(DocumentController &controller, const QString &number, const QString &causal)
 {
     controller.runCommand(QStringLiteral("BNuovo"));
@@ -170,6 +170,10 @@ void newInvoice(DocumentController &controller, const QString &number, const QSt
     if (!rowsKept)
         Sql::exec(database, QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM main.%2").arg(kept, rig));
     transaction.commit();
+    if (rowsKept) {
+        copy.refresh();
+        copy.editHeader();
+    }
     controller.workingCopy().setRowCounter(kRows);
     controller.showWorkingCopy();
 }

@@ -1,6 +1,7 @@
 // Benchmark of the sales invoice's totals: the expenses total, the VAT
-// summary and the document totals recomputed (as after a row is saved) for
-// a document of 250, 500 and 1,000 rows, measured in the same run in
+// summary and the document totals recomputed from every row (as a save
+// reads them from the working copy's table) for a document of 250, 500 and
+// 1,000 rows, measured in the same run in
 // processor time, the sizes taking turns round after round. The work should
 // grow with the rows and no faster: the ratios of the times should stay at
 // or below the ratios of the rows (2 and 4).
@@ -59,15 +60,20 @@ void setText(DocumentEditor &editor, const char *name, const QString &text)
 }
 
 // The editor's totals recomputed on `rows` rows just written: the processor
-// milliseconds of each of a few recomputes after a first one.
+// milliseconds of each of a few recomputes after a first one, each reading
+// the rows from the table, as a save does.
 QList<double> recompute(DocumentEditor &editor, int rows)
 {
     fillRows(editor.workingCopy().database(), rows);
     TotalsPart &totals = editor.controller().behaviour().totals();
-    totals.computeTotals();
+    const auto fromTheTable = [&totals] {
+        const SalesTotals::Hold read = totals.holdRowSums();
+        totals.computeTotals();
+    };
+    fromTheTable();
     QList<double> times;
     for (int repeat = 0; repeat < kRepeats; ++repeat)
-        times << bench::cpuMillis([&totals] { totals.computeTotals(); });
+        times << bench::cpuMillis(fromTheTable);
     return times;
 }
 
