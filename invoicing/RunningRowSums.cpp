@@ -14,6 +14,13 @@ double amountOf(const QSqlRecord &row, const QString &column)
 }
 } // namespace
 
+void RunningRowSums::Amounts::add(double rowTaxable, double rowVat, double rowTotal)
+{
+    taxable += rowTaxable;
+    vat += rowVat;
+    total += rowTotal;
+}
+
 RunningRowSums::RunningRowSums(VatCodeLookup lookup)
     : m_lookup(std::move(lookup))
 {
@@ -27,14 +34,15 @@ void RunningRowSums::add(const QSqlRecord &row)
     static const QString totalColumn = QStringLiteral("TotRigaEuro");
     const double taxable = amountOf(row, taxableColumn);
     const double vat = amountOf(row, vatColumn);
-    m_sums.valuesSum += taxable;
-    m_sums.vatSum += vat;
-    m_sums.rowTotalsSum += amountOf(row, totalColumn);
+    const double total = amountOf(row, totalColumn);
     const QVariant codeValue = row.value(codeColumn);
-    const QString code = codeValue.isNull() ? QString() : codeValue.toString();
+    if (codeValue.isNull()) {
+        m_withoutCode.add(taxable, vat, total);
+        return;
+    }
+    const QString code = codeValue.toString();
     if (code.isEmpty()) {
-        m_sums.untaxedTaxable += taxable;
-        m_sums.untaxedVat += vat;
+        m_emptyCode.add(taxable, vat, total);
         return;
     }
     auto [place, added] = m_groups.try_emplace(code.toCaseFolded());
@@ -44,8 +52,7 @@ void RunningRowSums::add(const QSqlRecord &row)
         group.checkedPercent = known ? known->percent : std::nullopt;
     }
     group.code = code;
-    group.taxable += taxable;
-    group.vat += vat;
+    group.add(taxable, vat, total);
     // A code without a rate counts as 0 %.
     if (std::fabs(vat - taxable * group.checkedPercent.value_or(0.0) / 100.0) > kVatTolerance)
         group.offRate = true;
@@ -53,8 +60,19 @@ void RunningRowSums::add(const QSqlRecord &row)
 
 std::optional<RowSums> RunningRowSums::sums() const
 {
-    RowSums sums = m_sums;
+    RowSums sums;
+    const auto addGroup = [&sums](const Amounts &group) {
+        sums.valuesSum += group.taxable;
+        sums.vatSum += group.vat;
+        sums.rowTotalsSum += group.total;
+    };
+    for (const Amounts *untaxed : {&m_withoutCode, &m_emptyCode}) {
+        addGroup(*untaxed);
+        sums.untaxedTaxable += untaxed->taxable;
+        sums.untaxedVat += untaxed->vat;
+    }
     for (const auto &[folded, group] : m_groups) {
+        addGroup(group);
         const std::optional<VatCode> known = m_lookup(group.code);
         const std::optional<double> percent = known ? known->percent : std::nullopt;
         if (percent != group.checkedPercent)

@@ -15,7 +15,10 @@ namespace amb::invoicing {
 // and total, those of the rows without a VAT code, and each VAT code's
 // group (codes alike but for letter case together, in code order) with the
 // rate its rows were booked at. A row added to a long document adds its own
-// amounts; the rows before are not read again.
+// amounts; the rows before are not read again. The document's sums add the
+// groups' sums in the order the table's reading adds them (the rows without
+// a code, NULL then empty, before the codes), so that they are the same
+// numbers to the last bit.
 class RunningRowSums
 {
 public:
@@ -40,11 +43,16 @@ public:
     std::optional<RowSums> sums() const;
 
 private:
-    struct Group
+    struct Amounts
     {
-        QString code; // as the last row added wrote it
         double taxable = 0.0;
         double vat = 0.0;
+        double total = 0.0;
+        void add(double rowTaxable, double rowVat, double rowTotal);
+    };
+    struct Group : Amounts
+    {
+        QString code; // as the last row added wrote it
         // The rate the rows were checked against, and whether a row's VAT is
         // not that rate's.
         std::optional<double> checkedPercent;
@@ -52,7 +60,8 @@ private:
     };
 
     VatCodeLookup m_lookup;
-    RowSums m_sums; // every sum but the groups
+    Amounts m_withoutCode; // CdIva NULL
+    Amounts m_emptyCode;   // CdIva ''
     std::map<QString, Group> m_groups; // by the code case-folded
 };
 
