@@ -88,6 +88,8 @@ public:
 
 private:
     void refreshRows();
+    // SQLite's data_version of locdata.mdb for this connection.
+    qint64 dataVersion() const;
     QList<QSqlRecord> readRows() const;
     QList<QSqlRecord> readHeaders() const;
     QSqlRecord emptyRecord(const QString &table) const;
