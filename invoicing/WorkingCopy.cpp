@@ -159,7 +159,7 @@ void WorkingCopy::checkUnchanged() const
     // Nobody else wrote to locdata.mdb since the tables last matched: they
     // still hold what this connection read or wrote, and a long document is
     // not read again.
-    const qint64 version = Sql::value(m_database, QStringLiteral("PRAGMA %1.data_version").arg(db::Local)).toLongLong();
+    const qint64 version = dataVersion();
     if (version == m_matchedVersion)
         return;
     const QList<QSqlRecord> headers = readHeaders();
@@ -167,6 +167,11 @@ void WorkingCopy::checkUnchanged() const
     if (!headerKept || !sameRecords(readRows(), m_rows))
         throw DbError(kChangedUnderneath);
     m_matchedVersion = version;
+}
+
+qint64 WorkingCopy::dataVersion() const
+{
+    return Sql::value(m_database, QStringLiteral("PRAGMA %1.data_version").arg(db::Local)).toLongLong();
 }
 
 void WorkingCopy::refreshRows()
@@ -181,10 +186,17 @@ void WorkingCopy::refreshRows()
 void WorkingCopy::clear()
 {
     Transaction transaction(m_database);
+    // Read under the write lock, which no other connection can commit past:
+    // once emptied, the tables match this copy at this version.
+    const qint64 version = transaction.isNested() ? m_matchedVersion : dataVersion();
     Sql::exec(m_database, QStringLiteral("DELETE FROM %1").arg(Sql::table(db::Local, m_profile.headerTable)));
     Sql::exec(m_database, QStringLiteral("DELETE FROM %1").arg(Sql::table(db::Local, m_profile.rowsTable)));
     transaction.commit();
-    // The tables are empty: nothing to read back.
+    // The tables are empty: nothing to read back, and a new document's first
+    // save need not read them either. Inside another transaction, which a
+    // rollback may undo, the last match stays as it was: who opened that
+    // transaction reads the tables again after it (DocumentStore's loads).
+    m_matchedVersion = version;
     m_hasHeader = false;
     m_readHeader = QSqlRecord();
     m_header = emptyHeader();

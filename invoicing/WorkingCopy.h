@@ -112,6 +112,8 @@ private:
     void placeStoredRow(qint64 key);
     // Notes a change of the rows: the row added, or any other (null).
     void noteRowsChange(const QSqlRecord *added = nullptr);
+    // SQLite's data_version of locdata.mdb for this connection.
+    qint64 dataVersion() const;
     QList<QSqlRecord> readRows() const;
     QList<QSqlRecord> readHeaders() const;
     QSqlRecord emptyRecord(const QString &table) const;

@@ -10,8 +10,9 @@
 // "RESULT totals-rows": the 1,000-row document's time against its bare
 // limit, four times the 250-row one's, that is the time of a row in the
 // large document against a row in the small one (limit 1.5: a row of the
-// large document may cost half as much again, no more); exits with 1 when
-// it is over.
+// large document may cost half as much again, no more), and
+// "RESULT totals-rows-rounds", the same over the recomputes as a whole
+// (bench::Comparison); exits with 1 when either is over.
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Clock.h"
@@ -85,7 +86,7 @@ int main(int argc, char **argv)
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
-    double ratio = 0.0;
+    bench::Comparison measured;
     {
         DocumentEditor editor(base.get(), KindProfile::of(DocumentKinds::of("FATVE")));
         editor.show();
@@ -121,9 +122,9 @@ int main(int argc, char **argv)
         QList<double> linear;
         for (double ms : times[0])
             linear << 4.0 * ms;
-        ratio = bench::Comparison{linear, times[2]}.ratio();
+        measured = bench::Comparison{linear, times[2]};
         Sql::exec(base->database(), QStringLiteral("DELETE FROM main.FATVERig"));
     }
     base.reset();
-    return bench::result("totals-rows", ratio, 1.5) ? 0 : 1;
+    return bench::result("totals-rows", measured, 1.5) ? 0 : 1;
 }
