@@ -14,8 +14,9 @@
 // time of a row of the long document against a row of the short one (limit
 // 1.5: a row of the long document may cost half as much again, no more).
 // Both sizes are checked to end with every row in the grid and the same
-// totals a row's amounts make. Prints each size's time and the line RESULT
-// of each measure; exits with 1 when a ratio is over its limit.
+// totals a row's amounts make. Prints each size's time and the two RESULT
+// lines of each measure (the fastest quarter, and "-rounds", the rounds as a
+// whole); exits with 1 when a ratio is over its limit.
 //
 //   build/bench/bench_rows [entered] [notes] [--rounds N]
 // runs the measures named (both when none is), with N rounds instead of
@@ -177,8 +178,8 @@ double importDocument(DocumentEditor &editor, const QList<ChosenNote> &notes, in
 }
 
 // Rounds of the three sizes, each round taking them in another order; the
-// ratio of the long document's time to four times the short one's.
-double measure(const char *name, int rounds, const std::function<double(int rows)> &document)
+// long document's times against four times the short one's.
+bench::Comparison measure(const char *name, int rounds, const std::function<double(int rows)> &document)
 {
     QList<double> times[kSizeCount];
     for (int round = 0; round < rounds; ++round) {
@@ -193,7 +194,7 @@ double measure(const char *name, int rounds, const std::function<double(int rows
     QList<double> linear;
     for (double ms : times[kShort])
         linear << ms * kSizes[kLong] / kSizes[kShort];
-    return bench::Comparison{linear, times[kLong]}.ratio();
+    return bench::Comparison{linear, times[kLong]};
 }
 
 } // namespace
@@ -220,15 +221,15 @@ int main(int argc, char **argv)
         editor.show();
         auto *types = editor.findChild<QComboBox *>(QStringLiteral("CBTipoRiga"));
         if (runs("entered")) {
-            const double ratio = measure("righe inserite", rounds > 0 ? rounds : kEnteredRounds,
+            const bench::Comparison measured = measure("righe inserite", rounds > 0 ? rounds : kEnteredRounds,
                                          [&](int rows) { return enterDocument(editor, types, rows); });
-            ok = bench::result("rows-entered", ratio, 1.5) && ok;
+            ok = bench::result("rows-entered", measured, 1.5) && ok;
         }
         if (runs("notes")) {
             const QList<ChosenNote> notes = storeNotes(base->database());
-            const double ratio = measure("righe dalle bolle", rounds > 0 ? rounds : kNotesRounds,
+            const bench::Comparison measured = measure("righe dalle bolle", rounds > 0 ? rounds : kNotesRounds,
                                          [&](int rows) { return importDocument(editor, notes, rows); });
-            ok = bench::result("rows-from-notes", ratio, 1.5) && ok;
+            ok = bench::result("rows-from-notes", measured, 1.5) && ok;
         }
     }
     base.reset();
