@@ -1,9 +1,12 @@
 #pragma once
 
-// Shared by every benchmark: rounds that take both sides in turn, each
-// side's fastest rounds, and the ratio of the two sides over those rounds.
+// Shared by every benchmark: rounds that take both sides in turn, and two
+// ratios of the two sides over those rounds: that of each side's fastest
+// rounds, and that of the rounds as a whole.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -33,6 +36,18 @@ inline double fastest(QList<double> values)
     for (qsizetype i = 0; i < count; ++i)
         sum += values.at(i);
     return sum / double(count);
+}
+
+// The mean of the values less the tenth lowest and the tenth highest (none
+// of fewer than ten values).
+inline double trimmedMean(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype cut = values.size() / 10;
+    double sum = 0.0;
+    for (qsizetype i = cut; i < values.size() - cut; ++i)
+        sum += values.at(i);
+    return values.isEmpty() ? 0.0 : sum / double(values.size() - 2 * cut);
 }
 
 inline double millis(const std::function<void()> &work)
@@ -123,8 +138,17 @@ inline void inTurn(int round, const std::function<void()> &bare, const std::func
 }
 
 // Both sides of a measure timed over rounds, each round taking both in turn
-// (see inTurn), so that a stretch of a busy machine falls on both. The
-// measure is the ratio of each side's fastest rounds (see fastest).
+// (see inTurn), so that a stretch of a busy machine falls on both, and
+// measured in two ways:
+//  - ratio(): the ratio of each side's fastest rounds (see fastest), what
+//    each side's work costs when nothing disturbs it;
+//  - roundsRatio(): the rounds' own ratios (ours over the bare side's of
+//    the same round), their mean less the tenth most disturbed at either
+//    end (see trimmedMean): what our work costs round after round. The two
+//    sides of a round ran one after the other and a busy stretch falls on
+//    both, so this holds on a busy machine too; and a cost that only some
+//    rounds pay (every second save, the first save of each session), which
+//    the fastest rounds leave out, weighs here with its share of the rounds.
 struct Comparison
 {
     QList<double> bareMs;
@@ -136,6 +160,15 @@ struct Comparison
     }
     double bareFastest() const { return fastest(bareMs); }
     double oursFastest() const { return fastest(oursMs); }
+
+    QList<double> roundRatios() const
+    {
+        QList<double> ratios;
+        for (qsizetype round = 0; round < qMin(bareMs.size(), oursMs.size()); ++round)
+            ratios << oursMs.at(round) / qMax(1e-9, bareMs.at(round));
+        return ratios;
+    }
+    double roundsRatio() const { return trimmedMean(roundRatios()); }
 };
 
 // Times `rounds` rounds of both sides; each side does its work and answers
@@ -156,6 +189,33 @@ inline bool result(const char *name, double ratio, double limit)
     std::printf("RESULT %s %.2f limit %.2f %s\n", name, ratio, limit, ok ? "ok" : "OVER");
     std::fflush(stdout);
     return ok;
+}
+
+// With AMB_BENCH_ROUNDS naming a folder, each measure's rounds are written
+// there, one file a measure (<name>.rounds, a line a round: the bare side's
+// milliseconds, then ours), to study them after the run.
+inline void keepRounds(const char *name, const Comparison &measured)
+{
+    const QString folder = qEnvironmentVariable("AMB_BENCH_ROUNDS");
+    if (folder.isEmpty())
+        return;
+    QFile file(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".rounds"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (qsizetype round = 0; round < qMin(measured.bareMs.size(), measured.oursMs.size()); ++round)
+        file.write(QByteArray::number(measured.bareMs.at(round), 'f', 4) + ' '
+                   + QByteArray::number(measured.oursMs.at(round), 'f', 4) + '\n');
+}
+
+// The two lines of a timed measure, both against its limit: "<name>", the
+// ratio of each side's fastest rounds, and "<name>-rounds", that of the
+// rounds as a whole (see Comparison); false when either is over.
+inline bool result(const char *name, const Comparison &measured, double limit)
+{
+    keepRounds(name, measured);
+    const bool fastestOk = result(name, measured.ratio(), limit);
+    const QByteArray rounds = QByteArray(name) + "-rounds";
+    return result(rounds.constData(), measured.roundsRatio(), limit) && fastestOk;
 }
 
 } // namespace bench

@@ -15,6 +15,11 @@
 // processes in turn (limit 8): an order of events, which a busy machine
 // that slows every process, or stalls the one holding the lock, leaves as
 // it is; and the give-ups, double grants and wrong numbers against 0.
+// The grants given while the waiting process stood in the processors'
+// queue (ready to try, while other programs held every processor) are left
+// out of its wait: workstations each have processors of their own, and
+// here the order of those grants is the machine's scheduler's, not the
+// program's (QueuedStretches). Both counts are printed.
 #include "BenchSupport.h"
 #include "Database.h"
 #include "LockRegistry.h"
@@ -60,18 +65,23 @@ struct Share
     QList<qint64> lockTimes; // when each grant came (the machine's monotonic clock, microseconds)
     QList<qint64> numberTimes;
     QList<qint32> numbers;
+    // The stretches the process stood ready to run while the processors
+    // ran other programs (see QueuedStretches): when each ended and how long
+    // it lasted, microseconds.
+    QList<qint64> queuedEnds;
+    QList<qint64> queuedLengths;
 };
 
 QDataStream &operator<<(QDataStream &out, const Share &share)
 {
     return out << share.grants << share.giveUps << share.doubleGrants << share.lockWaits << share.numberWaits
-               << share.lockTimes << share.numberTimes << share.numbers;
+               << share.lockTimes << share.numberTimes << share.numbers << share.queuedEnds << share.queuedLengths;
 }
 
 QDataStream &operator>>(QDataStream &in, Share &share)
 {
     return in >> share.grants >> share.giveUps >> share.doubleGrants >> share.lockWaits >> share.numberWaits
-           >> share.lockTimes >> share.numberTimes >> share.numbers;
+           >> share.lockTimes >> share.numberTimes >> share.numbers >> share.queuedEnds >> share.queuedLengths;
 }
 
 LockRequest recordLock()
@@ -102,6 +112,33 @@ qint64 clockMicros()
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+// The time a process stood ready to run while the processors ran other
+// programs, in stretches, as the kernel counts it (bench::queuedMillis):
+// marked at each step of a take (its start, each try, in the database's
+// wait between tries too, and its grant), each stretch taken to end at the
+// step that follows it. That is where it lies: after a pause between two
+// tries, the process stands in the processors' queue until it runs its next
+// try; after a grant, until it notes the time of it.
+class QueuedStretches
+{
+public:
+    explicit QueuedStretches(Share &share) : m_share(share) {}
+
+    void mark()
+    {
+        const double queuedMs = bench::queuedMillis();
+        if (queuedMs > m_lastMs) {
+            m_share.queuedEnds << clockMicros();
+            m_share.queuedLengths << qint64((queuedMs - m_lastMs) * 1e3);
+        }
+        m_lastMs = queuedMs;
+    }
+
+private:
+    Share &m_share;
+    double m_lastMs = bench::queuedMillis();
+};
 
 void waitForFile(const QString &path)
 {
@@ -135,6 +172,8 @@ int runChild(const QString &folder, int index, int takes)
         // Held by whoever was granted the record: a second holder finds it.
         const QByteArray held = QFile::encodeName(dir.filePath(QStringLiteral("held")));
 
+        QueuedStretches queued(share);
+        Session::setBusyHook([&queued](int) { queued.mark(); });
         touch(dir.filePath(QStringLiteral("ready-%1").arg(index)));
         waitForFile(dir.filePath(QStringLiteral("go-locks")));
         QElapsedTimer timer;
@@ -143,6 +182,7 @@ int runChild(const QString &folder, int index, int takes)
             timer.start();
             bool granted = false;
             while (!granted) {
+                queued.mark();
                 try {
                     granted = locks.acquire(take);
                 } catch (const DbError &) {
@@ -153,6 +193,7 @@ int runChild(const QString &folder, int index, int takes)
             }
             share.lockWaits << double(timer.nsecsElapsed()) / 1e6;
             share.lockTimes << clockMicros();
+            queued.mark();
             ++share.grants;
             // While this process holds the record, nobody else may: neither
             // by the marker file nor in the registry.
@@ -179,14 +220,17 @@ int runChild(const QString &folder, int index, int takes)
         waitForFile(dir.filePath(QStringLiteral("go-numbers")));
         for (int i = 0; i < takes; ++i) {
             timer.start();
+            queued.mark();
             try {
                 share.numbers << numbering.next(numberRequest());
                 share.numberWaits << double(timer.nsecsElapsed()) / 1e6;
                 share.numberTimes << clockMicros();
+                queued.mark();
             } catch (const DbError &) {
                 ++share.giveUps;
             }
         }
+        Session::setBusyHook({});
     }
     Session::close(QStringLiteral("bench"));
     QFile out(dir.filePath(QStringLiteral("share-%1").arg(index)));
@@ -242,11 +286,15 @@ double smallestShare(const QList<Share> &shares, QList<qint64> Share::*times, co
 
 // The waits of the takes granted while all processes were still taking,
 // each in milliseconds and in the grants the other processes were given
-// while it waited (from its asking to its grant).
+// while it waited (from its asking to its grant): all of them, and those
+// given while it was not standing in the processors' queue (see
+// QueuedStretches), which only the order the program hands its grants out
+// in decides.
 struct QueueWaits
 {
     QList<double> waitsMs;
     QList<double> grantsPassed;
+    QList<double> grantsPassedUnqueued;
     double grantEveryMs = 0.0; // the pace of the grants meanwhile
 };
 
@@ -257,16 +305,35 @@ QueueWaits whileAllTook(const QList<Share> &shares, QList<qint64> Share::*times,
     for (const Share &share : shares)
         everyGrant += share.*times;
     std::sort(everyGrant.begin(), everyGrant.end());
+    // The grants strictly between two moments.
+    const auto grantsBetween = [&everyGrant](qint64 from, qint64 to) -> qsizetype {
+        if (to <= from)
+            return 0;
+        return std::max<qsizetype>(0, std::lower_bound(everyGrant.cbegin(), everyGrant.cend(), to)
+                                          - std::upper_bound(everyGrant.cbegin(), everyGrant.cend(), from));
+    };
     QueueWaits found;
     for (const Share &share : shares) {
         const QList<qint64> &granted = share.*times;
+        qsizetype stretch = 0;
         for (qsizetype take = 0; take < granted.size() && granted.at(take) <= cut; ++take) {
             const double waitMs = (share.*waits).at(take);
-            const auto asked = granted.at(take) - qint64(waitMs * 1e3);
-            const auto before = std::upper_bound(everyGrant.cbegin(), everyGrant.cend(), asked);
-            const auto upTo = std::lower_bound(everyGrant.cbegin(), everyGrant.cend(), granted.at(take));
+            const qint64 grant = granted.at(take);
+            const qint64 asked = grant - qint64(waitMs * 1e3);
+            const qsizetype passed = grantsBetween(asked, grant);
+            // Less the grants given while this process stood in the queue.
+            while (stretch < share.queuedEnds.size() && share.queuedEnds.at(stretch) <= asked)
+                ++stretch;
+            qsizetype whileQueued = 0;
+            for (qsizetype at = stretch; at < share.queuedEnds.size(); ++at) {
+                const qint64 start = share.queuedEnds.at(at) - share.queuedLengths.at(at);
+                if (start >= grant)
+                    break;
+                whileQueued += grantsBetween(std::max(start, asked), std::min(share.queuedEnds.at(at), grant));
+            }
             found.waitsMs << waitMs;
-            found.grantsPassed << double(std::max<qsizetype>(0, upTo - before));
+            found.grantsPassed << double(passed);
+            found.grantsPassedUnqueued << double(std::max<qsizetype>(0, passed - whileQueued));
         }
     }
     const auto inWindow = std::upper_bound(everyGrant.cbegin(), everyGrant.cend(), cut) - everyGrant.cbegin();
@@ -275,15 +342,17 @@ QueueWaits whileAllTook(const QList<Share> &shares, QList<qint64> Share::*times,
     return found;
 }
 
-// The p99 wait of the takes while all were taking against a fair queue's
-// longest wait, N-1 grants to the others; prints both, and the same in time.
+// The p99 wait of the takes while all were taking, in the grants given to
+// the others while the taker was not standing in the processors' queue,
+// against a fair queue's longest wait, N-1 grants to the others; prints it,
+// the p99 of all the grants given meanwhile and the same in time.
 double p99AgainstFairQueue(const QueueWaits &measured, qsizetype processes, const char *what)
 {
-    const double p99 = percentile(measured.grantsPassed, 0.99);
-    std::printf("%s takes while all were taking: %lld; wait p99 %.0f grants to the others (a fair queue: %lld), "
-                "%.2f ms (a grant every %.2f ms)\n",
-                what, qlonglong(measured.waitsMs.size()), p99, qlonglong(processes - 1),
-                percentile(measured.waitsMs, 0.99), measured.grantEveryMs);
+    const double p99 = percentile(measured.grantsPassedUnqueued, 0.99);
+    std::printf("%s takes while all were taking: %lld; wait p99 %.0f grants to the others out of the processors' "
+                "queue, %.0f in all (a fair queue: %lld), %.2f ms (a grant every %.2f ms)\n",
+                what, qlonglong(measured.waitsMs.size()), p99, percentile(measured.grantsPassed, 0.99),
+                qlonglong(processes - 1), percentile(measured.waitsMs, 0.99), measured.grantEveryMs);
     return p99 / double(processes - 1);
 }
 

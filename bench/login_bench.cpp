@@ -4,7 +4,9 @@
 // PKCS5_PBKDF2_HMAC on the same password and salt and a comparison of the
 // keys. Both sides must accept the right password and refuse a wrong one.
 // Both are work of the processor in this process, each timed by the
-// processor time it took.
+// processor time it took. Prints "RESULT login" (the ratio of each side's
+// fastest rounds) and "RESULT login-rounds" (that of the rounds as a whole,
+// bench::Comparison), limit 1.2.
 //
 //   build/bench/bench_login [rounds]
 
@@ -64,5 +66,5 @@ int main(int argc, char **argv)
         return 1;
     std::printf("password check, %d iterations, fastest of %d rounds: %.1f ms CPU, libcrypto alone %.1f ms CPU\n",
                 iterations, rounds, measured.oursFastest(), measured.bareFastest());
-    return bench::result("login", measured.ratio(), 1.2) ? 0 : 1;
+    return bench::result("login", measured, 1.2) ? 0 : 1;
 }

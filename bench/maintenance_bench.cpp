@@ -10,12 +10,12 @@
 //    its waits for the disk (limit: 1.2 times each);
 //  - the update of data.mdb to a new edition, against the bare insert-selects
 //    of every table in one transaction, in processor time (limit: 2 times).
-// Each measure is the ratio of each side's fastest rounds
-// (bench::Comparison). Prints those times with their spread and the
-// machine's load, and one RESULT line per measure (bench::result); exits
-// with 1 when a ratio is over its limit or when the two sides did not do the
-// same work. Both sides run
-// in one process, set up as Torvane sets up its own.
+// Each measure is the ratio of each side's fastest rounds and, in its
+// "-rounds" line, that of the rounds as a whole (bench::Comparison), both
+// against its limit. Prints those times with their spread and the machine's
+// load, and the RESULT lines (bench::result); exits with 1 when a ratio is
+// over its limit or when the two sides did not do the same work. Both sides
+// run in one process, set up as Torvane sets up its own.
 //
 //   build/bench/bench_maintenance [backup] [compaction] [update]
 #include "ArchiveCompaction.h"
@@ -142,12 +142,12 @@ bool report(const char *what, const QList<double> &oursTimes, const QList<double
 {
     const double ours = bench::fastest(oursTimes);
     const double bare = bench::fastest(bareTimes);
-    const double ratio = bench::Comparison{bareTimes, oursTimes}.ratio();
+    const bench::Comparison measured{bareTimes, oursTimes};
     const auto [oursLeast, oursMost] = std::minmax_element(oursTimes.begin(), oursTimes.end());
     const auto [bareLeast, bareMost] = std::minmax_element(bareTimes.begin(), bareTimes.end());
     std::printf("%-15s ours %7.1f ms (%.0f..%.0f)   bare %7.1f ms (%.0f..%.0f)\n", what, ours, *oursLeast, *oursMost,
                 bare, *bareLeast, *bareMost);
-    return bench::result(what, ratio, limit);
+    return bench::result(what, measured, limit);
 }
 
 void printLoad(const char *when)

@@ -1,12 +1,15 @@
 // Renders a 200-line invoice to PDF with the report engine and, in the same
-// run, the same pages drawn with plain QPainter into QPdfWriter (the bare
-// limit of the work): the engine's pen, fonts and padding, one drawText per
-// text, word wrap only where a cell does not fit on one line. The sides
-// alternate. Before timing, both sides draw once into a device that records
-// the strings drawn on each page, and these must be the same on both sides.
-// Prints "RESULT report <ratio> limit 1.15 ok" (or OVER), the ratio being
-// that of each side's fastest rounds (bench::Comparison); exits with 1 when
-// the pages differ or the engine takes more than 1.15 times the bare drawing.
+// run, the same pages drawn with plain QPainter into QPdfWriter, the fastest
+// plain way to them (the bare limit of the work): each cell's text broken at
+// blanks into the lines that fit its column, measured once, every box of a
+// page drawn in one call and each line of text at its place, with the
+// engine's pen, fonts and padding. The sides alternate. Before timing, both
+// sides draw once into a device that records the strings drawn on each
+// page, and these must be the same on both sides.
+// Prints "RESULT report <ratio> limit 1.20 ok" (or OVER), the ratio of each
+// side's fastest rounds, and "RESULT report-rounds", that of the rounds as a
+// whole (bench::Comparison); exits with 1 when the pages differ or either
+// ratio is over 1.2.
 //
 //   build/bench/bench_report [rounds]      (offscreen: it runs unattended)
 
@@ -20,7 +23,6 @@
 #include "ReportUi.h"
 
 #include <QApplication>
-#include <QBitArray>
 #include <QFile>
 #include <QLocale>
 #include <QPaintEngine>
@@ -36,8 +38,8 @@ using namespace amb::report;
 namespace {
 
 constexpr int kLines = 200;
-// The most the engine may take over the bare drawing (each side's fastest rounds).
-constexpr double kLimit = 1.15;
+// The most the engine may take over the bare drawing.
+constexpr double kLimit = 1.2;
 constexpr int kRounds = 201;
 
 struct Line
@@ -212,12 +214,14 @@ void runEngine(ReportEngine &engine, const QList<Line> &lines, const QString &pd
     engine.endJob();
 }
 
-// The bare limit of the same work: the same texts and the same table with
-// its titles, grid and wrapped cells, measured, paginated and drawn with
-// plain QPainter, with no project, no variables and no fields in between.
-// Drawn as the engine draws: its pen (0.2 mm), its unhinted fonts, its
-// paddings (1 mm beside a framed text or a cell, 0.5 mm and 0.6 mm above
-// and below), texts from the top of their box.
+// The bare limit of the same work, the fastest way plain QPainter draws it:
+// the same texts and the same table with its titles and grid, each cell's
+// text broken at blanks into the lines that fit its column (measured once),
+// the rows paginated, then each page drawn with all its boxes in one call
+// and each line of text at its place, with no project, no variables and no
+// fields in between. Drawn as the engine draws: its pen (0.2 mm), its
+// unhinted fonts, its paddings (1 mm beside a framed text or a cell, 0.5 mm
+// and 0.6 mm above and below), texts from the top of their box.
 struct PlainColumn
 {
     double width; // millimetres
@@ -231,6 +235,50 @@ QFont plainFont(double points, bool bold)
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+// A text broken at blanks into the lines that fit `width` (device units);
+// a word wider than the width keeps a line of its own.
+QStringList plainLines(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return {text};
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '))) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        lines << line;
+        line = word;
+    }
+    lines << line;
+    return lines;
+}
+
+// One line of text to draw: where its box starts, its width, its alignment.
+struct PlainText
+{
+    QPointF topLeft;
+    double width;
+    Qt::Alignment align;
+    QString text;
+};
+
+void drawTexts(QPainter &painter, const QFont &font, const QList<PlainText> &texts)
+{
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, painter.device());
+    for (const PlainText &text : texts) {
+        double x = text.topLeft.x();
+        if (text.align & Qt::AlignRight)
+            x += text.width - metrics.horizontalAdvance(text.text);
+        else if (text.align & Qt::AlignHCenter)
+            x += (text.width - metrics.horizontalAdvance(text.text)) / 2;
+        painter.drawText(QPointF(x, text.topLeft.y() + metrics.ascent()), text.text);
+    }
 }
 
 void drawPlain(const QList<Line> &lines, QPaintDevice &device, const std::function<void()> &newPage)
@@ -248,26 +296,24 @@ void drawPlain(const QList<Line> &lines, QPaintDevice &device, const std::functi
     const QRectF table(15, 55, 180, 205);
     const double padX = 1.0, padY = 0.6, framePad = 1.0;
 
-    // Row heights with wrapped cells, then the pages they take.
+    // Each cell's lines and each row's height, then the pages they take.
     const QFontMetricsF metrics(body, &device);
     const double lineMm = metrics.height() / mm;
     const double titleMm = QFontMetricsF(heading, &device).height() / mm + 2 * padY;
     QList<double> heights;
-    QList<QBitArray> wrapped;
+    QList<QList<QStringList>> cellLines;
+    heights.reserve(lines.size());
+    cellLines.reserve(lines.size());
     for (const Line &line : lines) {
         const QStringList cells = {line.code, line.description, line.quantity, line.price, line.amount};
-        int most = 1;
-        QBitArray wraps(int(cells.size()));
+        QList<QStringList> broken;
+        qsizetype most = 1;
         for (int c = 0; c < cells.size(); ++c) {
-            const double width = (columns[c].width - 2 * padX) * mm;
-            if (metrics.horizontalAdvance(cells[c]) <= width)
-                continue; // one line: nothing to lay out
-            wraps.setBit(c);
-            const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, cells[c]);
-            most = qMax(most, int(needed.height() / metrics.height() + 0.5));
+            broken << plainLines(cells[c], metrics, (columns[c].width - 2 * padX) * mm);
+            most = qMax(most, broken.last().size());
         }
-        heights << most * lineMm + 2 * padY;
-        wrapped << wraps;
+        heights << double(most) * lineMm + 2 * padY;
+        cellLines << broken;
     }
     QList<int> firstOfPage = {0};
     double used = titleMm;
@@ -285,53 +331,58 @@ void drawPlain(const QList<Line> &lines, QPaintDevice &device, const std::functi
     QPen pen(Qt::black);
     pen.setWidthF(0.2 * mm);
     painter.setPen(pen);
-    const auto framed = [&](double x, double y, double w, double h, Qt::Alignment align, const QString &text) {
-        painter.drawRect(box(x, y, w, h));
-        painter.drawText(box(x + framePad, y + framePad / 2, w - 2 * framePad, h - framePad), align | Qt::AlignTop,
-                         text);
+    QList<QRectF> frames;
+    QList<PlainText> bodyTexts, headingTexts;
+    // A framed text: its box, and its lines from the top of it.
+    const auto framed = [&](double x, double y, double w, double h, Qt::Alignment align, const QStringList &texts) {
+        frames << box(x, y, w, h);
+        double top = y + framePad / 2;
+        for (const QString &text : texts) {
+            bodyTexts.append({QPointF((x + framePad) * mm, top * mm), (w - 2 * framePad) * mm, align, text});
+            top += lineMm;
+        }
     };
     for (int page = 0; page < pages; ++page) {
         newPage();
-        painter.setFont(company);
-        painter.drawText(box(15, 12, 120, 8), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Ambrivo Forniture S.r.l."));
-        painter.setFont(body);
-        framed(130, 12, 65, 14, Qt::AlignRight, QStringLiteral("Fattura n. 128\ndel 03/05/2024"));
+        frames.clear();
+        bodyTexts.clear();
+        headingTexts.clear();
+        framed(130, 12, 65, 14, Qt::AlignRight, {QStringLiteral("Fattura n. 128"), QStringLiteral("del 03/05/2024")});
         if (page == 0)
-            framed(110, 30, 85, 18, Qt::AlignLeft, QStringLiteral("Spett.le\nRossi Mario S.p.A.\nVia Roma 1, 20100 Milano"));
+            framed(110, 30, 85, 18, Qt::AlignLeft,
+                   {QStringLiteral("Spett.le"), QStringLiteral("Rossi Mario S.p.A."), QStringLiteral("Via Roma 1, 20100 Milano")});
         double y = table.top();
         double x = table.left();
-        painter.setFont(heading);
         for (int c = 0; c < columns.size(); ++c) {
-            const QRectF cell = box(x, y, columns[c].width, titleMm);
-            painter.drawRect(cell);
-            painter.drawText(cell.adjusted(padX * mm, padY * mm, -padX * mm, -padY * mm),
-                             columns[c].align | Qt::AlignTop, titles[c]);
+            frames << box(x, y, columns[c].width, titleMm);
+            headingTexts.append({QPointF((x + padX) * mm, (y + padY) * mm), (columns[c].width - 2 * padX) * mm,
+                                 columns[c].align, titles[c]});
             x += columns[c].width;
         }
         y += titleMm;
-        painter.setFont(body);
         const int last = page + 1 < pages ? firstOfPage[page + 1] : int(lines.size());
         for (int i = firstOfPage[page]; i < last; ++i) {
-            const Line &line = lines[i];
-            const QStringList cells = {line.code, line.description, line.quantity, line.price, line.amount};
             x = table.left();
             for (int c = 0; c < columns.size(); ++c) {
-                const QRectF cell = box(x, y, columns[c].width, heights[i]);
-                painter.drawRect(cell);
-                painter.drawText(cell.adjusted(padX * mm, padY * mm, -padX * mm, -padY * mm),
-                                 int(columns[c].align | Qt::AlignTop) | (wrapped[i].testBit(c) ? int(Qt::TextWordWrap) : 0),
-                                 cells[c]);
+                frames << box(x, y, columns[c].width, heights[i]);
+                double top = y + padY;
+                for (const QString &text : cellLines[i][c]) {
+                    bodyTexts.append({QPointF((x + padX) * mm, top * mm), (columns[c].width - 2 * padX) * mm,
+                                      columns[c].align, text});
+                    top += lineMm;
+                }
                 x += columns[c].width;
             }
             y += heights[i];
         }
-        if (page == pages - 1) {
-            painter.setFont(heading);
-            painter.drawText(box(125, 268, 70, 8), Qt::AlignRight | Qt::AlignTop, QStringLiteral("Totale EUR 12.345,60"));
-        }
-        painter.setFont(footer);
-        painter.drawText(box(15, 284, 180, 6), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("Pagina %1 di %2").arg(page + 1).arg(pages));
+        if (page == pages - 1)
+            headingTexts.append({QPointF(125 * mm, 268 * mm), 70 * mm, Qt::AlignRight, QStringLiteral("Totale EUR 12.345,60")});
+        painter.drawRects(frames.constData(), int(frames.size()));
+        drawTexts(painter, company, {{QPointF(15 * mm, 12 * mm), 120 * mm, Qt::AlignLeft, QStringLiteral("Ambrivo Forniture S.r.l.")}});
+        drawTexts(painter, body, bodyTexts);
+        drawTexts(painter, heading, headingTexts);
+        drawTexts(painter, footer, {{QPointF(15 * mm, 284 * mm), 180 * mm, Qt::AlignHCenter,
+                                     QStringLiteral("Pagina %1 di %2").arg(page + 1).arg(pages)}});
     }
     painter.end();
 }
@@ -428,5 +479,5 @@ int main(int argc, char **argv)
     std::printf("invoice of %d lines to PDF, %lld pages, %d rounds\n", kLines, qlonglong(pages), rounds);
     std::printf("  report engine   : %8.1f ms CPU  %6.1f ms/page (fastest rounds)\n", engineMs, engineMs / pages);
     std::printf("  plain QPainter  : %8.1f ms CPU  %6.1f ms/page (fastest rounds)\n", plainMs, plainMs / pages);
-    return bench::result("report", measured.ratio(), kLimit) ? 0 : 1;
+    return bench::result("report", measured, kLimit) ? 0 : 1;
 }

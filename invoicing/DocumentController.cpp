@@ -766,7 +766,15 @@ void DocumentController::showWorkingCopy()
     // A header being added or changed lives in its fields until it is stored.
     if (m_workingCopy->headerMode() == WorkingCopy::EditMode::None)
         m_model->showHeader();
-    m_rowsModel->setRecords(m_workingCopy->rows());
+    // A row added alone to the rows shown joins them; any other change
+    // shows them all again (and the grid fits its columns to them).
+    const auto added = m_workingCopy->rowsAddedSince(m_rowsShown);
+    m_rowsShown = m_workingCopy->rowsRevision();
+    const int place = added && added->size() == 1 ? m_workingCopy->placeOf(added->first()) : -1;
+    if (place >= 0 && m_rowsModel->rowCount() > 0 && m_rowsModel->rowCount() + 1 == m_workingCopy->rowCount())
+        m_rowsModel->insertRecord(place, added->first());
+    else
+        m_rowsModel->setRecords(m_workingCopy->rows());
     Q_EMIT rowsChanged();
     m_model->showRow();
 }

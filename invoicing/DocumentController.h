@@ -212,6 +212,8 @@ private:
     std::unique_ptr<ArchiveReader> m_archive;
     DocumentModel *m_model = nullptr;
     RecordModel *m_rowsModel = nullptr;
+    // The revision of the working copy's rows the grid shows.
+    quint64 m_rowsShown = WorkingCopy::kNoRevision;
     std::unique_ptr<EditorLayout> m_layout;
     std::unique_ptr<KindBehaviour> m_behaviour;
     std::unique_ptr<SearchList> m_searchList;

@@ -199,6 +199,10 @@ void DocumentEditor::buildPage(const PageLayout &page, QWidget *panel)
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setModel(&m_controller->rows());
         keepTitlesVisible(grid);
+        // A row added widens the columns for itself; the rows shown before
+        // are not measured again.
+        connect(&m_controller->rows(), &QAbstractItemModel::rowsInserted, grid,
+                [grid](const QModelIndex &, int first, int last) { widenColumnsForRows(grid, first, last); });
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &current) {
                     if (!m_rendering && current.isValid())

@@ -172,9 +172,10 @@ public:
     virtual ~TotalsPart() = default;
     // Works the totals out again and shows them.
     virtual void refreshTotals() = 0;
-    // For as long as the hold lives, the part reads the rows' sums once: a
-    // save's check and the totals it stores and shows work on the same
-    // figures. A part that reads the rows once anyway holds nothing.
+    // For as long as the hold lives, the part reads the rows' sums once,
+    // from their table: a save's check and the totals it stores and shows
+    // work on the same figures, those of the rows it stores. A part without
+    // sums of rows holds nothing.
     virtual SalesTotals::Hold holdRowSums() { return {}; }
 };
 

@@ -17,6 +17,13 @@ void RecordModel::setRecords(QList<QSqlRecord> records)
     endResetModel();
 }
 
+void RecordModel::insertRecord(int row, const QSqlRecord &record)
+{
+    beginInsertRows({}, row, row);
+    m_records.insert(row, record);
+    endInsertRows();
+}
+
 QString RecordModel::dateText(const QVariant &value)
 {
     return Dates::toDisplay(Dates::fromDb(value));

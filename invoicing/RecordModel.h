@@ -19,6 +19,8 @@ public:
     explicit RecordModel(QObject *parent = nullptr);
 
     void setRecords(QList<QSqlRecord> records);
+    // One record more, shown on `row`; the rows already shown stay as they are.
+    void insertRecord(int row, const QSqlRecord &record);
 
     // Formats shared by the document grids.
     static QString dateText(const QVariant &value);   // ISO -> dd/MM/yyyy

@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "ArchiveReader.h"
 #include "Database.h"
+#include "WorkingCopy.h"
 
 #include <utility>
 
@@ -39,9 +40,10 @@ DocumentRows workingRows(const QSqlDatabase &database, const QString &rowsTable)
 
 } // namespace
 
-SalesTotals::SalesTotals(QSqlDatabase database, const QString &rowsTable)
+SalesTotals::SalesTotals(QSqlDatabase database, const QString &rowsTable, const WorkingCopy *workingCopy)
     : m_database(std::move(database))
     , m_rowsTable(rowsTable)
+    , m_workingCopy(workingCopy)
 {
 }
 
@@ -76,6 +78,20 @@ SalesTotals::Hold::~Hold()
 
 RowSums SalesTotals::rowSums() const
 {
+    return m_workingCopy && !m_holding ? followedSums() : readSums();
+}
+
+RowSums SalesTotals::rowAmounts() const
+{
+    if (m_workingCopy && !m_holding)
+        return followedSums();
+    if (m_held)
+        return *m_held;
+    return workingRows(m_database, m_rowsTable).sumsFor(TotalsRule::TaxablePlusVat);
+}
+
+RowSums SalesTotals::readSums() const
+{
     if (m_held)
         return *m_held;
     const RowSums sums = workingRows(m_database, m_rowsTable).sums();
@@ -84,11 +100,49 @@ RowSums SalesTotals::rowSums() const
     return sums;
 }
 
-RowSums SalesTotals::rowAmounts() const
+RowSums SalesTotals::followedSums() const
 {
-    if (m_held)
-        return *m_held;
-    return workingRows(m_database, m_rowsTable).sumsFor(TotalsRule::TaxablePlusVat);
+    const auto added = m_followed ? m_workingCopy->rowsAddedSince(m_followedRevision) : std::nullopt;
+    const auto sumAgain = [this] {
+        m_followed.emplace(vatCodes());
+        for (const QSqlRecord &row : m_workingCopy->rowsAsAdded())
+            m_followed->add(row);
+    };
+    std::optional<RowSums> sums;
+    try {
+        if (added) {
+            for (const QSqlRecord &row : *added)
+                m_followed->add(row);
+        } else {
+            sumAgain();
+        }
+        m_followedRevision = m_workingCopy->rowsRevision();
+        sums = m_followed->sums();
+        if (!sums) {
+            // A code's rate changed since its rows were checked against it.
+            sumAgain();
+            sums = m_followed->sums();
+        }
+    } catch (const DbError &) {
+        // Rows half added: they are all summed again next time.
+        m_followed.reset();
+        throw;
+    }
+    // A rate that changes under every summing: the table's own reading.
+    return sums ? *sums : readSums();
+}
+
+RunningRowSums::VatCodeLookup SalesTotals::vatCodes() const
+{
+    return [database = m_database](const QString &code) -> std::optional<RunningRowSums::VatCode> {
+        const QList<QSqlRecord> found = Sql::records(
+            database, QStringLiteral("SELECT \"Desc\", Perc FROM data.Iva WHERE Codice = ? LIMIT 1"), {code});
+        if (found.isEmpty())
+            return std::nullopt;
+        const QVariant description = found.first().value(0);
+        return RunningRowSums::VatCode{description.isNull() ? QString() : description.toString(),
+                                       storedNumber(found.first().value(1))};
+    };
 }
 
 VatRateLookup SalesTotals::vatRates() const
@@ -106,7 +160,7 @@ DocumentTotals SalesTotals::compute(const QList<Expense> &expenses) const
 QList<ReportVariable> SalesTotals::printVariables(const QList<Expense> &expenses, const PrintCurrency &currency,
                                                   const StoredDocument &stored) const
 {
-    const RowSums sums = rowSums();
+    const RowSums sums = readSums();
     const DocumentTotals totals =
         rowsAndExpensesTotals(sums.groups, sums.valuesSum, sums.untaxedTaxable, sums.untaxedVat, expenses, vatRates());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InvoiceMath.h"
+#include "RunningRowSums.h"
 
 #include <QList>
 #include <QPair>
@@ -10,6 +11,8 @@
 #include <optional>
 
 namespace amb::invoicing {
+
+class WorkingCopy;
 
 // The rows of the working copy as the totals see them.
 using amb::RowSums;
@@ -32,10 +35,16 @@ using ReportVariable = QPair<QString, QString>;
 // The VAT summary and totals of the document in the working copy: its rows
 // (`rowsTable` of locdata.mdb) grouped by VAT code with the codes' rates
 // from Iva, and the four expenses as their boxes show them.
+//
+// Given the working copy that keeps the rows, the totals shown follow it:
+// its rows are summed once, and then only each row added is (a row changed
+// or deleted, or the rows read again, has them summed again), so that a row
+// entered costs the same whatever the length of its document. A save (a
+// hold) and a print read the rows from their table.
 class SalesTotals
 {
 public:
-    SalesTotals(QSqlDatabase database, const QString &rowsTable);
+    SalesTotals(QSqlDatabase database, const QString &rowsTable, const WorkingCopy *workingCopy = nullptr);
 
     // While a hold lives, the rows are read once, at the first figure asked
     // for, and every figure after comes from the same sums: a save checks
@@ -54,12 +63,14 @@ public:
     };
     Hold hold() const { return Hold(*this); }
 
-    // Reads the rows: two statements whatever their number (none while a
-    // hold keeps the sums read). Throws DbError.
+    // The rows' sums: those that follow the working copy; read from the
+    // table, two statements whatever their number, without a working copy
+    // or while a hold lives (none once the hold keeps the sums read).
+    // Throws DbError.
     RowSums rowSums() const;
     // The rows' sums without their VAT groups, for the totals that add the
-    // rows alone: one statement (none while a hold keeps the sums read).
-    // Throws DbError.
+    // rows alone: as rowSums, one statement where they are read. Throws
+    // DbError.
     RowSums rowAmounts() const;
     // The percentage of a VAT code of Iva; nothing for an unknown code.
     VatRateLookup vatRates() const;
@@ -89,8 +100,18 @@ public:
     static constexpr int kSummarySlots = 10;
 
 private:
+    // The sums read from the rows table, or kept by a hold.
+    RowSums readSums() const;
+    // The sums that follow the working copy.
+    RowSums followedSums() const;
+    RunningRowSums::VatCodeLookup vatCodes() const;
+
     QSqlDatabase m_database;
     QString m_rowsTable;
+    const WorkingCopy *m_workingCopy = nullptr;
+    // The sums of the working copy's rows at a revision of them.
+    mutable std::optional<RunningRowSums> m_followed;
+    mutable quint64 m_followedRevision = 0;
     // The sums a hold keeps, once read.
     mutable bool m_holding = false;
     mutable std::optional<RowSums> m_held;

@@ -74,7 +74,7 @@ void HeaderTotalsPart::describeHeaderTotals(EditorLayout &layout) const
 
 ExpensesTotalsPart::ExpensesTotalsPart(PartHost &host, FieldLinks &links)
     : HeaderTotalsPart(host, links)
-    , m_totals(host.workingCopy().database(), host.profile().rowsTable)
+    , m_totals(host.workingCopy().database(), host.profile().rowsTable, &host.workingCopy())
 {
 }
 
@@ -225,7 +225,7 @@ QList<ReportVariable> ExpensesTotalsPart::printVariables(const PrintCurrency &cu
 
 RowSumTotalsPart::RowSumTotalsPart(PartHost &host, FieldLinks &links)
     : HeaderTotalsPart(host, links)
-    , m_totals(host.workingCopy().database(), host.profile().rowsTable)
+    , m_totals(host.workingCopy().database(), host.profile().rowsTable, &host.workingCopy())
 {
 }
 

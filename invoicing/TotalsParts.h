@@ -75,6 +75,7 @@ public:
     void describe(EditorLayout &layout) const override;
     QList<ReportVariable> printVariables(const PrintCurrency &currency) const override;
     void refreshTotals() override;
+    SalesTotals::Hold holdRowSums() override { return m_totals.hold(); }
 
 private:
     SalesTotals m_totals;

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QStringList>
+#include <optional>
 
 namespace amb::invoicing {
 
@@ -66,7 +67,9 @@ public:
     void editRow();
     void cancelRow();
     void setRowValue(const QString &column, const QVariant &value);
-    // Stores the pending row (new or changed) and makes it current. Throws DbError.
+    // Stores the pending row (new or changed) and makes it current, in its
+    // place among the rows (by Riga, then as added); only that row is read
+    // back. Throws DbError.
     void storeRow();
     // Deletes the current row from the working copy. Throws DbError.
     void deleteCurrentRow();
@@ -75,6 +78,24 @@ public:
     // (each row's Riga its place, the rows stored in that order): a save
     // then stores each row under the number it has.
     bool rowsNumberedInTableOrder() const;
+
+    // --- what changed in the rows ---------------------------------------------------
+    // Those who show the rows or sum them follow them by what changed: a
+    // row added to a long document is all they take in.
+    //
+    // A number that moves on with every change of the rows; kNoRevision
+    // comes before them all.
+    quint64 rowsRevision() const { return m_rowsRevision; }
+    static constexpr quint64 kNoRevision = ~quint64(0);
+    // The rows added since `revision`, in the order they were added, when
+    // adding rows is all that changed since; none when anything else did
+    // (the rows read again or emptied, a row changed or deleted).
+    std::optional<QList<QSqlRecord>> rowsAddedSince(quint64 revision) const;
+    // The rows in the order they were added, the order in which the table
+    // keeps them.
+    QList<QSqlRecord> rowsAsAdded() const;
+    // Where a row of rows() stands among them; -1 when it is not there.
+    int placeOf(const QSqlRecord &row) const;
 
     bool hasPendingEdit() const { return m_headerMode != EditMode::None || m_rowMode != EditMode::None; }
 
@@ -88,6 +109,11 @@ public:
 
 private:
     void refreshRows();
+    void placeStoredRow(qint64 key);
+    // Notes a change of the rows: the row added, or any other (null).
+    void noteRowsChange(const QSqlRecord *added = nullptr);
+    // SQLite's data_version of locdata.mdb for this connection.
+    qint64 dataVersion() const;
     QList<QSqlRecord> readRows() const;
     QList<QSqlRecord> readHeaders() const;
     QSqlRecord emptyRecord(const QString &table) const;
@@ -103,6 +129,10 @@ private:
     QSqlRecord m_rowBuffer;
     EditMode m_rowMode = EditMode::None;
     int m_rowCounter = 0;
+    quint64 m_rowsRevision = 0;
+    // The revision since which rows have only been added, and those rows.
+    quint64 m_addingSince = 0;
+    QList<QSqlRecord> m_added;
     // SQLite's data_version of locdata.mdb when the tables last matched this
     // working copy: it changes only when another connection commits there.
     mutable qint64 m_matchedVersion = -1;

@@ -6,22 +6,27 @@
 //    (limit 1.3);
 //  - search-year-memory: the whole year (100,000 hits) in the search grid:
 //    the peak memory until its first rows are in the grid against stepping
-//    the same query to its end (limit 1.5; a bare side under 1 MB counts as
-//    1 MB); the search's times far down a long list are in search_bench;
+//    the same query to its end, each side in a process of its own that has
+//    searched one day before, never the year (limit 1.5, the median of the
+//    rounds' own ratios, bench::MemoryComparison; a bare side under 1 MB
+//    counts as 1 MB); the search's times far down a long list are in
+//    search_bench;
 //  - save: a new 1,000-row invoice with its warehouse movement saved as the
 //    editor does it (checks, totals, number, movement and stock, header,
 //    rows) with a whole-year search open, against the same writes in bare
 //    SQL in one transaction (limit 1.5); save-credit-note the same for a
 //    credit note (limit 1.5); both sides are checked to have written the
-//    same rows;
+//    same rows; a new editor every second round, so that the first save of
+//    each session is half of the saves;
 //  - print: a 1,000-row invoice printed to PDF through the editor, against
 //    the same pages through the report engine alone, fed the definitions
 //    the editor gave (limit 1.5); both sides are checked to print the same
 //    pages with the same texts.
 // The search, the save and the print, work done in the process, are timed in
 // its processor time, each measure the ratio of each side's fastest rounds
-// (bench::Comparison). Prints one RESULT line per measure; exits with 1 when
-// a ratio is over its limit.
+// and, in its "-rounds" line, that of the rounds as a whole
+// (bench::Comparison), both against its limit. Prints the RESULT lines;
+// exits with 1 when a ratio is over its limit.
 //
 //   build/bench/bench_invoicing [search] [save] [print] [--rounds N]
 // runs the measures named (all of them when none is; the print prints an
@@ -42,6 +47,7 @@
 #include "KindBehaviour.h"
 #include "KindProfile.h"
 #include "PagedRecordModel.h"
+#include "ProgramSettings.h"
 #include "ReportEngine.h"
 #include "ReportSink.h"
 #include "WindowFitting.h"
@@ -56,6 +62,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 using namespace amb;
 using namespace amb::invoicing;
@@ -70,6 +77,10 @@ constexpr int kCustomers = 500;
 constexpr int kSearchRounds = 301;
 constexpr int kSaveRounds = 201;
 constexpr int kPrintRounds = 61;
+// The saves of each editor session: a new editor (a user opening the
+// window again) every second round, so that what the first save of a
+// session pays weighs on half of our rounds.
+constexpr int kSessionSaves = 2;
 
 // The columns of `table` in the schema `alias`, quoted, in table order.
 QString rowColumns(const QSqlDatabase &database, const QString &table, const QString &alias = QStringLiteral("data"))
@@ -126,8 +137,8 @@ struct SavedKind
 // article rows in the working copy, as the rows page stores them. The first
 // document of a kind enters every row so, and its rows are kept; a later one
 // gets the kept rows at once, all but the last, which it enters as the page
-// does, so that the working copy reads them all: the same rows, without the
-// page's reading of every row after each one.
+// does, and the working copy then reads them all as it reads an opened
+// document's, its header still being added: the same rows, sooner.
 void newInvoice(DocumentController &controller, const QString &number, const QString &causal)
 {
     controller.runCommand(QStringLiteral("BNuovo"));
@@ -170,6 +181,10 @@ void newInvoice(DocumentController &controller, const QString &number, const QSt
     if (!rowsKept)
         Sql::exec(database, QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM main.%2").arg(kept, rig));
     transaction.commit();
+    if (rowsKept) {
+        copy.refresh();
+        copy.editHeader();
+    }
     controller.workingCopy().setRowCounter(kRows);
     controller.showWorkingCopy();
 }
@@ -177,7 +192,7 @@ void newInvoice(DocumentController &controller, const QString &number, const QSt
 // The whole save as the editor runs it (checks, totals, the number, the
 // warehouse movement with its stock, the header and the rows) against the
 // same writes in bare SQL in one transaction.
-double saveRatio(base::BaseClass &base, const SavedKind &saved, int rounds)
+std::optional<bench::Comparison> saveRounds(base::BaseClass &base, const SavedKind &saved, int rounds)
 {
     const KindProfile &profile = KindProfile::of(saved.kind);
     const QString tes = profile.headerTable, rig = profile.rowsTable;
@@ -187,12 +202,17 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved, int rounds)
     // The bare side's documents are dated another day, so that their keys
     // never meet the editor's.
     const QString bareDay = Dates::toIso(Clock::today().addDays(-1));
-    DocumentController controller(&base, profile);
-    controller.activate();
-    // The search page holds the whole year, as a user leaves it.
-    controller.model().setText(QStringLiteral("RicDT1"), QStringLiteral("01/01/%1").arg(Clock::today().year()));
-    controller.model().setText(QStringLiteral("RicDT2"), QStringLiteral("31/12/%1").arg(Clock::today().year()));
-    controller.runCommand(QStringLiteral("BRicerca"));
+    // The editor of the session (see kSessionSaves), its search page holding
+    // the whole year, as a user leaves it.
+    std::unique_ptr<DocumentController> session;
+    const auto openSession = [&] {
+        session.reset();
+        session = std::make_unique<DocumentController>(&base, profile);
+        session->activate();
+        session->model().setText(QStringLiteral("RicDT1"), QStringLiteral("01/01/%1").arg(Clock::today().year()));
+        session->model().setText(QStringLiteral("RicDT2"), QStringLiteral("31/12/%1").arg(Clock::today().year()));
+        session->runCommand(QStringLiteral("BRicerca"));
+    };
     const QString columns = rowColumns(database, rig);
     QString selected = columns;
     selected.replace(QStringLiteral("\"NumInt\""), QStringLiteral("?"));
@@ -240,6 +260,9 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved, int rounds)
     Written bareWritten, saveWritten;
     QByteArray firstRows;
     for (int round = 0; round <= rounds; ++round) {
+        if (round % kSessionSaves == 0)
+            openSession();
+        DocumentController &controller = *session;
         // Each side on an invoice of its own in the working copy, the bare
         // side first in even rounds.
         const auto bareSide = [&] {
@@ -255,7 +278,7 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved, int rounds)
         bench::inTurn(round, bareSide, saveSide);
         if (!outcome.message.isEmpty() || controller.state() != DocumentController::Browse) {
             std::fprintf(stderr, "salvataggio fallito: %s\n", qPrintable(outcome.message));
-            return -1.0;
+            return std::nullopt;
         }
         bareWritten.documentRows = Sql::value(database, QStringLiteral("SELECT count(*) FROM data.%1 WHERE DataReg = ? "
                                                                        "AND NumInt = ?").arg(rig), {bareDay, bareNumber}).toInt();
@@ -280,7 +303,7 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved, int rounds)
             std::fprintf(stderr, "i due lati non hanno scritto lo stesso: %d/%d/%d contro %d/%d/%d\n", saveWritten.documentRows,
                          saveWritten.movements, saveWritten.movementRows, bareWritten.documentRows, bareWritten.movements,
                          bareWritten.movementRows);
-            return -1.0;
+            return std::nullopt;
         }
     }
     // The first round warms the caches.
@@ -289,7 +312,7 @@ double saveRatio(base::BaseClass &base, const SavedKind &saved, int rounds)
     const bench::Comparison measured{bareTimes, saveTimes};
     std::printf("salvataggio %s di %d righe con movimento: %.2f ms, scritture semplici %.2f ms\n", qPrintable(profile.stem),
                 kRows, measured.oursFastest(), measured.bareFastest());
-    return measured.ratio();
+    return measured;
 }
 
 // 100,000 sales invoices of this year over 500 customers, in random date order.
@@ -328,7 +351,7 @@ void setSearch(DocumentController &controller, const QString &from, const QStrin
     model.setText(controller.profile().searchParty.code, code);
 }
 
-double searchRatio(base::BaseClass &base, int rounds)
+std::optional<bench::Comparison> searchRounds(base::BaseClass &base, int rounds)
 {
     const QSqlDatabase database = base.database();
     const int year = Clock::today().year();
@@ -359,52 +382,56 @@ double searchRatio(base::BaseClass &base, int rounds)
                 kInvoices, qsizetype(found.size()), searchMs, bareMs, qsizetype(bareFound.size()));
     if (found != bareFound || found.isEmpty()) {
         std::fprintf(stderr, "le due ricerche non hanno trovato le stesse fatture\n");
-        return -1.0;
+        return std::nullopt;
     }
-    return measured.ratio();
+    return measured;
 }
 
-// The growth of the resident memory at its peak while `work` runs, in KB.
-qint64 peakGrowthKb(const std::function<void()> &work)
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5"); // the peak starts again from what is resident now
-    clear.close();
-    const qint64 before = bench::memoryKb("VmRSS:");
-    work();
-    return qMax<qint64>(0, bench::memoryKb("VmHWM:") - before);
-}
+// The rounds of the year search's memory, each side in a process of its own.
+constexpr int kMemoryRounds = 9;
+const QString kMemorySide = QStringLiteral("--memory-side");
 
-// The whole year in the search grid: the peak memory until its first rows
-// are in the grid, against stepping the same query to its end.
-double searchYearMemory(base::BaseClass &base)
+// One side of the whole year's memory, in a process of its own on the
+// program folder the parent filled, with a working copy of its own: the
+// editor's search of the whole year until its first rows are in the grid
+// ("search"), or stepping the same query to its end ("bare"). Before it, the
+// same work on one day of the year, so that what the first search of a
+// process pays whatever it finds (the grid's first drawing, the statements'
+// code) is paid; then the peak the year adds to the process. Prints
+// "PEAK <KB> <rows stepped> <the first rows' numbers>".
+int memorySide(const QString &side, const QString &folder)
 {
-    const QSqlDatabase database = base.database();
+    const QString password = ProgramSettings(folder).databasePassword().value_or(QString());
+    QTemporaryDir local;
+    const QString copy = local.filePath(QStringLiteral("locdata.mdb"));
+    if (!QFile::copy(QDir(folder).filePath(QStringLiteral("locdata.mdb")), copy))
+        return 1;
+    auto base = makeBase(folder, password, QStringLiteral("ADMIN"), QStringLiteral("PC9"));
+    base->values().localDbPath = copy;
+    const QSqlDatabase database = base->database();
     const int year = Clock::today().year();
-    const QString from = QStringLiteral("%1-01-01").arg(year), to = QStringLiteral("%1-12-31").arg(year);
-    DocumentController controller(&base, KindProfile::of(DocumentKinds::of("FATVE")));
+    DocumentController controller(base.get(), KindProfile::of(DocumentKinds::of("FATVE")));
     controller.activate();
-    setSearch(controller, QStringLiteral("01/01/%1").arg(year), QStringLiteral("31/12/%1").arg(year), QString());
     QTableView grid;
     grid.setModel(&controller.searchList().result());
     keepTitlesVisible(&grid);
     grid.resize(900, 600);
     grid.show();
 
-    QStringList firstRows, bareFirstRows;
+    QStringList firstRows;
     int stepped = 0;
-    auto bare = [&] {
+    auto bare = [&](const QString &from, const QString &to) {
         QSqlQuery query = Sql::exec(database, kBareSearch + QStringLiteral(" ORDER BY T.DataReg, T.NumInt"), {from, to});
         stepped = 0;
-        bareFirstRows.clear();
+        firstRows.clear();
         while (query.next()) {
             if (stepped++ < PagedRecordModel::kDefaultPageSize)
-                bareFirstRows << query.value(1).toString();
+                firstRows << query.value(1).toString();
         }
         query.finish();
     };
-    auto run = [&] {
+    auto search = [&](const QString &from, const QString &to) {
+        setSearch(controller, Dates::toDisplay(Dates::fromIso(from)), Dates::toDisplay(Dates::fromIso(to)), QString());
         controller.search(true);
         grid.viewport()->repaint();
         firstRows.clear();
@@ -412,22 +439,49 @@ double searchYearMemory(base::BaseClass &base)
         for (int row = 0; row < shown.rowCount() && row < PagedRecordModel::kDefaultPageSize; ++row)
             firstRows << shown.record(row).value(QStringLiteral("NumInt")).toString();
     };
-    bare();
-    run();
-    const qint64 bareKb = peakGrowthKb(bare), yearKb = peakGrowthKb(run);
-    // The whole year held in memory, as a list of every hit holds it.
-    QList<QSqlRecord> everything;
-    const qint64 wholeKb = peakGrowthKb([&] {
-        everything = Sql::records(database, kBareSearch + QStringLiteral(" ORDER BY T.DataReg, T.NumInt"), {from, to});
-    });
-    std::printf("ricerca dell'anno (%d trovate): prime %lld righe nella griglia con %lld KB; "
-                "scorrere la query %lld KB; tutte le righe in memoria %lld KB\n",
-                stepped, qsizetype(firstRows.size()), yearKb, bareKb, wholeKb);
-    if (firstRows != bareFirstRows || stepped != everything.size() || stepped < kInvoices) {
+    const auto work = side == QLatin1String("bare") ? std::function<void(const QString &, const QString &)>(bare)
+                                                    : std::function<void(const QString &, const QString &)>(search);
+    const QString day = QStringLiteral("%1-06-15").arg(year);
+    work(day, day);
+    const qint64 grownKb =
+        bench::peakGrowthKb([&] { work(QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-12-31").arg(year)); });
+    std::printf("PEAK %lld %d %s\n", grownKb, stepped, qPrintable(firstRows.join(QLatin1Char(','))));
+    return 0;
+}
+
+// The whole year in the search grid: the peak memory until its first rows
+// are in the grid, against stepping the same query to its end, each in a
+// process of its own that has not yet searched the year (see memorySide).
+double searchYearMemory(const ProgramFixture &folder, base::BaseClass &base)
+{
+    const int year = Clock::today().year();
+    const int hits = Sql::value(base.database(), QStringLiteral("SELECT count(*) FROM data.FATVETes WHERE DataReg >= ? AND "
+                                                                "DataReg <= ?"),
+                                {QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-12-31").arg(year)})
+                         .toInt();
+    bench::MemoryComparison measured{{}, {}, 1024.0};
+    QByteArray firstRows;
+    bool same = true;
+    const auto side = [&](const char *name, QList<double> &peaks) {
+        const std::optional<QByteArray> line =
+            bench::runAgain({kMemorySide, QLatin1String(name), folder.folder()}, "PEAK ");
+        const QList<QByteArray> parts = line.value_or(QByteArray()).split(' ');
+        peaks << parts.value(0).toDouble();
+        if (firstRows.isEmpty())
+            firstRows = parts.value(2);
+        same = same && line && parts.value(2) == firstRows && !firstRows.isEmpty()
+               && (qstrcmp(name, "bare") != 0 || parts.value(1).toInt() == hits);
+    };
+    for (int round = 0; round < kMemoryRounds; ++round)
+        bench::inTurn(round, [&] { side("bare", measured.barePeaks); }, [&] { side("search", measured.ourPeaks); });
+    std::printf("ricerca dell'anno (%d trovate): prime righe nella griglia con %.0f KB (mediana di %d processi), "
+                "scorrere la query %.0f KB\n",
+                hits, bench::median(measured.ourPeaks), kMemoryRounds, bench::median(measured.barePeaks));
+    if (!same || hits < kInvoices) {
         std::fprintf(stderr, "la ricerca dell'anno non mostra le prime righe della query\n");
         return -1.0;
     }
-    return double(yearKb) / double(qMax<qint64>(bareKb, 1024));
+    return measured.ratio();
 }
 
 // What an engine was told, in order: definitions and operations.
@@ -505,7 +559,7 @@ void chooseEuroAtOnce()
 
 // A stored 1,000-row sales invoice printed to PDF through the editor, against
 // the same pages through the report engine alone.
-double printRatio(base::BaseClass &base, int rounds)
+std::optional<bench::Comparison> printRounds(base::BaseClass &base, int rounds)
 {
     using report::ReportEngine;
     const KindProfile &profile = KindProfile::of(DocumentKinds::of("FATVE"));
@@ -521,7 +575,7 @@ double printRatio(base::BaseClass &base, int rounds)
     editor.runCommand(QStringLiteral("BOk"));
     if (editor.workingCopy().rowCount() != kRows) {
         std::fprintf(stderr, "fattura di %d righe non trovata (%d)\n", kRows, editor.workingCopy().rowCount());
-        return -1.0;
+        return std::nullopt;
     }
     editor.controller().behaviour().print().setReportProject(profile.reportProjects.value(0));
     auto *print = dynamic_cast<DocumentPrint *>(&editor.controller().behaviour().print());
@@ -545,14 +599,14 @@ double printRatio(base::BaseClass &base, int rounds)
     if (editorSink.pages.size() < 20 || editorSink.pages != engineSink.pages) {
         std::fprintf(stderr, "le due stampe non hanno dato le stesse pagine (%lld, %lld)\n",
                      qsizetype(editorSink.pages.size()), qsizetype(engineSink.pages.size()));
-        return -1.0;
+        return std::nullopt;
     }
     const bench::Comparison measured =
         bench::compare(rounds, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(run); });
     const double bareMs = measured.bareFastest(), printMs = measured.oursFastest();
     std::printf("stampa PDF di una fattura di %d righe (%lld pagine): editor %.1f ms, motore da solo %.1f ms\n", kRows,
                 qsizetype(editorSink.pages.size()), printMs, bareMs);
-    return measured.ratio();
+    return measured;
 }
 
 } // namespace
@@ -561,6 +615,8 @@ int main(int argc, char **argv)
 {
     bench::Application app(argc, argv);
     QStringList chosen = app.arguments().mid(1);
+    if (chosen.value(0) == kMemorySide)
+        return memorySide(chosen.value(1), chosen.value(2));
     int rounds = 0;
     if (const qsizetype at = chosen.indexOf(QStringLiteral("--rounds")); at >= 0) {
         rounds = qMax(1, chosen.value(at + 1).toInt());
@@ -573,25 +629,25 @@ int main(int argc, char **argv)
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     fillArchive(*base);
     bool within = true;
-    const auto measured = [&within](const char *name, double ratio, double limit) {
-        within = bench::result(name, ratio, limit) && ratio >= 0 && within;
+    const auto measured = [&within](const char *name, const std::optional<bench::Comparison> &rounds, double limit) {
+        within = rounds && bench::result(name, *rounds, limit) && within;
     };
     if (wanted("search")) {
-        const double search = searchRatio(*base, roundsOr(kSearchRounds));
-        const double yearMemory = searchYearMemory(*base);
+        const auto search = searchRounds(*base, roundsOr(kSearchRounds));
+        const double yearMemory = searchYearMemory(folder, *base);
         measured("search", search, 1.3);
-        measured("search-year-memory", yearMemory, 1.5);
+        within = bench::result("search-year-memory", yearMemory, 1.5) && yearMemory >= 0 && within;
     }
     if (wanted("save") || wanted("print")) {
-        const double sales = saveRatio(*base, {DocumentKinds::of("FATVE"), QStringLiteral("VEN"), QStringLiteral("SCA"), -1.0},
+        const auto sales = saveRounds(*base, {DocumentKinds::of("FATVE"), QStringLiteral("VEN"), QStringLiteral("SCA"), -1.0},
+                                      roundsOr(kSaveRounds));
+        const auto credit = saveRounds(*base, {DocumentKinds::of("FATNC"), QStringLiteral("RES"), QStringLiteral("CAR"), 1.0},
                                        roundsOr(kSaveRounds));
-        const double credit = saveRatio(*base, {DocumentKinds::of("FATNC"), QStringLiteral("RES"), QStringLiteral("CAR"), 1.0},
-                                        roundsOr(kSaveRounds));
         measured("save", sales, 1.5);
         measured("save-credit-note", credit, 1.5);
     }
     if (wanted("print"))
-        measured("print", printRatio(*base, roundsOr(kPrintRounds)), 1.5);
+        measured("print", printRounds(*base, roundsOr(kPrintRounds)), 1.5);
     base.reset();
     return within ? 0 : 1;
 }

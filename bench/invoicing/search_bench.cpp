@@ -10,8 +10,9 @@
 //    the time until the first rows are painted in a grid is printed beside.
 // Both sides of each measure are checked to read the same documents, and
 // take turns; each is timed in processor time, the measure the ratio of each
-// side's fastest rounds (bench::Comparison). Prints one RESULT line per
-// measure; exits with 1 when a ratio is over its limit.
+// side's fastest rounds and, in its "-rounds" line, that of the rounds as a
+// whole (bench::Comparison), both against its limit. Prints the RESULT
+// lines; exits with 1 when a ratio is over its limit.
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Clock.h"
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace amb;
 using namespace amb::invoicing;
@@ -132,7 +134,7 @@ std::unique_ptr<DocumentController> yearSearch(base::BaseClass &base)
 }
 
 // "Ultimo" from the first page, against the bare statement of the last page.
-double searchLast(base::BaseClass &base)
+std::optional<bench::Comparison> searchLast(base::BaseClass &base)
 {
     const QSqlDatabase database = base.database();
     auto controller = yearSearch(base);
@@ -153,7 +155,7 @@ double searchLast(base::BaseClass &base)
         const QString current = controller->searchList().currentRecord().value(QStringLiteral("NumInt")).toString();
         if (last != bareLast || bareLast.size() != kPage || current != bareLast.last()) {
             std::fprintf(stderr, "\"Ultimo\" non mostra l'ultima pagina della ricerca\n");
-            return -1.0;
+            return std::nullopt;
         }
     }
     // The first round warms the caches.
@@ -162,12 +164,12 @@ double searchLast(base::BaseClass &base)
     const bench::Comparison measured{bareTimes, ourTimes};
     const double bareMs = measured.bareFastest(), ourMs = measured.oursFastest();
     std::printf("\"Ultimo\" su %d fatture: %.3f ms, ultima pagina letta da sola %.3f ms\n", kInvoices, ourMs, bareMs);
-    return measured.ratio();
+    return measured;
 }
 
 // The page before the rows held when they start at 90% of the list, against
 // the same page read alone with a seek.
-double searchDeep(base::BaseClass &base)
+std::optional<bench::Comparison> searchDeep(base::BaseClass &base)
 {
     const QSqlDatabase database = base.database();
     auto controller = yearSearch(base);
@@ -193,7 +195,7 @@ double searchDeep(base::BaseClass &base)
                       [&] { ourTimes << bench::cpuMillis([&] { read = list.readPageBefore(); }); });
         if (read != kPage || numbers(list.records(), 0, kPage) != bareRows) {
             std::fprintf(stderr, "la pagina al 90%% non e' quella letta con la ricerca diretta\n");
-            return -1.0;
+            return std::nullopt;
         }
     }
     bareTimes.removeFirst();
@@ -202,12 +204,12 @@ double searchDeep(base::BaseClass &base)
     const double bareMs = measured.bareFastest(), ourMs = measured.oursFastest();
     std::printf("pagina al 90%% di %d fatture: %.3f ms, la stessa pagina letta da sola %.3f ms\n", kInvoices, ourMs,
                 bareMs);
-    return measured.ratio();
+    return measured;
 }
 
 // The list's first page read by its model, against the same first-page
 // statement read alone; the time until the first rows are painted beside it.
-double searchYear(base::BaseClass &base)
+std::optional<bench::Comparison> searchYear(base::BaseClass &base)
 {
     const QSqlDatabase database = base.database();
     auto controller = yearSearch(base);
@@ -225,7 +227,7 @@ double searchYear(base::BaseClass &base)
         bench::inTurn(round, [&] { bareTimes << bench::cpuMillis(bare); }, [&] { ourTimes << bench::cpuMillis(run); });
         if (numbers(model.records()) != bareFirst || bareFirst.size() != kPage) {
             std::fprintf(stderr, "la prima pagina del modello non e' quella della query\n");
-            return -1.0;
+            return std::nullopt;
         }
     }
     bareTimes.removeFirst();
@@ -249,7 +251,7 @@ double searchYear(base::BaseClass &base)
     std::printf("prima pagina dell'anno (%d fatture): modello %.3f ms, query da sola %.3f ms; "
                 "prime righe mostrate in %.3f ms\n",
                 kInvoices, ourMs, bareMs, median(shownTimes));
-    return measured.ratio();
+    return measured;
 }
 
 } // namespace
@@ -264,13 +266,13 @@ int main(int argc, char **argv)
     filling.start();
     fillArchive(base->database());
     std::printf("archivio di %d fatture scritto in %.1f s\n", kInvoices, double(filling.elapsed()) / 1000.0);
-    const double last = searchLast(*base);
-    const double deep = searchDeep(*base);
-    const double year = searchYear(*base);
-    bool within = last > 0 && deep > 0 && year > 0;
-    within = bench::result("search-last", last, 2.0) && within;
-    within = bench::result("search-deep", deep, 2.0) && within;
-    within = bench::result("search-year", year, 1.5) && within;
+    const auto last = searchLast(*base);
+    const auto deep = searchDeep(*base);
+    const auto year = searchYear(*base);
+    bool within = last && deep && year;
+    within = last && bench::result("search-last", *last, 2.0) && within;
+    within = deep && bench::result("search-deep", *deep, 2.0) && within;
+    within = year && bench::result("search-year", *year, 1.5) && within;
     base.reset();
     return within ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Benchmark of the sales invoice's totals: the expenses total, the VAT
-// summary and the document totals recomputed (as after a row is saved) for
-// a document of 250, 500 and 1,000 rows, measured in the same run in
+// summary and the document totals recomputed from every row (as a save
+// reads them from the working copy's table) for a document of 250, 500 and
+// 1,000 rows, measured in the same run in
 // processor time, the sizes taking turns round after round. The work should
 // grow with the rows and no faster: the ratios of the times should stay at
 // or below the ratios of the rows (2 and 4).
@@ -9,8 +10,9 @@
 // "RESULT totals-rows": the 1,000-row document's time against its bare
 // limit, four times the 250-row one's, that is the time of a row in the
 // large document against a row in the small one (limit 1.5: a row of the
-// large document may cost half as much again, no more); exits with 1 when
-// it is over.
+// large document may cost half as much again, no more), and
+// "RESULT totals-rows-rounds", the same over the recomputes as a whole
+// (bench::Comparison); exits with 1 when either is over.
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Clock.h"
@@ -59,15 +61,20 @@ void setText(DocumentEditor &editor, const char *name, const QString &text)
 }
 
 // The editor's totals recomputed on `rows` rows just written: the processor
-// milliseconds of each of a few recomputes after a first one.
+// milliseconds of each of a few recomputes after a first one, each reading
+// the rows from the table, as a save does.
 QList<double> recompute(DocumentEditor &editor, int rows)
 {
     fillRows(editor.workingCopy().database(), rows);
     TotalsPart &totals = editor.controller().behaviour().totals();
-    totals.refreshTotals();
+    const auto fromTheTable = [&totals] {
+        const SalesTotals::Hold read = totals.holdRowSums();
+        totals.refreshTotals();
+    };
+    fromTheTable();
     QList<double> times;
     for (int repeat = 0; repeat < kRepeats; ++repeat)
-        times << bench::cpuMillis([&totals] { totals.refreshTotals(); });
+        times << bench::cpuMillis(fromTheTable);
     return times;
 }
 
@@ -79,7 +86,7 @@ int main(int argc, char **argv)
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
-    double ratio = 0.0;
+    bench::Comparison measured;
     {
         DocumentEditor editor(base.get(), KindProfile::of(DocumentKinds::of("FATVE")));
         editor.show();
@@ -115,9 +122,9 @@ int main(int argc, char **argv)
         QList<double> linear;
         for (double ms : times[0])
             linear << 4.0 * ms;
-        ratio = bench::Comparison{linear, times[2]}.ratio();
+        measured = bench::Comparison{linear, times[2]};
         Sql::exec(base->database(), QStringLiteral("DELETE FROM main.FATVERig"));
     }
     base.reset();
-    return bench::result("totals-rows", ratio, 1.5) ? 0 : 1;
+    return bench::result("totals-rows", measured, 1.5) ? 0 : 1;
 }

@@ -11,10 +11,11 @@
 //                  against the bare insert-select in one transaction.
 // Each side is timed in processor time: the process's, with the reader
 // program's where the import runs it; each measure is the ratio of each
-// side's fastest rounds (bench::Comparison).
-// Prints one RESULT line per measure (the timings on standard error); exits
-// with 1 when the two sides of a measure did not write the same rows or a
-// ratio is over its limit.
+// side's fastest rounds and, in its "-rounds" line, that of the rounds as a
+// whole (bench::Comparison), both against its limit.
+// Prints the RESULT lines (the timings on standard error); exits with 1 when
+// the two sides of a measure did not write the same rows or a ratio is over
+// its limit.
 //
 //   build/bench/bench_import
 #include "BaseFixture.h"
@@ -211,7 +212,7 @@ bool measure(const char *name, const QSqlDatabase &database, const Work &ours, c
     const bench::Comparison measured{bareTimes, oursTimes};
     std::fprintf(stderr, "%s: importazione di %d clienti %.1f ms, limite %.1f ms (processore)\n", name, kCustomers,
                  measured.oursFastest(), measured.bareFastest());
-    const bool ok = bench::result(name, measured.ratio(), kLimit);
+    const bool ok = bench::result(name, measured, kLimit);
     if (!sameWork)
         std::fprintf(stderr, "%s: le due parti non hanno scritto le stesse righe\n", name);
     return ok && sameWork;

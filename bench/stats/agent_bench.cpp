@@ -15,8 +15,9 @@
 // Both sides are work of this process, timed in its processor time.
 // Prints each side's time (the mean of its fastest rounds, bench::fastest)
 // and "RESULT agent-summary <ratio> limit 1.50 ok" (or OVER), the ratio of
-// those times; exits with 1 when the run takes more than 1.5 times the bare
-// limit, or when the two sides differ.
+// those times, and "RESULT agent-summary-rounds", that of the rounds as a
+// whole (bench::Comparison); exits with 1 when either is over 1.5, or when
+// the two sides differ.
 #include "AgentArchive.h"
 #include "AgentSummary.h"
 #include "BaseFixture.h"
@@ -183,7 +184,7 @@ int main(int argc, char **argv)
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     bool same = false;
-    double ratio = 0.0;
+    bench::Comparison measured;
     {
         const QSqlDatabase db = base->database();
         const double filling = millis([&] { fillArchive(db); });
@@ -211,7 +212,8 @@ int main(int argc, char **argv)
                    [&] { runs << cpuMillis([&] { summary(db); }); });
             sums << cpuMillis([&] { sumsOnly(db); });
         }
-        ratio = bench::Comparison{limits, runs}.ratio();
+        measured = bench::Comparison{limits, runs};
+        const double ratio = measured.ratio();
         std::printf("Elaborazione %.0f ms, limite in SQL semplice %.0f ms (processore), rapporto %.2f\n", fastest(runs),
                     fastest(limits), ratio);
         std::printf("Solo le somme sui documenti (senza copia ne' elenchi): %.1f ms\n", fastest(sums));
@@ -221,5 +223,5 @@ int main(int argc, char **argv)
         std::printf("DIVERSI: il riepilogo e il limite non hanno fatto lo stesso lavoro\n");
         return 1;
     }
-    return bench::result("agent-summary", ratio, 1.5) ? 0 : 1;
+    return bench::result("agent-summary", measured, 1.5) ? 0 : 1;
 }

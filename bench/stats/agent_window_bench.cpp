@@ -11,9 +11,8 @@
 // Each side runs in a process of its own, so that its peak memory is its
 // own: the program is started again with "--side window" or "--side library"
 // and a program folder, the two sides in turn, and each child prints the
-// processor time of its work (every thread of it), that of its scroll (the
-// fastest of kScrolls, each from the list's top, bench::fastest) and its
-// peak resident memory (the window's after the scrolls too; the library's
+// processor time of its work (every thread of it), that of each of its
+// kScrolls scrolls (each from the list's top) and its peak resident memory (the window's after the scrolls too; the library's
 // before its plain table, which stands in for the window's drawing). The
 // grid's viewport and column widths are asked of a window first ("--side
 // grid"). Both sides must give the same sums, leave the same work table and
@@ -26,9 +25,12 @@
 //   RESULT agent-window-memory <peak of the window / peak of the library> limit 1.30 ok
 //   RESULT agent-window-time <time of the window / time of the library> limit 1.50 ok
 //   RESULT agent-window-scroll <time of the scroll / time of the plain page drawn> limit 2.20 ok
-// (or OVER); exits with 1 when a ratio is over its limit or the sides differ.
-// Fifteen rounds of each side; the times are the ratios of each side's
-// fastest rounds (bench::Comparison), the memory the ratio of the medians:
+// (or OVER), and after each of the times its "-rounds" line; exits with 1
+// when a ratio is over its limit or the sides differ. Fifteen rounds of each
+// side; the times are the ratios of each side's fastest rounds and of the
+// rounds as a whole (bench::Comparison; the scrolls of the two processes of
+// a round taken in pairs, in order), the memory the median of the rounds'
+// own ratios (bench::MemoryComparison):
 // about two minutes at 1,000,000 invoices once the archive is written
 // (about 15 s, the first time).
 // `bench_agent_window 10000 100000 1000000` prints the figures of each size;
@@ -271,7 +273,7 @@ int runSide(const QString &side, const QString &folder, const GridShape &grid)
     const QSqlDatabase db = base->database();
     QStringList sums;
     double ms = 0.0;
-    double scrollMs = 0.0;
+    QList<double> scrolls;
     QString last;
     qint64 beforeKb = 0;
     qint64 peakKb = 0;
@@ -298,7 +300,6 @@ int runSide(const QString &side, const QString &folder, const GridShape &grid)
         auto *grid = window.findChild<QTableView *>(QStringLiteral("GridVE"));
         QCoreApplication::processEvents();
         QScrollBar *bar = WindowedGrid::around(grid)->scrollBar();
-        QList<double> scrolls;
         for (int scroll = 0; scroll < kScrolls; ++scroll) {
             bar->setValue(bar->minimum()); // back to the top, not measured
             grid->viewport()->repaint();
@@ -307,7 +308,6 @@ int runSide(const QString &side, const QString &folder, const GridShape &grid)
                 grid->viewport()->repaint();
             });
         }
-        scrollMs = bench::fastest(scrolls);
         const QAbstractItemModel *model = grid->model();
         const QModelIndex end = model->index(model->rowCount() - 1, 1);
         if (grid->viewport()->rect().contains(grid->visualRect(end)))
@@ -326,13 +326,11 @@ int runSide(const QString &side, const QString &folder, const GridShape &grid)
         setUpPlainTable(table, page);
         plainLastPage(db, page, table);
         fitPlainTable(table, grid);
-        QList<double> scrolls;
         for (int scroll = 0; scroll < kScrolls; ++scroll) {
             page.setRows({}); // back to nothing, not measured
             table.viewport()->repaint();
             scrolls << bench::cpuMillis([&] { last = plainLastPage(db, page, table); });
         }
-        scrollMs = bench::fastest(scrolls);
         GridShape drawn{table.viewport()->size(), {}};
         for (int column = 0; column < PlainPage::kColumns; ++column)
             drawn.widths << table.columnWidth(column);
@@ -341,8 +339,11 @@ int runSide(const QString &side, const QString &folder, const GridShape &grid)
     }
     if (peakKb == 0)
         peakKb = memoryKb("VmHWM:");
-    std::printf("SIDE %.1f %lld %lld %.4f %s | %s | ultima %s\n", ms, peakKb, qMax<qint64>(0, peakKb - beforeKb),
-                scrollMs, qPrintable(sums.join(QLatin1Char(' '))), qPrintable(workTableDigest(db)), qPrintable(last));
+    QStringList scrollTimes;
+    for (double scroll : scrolls)
+        scrollTimes << QString::number(scroll, 'f', 4);
+    std::printf("SIDE %.1f %lld %lld %s %s | %s | ultima %s\n", ms, peakKb, qMax<qint64>(0, peakKb - beforeKb),
+                qPrintable(scrollTimes.join(QLatin1Char(','))), qPrintable(sums.join(QLatin1Char(' '))), qPrintable(workTableDigest(db)), qPrintable(last));
     return 0;
 }
 
@@ -351,7 +352,7 @@ int runSide(const QString &side, const QString &folder, const GridShape &grid)
 struct SideRun
 {
     double ms = 0.0;
-    double scrollMs = 0.0;
+    QList<double> scrollMs; // each scroll's
     double peakMb = 0.0;
     double growthMb = 0.0;
     QString check;
@@ -389,7 +390,8 @@ SideRun runChild(const QString &side, const QString &folder, const GridShape &gr
         run.ms = parts.value(1).toDouble();
         run.peakMb = parts.value(2).toDouble() / 1024.0;
         run.growthMb = parts.value(3).toDouble() / 1024.0;
-        run.scrollMs = parts.value(4).toDouble();
+        for (const QByteArray &scroll : parts.value(4).split(','))
+            run.scrollMs << scroll.toDouble();
         qsizetype checkFrom = 0;
         for (int part = 0; part < 5; ++part)
             checkFrom += parts.value(part).size() + 1;
@@ -412,7 +414,7 @@ struct SideSamples
         ok = ok && run.ok && (check.isEmpty() || check == run.check);
         check = run.check;
         ms << run.ms;
-        scrollMs << run.scrollMs;
+        scrollMs += run.scrollMs;
         peakMb << run.peakMb;
         growthMb << run.growthMb;
     }
@@ -420,9 +422,9 @@ struct SideSamples
 
 struct Figures
 {
-    double windowMs = 0.0, libraryMs = 0.0, windowMb = 0.0, libraryMb = 0.0;
-    double windowScrollMs = 0.0, libraryScrollMs = 0.0;
-    double timeRatio = 0.0, scrollRatio = 0.0; // of each side's fastest rounds
+    double windowMb = 0.0, libraryMb = 0.0;
+    bench::Comparison time, scroll; // the scrolls of each round's processes, in pairs
+    double memoryRatio = 0.0;       // the median of the rounds' own ratios
     bool same = false;
 };
 
@@ -438,23 +440,21 @@ Figures measure(int invoices)
             [&] { window.take(QStringLiteral("window"), folder, grid); });
     }
     Figures figures;
-    figures.windowMs = fastest(window.ms);
-    figures.libraryMs = fastest(library.ms);
     figures.windowMb = median(window.peakMb);
     figures.libraryMb = median(library.peakMb);
-    figures.windowScrollMs = fastest(window.scrollMs);
-    figures.libraryScrollMs = fastest(library.scrollMs);
-    figures.timeRatio = bench::Comparison{library.ms, window.ms}.ratio();
-    figures.scrollRatio = bench::Comparison{library.scrollMs, window.scrollMs}.ratio();
+    figures.memoryRatio = bench::MemoryComparison{library.peakMb, window.peakMb}.ratio();
+    figures.time = {library.ms, window.ms};
+    figures.scroll = {library.scrollMs, window.scrollMs};
     figures.same = window.ok && library.ok && window.check == library.check && !window.check.isEmpty() && !grid.isEmpty();
     std::printf("%d fatture: finestra %.2f s, picco %.0f MB (+%.0f MB durante Elabora); libreria da sola %.2f s, "
                 "picco %.0f MB (+%.0f MB)\n  somme e tabella di lavoro: finestra %s\n"
                 "                              libreria %s\n"
                 "  fine dell'elenco: barra di scorrimento della finestra %.3f ms, ultima pagina in SQL in una tabella "
                 "semplice della stessa forma (%s) %.3f ms\n",
-                invoices, figures.windowMs / 1000.0, figures.windowMb, median(window.growthMb),
-                figures.libraryMs / 1000.0, figures.libraryMb, median(library.growthMb), qPrintable(window.check),
-                qPrintable(library.check), figures.windowScrollMs, qPrintable(grid.text()), figures.libraryScrollMs);
+                invoices, figures.time.oursFastest() / 1000.0, figures.windowMb, median(window.growthMb),
+                figures.time.bareFastest() / 1000.0, figures.libraryMb, median(library.growthMb), qPrintable(window.check),
+                qPrintable(library.check), figures.scroll.oursFastest(), qPrintable(grid.text()),
+                figures.scroll.bareFastest());
     std::fflush(stdout);
     return figures;
 }
@@ -489,8 +489,8 @@ int main(int argc, char **argv)
         std::printf("DIVERSI: la finestra e la libreria non hanno dato le stesse somme e la stessa tabella\n");
         return 1;
     }
-    const bool memoryOk = bench::result("agent-window-memory", largest.windowMb / largest.libraryMb, 1.3);
-    const bool timeOk = bench::result("agent-window-time", largest.timeRatio, 1.5);
-    const bool scrollOk = bench::result("agent-window-scroll", largest.scrollRatio, kScrollLimit);
+    const bool memoryOk = bench::result("agent-window-memory", largest.memoryRatio, 1.3);
+    const bool timeOk = bench::result("agent-window-time", largest.time, 1.5);
+    const bool scrollOk = bench::result("agent-window-scroll", largest.scroll, kScrollLimit);
     return memoryOk && timeOk && scrollOk ? 0 : 1;
 }

@@ -4,10 +4,9 @@
 // archive of 100,000 sales invoices with 10,000 service invoices and 10,000
 // credit notes, nine in ten of them the agent's: about 2,100 pages.
 //
-//   long-print-memory  the peak memory the long print adds to the process,
+//   long-print-memory  the peak memory the long print adds to a process,
 //                      against what a print of one month of the same agent
-//                      (about 180 pages) adds in the same round: limit 1.5
-//                      (flat);
+//                      (about 180 pages) adds: limit 1.5 (flat);
 //   long-print         the long print's processor time (the process's, every
 //                      thread) against the report engine laying
 //                      out and drawing the same pages from the same lines
@@ -17,11 +16,15 @@
 // Both sides of long-print must give the same pages, text for text (checked
 // once before the timed rounds); the sides alternate, five rounds of them
 // (about three minutes). The time is the ratio of each side's fastest
-// rounds (bench::Comparison); the memory, which another program's load
-// does not move, the median of the rounds' own ratios. The peak of one print
-// is what /proc/self/status says of VmHWM after it, against VmRSS before it,
-// once the peak was reset (/proc/self/clear_refs) and the freed memory given
-// back (malloc_trim).
+// rounds and, in "long-print-rounds", that of the rounds as a whole
+// (bench::Comparison). Each print whose memory is measured runs in a
+// process of its own, which has printed nothing but one day before it: its
+// peak is never one an earlier print of the same pages already paid. The
+// peak of one print is what /proc/self/status says of VmHWM after it,
+// against VmRSS before it, once the peak was reset (/proc/self/clear_refs)
+// and the freed memory given back (malloc_trim); the measure, which another
+// program's load does not move, is the median of the rounds' own ratios
+// (bench::MemoryComparison).
 //
 // With "--figures N ..." it prints instead, for archives of N sales invoices
 // each (with a tenth of N service invoices and credit notes), the time, the
@@ -37,6 +40,7 @@
 #include "BenchSupport.h"
 #include "Database.h"
 #include "ModalDriver.h"
+#include "ProgramSettings.h"
 #include "QuietReportUi.h"
 #include "ReportEngine.h"
 #include "ReportLayout.h"
@@ -51,7 +55,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <malloc.h>
 
 using namespace amb;
 using namespace amb::stats;
@@ -62,21 +65,6 @@ namespace {
 
 constexpr int kInvoices = 100000;
 constexpr int kAgent = 1;
-
-// --- memory of the process -------------------------------------------------------------
-
-// The memory one piece of work adds to the process at its peak, in kB.
-qint64 peakGrowthKb(const std::function<void()> &work)
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        qFatal("cannot reset the peak memory of the process");
-    clear.close();
-    const qint64 before = bench::memoryKb("VmRSS:");
-    work();
-    return bench::memoryKb("VmHWM:") - before;
-}
 
 // --- the sides ---------------------------------------------------------------------------
 
@@ -172,6 +160,32 @@ const QDate kYearTo(2002, 12, 31);
 // About a twelfth of the year: some 150 pages.
 const QDate kMonthTo(2002, 2, 1);
 
+const QString kMemorySide = QStringLiteral("--memory-side");
+
+// One print's memory, in a process of its own on the program folder the
+// parent filled, with a working copy of its own: the agent's work table of
+// the period filled ("month" or "year"), a print of one day first, which
+// pays what the first print of a process pays whatever its length (the
+// project read, its fonts, the PDF writer), then the peak the period's print
+// adds to the process. Prints "PEAK <KB>".
+int memorySide(const QString &period, const QString &folder)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("locdata.mdb"));
+    if (!QFile::copy(QDir(folder).filePath(QStringLiteral("locdata.mdb")), copy))
+        return 1;
+    auto base = makeBase(folder, ProgramSettings(folder).databasePassword().value_or(QString()), QStringLiteral("ADMIN"),
+                         QStringLiteral("PC9"));
+    base->values().localDbPath = copy;
+    const Station station{*base, dir.filePath(QStringLiteral("riepilogo.pdf"))};
+    const QDate to = period == QLatin1String("year") ? kYearTo : kMonthTo;
+    station.run(kYearFrom, kYearFrom);
+    station.print(kYearFrom, kYearFrom);
+    station.run(kYearFrom, to);
+    std::printf("PEAK %lld\n", bench::peakGrowthKb([&] { station.print(kYearFrom, to); }));
+    return 0;
+}
+
 int figures(const QStringList &sizes)
 {
     for (const QString &size : sizes) {
@@ -183,7 +197,7 @@ int figures(const QStringList &sizes)
         fillAgentArchive(base->database(), invoices, invoices / 10, AgentArchiveDates::Scattered);
         station.run(kYearFrom, kYearTo);
         double ms = 0.0;
-        const qint64 growth = peakGrowthKb([&] { ms = millis([&] { station.print(kYearFrom, kYearTo); }); });
+        const qint64 growth = bench::peakGrowthKb([&] { ms = millis([&] { station.print(kYearFrom, kYearTo); }); });
         const qint64 peak = bench::memoryKb("VmHWM:");
         std::printf("%d fatture di vendita: stampa in euro %.1f s, %d pagine, picco del processo %lld MB "
                     "(la stampa aggiunge %lld MB), PDF di %lld MB\n",
@@ -203,6 +217,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--figures"))
         return figures(args.mid(1));
+    if (args.value(0) == kMemorySide)
+        return memorySide(args.value(1), args.value(2));
     const int rounds = args.isEmpty() ? 5 : qMax(1, args.first().toInt());
 
     ProgramFixture folder;
@@ -234,12 +250,26 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QList<double> longMs, bareMs;
-    QList<double> longKb, shortKb;
+    // The memory: each print in a process of its own (see memorySide), the
+    // month's and the year's in turn.
+    bench::MemoryComparison memory{{}, {}, 1024.0};
+    bool memoryRead = true;
     for (int round = 0; round < rounds; ++round) {
-        station.run(kYearFrom, kMonthTo);
-        shortKb << peakGrowthKb([&] { station.print(kYearFrom, kMonthTo); });
-        station.run(kYearFrom, kYearTo);
+        const auto side = [&](const char *period, QList<double> &grown) {
+            const std::optional<QByteArray> line =
+                bench::runAgain({kMemorySide, QLatin1String(period), folder.folder()}, "PEAK ");
+            grown << (line ? line->toDouble() : 0.0);
+            memoryRead = memoryRead && line.has_value();
+        };
+        inTurn(round, [&] { side("month", memory.barePeaks); }, [&] { side("year", memory.ourPeaks); });
+        std::printf("  giro %d: stampa lunga +%.1f MB, stampa di un mese +%.1f MB\n", round + 1,
+                    memory.ourPeaks.last() / 1024, memory.barePeaks.last() / 1024);
+        std::fflush(stdout);
+    }
+
+    QList<double> longMs, bareMs;
+    station.run(kYearFrom, kYearTo);
+    for (int round = 0; round < rounds; ++round) {
         inTurn(
             round,
             [&] {
@@ -247,26 +277,21 @@ int main(int argc, char **argv)
                     ReportRenderer::writePdf(bareDocument(project, variables, capture.lines), barePdf, nullptr);
                 });
             },
-            [&] {
-                longKb << peakGrowthKb([&] { longMs << bench::cpuMillis([&] { station.print(kYearFrom, kYearTo); }); });
-            });
-        std::printf("  giro %d: stampa lunga %.1f s (+%.1f MB), limite %.1f s, stampa di un mese +%.1f MB\n", round + 1,
-                    longMs.last() / 1000, longKb.last() / 1024, bareMs.last() / 1000, shortKb.last() / 1024);
+            [&] { longMs << bench::cpuMillis([&] { station.print(kYearFrom, kYearTo); }); });
+        std::printf("  giro %d: stampa lunga %.1f s, limite %.1f s\n", round + 1, longMs.last() / 1000,
+                    bareMs.last() / 1000);
         std::fflush(stdout);
     }
-    // Each round's own memory ratio: both prints of a round start from the
-    // same state of the process.
-    QList<double> memoryRatios;
-    for (int round = 0; round < rounds; ++round)
-        memoryRatios << longKb.at(round) / qMax(1.0, shortKb.at(round));
-    const double memoryRatio = median(memoryRatios);
     const bench::Comparison time{bareMs, longMs};
-    std::printf("Memoria aggiunta al picco: stampa lunga %.1f MB, stampa di un mese %.1f MB\n", median(longKb) / 1024,
-                median(shortKb) / 1024);
+    std::printf("Memoria aggiunta al picco: stampa lunga %.1f MB, stampa di un mese %.1f MB\n",
+                median(memory.ourPeaks) / 1024, median(memory.barePeaks) / 1024);
     std::printf("Tempo di processore: stampa lunga %.1f s, il motore sulle stesse righe in memoria %.1f s\n",
                 time.oursFastest() / 1000, time.bareFastest() / 1000);
-    const double timeRatio = time.ratio();
-    const bool memoryOk = bench::result("long-print-memory", memoryRatio, 1.5);
-    const bool timeOk = bench::result("long-print", timeRatio, 1.5);
+    if (!memoryRead) {
+        std::printf("la memoria di una stampa non e' stata letta\n");
+        return 1;
+    }
+    const bool memoryOk = bench::result("long-print-memory", memory.ratio(), 1.5);
+    const bool timeOk = bench::result("long-print", time, 1.5);
     return memoryOk && timeOk ? 0 : 1;
 }

@@ -8,7 +8,8 @@
 //    the period grouped by the customer's id, the groups then joined to the
 //    codes and merged by code, written into the same work table in the
 //    order first met, as the chart shows them. Both sides must leave the
-//    same rows in the same order; the worst ratio counts (limit 1.5).
+//    same rows in the same order; the worst ratio counts (limit 1.5), and
+//    in "statistic-rounds" the worst of the rounds as a whole.
 // 2. "chart-fill" and "chart-fill-global": the chart viewer's fill of 1,000
 //    rows (one amount: 1,000 bars; "Globale": 3,000 bars), chart and grid,
 //    against a bare fill of the same: the rows read from the same table by
@@ -18,9 +19,10 @@
 //    the events it leaves to paint, in processor time. Both sides must draw
 //    the same bars and show the same cells.
 //
-// Each ratio is that of each side's fastest rounds (bench::Comparison).
-// Prints one RESULT line per measure; exits with 1 when one is over its
-// limit or the two sides of the statistic differ. `bench_stats chart` runs
+// Each ratio is that of each side's fastest rounds and, in its "-rounds"
+// line, that of the rounds as a whole (bench::Comparison), both against its
+// limit. Prints the RESULT lines; exits with 1 when one is over its limit
+// or the two sides of the statistic differ. `bench_stats chart` runs
 // the chart fills alone.
 #include "BarChartView.h"
 #include "BaseFixture.h"
@@ -154,8 +156,8 @@ QStringList contents(const QSqlDatabase &db)
 }
 
 // One statistic against its grouped query, sides alternating; false when
-// the rows differ.
-bool compare(const QSqlDatabase &db, Split split, int invoices, double *ratio)
+// the rows differ. `worst` keeps the largest of each of the two ratios.
+bool compare(const QSqlDatabase &db, Split split, int invoices, double worst[2])
 {
     const char *name = split == Split::Year ? "anno" : "mese";
     statistic(db, split, invoices);
@@ -174,12 +176,13 @@ bool compare(const QSqlDatabase &db, Split split, int invoices, double *ratio)
                [&] { statisticTimes << cpuMillis([&] { statistic(db, split, invoices); }); });
     }
     const bench::Comparison measured{groupedTimes, statisticTimes};
-    const double mine = measured.oursFastest();
-    const double limit = measured.bareFastest();
-    *ratio = measured.ratio();
+    bench::keepRounds(qPrintable(QStringLiteral("statistic-%1-%2").arg(invoices).arg(QLatin1String(name))), measured);
+    worst[0] = std::max(worst[0], measured.ratio());
+    worst[1] = std::max(worst[1], measured.roundsRatio());
     std::printf("%7d fatture in ordine di data, per %-4s %6lld righe: statistica %7.1f ms, SQL %7.1f ms (processore), "
-                "rapporto %.2f\n",
-                invoices, name, qlonglong(ours.size()), mine, limit, *ratio);
+                "rapporto %.2f, dei giri %.2f\n",
+                invoices, name, qlonglong(ours.size()), measured.oursFastest(), measured.bareFastest(), measured.ratio(),
+                measured.roundsRatio());
     return true;
 }
 
@@ -384,7 +387,7 @@ bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
         std::printf("Riempimento di 1.000 righe, %s (%lld barre): %.1f ms, serie semplice e griglia %.1f ms "
                     "(processore)\n",
                     qPrintable(amount->currentText()), qlonglong(viewer.bars().size()), fastest(fills), fastest(bares));
-        fast &= bench::result(index == 3 ? "chart-fill-global" : "chart-fill", bench::Comparison{bares, fills}.ratio(), 1.5);
+        fast &= bench::result(index == 3 ? "chart-fill-global" : "chart-fill", bench::Comparison{bares, fills}, 1.5);
     }
     return fast;
 }
@@ -398,7 +401,7 @@ int main(int argc, char **argv)
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
-    double worst = 0.0;
+    double worst[2] = {0.0, 0.0};
     bool same = true;
     bool fillsFast = true;
     {
@@ -408,11 +411,8 @@ int main(int argc, char **argv)
                 break;
             const double filling = millis([&] { fillArchive(db, invoices); });
             std::printf("Archivio: %d fatture di %d clienti scritte in %.0f ms\n", invoices, kCustomers, filling);
-            for (Split split : {Split::Year, Split::Month}) {
-                double ratio = 0.0;
-                same = same && compare(db, split, invoices, &ratio);
-                worst = std::max(worst, ratio);
-            }
+            for (Split split : {Split::Year, Split::Month})
+                same = same && compare(db, split, invoices, worst);
         }
         fillsFast = fillBenchmark(db, *base);
     }
@@ -421,6 +421,7 @@ int main(int argc, char **argv)
         return 1;
     if (chartOnly)
         return fillsFast ? 0 : 1;
-    const bool fast = bench::result("statistic", worst, 1.5);
+    const bool fastest = bench::result("statistic", worst[0], 1.5);
+    const bool fast = bench::result("statistic-rounds", worst[1], 1.5) && fastest;
     return fast && fillsFast ? 0 : 1;
 }

@@ -1,12 +1,18 @@
 // Composing a sales invoice from a 1,000-row delivery note through the
 // wizard's composition (number, header, rows and the header's totals worked
-// out of the rows, in one transaction), against the bare insert-select of
-// the same 1,000 rows and the bare sums by VAT code that give the same
-// totals, in one transaction, measured in the same run in processor time
-// (both are work of this process). Prints each side's time (the mean of its
-// fastest rounds, bench::fastest) and "RESULT compose <ratio> limit 3.00 ok"
-// (or OVER), the ratio of those times; exits with 1 when the two did not
-// write the same rows and work out the same totals, or the ratio is over 3.
+// out of the rows, in one transaction), against the bare writes of the same
+// invoice in one transaction: a number of a register of its own, the
+// totals worked out of the note's rows as the composition works them out
+// (the rows grouped by VAT code, each group's VAT the sum of its rows' VAT
+// to the cent, each lire total the euro one converted), the header written
+// with them and the 1,000 rows copied by one insert-select. Both are work
+// of this process, measured in the same run in processor time; what each
+// side wrote is checked after its timed round, outside it. Prints each
+// side's time (the mean of its fastest rounds, bench::fastest), "RESULT
+// compose <ratio> limit 2.00 ok" (or OVER), the ratio of those times, and
+// "RESULT compose-rounds", the ratio of the rounds as a whole
+// (bench::Comparison); exits with 1 when the two did not write the same
+// rows and the same totals, or either ratio is over 2.
 //
 //   build/bench/bench_compose
 #include "Amounts.h"
@@ -53,16 +59,22 @@ void addDeliveryNote(const QSqlDatabase &database, const QString &dataReg)
     transaction.commit();
 }
 
-// The euro taxable, VAT and total stored on a composed invoice's header.
+// The six totals stored on an invoice's header (euro and lire of the
+// taxable, the VAT and the total).
 QList<double> totalsOf(const QSqlDatabase &database, const TargetKind &target, const QString &dataReg, qint32 numInt)
 {
-    QList<double> totals;
+    QStringList columns;
     for (const QString &part : target.totals)
-        totals << Sql::value(database,
-                             QStringLiteral("SELECT %1 FROM %2 WHERE DataReg = ? AND NumInt = ?")
-                                 .arg(Sql::identifier(target.euroTotal(part)), Sql::table(db::Data, target.headerTable)),
-                             {dataReg, numInt})
-                      .toDouble();
+        columns << Sql::identifier(target.euroTotal(part)) << Sql::identifier(target.lireTotal(part));
+    const QSqlRecord stored = Sql::records(database,
+                                           QStringLiteral("SELECT %1 FROM %2 WHERE DataReg = ? AND NumInt = ?")
+                                               .arg(columns.join(QStringLiteral(", ")),
+                                                    Sql::table(db::Data, target.headerTable)),
+                                           {dataReg, numInt})
+                                  .value(0);
+    QList<double> totals;
+    for (int i = 0; i < stored.count(); ++i)
+        totals << stored.value(i).toDouble();
     return totals;
 }
 
@@ -73,14 +85,24 @@ int rowsOf(const QSqlDatabase &database, const QString &dataReg, qint32 numInt)
         .toInt();
 }
 
-// The ratio of the composition's fastest rounds to the bare insert-select's;
-// `sameWork` tells whether both wrote the same rows every time and the same totals.
-double composeRatio(base::BaseClass &base, bool &sameWork)
+// The bare side's register: numbers of its own, so that its invoices never
+// meet the composition's.
+const QString kBareRegister = QStringLiteral("BARE");
+
+// The rounds of the composition and of the bare side, in turn; `sameWork`
+// tells whether both wrote the same rows every time and the same totals.
+// What each side wrote is checked after it was timed.
+bench::Comparison composeRounds(base::BaseClass &base, bool &sameWork)
 {
     const QSqlDatabase database = base.database();
     const QDate noteDate = Clock::today().addDays(-1);
     addDeliveryNote(database, Dates::toIso(noteDate));
     const QString today = Dates::toIso(Clock::today());
+    // The bare side's invoices are dated another day, so that their keys
+    // never meet the composition's.
+    const QString bareDay = Dates::toIso(noteDate.addDays(-1));
+    const QString year = base.values().fiscalYearCode;
+    const double euroRate = base.values().euroRate;
 
     CompositionRequest request;
     request.source = WizardKinds::source(1);
@@ -91,57 +113,89 @@ double composeRatio(base::BaseClass &base, bool &sameWork)
     request.sourceNumInt = kNoteNumber;
     request.sourceNumero = QString::number(kNoteNumber);
     const std::unique_ptr<DocumentComposer> composer = DocumentComposer::create(base);
+    CompositionResult composed;
+    auto compose = [&] { composed = composer->compose(request); };
+    // What the composition wrote, read after its round was timed.
     QList<double> composedTotals;
-
-    auto compose = [&] {
-        const CompositionResult result = composer->compose(request);
-        if (result.status != CompositionResult::Status::Composed) {
-            std::fprintf(stderr, "composizione fallita: %s\n", qPrintable(result.text));
+    auto checkComposed = [&] {
+        if (composed.status != CompositionResult::Status::Composed) {
+            std::fprintf(stderr, "composizione fallita: %s\n", qPrintable(composed.text));
             sameWork = false;
             return;
         }
-        const qint32 number = result.text.section(QLatin1Char(' '), -1).toInt();
+        const qint32 number = composed.text.section(QLatin1Char(' '), -1).toInt();
         sameWork = sameWork && rowsOf(database, today, number) == kRows;
         composedTotals = totalsOf(database, *request.target, today, number);
     };
+
+    // The bare side: a number of its register, the invoice's totals worked
+    // out of the delivery note's rows as the sales invoice's rule does it
+    // (the rows grouped by VAT code, each group's VAT the sum of its rows'
+    // VAT to the cent; the rows without a code add their own amounts; each
+    // lire total the euro one converted), the header written with them
+    // from the note's header, and the rows copied, in one transaction.
+    Sql::exec(database, QStringLiteral("INSERT INTO data.Numeratori (idTipo, idCodice, idEsercizio, Progressivo) "
+                                       "VALUES ('*', ?, ?, 1000000)"),
+              {kBareRegister, year});
     const QString columns = QString::fromLatin1(kRowColumns);
-    qint32 bareNumber = 1000000;
-    double bareTotals[3] = {};
+    const QString sourceKey = QStringLiteral("DataReg = ? AND NumInt = ?");
+    qint32 bareNumber = 0;
+    int bareRows = 0;
     auto bare = [&] {
-        ++bareNumber;
         Transaction transaction(database);
-        const int rows = Sql::change(database,
-                                     QStringLiteral("INSERT INTO data.FATVERig (DataReg, NumInt, Riga, %1) SELECT ?, ?, Riga, "
-                                                    "%1 FROM data.DDTRig WHERE DataReg = ? AND NumInt = ?")
-                                         .arg(columns),
-                                     {today, bareNumber, Dates::toIso(noteDate), kNoteNumber});
-        // The invoice's totals: its rows' taxable by VAT code, each code's
-        // VAT at its rate, rounded to the cent.
+        bareNumber = Sql::value(database, QStringLiteral("UPDATE data.Numeratori SET Progressivo = Progressivo + 1 "
+                                                         "WHERE idTipo = '*' AND idCodice = ? AND idEsercizio = ? "
+                                                         "RETURNING Progressivo"),
+                                {kBareRegister, year})
+                         .toInt();
         double taxable = 0.0, vat = 0.0;
-        for (const QSqlRecord &group :
-             Sql::records(database,
-                          QStringLiteral("SELECT SUM(r.ValoreEuro), Iva.Perc FROM data.FATVERig AS r LEFT JOIN data.Iva "
-                                         "ON r.CdIva = Iva.Codice WHERE r.DataReg = ? AND r.NumInt = ? GROUP BY r.CdIva"),
-                          {today, bareNumber})) {
-            const double groupTaxable = Amounts::round(group.value(0).toDouble(), 2);
-            taxable += groupTaxable;
-            vat += Amounts::round(groupTaxable * group.value(1).toDouble() / 100.0, 2);
+        QSqlQuery groups = Sql::exec(database,
+                                     QStringLiteral("SELECT coalesce(CdIva, '') <> '', SUM(ValoreEuro), SUM(ImpostaEuro) "
+                                                    "FROM data.DDTRig WHERE %1 GROUP BY CdIva")
+                                         .arg(sourceKey),
+                                     {Dates::toIso(noteDate), kNoteNumber});
+        while (groups.next()) {
+            taxable += groups.value(1).toDouble();
+            vat += groups.value(0).toBool() ? Amounts::round(groups.value(2).toDouble(), 2) : groups.value(2).toDouble();
         }
-        bareTotals[0] = Amounts::round(taxable, 2);
-        bareTotals[1] = Amounts::round(vat, 2);
-        bareTotals[2] = Amounts::round(taxable + vat, 2);
+        groups.finish();
+        const double total = taxable + vat;
+        const auto lire = [euroRate](double euro) { return Amounts::round(euro * euroRate, 0); };
+        Sql::change(database,
+                    QStringLiteral("INSERT INTO data.FATVETes (DataReg, NumInt, Numero, idCausaleDoc, idEsercizio, idCliente, "
+                                   "DSCli, ImponFATVElEURO, ImponFATVELire, ImpostaFATVElEURO, ImpostaFATVELire, "
+                                   "TotFATVElEURO, TotFATVELire) SELECT ?, ?, ?, idCausaleDoc, ?, idCliente, DSCli, ?, ?, "
+                                   "?, ?, ?, ? FROM data.DDTTes WHERE %1")
+                        .arg(sourceKey),
+                    {bareDay, bareNumber, QString::number(bareNumber), year, taxable, lire(taxable), vat, lire(vat), total,
+                     lire(total), Dates::toIso(noteDate), kNoteNumber});
+        bareRows = Sql::change(database,
+                               QStringLiteral("INSERT INTO data.FATVERig (DataReg, NumInt, Riga, %1) SELECT ?, ?, Riga, %1 "
+                                              "FROM data.DDTRig WHERE %2")
+                                   .arg(columns, sourceKey),
+                               {bareDay, bareNumber, Dates::toIso(noteDate), kNoteNumber});
         transaction.commit();
-        sameWork = sameWork && rows == kRows;
     };
+    auto checkBare = [&] { sameWork = sameWork && bareRows == kRows; };
     bare();
+    checkBare();
     compose();
+    checkComposed();
     // Both sides work out the same totals, those the composition stored.
-    sameWork = sameWork && composedTotals == QList<double>{bareTotals[0], bareTotals[1], bareTotals[2]};
-    const bench::Comparison measured =
-        bench::compare(kRounds, [&] { return bench::cpuMillis(bare); }, [&] { return bench::cpuMillis(compose); });
-    std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, insert-select semplice %.2f ms (processore)\n", kRows,
-                measured.oursFastest(), measured.bareFastest());
-    return measured.ratio();
+    sameWork = sameWork && !composedTotals.isEmpty()
+               && composedTotals == totalsOf(database, *request.target, bareDay, bareNumber);
+    return bench::compare(
+        kRounds,
+        [&] {
+            const double ms = bench::cpuMillis(bare);
+            checkBare();
+            return ms;
+        },
+        [&] {
+            const double ms = bench::cpuMillis(compose);
+            checkComposed();
+            return ms;
+        });
 }
 
 } // namespace
@@ -153,10 +207,12 @@ int main(int argc, char **argv)
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     bool sameWork = true;
-    const double ratio = composeRatio(*base, sameWork);
+    const bench::Comparison measured = composeRounds(*base, sameWork);
+    std::printf("composizione fattura da D.D.T. di %d righe: %.2f ms, scrittura semplice %.2f ms (processore)\n", kRows,
+                measured.oursFastest(), measured.bareFastest());
     if (!sameWork)
-        std::printf("le due parti non hanno scritto le stesse righe\n");
+        std::printf("le due parti non hanno scritto le stesse righe e gli stessi totali\n");
     base.reset();
-    const bool fast = bench::result("compose", ratio, 3.0);
+    const bool fast = bench::result("compose", measured, 2.0);
     return sameWork && fast ? 0 : 1;
 }

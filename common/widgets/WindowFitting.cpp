@@ -209,6 +209,11 @@ void fitAmountBox(QLineEdit *box)
         box->setMaximumWidth(width);
 }
 
+namespace {
+// The widest a column grows to show what its rows hold.
+constexpr int kWidestFittedColumn = 400;
+} // namespace
+
 void keepTitlesVisible(QTableView *grid)
 {
     const auto widen = [grid] {
@@ -220,8 +225,8 @@ void keepTitlesVisible(QTableView *grid)
         if (grid->model()->rowCount() > 0) {
             grid->resizeColumnsToContents();
             for (int column = 0; column < header->count(); ++column) {
-                if (header->sectionSize(column) > 400)
-                    header->resizeSection(column, 400);
+                if (header->sectionSize(column) > kWidestFittedColumn)
+                    header->resizeSection(column, kWidestFittedColumn);
             }
         }
         for (int column = 0; column < header->count(); ++column) {
@@ -248,6 +253,26 @@ void keepTitlesVisible(QTableView *grid)
         if (size < title)
             header->resizeSection(column, title);
     });
+}
+
+void widenColumnsForRows(QTableView *grid, int first, int last)
+{
+    const QAbstractItemModel *model = grid->model();
+    if (!model)
+        return;
+    QHeaderView *header = grid->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        // As the grid measures a column for its contents: each cell's own
+        // width, and the line between the cells.
+        int content = 0;
+        for (int row = first; row <= last; ++row)
+            content = qMax(content, grid->sizeHintForIndex(model->index(row, column)).width());
+        if (grid->showGrid())
+            ++content;
+        const int width = qMin(content, kWidestFittedColumn);
+        if (header->sectionSize(column) < width)
+            header->resizeSection(column, width);
+    }
 }
 
 void setMainWindow(QWidget *window)

@@ -63,4 +63,10 @@ AMB_WIDGETS_EXPORT void fitAmountBox(QLineEdit *box);
 // model gives it columns or titles.
 AMB_WIDGETS_EXPORT void keepTitlesVisible(QTableView *grid);
 
+// Widens the columns of a grid kept by keepTitlesVisible for the rows
+// `first` to `last` alone, as far as its fitting to what the rows hold would
+// widen them for these rows: a row added to a long grid is measured, the
+// rows already shown are not measured again.
+AMB_WIDGETS_EXPORT void widenColumnsForRows(QTableView *grid, int first, int last);
+
 } // namespace amb

@@ -448,6 +448,38 @@ private Q_SLOTS:
         QCOMPARE(controller->state(), DocumentController::Browse);
     }
 
+    // A new document starts from the tables the editor emptied itself, so
+    // its first save reads them again only when another program wrote
+    // there since: a long document's first save costs what the next ones
+    // cost. A change behind the copy on its own connection, which no other
+    // program makes, goes unread, and the save stores what the tables hold.
+    void aNewDocumentsSaveReadsTheCopyAgainOnlyAfterAnotherProgram_data()
+    {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("another program") << true << false;
+        QTest::newRow("the editor's own connection") << false << true;
+    }
+    void aNewDocumentsSaveReadsTheCopyAgainOnlyAfterAnotherProgram()
+    {
+        QFETCH(bool, elsewhere);
+        QFETCH(bool, saved);
+        auto controller = make();
+        fillNewInvoice(*controller);
+        const QString change = QStringLiteral("UPDATE main.FATVERig SET Descrizione = 'cambiata'");
+        if (elsewhere)
+            changeWorkingCopyElsewhere(m_demo, change);
+        else
+            Sql::exec(controller->workingCopy().database(), change);
+
+        const Outcome outcome = controller->runCommand(QStringLiteral("BSalva"));
+        QCOMPARE(outcome.done, saved);
+        QCOMPARE(outcome.message, saved ? QString() : WorkingCopy::kChangedUnderneath);
+        QCOMPARE(controller->state(), saved ? DocumentController::Browse : DocumentController::New);
+        if (!saved)
+            QVERIFY(controller->runCommand(QStringLiteral("BAnnulla")).done);
+    }
+
     // The working copy emptied by another program after the editor's own
     // look at it (here while the totals are computed): the save's
     // transaction sees it and stores nothing, not even the movement.

@@ -2,6 +2,7 @@
 // picker's period, customer and checks, the rows appended with their
 // reference rows and line numbers, the totals recomputed once, and the rows
 // stored renumbered with the invoice.
+#include "EditorViewState.h"
 #include "KindBehaviour.h"
 #include "RicDDT.h"
 #include "RowsParts.h"
@@ -76,6 +77,67 @@ QStringList localRows(DocumentEditor &editor)
     return rows;
 }
 
+
+// What the editor shows of its rows, taken apart from what a full reading of
+// the rows' table gives: the working copy's rows with every value, the
+// grid's every cell and the totals' boxes. Empty when they match.
+QStringList differencesFromAFullReading(DocumentEditor &editor)
+{
+    const auto values = [](const QList<QSqlRecord> &rows) {
+        QStringList listed;
+        for (const QSqlRecord &row : rows) {
+            QStringList fields;
+            for (int i = 0; i < row.count(); ++i)
+                fields << row.fieldName(i) + QLatin1Char('=') + row.value(i).toString();
+            listed << fields.join(QLatin1Char('|'));
+        }
+        return listed;
+    };
+    const auto cells = [](const QAbstractItemModel &model) {
+        QStringList listed;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QStringList line;
+            for (int column = 0; column < model.columnCount(); ++column)
+                line << model.index(row, column).data().toString();
+            listed << line.join(QLatin1Char('|'));
+        }
+        return listed;
+    };
+    const QStringList totalBoxes = {"tTotImportoEuro", "tTotIVAEuro", "tTotFattEuro", "tTotImporto", "tTotIVA", "tTotFatt"};
+    const auto totals = [&] {
+        QStringList shown;
+        for (const QString &name : totalBoxes)
+            shown << name + QLatin1Char('=') + text(editor, name);
+        return shown;
+    };
+
+    WorkingCopy read(editor.workingCopy().database(), editor.profile());
+    read.refresh();
+    RecordModel readGrid;
+    readGrid.setColumns(EditorViewState::rowsGridColumns(editor.profile()));
+    readGrid.setRecords(read.rows());
+    const auto *grid = editor.findChild<QTableView *>(QStringLiteral("GridLoc"));
+
+    QStringList differences;
+    const auto compare = [&differences](const char *what, const QStringList &shown, const QStringList &expected) {
+        if (shown != expected)
+            differences << QStringLiteral("%1: %2 invece di %3")
+                               .arg(QString::fromLatin1(what), shown.join(QLatin1Char('/')), expected.join(QLatin1Char('/')));
+    };
+    compare("righe", values(editor.workingCopy().rows()), values(read.rows()));
+    compare("griglia", cells(*grid->model()), cells(readGrid));
+    // The grid stands on the working copy's current row.
+    compare("riga corrente", {QString::number(grid->currentIndex().row())},
+            {QString::number(editor.workingCopy().currentRow())});
+    const QStringList totalsShown = totals();
+    {
+        TotalsPart &part = editor.controller().behaviour().totals();
+        const SalesTotals::Hold fromTheTable = part.holdRowSums();
+        part.refreshTotals();
+    }
+    compare("totali", totalsShown, totals());
+    return differences;
+}
 } // namespace
 
 namespace {
@@ -173,6 +235,60 @@ private Q_SLOTS:
         QCOMPARE(stored.at(2), QStringLiteral("3:Rif. DDT n. 1 del %1").arg(shown(1, 12)));
         QCOMPARE(stored.at(6), QStringLiteral("7:Rif. DDT n. 3 del %1").arg(shown(2, 17)));
         QCOMPARE(stored.last(), QStringLiteral("9:Presa bipasso 10/16A serie civile bianca"));
+    }
+
+    // Rows come into the editor one by one, from delivery notes and as a
+    // user enters them, a row is changed in the middle, one deleted and one
+    // more entered: after each step the rows, their order and numbers, the
+    // grid, its current row and the totals shown are those a full reading of
+    // the rows' table gives.
+    void rowsComingInOneByOneShowAsAFullReading()
+    {
+        auto editor = open();
+        newInvoice(*editor, QStringLiteral("3"));
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridLoc"));
+        const auto same = [&editor] {
+            const QStringList differences = differencesFromAFullReading(*editor);
+            QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        };
+        const auto entered = [](const QString &type, const QString &code, const QString &quantity) {
+            salestest::RowEntry row;
+            row.type = type;
+            row.code = code;
+            row.quantity = quantity;
+            return row;
+        };
+
+        appendDeliveryNoteRows(*editor, {{shown(1, 12), 1}});
+        same();
+        salestest::enterRow(*editor, entered(QStringLiteral("Servizio"), QStringLiteral("INST"), QStringLiteral("2")));
+        same();
+        salestest::enterRow(*editor, entered(QStringLiteral("Articolo"), QStringLiteral("CAV2.5"), QStringLiteral("100")));
+        same();
+        appendDeliveryNoteRows(*editor, {{shown(2, 17), 3}});
+        same();
+        QCOMPARE(editor->workingCopy().rowCount(), 11);
+
+        // A note's row in the middle changed: its amounts change, its place not.
+        grid->setCurrentIndex(grid->model()->index(3, 0));
+        QVERIFY(clickRow(*editor, "BModifica"));
+        salestest::typeAndLeave(*editor, QStringLiteral("tQNT"), QStringLiteral("7"));
+        QVERIFY(clickRow(*editor, "BSalva"));
+        same();
+        QCOMPARE(editor->workingCopy().currentRow(), 3);
+        QCOMPARE(editor->workingCopy().row().value(QStringLiteral("Quantita")).toDouble(), 7.0);
+
+        // A row in the middle deleted, then one more entered at the end.
+        grid->setCurrentIndex(grid->model()->index(6, 0));
+        m_dialogs->answer(ui::Button::Yes);
+        QVERIFY(clickRow(*editor, "BElimina"));
+        QCOMPARE(editor->workingCopy().rowCount(), 10);
+        same();
+        salestest::enterRow(*editor, entered(QStringLiteral("Servizio"), QStringLiteral("INST"), QStringLiteral("1")));
+        same();
+        QCOMPARE(editor->workingCopy().currentRow(), 10);
+        QCOMPARE(localRows(*editor).first(), QStringLiteral("1:N:prima"));
+        QCOMPARE(localRows(*editor).last(), QStringLiteral("14:S:Manodopera installazione impianto elettrico"));
     }
 
     void notesWithoutRowsOrHeader()

@@ -408,6 +408,78 @@ private Q_SLOTS:
         QCOMPARE(sums.untaxedVat, 1.0);
     }
 
+    // The totals shown follow the working copy row by row: after every row
+    // added, changed or deleted, and after a code's rate changed in Iva,
+    // they are the sums a reading of the rows' table gives.
+    void theShownSumsFollowTheRowsAsTheirTableSumsThem()
+    {
+        auto editor = openSales(m_demo.base.get());
+        newInvoice(*editor);
+        WorkingCopy &copy = editor->workingCopy();
+        const QSqlDatabase database = m_demo.base->database();
+        const SalesTotals followed(database, QStringLiteral("FATVERig"), &copy);
+        const auto described = [](const RowSums &sums) {
+            QStringList parts;
+            for (const VatGroup &group : sums.groups)
+                parts << QStringLiteral("%1:%2:%3:%4:%5")
+                             .arg(group.code.toUpper(), group.description,
+                                  group.percent ? QString::number(*group.percent, 'g', 17) : QStringLiteral("-"),
+                                  QString::number(group.taxable, 'g', 17), QString::number(group.vat, 'g', 17));
+            for (double sum : {sums.valuesSum, sums.vatSum, sums.rowTotalsSum, sums.untaxedTaxable, sums.untaxedVat})
+                parts << QString::number(sum, 'g', 17);
+            return parts;
+        };
+        const auto sameAsTheTable = [&] {
+            QCOMPARE(described(followed.rowSums()), described(SalesTotals(database, QStringLiteral("FATVERig")).rowSums()));
+        };
+        // Codes in either case, none, empty, unknown to Iva, amounts missing,
+        // a VAT off its code's rate, amounts of three decimals.
+        const QList<QVariantList> rows = {{"22", 100.0, 22.0, 122.0},    {"22", 50.5, 11.11, 61.61},
+                                          {"e10", 30.0, 0.0, 30.0},      {"E10", 20.0, 0.0, 20.0},
+                                          {QVariant(), 5.0, 1.0, 6.0},   {"", 7.0, 0.0, 7.0},
+                                          {"ZZ", 3.0, 0.3, 3.3},         {"10", QVariant(), QVariant(), QVariant()},
+                                          {"4", 31.65, 1.266, 32.916},   {"4", 0.1, 0.004, 0.104},
+                                          {"10", 12.35, 1.3, 13.65},     {"22", 0.3, 0.066, 0.366}};
+        int riga = 0;
+        const auto add = [&](const QVariantList &row) {
+            copy.addRow(++riga);
+            copy.setRowValue(QStringLiteral("DataReg"), iso(2, 2));
+            copy.setRowValue(QStringLiteral("NumInt"), 1);
+            copy.setRowValue(QStringLiteral("CdIva"), row.at(0));
+            copy.setRowValue(QStringLiteral("ValoreEuro"), row.at(1));
+            copy.setRowValue(QStringLiteral("ImpostaEuro"), row.at(2));
+            copy.setRowValue(QStringLiteral("TotRigaEuro"), row.at(3));
+            copy.storeRow();
+        };
+        for (const QVariantList &row : rows) {
+            add(row);
+            sameAsTheTable();
+        }
+        // Codes alike but for case make one group; the 10% group holds a row
+        // off its rate, and is booked at the rate its rows make.
+        const QList<VatGroup> groups = followed.rowSums().groups;
+        QCOMPARE(groups.size(), 5);
+        QCOMPARE(groups.first().code, QStringLiteral("10"));
+        QVERIFY(groups.first().percent && *groups.first().percent > 10.5);
+
+        Sql::exec(database, QStringLiteral("UPDATE data.Iva SET Perc = 21 WHERE Codice = '22'"));
+        sameAsTheTable();
+        Sql::exec(database, QStringLiteral("UPDATE data.Iva SET Perc = 22 WHERE Codice = '22'"));
+        sameAsTheTable();
+
+        copy.setCurrentRow(0);
+        copy.editRow();
+        copy.setRowValue(QStringLiteral("CdIva"), QStringLiteral("4"));
+        copy.storeRow();
+        sameAsTheTable();
+        copy.setCurrentRow(copy.rowCount() - 1);
+        copy.deleteCurrentRow();
+        sameAsTheTable();
+        add({"E10", 1.1, 0.0, 1.1});
+        sameAsTheTable();
+        QVERIFY(click(*editor, "BAnnulla"));
+    }
+
     // Every VAT group of the document has its slot, the eleventh and twelfth too.
     void moreThanTenGroupsAllHaveTheirSlot()
     {

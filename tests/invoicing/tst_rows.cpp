@@ -12,6 +12,16 @@ QString rowValue(DocumentEditor &editor, const QString &column)
 {
     return DocumentModel::textOf(editor.workingCopy().row().value(column));
 }
+
+// A row of an item of the registries, by its type and code.
+RowEntry itemRow(const QString &type, const QString &code, const QString &quantity)
+{
+    RowEntry row;
+    row.type = type;
+    row.code = code;
+    row.quantity = quantity;
+    return row;
+}
 } // namespace
 
 class TestRows : public QObject
@@ -341,16 +351,9 @@ private Q_SLOTS:
     void rowsToolbarSavesAndDeletes()
     {
         auto editor = invoiceFor();
-        RowEntry article;
-        article.type = QStringLiteral("Articolo");
-        article.code = QStringLiteral("CAV2.5");
-        article.quantity = QStringLiteral("100");
-        enterRow(*editor, article); // 45 + VAT 22
-        RowEntry service;
-        service.type = QStringLiteral("Servizio");
-        service.code = QStringLiteral("INST");
-        service.quantity = QStringLiteral("2");
-        enterRow(*editor, service); // 64 + VAT 10
+        // 45 + VAT 22, 64 + VAT 10.
+        enterRow(*editor, itemRow(QStringLiteral("Articolo"), QStringLiteral("CAV2.5"), QStringLiteral("100")));
+        enterRow(*editor, itemRow(QStringLiteral("Servizio"), QStringLiteral("INST"), QStringLiteral("2")));
         QVERIFY(editor->stockRowsChanged());
         // The grid stands on the saved row and the page shows its type and code.
         QCOMPARE(editor->workingCopy().currentRow(), 1);
@@ -394,19 +397,81 @@ private Q_SLOTS:
                  QStringLiteral("70.4/136313.0"));
     }
 
+    // A row entered joins the grid where the rows are read in, current and
+    // alone selected, with the columns widened for it as fitting every row
+    // would widen them and the totals a reading of the rows' table gives;
+    // the rows already shown stay as they are.
+    void aRowEnteredJoinsTheGridAndTheTotals()
+    {
+        auto editor = invoiceFor();
+        // 45 + VAT 22.
+        enterRow(*editor, itemRow(QStringLiteral("Articolo"), QStringLiteral("CAV2.5"), QStringLiteral("100")));
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridLoc"));
+        const RecordModel &rows = editor->controller().rows();
+        int resets = 0;
+        QList<int> inserted;
+        connect(&rows, &QAbstractItemModel::modelReset, this, [&resets] { ++resets; });
+        connect(&rows, &QAbstractItemModel::rowsInserted, this,
+                [&inserted](const QModelIndex &, int first, int last) { inserted << first << last; });
+        const int descriptionColumn = 2;
+        const int narrowDescription = grid->columnWidth(descriptionColumn);
+
+        RowEntry longText;
+        longText.description = QStringLiteral("Posa in opera di canaline e scatole di derivazione nel locale tecnico "
+                                              "del piano interrato");
+        longText.quantity = QStringLiteral("2");
+        longText.price = QStringLiteral("12,5");
+        longText.vat = QStringLiteral("10");
+        enterRow(*editor, longText); // 25 + VAT 10
+        // 32 + VAT 10.
+        enterRow(*editor, itemRow(QStringLiteral("Servizio"), QStringLiteral("INST"), QStringLiteral("1")));
+
+        QCOMPARE(resets, 0);
+        QCOMPARE(inserted, (QList<int>{1, 1, 2, 2}));
+        QCOMPARE(rows.rowCount(), 3);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(grid->selectionModel()->selectedRows().first().row(), 2);
+        QStringList shown;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            shown << rows.index(row, 0).data().toString() + QLatin1Char(':') + rows.index(row, descriptionColumn).data().toString();
+        QCOMPARE(shown, (QStringList{"1:Cavo unipolare FS17 2,5 mmq blu", "2:" + *longText.description,
+                                     "3:Manodopera installazione impianto elettrico"}));
+        QCOMPARE(text(*editor, "tTotImportoEuro"), QStringLiteral("102"));
+        QCOMPARE(text(*editor, "tTotIVAEuro"), QStringLiteral("15,6"));
+        QCOMPARE(text(*editor, "tTotFattEuro"), QStringLiteral("117,6"));
+        QVERIFY(grid->columnWidth(descriptionColumn) > narrowDescription);
+
+        // The same totals as the rows' table gives them, read as a save reads them.
+        const QStringList totalBoxes = {"tTotImportoEuro", "tTotIVAEuro", "tTotFattEuro", "tTotImporto", "tTotIVA", "tTotFatt"};
+        QStringList totalsShown;
+        for (const QString &name : totalBoxes)
+            totalsShown << text(*editor, name);
+        {
+            const SalesTotals::Hold fromTheTable = editor->controller().behaviour().totals().holdRowSums();
+            editor->controller().behaviour().totals().refreshTotals();
+        }
+        QStringList totalsRead;
+        for (const QString &name : totalBoxes)
+            totalsRead << text(*editor, name);
+        QCOMPARE(totalsShown, totalsRead);
+
+        // The same column widths as fitting every row gives.
+        QList<int> widths;
+        for (int column = 0; column < rows.columnCount(); ++column)
+            widths << grid->columnWidth(column);
+        editor->workingCopy().refresh();
+        editor->showWorkingCopy();
+        QCOMPARE(resets, 1);
+        for (int column = 0; column < rows.columnCount(); ++column)
+            QCOMPARE(grid->columnWidth(column), widths.at(column));
+    }
+
     void deletingAStockRowCountsAsAChange()
     {
         auto editor = invoiceFor();
-        RowEntry service;
-        service.type = QStringLiteral("Servizio");
-        service.code = QStringLiteral("INST");
-        service.quantity = QStringLiteral("1");
-        enterRow(*editor, service);
-        RowEntry article;
-        article.type = QStringLiteral("Articolo");
-        article.code = QStringLiteral("CAV2.5");
-        article.quantity = QStringLiteral("1");
-        enterRow(*editor, article);
+        enterRow(*editor, itemRow(QStringLiteral("Servizio"), QStringLiteral("INST"), QStringLiteral("1")));
+        enterRow(*editor, itemRow(QStringLiteral("Articolo"), QStringLiteral("CAV2.5"), QStringLiteral("1")));
         auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridLoc"));
 
         // A service row deleted: the stock rows are as they were.

@@ -176,6 +176,67 @@ private Q_SLOTS:
         QCOMPARE(count(*m_demo.base, QStringLiteral("SELECT count(*) FROM data.FATVERig WHERE NumInt = 99")), 0);
     }
 
+    // A row stored takes its place among the rows where a reading of the
+    // table puts it (by Riga, whole, fractional or text, then as added) and
+    // becomes the current row; the rows added since a revision are told for
+    // as long as adding is all that happened.
+    void aStoredRowTakesItsPlaceAsTheTableOrdersIt()
+    {
+        const auto listed = [](const WorkingCopy &copy) {
+            QStringList rows;
+            for (const QSqlRecord &row : copy.rows())
+                rows << row.value(QStringLiteral("Riga")).toString() + QLatin1Char(':')
+                            + row.value(QStringLiteral("Descrizione")).toString();
+            return rows;
+        };
+        const auto asRead = [&] {
+            WorkingCopy fresh(m_demo.base->database(), sales());
+            fresh.refresh();
+            return listed(fresh);
+        };
+        const auto current = [this] { return m_copy->row().value(QStringLiteral("Descrizione")).toString(); };
+        const quint64 start = m_copy->rowsRevision();
+        const QList<QPair<QVariant, QString>> added = {{7, "c"}, {2, "a"}, {5, "b"}, {3.5, "mezza"}, {"x", "testo"}};
+        for (const auto &[riga, description] : added) {
+            m_copy->addRow(0);
+            m_copy->setRowValue(QStringLiteral("Riga"), riga);
+            m_copy->setRowValue(QStringLiteral("Descrizione"), description);
+            m_copy->setRowValue(QStringLiteral("DataReg"), iso(1, 1));
+            m_copy->setRowValue(QStringLiteral("NumInt"), 99);
+            m_copy->storeRow();
+            QCOMPARE(listed(*m_copy), asRead());
+            QCOMPARE(current(), description);
+        }
+        // Another document's row with a number already given goes after the first.
+        m_copy->addRow(5);
+        m_copy->setRowValue(QStringLiteral("Descrizione"), QStringLiteral("b bis"));
+        m_copy->setRowValue(QStringLiteral("DataReg"), iso(1, 1));
+        m_copy->setRowValue(QStringLiteral("NumInt"), 98);
+        m_copy->storeRow();
+        QCOMPARE(listed(*m_copy), (QStringList{"2:a", "3.5:mezza", "5:b", "5:b bis", "7:c", "x:testo"}));
+        QCOMPARE(listed(*m_copy), asRead());
+        QCOMPARE(m_copy->currentRow(), 3);
+        QStringList told;
+        for (const QSqlRecord &row : *m_copy->rowsAddedSince(start))
+            told << row.value(QStringLiteral("Descrizione")).toString();
+        QCOMPARE(told, (QStringList{"c", "a", "b", "mezza", "testo", "b bis"}));
+        QCOMPARE(m_copy->rowsAddedSince(m_copy->rowsRevision())->size(), 0);
+
+        // A row changed moves to where its new number puts it.
+        m_copy->setCurrentRow(0);
+        m_copy->editRow();
+        m_copy->setRowValue(QStringLiteral("Riga"), 6);
+        m_copy->storeRow();
+        QCOMPARE(listed(*m_copy), asRead());
+        QCOMPARE(current(), QStringLiteral("a"));
+        QVERIFY(!m_copy->rowsAddedSince(start));
+        // A row deleted leaves the next one current.
+        m_copy->setCurrentRow(1);
+        m_copy->deleteCurrentRow();
+        QCOMPARE(listed(*m_copy), asRead());
+        QCOMPARE(current(), QStringLiteral("b bis"));
+    }
+
     // An invoice filed under last year with this year's date holds the number
     // the register gives next: every save clashes with it until the register
     // is corrected, and the message names the register and the number.
