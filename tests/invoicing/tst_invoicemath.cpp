@@ -1,5 +1,6 @@
 // The invoice arithmetic: expenses, VAT summary and totals.
 #include "Amounts.h"
+#include "ExpenseFixtures.h"
 #include "InvoiceMath.h"
 #include "LogCapture.h"
 
@@ -12,38 +13,7 @@
 
 using namespace amb;
 using namespace amb::invoicing;
-
-namespace {
-VatRateLookup rates()
-{
-    return [](const QString &code) -> std::optional<double> {
-        if (code == QLatin1String("20"))
-            return 20.0;
-        if (code == QLatin1String("10"))
-            return 10.0;
-        if (code == QLatin1String("4"))
-            return 4.0;
-        return std::nullopt;
-    };
-}
-
-Expense expense(const QString &description, const QString &euro, const QString &code = QString(), bool weighted = false)
-{
-    Expense e;
-    e.description = description;
-    e.euroText = euro;
-    e.vatCode = code;
-    e.vatDescription = code.isEmpty() || !rates()(code) ? QString() : QStringLiteral("Aliquota ") + code;
-    e.weighted = weighted;
-    return e;
-}
-
-QList<Expense> noExpenses()
-{
-    return {expense({}, QStringLiteral("0")), expense({}, QStringLiteral("0")), expense({}, QStringLiteral("0")),
-            expense({}, QStringLiteral("0"))};
-}
-} // namespace
+using namespace amb::test;
 
 class TestInvoiceMath : public QObject
 {
@@ -122,73 +92,6 @@ private Q_SLOTS:
         const auto error = validateExpenses(expenses, rowsHaveVat);
         QCOMPARE(error ? error->message : QString(), message);
         QCOMPARE(error ? error->box : QString(), box);
-    }
-
-    void weightedAndPlainExpensesInTheSummary()
-    {
-        // Rows: 100 at 20% (VAT 20), 50 at 10% (VAT 5), 30 without code.
-        const QList<VatGroup> groups{{QStringLiteral("20"), QStringLiteral("Aliquota 20"), 20.0, 100.0, 20.0},
-                                     {QStringLiteral("10"), QStringLiteral("Aliquota 10"), 10.0, 50.0, 5.0}};
-        QList<Expense> expenses = noExpenses();
-        expenses[0] = expense(QStringLiteral("Trasporto"), QStringLiteral("18"), {}, true);     // weighted
-        expenses[1] = expense(QStringLiteral("Imballo"), QStringLiteral("10"), QStringLiteral("20")); // joins 20%
-        expenses[2] = expense(QStringLiteral("Bolli"), QStringLiteral("2"), QStringLiteral("4"));     // own slot
-        const DocumentTotals totals = rowsAndExpensesTotals(groups, 180.0, 30.0, 0.0, expenses, rates());
-        QCOMPARE(totals.slots.size(), 3);
-        // factor 18/180 = 0,1: the 20% group's share is 10, the last group takes the rest, 8.
-        QCOMPARE(totals.slots[0].taxable, 120.0); // 100 + 10 share + 10 expense
-        QCOMPARE(totals.slots[0].vat, 24.0);
-        QCOMPARE(totals.slots[1].taxable, 58.0);
-        QCOMPARE(totals.slots[1].vat, 5.8);
-        QCOMPARE(totals.slots[2].code, QStringLiteral("4"));
-        QCOMPARE(totals.slots[2].taxable, 2.0);
-        QCOMPARE(totals.slots[2].vat, 0.08);
-        QCOMPARE(totals.taxable, 120.0 + 58.0 + 2.0 + 30.0);
-        QCOMPARE(totals.vat, 24.0 + 5.8 + 0.08);
-        QCOMPARE(totals.total, totals.taxable + totals.vat);
-    }
-
-    void sharesAddUpToTheWeightedAmount()
-    {
-        const QList<VatGroup> groups{{QStringLiteral("20"), {}, 20.0, 33.33, 6.67},
-                                     {QStringLiteral("10"), {}, 10.0, 33.33, 3.33},
-                                     {QStringLiteral("4"), {}, 4.0, 33.34, 1.33}};
-        QList<Expense> expenses = noExpenses();
-        expenses[0] = expense(QStringLiteral("Trasporto"), QStringLiteral("10"), {}, true);
-        const DocumentTotals totals = rowsAndExpensesTotals(groups, 100.0, 0.0, 0.0, expenses, rates());
-        double shares = 0.0;
-        for (int i = 0; i < 3; ++i)
-            shares += totals.slots[i].taxable - groups[i].taxable;
-        QCOMPARE(Amounts::round(shares, 2), 10.0);
-        // With no row value to weigh by, every group but the last gets its own taxable.
-        const DocumentTotals flat = rowsAndExpensesTotals(groups, 0.0, 0.0, 0.0, expenses, rates());
-        QCOMPARE(flat.slots[0].taxable, 33.33 * 2);
-        QCOMPARE(Amounts::round(flat.slots[2].taxable, 2), Amounts::round(33.34 + 10 - 33.33 - 33.33, 2));
-    }
-
-    void moreThanTenGroupsAllCount()
-    {
-        QList<VatGroup> groups;
-        for (int i = 0; i < 12; ++i)
-            groups.append({QStringLiteral("C%1").arg(i), {}, 10.0, 10.0, 1.0});
-        const DocumentTotals totals = rowsAndExpensesTotals(groups, 120.0, 0.0, 0.0, noExpenses(), rates());
-        QCOMPARE(totals.slots.size(), 12);
-        QCOMPARE(totals.taxable, 120.0);
-        QCOMPARE(totals.vat, 12.0);
-    }
-
-    void anExpenseJoiningAGroupRecomputesItsVat()
-    {
-        // 10,02 at 20% in rows (VAT 2,004) and an expense of 0,02 at 20%:
-        // the group's VAT is 20% of 10,04, not the rows' VAT plus the expense's.
-        const QList<VatGroup> groups{{QStringLiteral("20"), {}, 20.0, 10.02, 2.004}};
-        QList<Expense> expenses = noExpenses();
-        expenses[1] = expense(QStringLiteral("Imballo"), QStringLiteral("0,02"), QStringLiteral("20"));
-        const DocumentTotals totals = rowsAndExpensesTotals(groups, 10.02, 0.0, 0.0, expenses, rates());
-        QCOMPARE(totals.slots.size(), 1);
-        QCOMPARE(totals.slots[0].taxable, 10.04);
-        QCOMPARE(totals.slots[0].vat, 2.01);
-        QCOMPARE(totals.vat, 2.01);
     }
 
     // A group that holds an expense alone is printed with the VAT the
