@@ -2,7 +2,8 @@
 // are (its window fitting included), on a screen of the size AMB_TEST_SCREEN
 // gives ("1024x768" unless given; the suite runs it at 800x480 too): a box
 // over the window it concerns, a box whose call names none over the active
-// window, a box without any window centred on the screen, and every box
+// window (the main window when that one is minimized), a box without any
+// window centred on the screen, and every box
 // whole on the screen, however long its text or its words.
 #include "Dialogs.h"
 #include "ItalianApplication.h"
@@ -188,12 +189,17 @@ private Q_SLOTS:
     void withoutAParentOverTheActiveWindow_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::newRow("question") << "box";
-        QTest::newRow("text asked") << "input";
+        QTest::addColumn<bool>("activeMinimized");
+        QTest::newRow("question") << "box" << false;
+        QTest::newRow("text asked") << "input" << false;
+        // With the active window out of sight, the main window is what the
+        // user looks at.
+        QTest::newRow("question, the active window minimized") << "box" << true;
     }
     void withoutAParentOverTheActiveWindow()
     {
         QFETCH(QString, what);
+        QFETCH(bool, activeMinimized);
         const QSize screen = screenSize();
         QMainWindow main;
         main.setGeometry(24, 40, screen.width() / 3, screen.height() / 3);
@@ -204,6 +210,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&other.window));
         other.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other.window));
+        if (activeMinimized) {
+            other.window.showMinimized();
+            QTRY_VERIFY(other.window.isMinimized());
+        }
 
         const Shown shown = nextShown([&what] {
             if (what == QLatin1String("box")) {
@@ -215,7 +225,7 @@ private Q_SLOTS:
                                                  &text);
             }
         });
-        const QRect over = other.window.frameGeometry();
+        const QRect over = activeMinimized ? main.frameGeometry() : other.window.frameGeometry();
         QVERIFY2(centredOn(shown.frame, over), qPrintable(describe(shown.frame) + " over " + describe(over)));
     }
 
