@@ -5,9 +5,6 @@
 namespace amb::invoicing {
 
 namespace {
-// How far a row's VAT may lie from its rate's: it keeps three decimals.
-constexpr double kVatTolerance = 0.0006;
-
 double amountOf(const QSqlRecord &row, const QString &column)
 {
     return storedNumber(row.value(column)).value_or(0.0);
@@ -54,7 +51,7 @@ void RunningRowSums::add(const QSqlRecord &row)
     group.code = code;
     group.add(taxable, vat, total);
     // A code without a rate counts as 0 %.
-    if (std::fabs(vat - taxable * group.checkedPercent.value_or(0.0) / 100.0) > kVatTolerance)
+    if (std::fabs(vat - taxable * group.checkedPercent.value_or(0.0) / 100.0) > kRowVatTolerance)
         group.offRate = true;
 }
 
@@ -77,12 +74,8 @@ std::optional<RowSums> RunningRowSums::sums() const
         const std::optional<double> percent = known ? known->percent : std::nullopt;
         if (percent != group.checkedPercent)
             return std::nullopt;
-        // Rows off the code's rate were booked at another: the rate their
-        // VAT makes of their taxable.
-        VatGroup shown{group.code, known ? known->description : QString(), percent, group.taxable, group.vat};
-        if (group.offRate && group.taxable != 0.0)
-            shown.percent = group.vat * 100.0 / group.taxable;
-        sums.groups.append(shown);
+        sums.groups.append({group.code, known ? known->description : QString(),
+                            bookedPercent(percent, group.offRate, group.taxable, group.vat), group.taxable, group.vat});
     }
     return sums;
 }

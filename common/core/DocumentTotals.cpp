@@ -141,9 +141,8 @@ RowGroup groupOf(const QSqlRecord &record)
 {
     const std::optional<double> taxable = storedNumber(record.value(2));
     const std::optional<double> vat = storedNumber(record.value(3));
-    std::optional<double> percent = storedNumber(record.value(4));
-    if (record.value(5).toInt() != 0 && taxable.value_or(0.0) != 0.0)
-        percent = vat.value_or(0.0) * 100.0 / *taxable;
+    const std::optional<double> percent = bookedPercent(storedNumber(record.value(4)), record.value(5).toInt() != 0,
+                                                        taxable.value_or(0.0), vat.value_or(0.0));
     return {{record.value(0).toString(), record.value(1).toString(), percent, taxable.value_or(0.0), vat.value_or(0.0)},
             !taxable,
             !vat};
@@ -158,12 +157,19 @@ QList<QSqlRecord> DocumentRows::byCode(bool withUntaxed) const
         m_database,
         QStringLiteral("SELECT r.CdIva, Iva.\"Desc\", SUM(r.ValoreEuro), SUM(r.ImpostaEuro), Iva.Perc, "
                        "SUM(CASE WHEN abs(coalesce(r.ImpostaEuro, 0) - coalesce(r.ValoreEuro, 0) * "
-                       "coalesce(Iva.Perc, 0) / 100.0) > 0.0006 THEN 1 ELSE 0 END), SUM(r.TotRigaEuro) "
+                       "coalesce(Iva.Perc, 0) / 100.0) > %4 THEN 1 ELSE 0 END), SUM(r.TotRigaEuro) "
                        "FROM %1 AS r LEFT JOIN data.Iva ON r.CdIva = Iva.Codice "
                        "WHERE %2%3 GROUP BY r.CdIva ORDER BY r.CdIva")
             .arg(m_table, withUntaxed ? QStringLiteral("1") : QStringLiteral("r.CdIva IS NOT NULL AND r.CdIva <> ''"),
-                 where()),
+                 where(), QString::number(kRowVatTolerance)),
         m_values);
+}
+
+std::optional<double> bookedPercent(std::optional<double> codePercent, bool offRate, double taxable, double vat)
+{
+    if (offRate && taxable != 0.0)
+        return vat * 100.0 / taxable;
+    return codePercent;
 }
 
 QList<RowGroup> DocumentRows::groups() const

@@ -131,6 +131,16 @@ struct RowGroup
     bool noVat = false;
 };
 
+// How far a row's VAT may lie from its code's rate before the row counts as
+// booked at another rate: a row's VAT keeps three decimals.
+inline constexpr double kRowVatTolerance = 0.0006;
+
+// The rate a code's rows were booked at: the code's own, or, when a row's
+// VAT is not that rate's (`offRate`), the rate their VAT makes of their
+// taxable.
+AMB_CORE_EXPORT std::optional<double> bookedPercent(std::optional<double> codePercent, bool offRate, double taxable,
+                                                    double vat);
+
 // The rows of a document as its totals see them.
 struct AMB_CORE_EXPORT RowSums
 {
