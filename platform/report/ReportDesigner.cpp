@@ -564,8 +564,8 @@ void ReportDesigner::loadProperties()
         if (m_textContent->toPlainText() != text.content)
             m_textContent->setPlainText(text.content);
         // Columns typed in another form of the same stay as typed.
-        if (DesignerInput::columns(m_textColumns->text()).value != text.columns)
-            m_textColumns->setText(text.columnsText());
+        if (DesignerInput::columns(m_textColumns->text(), m_textColumns->locale()).value != text.columns)
+            m_textColumns->setText(DesignerInput::columnsText(text.columns, m_textColumns->locale()));
         break;
     }
     case DesignItem::Table:
@@ -698,8 +698,8 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
         put(text.frame, m_textFrame->isChecked(), changed);
         put(text.font, font(m_textFont, text.font, tr("Carattere")), changed);
         put(text.content, m_textContent->toPlainText(), changed);
-        put(text.columns, take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), DesignerInput::columns, text.columns),
-            changed);
+        const auto columns = [this](const QString &typed) { return DesignerInput::columns(typed, m_textColumns->locale()); };
+        put(text.columns, take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), columns, text.columns), changed);
         break;
     }
     case DesignItem::Table: {
@@ -753,7 +753,7 @@ void ReportDesigner::showWarnings(const BoxReading *live)
     } else {
         warnings = m_document.unreadProblems();
     }
-    warnings << m_document.contentProblems();
+    warnings << m_document.contentProblems() << m_document.paperProblems();
     const QStringList unknown = m_document.unknownNames();
     if (!unknown.isEmpty())
         warnings << tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", ")));
@@ -814,9 +814,11 @@ bool ReportDesigner::save()
     const QFileInfo info(m_path);
     // What is saved is what the boxes show: a box whose text gives no value
     // stops the save, its text as typed (also one of an object left), and
-    // so does a content that does not read.
+    // so do a content that does not read and an object that would print
+    // beyond the paper or out of its box.
     applyProperties();
-    const QStringList problems = m_document.unreadProblems() + m_document.contentProblems();
+    const QStringList problems =
+        m_document.unreadProblems() + m_document.contentProblems() + m_document.paperProblems();
     if (!problems.isEmpty()) {
         ui::showMessage(tr("Il progetto di stampa \"%1\" non è stato salvato:\n%2\nCorreggere e salvare di nuovo.")
                             .arg(info.fileName(), problems.join(QLatin1Char('\n'))),

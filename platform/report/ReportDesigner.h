@@ -108,7 +108,8 @@ public:
 
 public Q_SLOTS:
     // Writes the project file atomically, with what the boxes show; a box
-    // whose text gives no value, a content that does not read or a failure
+    // whose text gives no value, a content that does not read, an object
+    // that would print beyond the paper or out of its box, or a failure
     // gets a message and writes nothing.
     bool save();
     // Puts a reference to the value chosen in the list of definitions where
