@@ -34,6 +34,13 @@ QString tr(const char *text)
     return QCoreApplication::translate("DesignDocument", text);
 }
 
+// Where a text's columns would reach beyond the end of its box.
+QString columnsReach(double reach, double end)
+{
+    return tr("le colonne arriverebbero a %1 mm e il riquadro finisce a %2 mm")
+        .arg(millimetresText(reach), millimetresText(end));
+}
+
 } // namespace
 
 DesignDocument::DesignDocument(const ReportProject &project, const Definitions &variables, const Definitions &fields)
@@ -261,6 +268,13 @@ QMap<DesignDocument::Side, QString> DesignDocument::offPaper(const DesignItem &i
     return problems;
 }
 
+QString DesignDocument::columnsBeyondBox(const TextObject &text, const QRectF &place, const QList<TextColumn> &columns)
+{
+    const QRectF box = PaperFit::textBox(text, place);
+    const double reach = box.left() + PaperFit::width(columns);
+    return reach > box.right() + layout::kEpsilon ? columnsReach(reach, box.right()) : QString();
+}
+
 QStringList DesignDocument::paperProblems() const
 {
     QStringList problems;
@@ -282,9 +296,7 @@ QStringList DesignDocument::paperProblems() const
                             .arg(name, reach, limit);
             break;
         case PaperFit::Overreach::ListColumns:
-            problems << tr("\"%1\" non entra nel suo riquadro: le sue colonne arriverebbero a %2 mm e il riquadro "
-                           "finisce a %3 mm")
-                            .arg(name, reach, limit);
+            problems << tr("\"%1\" non entra nel suo riquadro: %2").arg(name, columnsReach(over.reach, over.limit));
             break;
         }
     }

@@ -65,6 +65,8 @@ public:
     // Why objects would print beyond the paper or out of their box, each
     // with the object and how far it would reach (PaperFit::overreaches).
     QStringList paperProblems() const;
+    // Why columns would be wider than a text's box at a place; "" when they fit.
+    static QString columnsBeyondBox(const TextObject &text, const QRectF &place, const QList<TextColumn> &columns);
     // Puts a text or the table at a place typed, as it is (a column takes its width).
     void place(const DesignItem &item, const QRectF &rect);
 

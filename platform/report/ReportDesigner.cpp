@@ -699,7 +699,23 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
         put(text.font, font(m_textFont, text.font, tr("Carattere")), changed);
         put(text.content, m_textContent->toPlainText(), changed);
         const auto columns = [this](const QString &typed) { return DesignerInput::columns(typed, m_textColumns->locale()); };
-        put(text.columns, take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), columns, text.columns), changed);
+        QList<TextColumn> typed = take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), columns, text.columns);
+        // Columns, or a width, typed that would leave the columns wider than
+        // the box keep the text's, with why.
+        const auto refuse = [&](QLineEdit *box, const QString &label, const QString &why) {
+            reading.read.removeAll(box->objectName());
+            reading.refused.append({box->objectName(), label, box->text(), why});
+        };
+        if (const QString why = DesignDocument::columnsBeyondBox(text, reading.rect, typed); !why.isEmpty() && typed != text.columns) {
+            refuse(m_textColumns, tr("Colonne"), why);
+            typed = text.columns;
+        }
+        if (const QString why = DesignDocument::columnsBeyondBox(text, reading.rect, typed);
+            !why.isEmpty() && reading.rect.width() != kept.width()) {
+            refuse(m_width, tr("Larghezza"), why);
+            reading.rect.setWidth(kept.width());
+        }
+        put(text.columns, typed, changed);
         break;
     }
     case DesignItem::Table: {

@@ -7,6 +7,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -521,14 +522,15 @@ private Q_SLOTS:
             << ofTotal("Colonne", "colonna 1: \"1e1\" non è un numero da 0,1 a 2.000 mm") << totals;
         QTest::newRow("columns wider than their box")
             << text(2) << "txtColonne" << "50 sinistra; 30 destra" << false
-            << refused(QStringLiteral("\"Testo: Totale\" non entra nel suo riquadro: le sue colonne arriverebbero a "
-                                      "205 mm e il riquadro finisce a 195 mm"))
-            << totals;
+            << ofTotal("Colonne", "le colonne arriverebbero a 205 mm e il riquadro finisce a 195 mm") << totals;
         QTest::newRow("a box narrower than its columns")
             << text(2) << "geoLarghezza" << "60" << false
-            << refused(QStringLiteral("\"Testo: Totale\" non entra nel suo riquadro: le sue colonne arriverebbero a "
-                                      "195 mm e il riquadro finisce a 185 mm"))
-            << place;
+            << ofTotal("Larghezza", "le colonne arriverebbero a 195 mm e il riquadro finisce a 185 mm") << place;
+        QTest::newRow("a frame that leaves its columns no room")
+            << text(2) << "txtCornice" << "" << false
+            << refused(QStringLiteral("\"Testo: Totale\" non entra nel suo riquadro: le colonne arriverebbero a "
+                                      "196 mm e il riquadro finisce a 194 mm"))
+            << "Cornice = no";
         QTest::newRow("columns with an alignment no text has")
             << text(2) << "txtColonne" << "70 sopra; 22 destra" << false
             << ofTotal("Colonne", "valore \"sopra\" non ammesso (ammessi: sinistra, centro, destra)") << totals;
@@ -644,6 +646,9 @@ private Q_SLOTS:
         if (combo && !combo->isEditable()) {
             combo->setCurrentIndex(combo->findText(typed));
             edit = nullptr;
+        } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+            check->toggle();
+            edit = nullptr;
         } else if (combo) {
             combo->lineEdit()->selectAll();
             edit = combo->lineEdit();
@@ -661,6 +666,8 @@ private Q_SLOTS:
                 return combo->currentText();
             if (auto *line = qobject_cast<QLineEdit *>(widget))
                 return line->text();
+            if (qobject_cast<QCheckBox *>(widget))
+                return QString();
             return qobject_cast<QPlainTextEdit *>(widget)->toPlainText();
         };
         if (leave)
@@ -683,7 +690,7 @@ private Q_SLOTS:
         designer->select(item);
         QCOMPARE(shownText(), typed);
         // Nothing else moved to make room for it.
-        if (!refusal.contains(QLatin1String("non entra nel suo riquadro")))
+        if (!refusal.contains(QLatin1String("\"Testo: Totale\" non entra nel suo riquadro")))
             QCOMPARE(designer->document().project().texts[2].rect, project.texts[2].rect);
         if (refusal.startsWith(QLatin1String("Il progetto di stampa \"Fattura.lst\" non è stato salvato")))
             QVERIFY(designer->findChild<QLabel *>(QStringLiteral("lblAvvisi"))
