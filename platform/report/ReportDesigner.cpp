@@ -459,6 +459,15 @@ void ReportDesigner::buildUi()
     connect(insert, &QPushButton::clicked, this, &ReportDesigner::insertDefinition);
     m_warnings = named(new QLabel, "lblAvvisi");
     m_warnings->setWordWrap(true);
+    m_warnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // However many objects a change leaves off the paper, the warnings keep
+    // to a few lines of the window and scroll.
+    m_warningsArea = named(new QScrollArea, "avvisi");
+    m_warningsArea->setWidget(m_warnings);
+    m_warningsArea->setWidgetResizable(true);
+    m_warningsArea->setFrameShape(QFrame::NoFrame);
+    m_warningsArea->setMaximumHeight(8 * m_warnings->fontMetrics().lineSpacing());
+    m_warningsArea->hide();
 
     auto *right = new QWidget;
     auto *rightLayout = new QVBoxLayout(right);
@@ -467,7 +476,7 @@ void ReportDesigner::buildUi()
     rightLayout->addWidget(new QLabel(tr("Variabili e campi definiti")));
     rightLayout->addWidget(m_definitions, 1);
     rightLayout->addWidget(insert, 0, Qt::AlignRight);
-    rightLayout->addWidget(m_warnings);
+    rightLayout->addWidget(m_warningsArea);
 
     auto *splitter = new QSplitter;
     splitter->addWidget(m_objects);
@@ -774,6 +783,7 @@ void ReportDesigner::showWarnings(const BoxReading *live)
     if (!unknown.isEmpty())
         warnings << tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", ")));
     m_warnings->setText(warnings.join(QLatin1Char('\n')));
+    m_warningsArea->setVisible(!warnings.isEmpty());
 }
 
 void ReportDesigner::addItem(const DesignItem &item)

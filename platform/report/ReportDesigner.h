@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QScrollArea;
 class QStackedWidget;
 class QTreeWidget;
 
@@ -169,6 +170,7 @@ private:
     DesignCanvas *m_canvas = nullptr;
     QTreeWidget *m_definitions = nullptr;
     QLabel *m_warnings = nullptr;
+    QScrollArea *m_warningsArea = nullptr;
     QStackedWidget *m_stack = nullptr;
     QLineEdit *m_x = nullptr;
     QLineEdit *m_y = nullptr;
