@@ -459,6 +459,15 @@ void ReportDesigner::buildUi()
     connect(insert, &QPushButton::clicked, this, &ReportDesigner::insertDefinition);
     m_warnings = named(new QLabel, "lblAvvisi");
     m_warnings->setWordWrap(true);
+    m_warnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // However many objects a change leaves off the paper, the warnings keep
+    // to a few lines of the window and scroll.
+    m_warningsArea = named(new QScrollArea, "avvisi");
+    m_warningsArea->setWidget(m_warnings);
+    m_warningsArea->setWidgetResizable(true);
+    m_warningsArea->setFrameShape(QFrame::NoFrame);
+    m_warningsArea->setMaximumHeight(8 * m_warnings->fontMetrics().lineSpacing());
+    m_warningsArea->hide();
 
     auto *right = new QWidget;
     auto *rightLayout = new QVBoxLayout(right);
@@ -467,7 +476,7 @@ void ReportDesigner::buildUi()
     rightLayout->addWidget(new QLabel(tr("Variabili e campi definiti")));
     rightLayout->addWidget(m_definitions, 1);
     rightLayout->addWidget(insert, 0, Qt::AlignRight);
-    rightLayout->addWidget(m_warnings);
+    rightLayout->addWidget(m_warningsArea);
 
     auto *splitter = new QSplitter;
     splitter->addWidget(m_objects);
@@ -564,8 +573,8 @@ void ReportDesigner::loadProperties()
         if (m_textContent->toPlainText() != text.content)
             m_textContent->setPlainText(text.content);
         // Columns typed in another form of the same stay as typed.
-        if (DesignerInput::columns(m_textColumns->text()).value != text.columns)
-            m_textColumns->setText(text.columnsText());
+        if (DesignerInput::columns(m_textColumns->text(), m_textColumns->locale()).value != text.columns)
+            m_textColumns->setText(DesignerInput::columnsText(text.columns, m_textColumns->locale()));
         break;
     }
     case DesignItem::Table:
@@ -698,8 +707,24 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
         put(text.frame, m_textFrame->isChecked(), changed);
         put(text.font, font(m_textFont, text.font, tr("Carattere")), changed);
         put(text.content, m_textContent->toPlainText(), changed);
-        put(text.columns, take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), DesignerInput::columns, text.columns),
-            changed);
+        const auto columns = [this](const QString &typed) { return DesignerInput::columns(typed, m_textColumns->locale()); };
+        QList<TextColumn> typed = take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), columns, text.columns);
+        // Columns, or a width, typed that would leave the columns wider than
+        // the box keep the text's, with why.
+        const auto refuse = [&](QLineEdit *box, const QString &label, const QString &why) {
+            reading.read.removeAll(box->objectName());
+            reading.refused.append({box->objectName(), label, box->text(), why});
+        };
+        if (const QString why = DesignDocument::columnsBeyondBox(text, reading.rect, typed); !why.isEmpty() && typed != text.columns) {
+            refuse(m_textColumns, tr("Colonne"), why);
+            typed = text.columns;
+        }
+        if (const QString why = DesignDocument::columnsBeyondBox(text, reading.rect, typed);
+            !why.isEmpty() && reading.rect.width() != kept.width()) {
+            refuse(m_width, tr("Larghezza"), why);
+            reading.rect.setWidth(kept.width());
+        }
+        put(text.columns, typed, changed);
         break;
     }
     case DesignItem::Table: {
@@ -753,11 +778,12 @@ void ReportDesigner::showWarnings(const BoxReading *live)
     } else {
         warnings = m_document.unreadProblems();
     }
-    warnings << m_document.contentProblems();
+    warnings << m_document.contentProblems() << m_document.paperProblems();
     const QStringList unknown = m_document.unknownNames();
     if (!unknown.isEmpty())
         warnings << tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", ")));
     m_warnings->setText(warnings.join(QLatin1Char('\n')));
+    m_warningsArea->setVisible(!warnings.isEmpty());
 }
 
 void ReportDesigner::addItem(const DesignItem &item)
@@ -814,9 +840,11 @@ bool ReportDesigner::save()
     const QFileInfo info(m_path);
     // What is saved is what the boxes show: a box whose text gives no value
     // stops the save, its text as typed (also one of an object left), and
-    // so does a content that does not read.
+    // so do a content that does not read and an object that would print
+    // beyond the paper or out of its box.
     applyProperties();
-    const QStringList problems = m_document.unreadProblems() + m_document.contentProblems();
+    const QStringList problems =
+        m_document.unreadProblems() + m_document.contentProblems() + m_document.paperProblems();
     if (!problems.isEmpty()) {
         ui::showMessage(tr("Il progetto di stampa \"%1\" non è stato salvato:\n%2\nCorreggere e salvare di nuovo.")
                             .arg(info.fileName(), problems.join(QLatin1Char('\n'))),

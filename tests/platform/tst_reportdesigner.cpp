@@ -7,6 +7,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,29 @@ private:
         return designer;
     }
 
+    // The designer on a project file as it is written.
+    std::unique_ptr<ReportDesigner> openDesigner(const QByteArray &file)
+    {
+        m_folder->write(QStringLiteral("Fattura.lst"), file);
+        QString error;
+        const auto project = ReportFolder(m_folder->folder()).load(QStringLiteral("Fattura.lst"), &error);
+        if (!project)
+            qFatal("%s", qPrintable(error));
+        DesignerRequest request;
+        request.title = QStringLiteral("Modifica Stampa");
+        request.path = m_folder->path(QStringLiteral("Fattura.lst"));
+        request.project = *project;
+        auto designer = std::make_unique<ReportDesigner>(request);
+        designer->show();
+        return designer;
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(m_folder->path(QStringLiteral("Fattura.lst")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     ReportProject savedProject() const
     {
         QString error;
@@ -166,6 +190,7 @@ private Q_SLOTS:
         QTest::newRow("too small") << text(0) << false << QRectF(0, 0, 0.4, -3) << QRectF(15, 10, 2, 2);
         QTest::newRow("wider than the paper") << text(0) << false << QRectF(0, 0, 500, 8.2) << QRectF(15, 10, 195, 8);
         QTest::newRow("a column") << column(1) << false << QRectF(0, 0, 80.2, 5) << QRectF(45, 50, 80, 120);
+        QTest::newRow("a column that pushes the others") << column(0) << false << QRectF(0, 0, 100, 5) << QRectF(15, 50, 45, 120);
     }
 
     void theMouseKeepsObjectsOnThePaperAndOnTheGrid()
@@ -226,10 +251,14 @@ private Q_SLOTS:
         QTest::newRow("columns") << "Colonne" << "70 sinistra; 22 destra; 12" << "70 sinistra; 22 destra; 12 sinistra" << "";
         QTest::newRow("no columns") << "Colonne" << " " << "" << "";
         QTest::newRow("columns, a letter O for a zero")
-            << "Colonne" << "60 sinistra; 3O destra" << "" << "misura non valida \"3O\"";
+            << "Colonne" << "60 sinistra; 3O destra" << "" << "colonna 2: \"3O\" non è un numero da 0,1 a 2.000 mm";
+        QTest::newRow("columns in powers of ten") << "Colonne" << "1e1 sinistra; 2e1" << "" << "colonna 1: \"1e1\" non è un numero";
+        QTest::newRow("columns with a sign") << "Colonne" << "+3 destra" << "" << "colonna 1: \"+3\" non è un numero";
+        QTest::newRow("columns with the decimal comma") << "Colonne" << "22,5 destra; 3" << "22.5 destra; 3 sinistra" << "";
+        QTest::newRow("columns with a point for the comma") << "Colonne" << "3.5 destra" << "" << "colonna 1: \"3.5\" non è un numero";
         QTest::newRow("columns, an alignment no text has")
             << "Colonne" << "70 sopra; 22 destra" << "" << "valore \"sopra\" non ammesso (ammessi: sinistra, centro, destra)";
-        QTest::newRow("columns, one of no width") << "Colonne" << "70 sinistra; ; 22" << "" << "misura non valida \"\"";
+        QTest::newRow("columns, one of no width") << "Colonne" << "70 sinistra; ; 22" << "" << "colonna 2: manca il numero";
         QTest::newRow("a place") << "mm" << "12,5 mm" << "12.5" << "";
         QTest::newRow("a place emptied") << "mm" << " mm" << "" << "manca il numero (da 0 a 2.000 mm)";
         QTest::newRow("a place off the paper's bounds") << "mm" << "2.000,5 mm" << "" << "\"2.000,5 mm\" non è un numero da 0 a 2.000 mm";
@@ -238,9 +267,9 @@ private Q_SLOTS:
         QTest::newRow("a place with a blank inside") << "mm" << "12 5" << "" << "\"12 5\" non è un numero";
         QTest::newRow("a place below nothing") << "mm" << "-5" << "" << "\"-5\" non è un numero";
         QTest::newRow("a place grouped") << "mm" << "1.000" << "1000" << "";
-        QTest::newRow("a place of more decimals than kept") << "mm" << "12,345" << "" << "\"12,345\" ha più di 2 decimali";
-        QTest::newRow("a size of nothing") << "dimensione" << "0" << "" << "\"0\" non è un numero da 2 a 2.000 mm";
-        QTest::newRow("a size") << "dimensione" << "2" << "2" << "";
+        QTest::newRow("a place of three decimals") << "mm" << "12,345" << "12.345" << "";
+        QTest::newRow("a size of nothing") << "dimensione" << "0" << "" << "\"0\" non è un numero da 0,1 a 2.000 mm";
+        QTest::newRow("a size") << "dimensione" << "1,5" << "1.5" << "";
         QTest::newRow("a font size too large") << "punti" << "500" << "" << "\"500\" non è un numero da 2 a 200";
         QTest::newRow("a font size with a blank inside") << "punti" << "8 5" << "" << "\"8 5\" non è un numero";
         QTest::newRow("a size") << "punti" << "9,5" << "9.5" << "";
@@ -275,7 +304,7 @@ private Q_SLOTS:
         const auto number = [](double n) { return QString::number(n); };
         const auto same = [](const QString &t) { return t; };
         if (box == QLatin1String("Colonne"))
-            check(DesignerInput::columns(text), [](const QList<TextColumn> &columns) {
+            check(DesignerInput::columns(text, italian), [](const QList<TextColumn> &columns) {
                 TextObject object;
                 object.columns = columns;
                 return object.columnsText();
@@ -304,6 +333,7 @@ private Q_SLOTS:
             const auto project = ReportFolder(folder).load(name, &error);
             QVERIFY2(project, qPrintable(error));
             QCOMPARE(DesignDocument(*project, {}, {}).contentProblems(), QStringList());
+            QCOMPARE(DesignDocument(*project, {}, {}).paperProblems(), QStringList());
         }
         DesignDocument bad(invoiceProject(), {}, {});
         bad.edit().table->columns[2].content = QStringLiteral("{Riga.Importo|x}");
@@ -486,20 +516,34 @@ private Q_SLOTS:
         };
         QTest::newRow("columns with a letter O for a zero")
             << text(2) << "txtColonne" << "60 sinistra; 3O destra" << false
-            << ofTotal("Colonne", "misura non valida \"3O\"") << totals;
+            << ofTotal("Colonne", "colonna 2: \"3O\" non è un numero da 0,1 a 2.000 mm") << totals;
+        QTest::newRow("columns in powers of ten")
+            << text(2) << "txtColonne" << "1e1 sinistra; 30 destra" << false
+            << ofTotal("Colonne", "colonna 1: \"1e1\" non è un numero da 0,1 a 2.000 mm") << totals;
+        QTest::newRow("columns wider than their box")
+            << text(2) << "txtColonne" << "50 sinistra; 30 destra" << false
+            << ofTotal("Colonne", "le colonne arriverebbero a 205 mm e il riquadro finisce a 195 mm") << totals;
+        QTest::newRow("a box narrower than its columns")
+            << text(2) << "geoLarghezza" << "60" << false
+            << ofTotal("Larghezza", "le colonne arriverebbero a 195 mm e il riquadro finisce a 185 mm") << place;
+        QTest::newRow("a frame that leaves its columns no room")
+            << text(2) << "txtCornice" << "" << false
+            << refused(QStringLiteral("\"Testo: Totale\" non entra nel suo riquadro: le colonne arriverebbero a "
+                                      "196 mm e il riquadro finisce a 194 mm"))
+            << "Cornice = no";
         QTest::newRow("columns with an alignment no text has")
             << text(2) << "txtColonne" << "70 sopra; 22 destra" << false
             << ofTotal("Colonne", "valore \"sopra\" non ammesso (ammessi: sinistra, centro, destra)") << totals;
         QTest::newRow("columns that do not read, left for another object")
-            << text(2) << "txtColonne" << "60 sinistra; 3O destra" << true << ofTotal("Colonne", "misura non valida \"3O\"")
-            << totals;
+            << text(2) << "txtColonne" << "60 sinistra; 3O destra" << true
+            << ofTotal("Colonne", "colonna 2: \"3O\" non è un numero da 0,1 a 2.000 mm") << totals;
         QTest::newRow("columns typed and not yet entered")
-            << text(2) << "txtColonne" << "60 sinistra; 35 destra" << false << "" << "Colonne = 60 sinistra; 35 destra";
+            << text(2) << "txtColonne" << "40 sinistra; 27,5 destra" << false << "" << "Colonne = 40 sinistra; 27.5 destra";
         QTest::newRow("a width typed and not yet entered")
-            << text(2) << "geoLarghezza" << "45" << false << "" << "Posizione = 125; 160; 45; 8";
+            << text(2) << "geoLarghezza" << "75" << false << "" << "Posizione = 125; 160; 75; 8";
         QTest::newRow("a place with decimals") << text(2) << "geoX" << "12,25" << false << "" << "Posizione = 12.25; 160; 70; 8";
         QTest::newRow("a width emptied")
-            << text(2) << "geoLarghezza" << "" << false << ofTotal("Larghezza", "manca il numero (da 2 a 2.000 mm)") << place;
+            << text(2) << "geoLarghezza" << "" << false << ofTotal("Larghezza", "manca il numero (da 0,1 a 2.000 mm)") << place;
         QTest::newRow("a place with a letter O for a zero")
             << text(2) << "geoX" << "3O" << false << ofTotal("Sinistra", "\"3O\" non è un numero da 0 a 2.000 mm") << place;
         QTest::newRow("a place with a letter, left for another object")
@@ -507,12 +551,12 @@ private Q_SLOTS:
         QTest::newRow("a place in powers of ten")
             << text(2) << "geoX" << "1e9" << false << ofTotal("Sinistra", "\"1e9\" non è un numero da 0 a 2.000 mm") << place;
         QTest::newRow("a height with a blank inside")
-            << text(2) << "geoAltezza" << "12 5" << false << ofTotal("Altezza", "\"12 5\" non è un numero da 2 a 2.000 mm")
+            << text(2) << "geoAltezza" << "12 5" << false << ofTotal("Altezza", "\"12 5\" non è un numero da 0,1 a 2.000 mm")
             << place;
         QTest::newRow("a place below the paper's edge")
             << text(2) << "geoY" << "-5" << false << ofTotal("Alto", "\"-5\" non è un numero da 0 a 2.000 mm") << place;
         QTest::newRow("a width of nothing")
-            << text(2) << "geoLarghezza" << "0" << false << ofTotal("Larghezza", "\"0\" non è un numero da 2 a 2.000 mm")
+            << text(2) << "geoLarghezza" << "0" << false << ofTotal("Larghezza", "\"0\" non è un numero da 0,1 a 2.000 mm")
             << place;
         QTest::newRow("a width beyond the paper's edge")
             << text(2) << "geoLarghezza" << "100" << false
@@ -523,8 +567,24 @@ private Q_SLOTS:
         QTest::newRow("a column wider than the paper")
             << column(2) << "geoLarghezza" << "80" << false
             << refused(QStringLiteral("Valore non valido in \"Larghezza\" di \"Colonna: Importo\": non entra nel foglio: "
-                                      "l'oggetto arriverebbe a 235 mm e il foglio è largo 210 mm"))
+                                      "le colonne della tabella arriverebbero a 235 mm e il foglio è largo 210 mm"))
             << "Larghezza = 40";
+        QTest::newRow("a column that pushes the others off the paper")
+            << column(0) << "geoLarghezza" << "60" << false
+            << refused(QStringLiteral("Valore non valido in \"Larghezza\" di \"Colonna: Codice\": non entra nel foglio: "
+                                      "le colonne della tabella arriverebbero a 225 mm e il foglio è largo 210 mm"))
+            << "Larghezza = 30";
+        QTest::newRow("a smaller sheet")
+            << kPage << "pageFoglio" << "A5" << false
+            << refused(QStringLiteral(
+                   "\"Testo: Cliente\" non entra nel foglio: arriverebbe a 195 mm e il foglio è largo 148 mm\n"
+                   "\"Testo: Totale\" non entra nel foglio: arriverebbe a 195 mm e il foglio è largo 148 mm\n"
+                   "\"Testo: Piede\" non entra nel foglio: arriverebbe a 195 mm e il foglio è largo 148 mm\n"
+                   "\"Testo: Piede\" non entra nel foglio: arriverebbe a 286 mm e il foglio è alto 210 mm\n"
+                   "\"Tabella: Tabella\" non entra nel foglio: arriverebbe a 195 mm e il foglio è largo 148 mm\n"
+                   "\"Tabella: Tabella\" non entra nel foglio: le sue colonne arriverebbero a 195 mm e il foglio è "
+                   "largo 148 mm"))
+            << "Foglio = A4";
         QTest::newRow("a font size below the least")
             << text(2) << "txtCarattereDimensione" << "1" << false
             << ofTotal("Carattere", "\"1\" non è un numero da 2 a 200") << "Carattere = DejaVu Sans; 9";
@@ -574,13 +634,22 @@ private Q_SLOTS:
         totals.content = QStringLiteral("Totale\t{Doc.Totale|2}");
         totals.columns = {{40, Align::Left}, {30, Align::Right}};
         const auto designer = openDesigner(project);
+        const QByteArray before = fileBytes();
         designer->select(item);
         QWidget *widget = designer->findChild<QWidget *>(box);
         QVERIFY2(widget, qPrintable(box));
-        // Typed key by key into the box, as a user does, with the focus there.
+        // Typed key by key into the box, as a user does, with the focus there;
+        // a list of choices is picked from.
         widget->setFocus();
         QWidget *edit = widget;
-        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        auto *combo = qobject_cast<QComboBox *>(widget);
+        if (combo && !combo->isEditable()) {
+            combo->setCurrentIndex(combo->findText(typed));
+            edit = nullptr;
+        } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+            check->toggle();
+            edit = nullptr;
+        } else if (combo) {
             combo->lineEdit()->selectAll();
             edit = combo->lineEdit();
         } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
@@ -588,13 +657,17 @@ private Q_SLOTS:
         } else {
             qobject_cast<QPlainTextEdit *>(widget)->selectAll();
         }
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, typed);
+        if (edit) {
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, typed);
+        }
         const auto shownText = [&] {
             if (auto *combo = qobject_cast<QComboBox *>(widget))
                 return combo->currentText();
             if (auto *line = qobject_cast<QLineEdit *>(widget))
                 return line->text();
+            if (qobject_cast<QCheckBox *>(widget))
+                return QString();
             return qobject_cast<QPlainTextEdit *>(widget)->toPlainText();
         };
         if (leave)
@@ -612,13 +685,14 @@ private Q_SLOTS:
         }
         QCOMPARE(m_dialogs->texts(), QStringList{refusal});
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Modifica Stampa"));
-        QCOMPARE(savedProject(), project);
+        QCOMPARE(fileBytes(), before);
         // The text typed stays in its box, also when its object is picked again.
         designer->select(item);
         QCOMPARE(shownText(), typed);
         // Nothing else moved to make room for it.
-        QCOMPARE(designer->document().project().texts[2].rect, project.texts[2].rect);
-        if (refusal.contains(QLatin1String("Valore non valido")))
+        if (!refusal.contains(QLatin1String("\"Testo: Totale\" non entra nel suo riquadro")))
+            QCOMPARE(designer->document().project().texts[2].rect, project.texts[2].rect);
+        if (refusal.startsWith(QLatin1String("Il progetto di stampa \"Fattura.lst\" non è stato salvato")))
             QVERIFY(designer->findChild<QLabel *>(QStringLiteral("lblAvvisi"))
                         ->text()
                         .contains(refusal.section(QLatin1Char('\n'), 1, 1)));
@@ -628,6 +702,56 @@ private Q_SLOTS:
             trigger(designer.get(), "actSalva");
             QCOMPARE(savedProject().texts[2].content, typed);
         }
+    }
+
+    // What a project file holds the designer shows as its other boxes show
+    // numbers and takes back as it is: a file saved with nothing changed
+    // is the same file, comments and all, once every object was picked; a
+    // value changed rewrites its own line alone.
+    void aFileIsWrittenBackAsItWasButForWhatChanged_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("shown");  // box=text, of the first text
+        QFile shipped(QStringLiteral(AMB_TEST_DATA_SOURCE_DIR "/report/FatVe.lst"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QTest::newRow("the shipped sales invoice") << shipped.readAll() << QStringList();
+        QTest::newRow("numbers as a hand writes them")
+            << QByteArray("# Scritto a mano\n[Progetto]\nFormato = 1\n\n[Testo]\nNome = Totale\n"
+                          "Posizione = 12.345; 160; 70; 1.5\n# il carattere\nCarattere = DejaVu Sans; 9.125\n"
+                          "Contenuto = {Doc.Totale|2}\\tEUR\nColonne = 22.5 destra; 40 sinistra\n\n"
+                          "[Tabella]\nPosizione=15;50;180;100\n[Colonna]\nTitolo = Codice\nLarghezza = 30,25\n")
+            << QStringList{"geoX=12,345", "geoAltezza=1,5", "txtCarattereDimensione=9,125",
+                           "txtColonne=22,5 destra; 40 sinistra"};
+    }
+
+    void aFileIsWrittenBackAsItWasButForWhatChanged()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, shown);
+        const auto designer = openDesigner(file);
+        const QList<DesignItem> items = designer->document().items();
+        for (const DesignItem &item : items)
+            designer->select(item);
+        designer->select(text(0));
+        for (const QString &box : shown)
+            QCOMPARE(boxText(designer.get(), qPrintable(box.section(QLatin1Char('='), 0, 0))), box.section(QLatin1Char('='), 1));
+        trigger(designer.get(), "actSalva");
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+        QCOMPARE(fileBytes(), file);
+
+        enter(designer.get(), "geoX", QStringLiteral("20"));
+        trigger(designer.get(), "actSalva");
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+        const QList<QByteArray> before = file.split('\n');
+        const QList<QByteArray> after = fileBytes().split('\n');
+        QCOMPARE(after.size(), before.size());
+        QStringList changed;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (after[i] != before[i])
+                changed << QString::fromUtf8(before[i] + " -> " + after[i]);
+        }
+        QCOMPARE(changed.size(), 1);
+        QVERIFY2(changed.first().contains(QLatin1String("-> Posizione = 20; ")), qPrintable(changed.first()));
     }
 
     // A window that goes with a value being typed in one of its boxes (its
