@@ -79,7 +79,9 @@ bool BackupController::askCreateFolder(const QString &folder)
     }
     if (!made.made()) {
         ui::showMessage(
-            QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."),
+            QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile.\n\n"
+                           "%1: impossibile crearvi una cartella (errore del sistema: %2).")
+                .arg(files::shown(made.refusedIn), files::systemError(made.error)),
             Maintenance::programTitle(), ui::Icon::None, ui::Button::Ok, ui::Button::NoButton, m_view->boxParent());
         return false;
     }

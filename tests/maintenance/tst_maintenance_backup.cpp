@@ -16,6 +16,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -327,7 +329,9 @@ private Q_SLOTS:
         QTest::newRow("missing folder that cannot be made")
             << 4 << QStringList{"Yes"}
             << QStringList{QStringLiteral("La Directory '%1/nuova/%2/' Non Esiste.\nSi desidera Crearla?"),
-                           "Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."};
+                           "Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile.\n\n"
+                           "%1/nuova: impossibile crearvi una cartella (errore del sistema: "
+                               + QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)) + ")."};
     }
 
     void theBackupStopsWhereTheWindowSays()
