@@ -1,4 +1,5 @@
 // Report project files: the text format, and finding them in the report folder.
+#include "FileSizeLimit.h"
 #include "ProgramFixture.h"
 #include "ReportTestSupport.h"
 
@@ -13,33 +14,7 @@ namespace {
 const QByteArray kHead = "[Progetto]\nFormato = 1\n";
 } // namespace
 
-namespace {
-// While it lives, no file of this process may grow past `bytes`: a write
-// beyond fails (EFBIG) instead of stopping the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_signal)(int) = nullptr;
-};
-} // namespace
+using testfiles::FileSizeLimit;
 
 class TestReportProject : public QObject
 {
