@@ -778,7 +778,7 @@ void ReportDesigner::showWarnings(const BoxReading *live)
     } else {
         warnings = m_document.unreadProblems();
     }
-    warnings << m_document.contentProblems() << m_document.paperProblems();
+    warnings << m_document.contentProblems() << m_document.paperProblems() << m_document.fileProblems();
     const QStringList unknown = m_document.unknownNames();
     if (!unknown.isEmpty())
         warnings << tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", ")));
@@ -840,11 +840,17 @@ bool ReportDesigner::save()
     const QFileInfo info(m_path);
     // What is saved is what the boxes show: a box whose text gives no value
     // stops the save, its text as typed (also one of an object left), and
-    // so do a content that does not read and an object that would print
-    // beyond the paper or out of its box.
+    // so do a content that does not read, an object that would print
+    // beyond the paper or out of its box, what the file could not hold and
+    // a file that would not read back as the project is.
     applyProperties();
-    const QStringList problems =
-        m_document.unreadProblems() + m_document.contentProblems() + m_document.paperProblems();
+    QStringList problems = m_document.unreadProblems() + m_document.contentProblems() + m_document.paperProblems()
+                           + m_document.fileProblems();
+    const QByteArray text = m_document.project().serialize();
+    if (problems.isEmpty()) {
+        if (const QString problem = m_document.readBackProblem(text); !problem.isEmpty())
+            problems << problem;
+    }
     if (!problems.isEmpty()) {
         ui::showMessage(tr("Il progetto di stampa \"%1\" non è stato salvato:\n%2\nCorreggere e salvare di nuovo.")
                             .arg(info.fileName(), problems.join(QLatin1Char('\n'))),
@@ -861,7 +867,7 @@ bool ReportDesigner::save()
                          m_title, ui::Icon::Warning, ui::Button::No, this))
         return false;
     QString error;
-    if (!ReportFolder(info.absolutePath()).save(m_document.project(), info.fileName(), &error)) {
+    if (!ReportFolder(info.absolutePath()).save(text, info.fileName(), &error)) {
         ui::showMessage(error, m_title, ui::Icon::Critical, ui::Button::Ok, ui::Button::Ok, this);
         return false;
     }
