@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -91,6 +92,17 @@ void setNumber(QLineEdit *box, double value)
     const QString text = DesignerInput::numberText(value, box->locale());
     if (box->text() != text)
         box->setText(text);
+}
+
+// The text of a box of several lines as typed: its lines parted by "\n",
+// and every other character as it is (a no-break space, which keeps two
+// words on one line, included).
+QString typedText(const QPlainTextEdit *box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 // The last part of a dotted name, as a column's title.
@@ -570,7 +582,7 @@ void ReportDesigner::loadProperties()
         setComboValue(m_textAlign, int(text.align));
         m_textFrame->setChecked(text.frame);
         m_textFont->setFont(text.font);
-        if (m_textContent->toPlainText() != text.content)
+        if (typedText(m_textContent) != text.content)
             m_textContent->setPlainText(text.content);
         // Columns typed in another form of the same stay as typed.
         if (DesignerInput::columns(m_textColumns->text(), m_textColumns->locale()).value != text.columns)
@@ -693,20 +705,23 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
 
     bool &changed = reading.changed;
     const auto alignment = [](const QComboBox *box) { return Align(box->currentData().toInt()); };
+    // A name, a content or a title as its file keeps it (the box shows it
+    // so once saved or picked again).
+    const auto asKept = [](const QString &typed) { return ReportProject::keptValue(typed); };
     switch (m_selection.kind) {
     case DesignItem::Page:
-        put(project.description, m_description->text(), changed);
+        put(project.description, asKept(m_description->text()), changed);
         put(project.paper, QPageSize::PageSizeId(m_paper->currentData().toInt()), changed);
         put(project.orientation, QPageLayout::Orientation(m_orientation->currentData().toInt()), changed);
         break;
     case DesignItem::Text: {
         TextObject &text = project.texts[m_selection.index];
-        put(text.name, m_textName->text(), changed);
+        put(text.name, asKept(m_textName->text()), changed);
         put(text.pages, PageSet(m_textPages->currentData().toInt()), changed);
         put(text.align, alignment(m_textAlign), changed);
         put(text.frame, m_textFrame->isChecked(), changed);
         put(text.font, font(m_textFont, text.font, tr("Carattere")), changed);
-        put(text.content, m_textContent->toPlainText(), changed);
+        put(text.content, asKept(typedText(m_textContent)), changed);
         const auto columns = [this](const QString &typed) { return DesignerInput::columns(typed, m_textColumns->locale()); };
         QList<TextColumn> typed = take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), columns, text.columns);
         // Columns, or a width, typed that would leave the columns wider than
@@ -729,7 +744,7 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
     }
     case DesignItem::Table: {
         TableObject &table = *project.table;
-        put(table.name, m_tableName->text(), changed);
+        put(table.name, asKept(m_tableName->text()), changed);
         put(table.grid, m_tableGrid->isChecked(), changed);
         put(table.font, font(m_tableFont, table.font, tr("Carattere righe")), changed);
         put(table.headingFont, font(m_headingFont, table.headingFont, tr("Carattere titoli")), changed);
@@ -737,9 +752,9 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
     }
     case DesignItem::Column: {
         TableColumn &column = project.table->columns[m_selection.index];
-        put(column.title, m_columnTitle->text(), changed);
+        put(column.title, asKept(m_columnTitle->text()), changed);
         put(column.align, alignment(m_columnAlign), changed);
-        put(column.content, m_columnContent->text(), changed);
+        put(column.content, asKept(m_columnContent->text()), changed);
         break;
     }
     }
@@ -872,6 +887,8 @@ bool ReportDesigner::save()
         return false;
     }
     m_document.setModified(false);
+    // The boxes show what the file now holds.
+    loadProperties();
     updateTitle();
     return true;
 }

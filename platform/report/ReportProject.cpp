@@ -890,6 +890,11 @@ QString ReportProject::numberText(double value)
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
+QString ReportProject::keptValue(const QString &value)
+{
+    return unescape(escape(value).trimmed());
+}
+
 QByteArray ReportProject::serialize() const
 {
     return FileWriter(*this).text();

@@ -212,6 +212,10 @@ struct AMB_REPORT_EXPORT ReportProject
     // How a project file writes a number of millimetres or points: as
     // exactly as the number is kept.
     static QString numberText(double value);
+    // A value (a name, a content, a title) as the file gives it back once
+    // written: a line of the file keeps no blanks at the ends of its value
+    // and no carriage return.
+    static QString keptValue(const QString &value);
 
     // A value whose line in the project's file would be longer than
     // kMaxLineLength, which the file's reader refuses.

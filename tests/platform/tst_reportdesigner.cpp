@@ -704,6 +704,49 @@ private Q_SLOTS:
         }
     }
 
+    // A name, a content or a title is taken as its file keeps it, without
+    // blanks at its ends, and its box shows it so once saved: what the box
+    // shows is what the file gives back.
+    void aTextIsTakenAsItsFileKeepsIt_data()
+    {
+        QTest::addColumn<DesignItem>("item");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a content with blanks at its ends")
+            << text(2) << "txtContenuto" << "  Totale {Doc.Totale|2} " << "Totale {Doc.Totale|2}";
+        QTest::newRow("a content ending in a new line and a blank") << text(2) << "txtContenuto" << "Totale\n " << "Totale\n";
+        QTest::newRow("a text's name") << text(2) << "txtNome" << " Totale finale " << "Totale finale";
+        QTest::newRow("a column's title") << column(0) << "colTitolo" << "Cod. " << "Cod.";
+    }
+
+    void aTextIsTakenAsItsFileKeepsIt()
+    {
+        QFETCH(DesignItem, item);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        const auto designer = openDesigner();
+        designer->select(item);
+        QWidget *widget = designer->findChild<QWidget *>(box);
+        QVERIFY2(widget, qPrintable(box));
+        widget->setFocus();
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        auto *plain = qobject_cast<QPlainTextEdit *>(widget);
+        line ? line->selectAll() : plain->selectAll();
+        QTest::keyClick(widget, Qt::Key_Delete);
+        const QStringList lines = typed.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(widget, Qt::Key_Return);
+            QTest::keyClicks(widget, lines.at(i));
+        }
+        trigger(designer.get(), "actSalva");
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+        QCOMPARE(line ? line->text() : plain->toPlainText(), kept);
+        QCOMPARE(savedProject(), designer->document().project());
+    }
+
     // What the project's file could not hold, which its reader would refuse,
     // is not saved: more texts or table columns than a project has, a line
     // too long, a file too large; nor is a file that would not read back as
@@ -793,6 +836,10 @@ private Q_SLOTS:
                           "[Tabella]\nPosizione=15;50;180;100\n[Colonna]\nTitolo = Codice\nLarghezza = 30,25\n")
             << QStringList{"geoX=12,345", "geoAltezza=1,5", "txtCarattereDimensione=9,125",
                            "txtColonne=22,5 destra; 40 sinistra"};
+        QTest::newRow("a no-break space, which keeps two words on one line")
+            << QByteArray("[Progetto]\nFormato = 1\n[Testo]\nPosizione = 10; 10; 50; 8\n"
+                          "Contenuto = Totale EUR\xC2\xA0{Doc.Totale|2}\n")
+            << QStringList();
     }
 
     void aFileIsWrittenBackAsItWasButForWhatChanged()
