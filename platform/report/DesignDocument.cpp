@@ -34,6 +34,32 @@ QString tr(const char *text)
     return QCoreApplication::translate("DesignDocument", text);
 }
 
+// A name as the list of objects and the messages give it: a long one cut.
+QString shortened(const QString &name)
+{
+    constexpr qsizetype kLongest = 60;
+    return name.size() <= kLongest ? name : name.left(kLongest - 1) + QChar(0x2026);
+}
+
+// Whether an object is the same in two projects.
+bool sameObject(const ReportProject &one, const ReportProject &other, const DesignItem &item)
+{
+    switch (item.kind) {
+    case DesignItem::Page:
+        return one.description == other.description && one.paper == other.paper && one.orientation == other.orientation;
+    case DesignItem::Text:
+        return other.texts.size() > item.index && one.texts.at(item.index) == other.texts.at(item.index);
+    case DesignItem::Table:
+        return other.table && one.table->name == other.table->name && one.table->rect == other.table->rect
+               && one.table->font == other.table->font && one.table->headingFont == other.table->headingFont
+               && one.table->grid == other.table->grid;
+    case DesignItem::Column:
+        return other.table && other.table->columns.size() > item.index
+               && one.table->columns.at(item.index) == other.table->columns.at(item.index);
+    }
+    return false;
+}
+
 // Where a text's columns would reach beyond the end of its box.
 QString columnsReach(double reach, double end)
 {
@@ -88,13 +114,13 @@ QString DesignDocument::label(const DesignItem &item) const
         return tr("Pagina");
     case DesignItem::Text: {
         const TextObject &text = m_project.texts[item.index];
-        const QString name = text.name.isEmpty() ? text.content.left(30) : text.name;
+        const QString name = text.name.isEmpty() ? text.content.left(30) : shortened(text.name);
         return tr("Testo: %1").arg(name);
     }
     case DesignItem::Table:
-        return tr("Tabella: %1").arg(m_project.table->name);
+        return tr("Tabella: %1").arg(shortened(m_project.table->name));
     case DesignItem::Column:
-        return QStringLiteral("    ") + tr("Colonna: %1").arg(m_project.table->columns[item.index].title);
+        return QStringLiteral("    ") + tr("Colonna: %1").arg(shortened(m_project.table->columns[item.index].title));
     }
     return {};
 }
@@ -301,6 +327,40 @@ QStringList DesignDocument::paperProblems() const
         }
     }
     return problems;
+}
+
+QStringList DesignDocument::fileProblems() const
+{
+    QStringList problems;
+    const QLocale locale;
+    if (m_project.texts.size() > ReportProject::kMaxTexts)
+        problems << tr("Il progetto ha %1 testi: un progetto di stampa ne ha al più %2")
+                        .arg(locale.toString(m_project.texts.size()), locale.toString(ReportProject::kMaxTexts));
+    if (m_project.table && m_project.table->columns.size() > ReportProject::kMaxColumns)
+        problems << tr("\"%1\" ha %2 colonne: una tabella ne ha al più %3")
+                        .arg(label({DesignItem::Table, -1}), locale.toString(m_project.table->columns.size()),
+                             locale.toString(ReportProject::kMaxColumns));
+    for (const ReportProject::LongLine &line : m_project.longLines())
+        problems << tr("\"%1\": il valore di \"%2\" è troppo lungo: nel file sarebbe una riga di %3 caratteri e una "
+                       "riga ne ha al più %4")
+                        .arg(label(line.object).trimmed(), line.key, locale.toString(line.length),
+                             locale.toString(ReportProject::kMaxLineLength));
+    return problems;
+}
+
+QString DesignDocument::readBackProblem(const QByteArray &text) const
+{
+    QString error;
+    const std::optional<ReportProject> read = ReportProject::parse(text, &error);
+    if (!read)
+        return tr("Il file del progetto non si rileggerebbe: %1").arg(error);
+    if (*read == m_project)
+        return {};
+    for (const DesignItem &item : items()) {
+        if (!sameObject(m_project, *read, item))
+            return tr("\"%1\" non si rileggerebbe dal file come è ora").arg(label(item).trimmed());
+    }
+    return tr("Il file del progetto non si rileggerebbe come il progetto è ora");
 }
 
 void DesignDocument::place(const DesignItem &item, const QRectF &placed)

@@ -7,14 +7,7 @@
 namespace amb::report {
 
 // One thing of a project the designer can select.
-struct AMB_REPORT_EXPORT DesignItem
-{
-    enum Kind { Page, Text, Table, Column };
-    Kind kind = Page;
-    int index = -1;  // of the text or of the column
-
-    bool operator==(const DesignItem &) const = default;
-};
+using DesignItem = ProjectObject;
 
 // The project the layout designer edits, with the values defined when it was
 // opened; every change the window makes goes through here.
@@ -65,6 +58,14 @@ public:
     // Why objects would print beyond the paper or out of their box, each
     // with the object and how far it would reach (PaperFit::overreaches).
     QStringList paperProblems() const;
+    // What of the project its file could not hold, so that its reader
+    // would refuse the file: more texts or table columns than a project
+    // has, a value whose line would be too long; each with its object and
+    // the limit.
+    QStringList fileProblems() const;
+    // Why a project file's text would not read back as the project it was
+    // written from; "" when it does.
+    QString readBackProblem(const QByteArray &text) const;
     // Why columns would be wider than a text's box at a place; "" when they fit.
     static QString columnsBeyondBox(const TextObject &text, const QRectF &place, const QList<TextColumn> &columns);
     // Puts a text or the table at a place typed, as it is (a column takes its width).

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -91,6 +92,17 @@ void setNumber(QLineEdit *box, double value)
     const QString text = DesignerInput::numberText(value, box->locale());
     if (box->text() != text)
         box->setText(text);
+}
+
+// The text of a box of several lines as typed: its lines parted by "\n",
+// and every other character as it is (a no-break space, which keeps two
+// words on one line, included).
+QString typedText(const QPlainTextEdit *box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 // The last part of a dotted name, as a column's title.
@@ -570,7 +582,7 @@ void ReportDesigner::loadProperties()
         setComboValue(m_textAlign, int(text.align));
         m_textFrame->setChecked(text.frame);
         m_textFont->setFont(text.font);
-        if (m_textContent->toPlainText() != text.content)
+        if (typedText(m_textContent) != text.content)
             m_textContent->setPlainText(text.content);
         // Columns typed in another form of the same stay as typed.
         if (DesignerInput::columns(m_textColumns->text(), m_textColumns->locale()).value != text.columns)
@@ -693,20 +705,23 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
 
     bool &changed = reading.changed;
     const auto alignment = [](const QComboBox *box) { return Align(box->currentData().toInt()); };
+    // A name, a content or a title as its file keeps it (the box shows it
+    // so once saved or picked again).
+    const auto asKept = [](const QString &typed) { return ReportProject::keptValue(typed); };
     switch (m_selection.kind) {
     case DesignItem::Page:
-        put(project.description, m_description->text(), changed);
+        put(project.description, asKept(m_description->text()), changed);
         put(project.paper, QPageSize::PageSizeId(m_paper->currentData().toInt()), changed);
         put(project.orientation, QPageLayout::Orientation(m_orientation->currentData().toInt()), changed);
         break;
     case DesignItem::Text: {
         TextObject &text = project.texts[m_selection.index];
-        put(text.name, m_textName->text(), changed);
+        put(text.name, asKept(m_textName->text()), changed);
         put(text.pages, PageSet(m_textPages->currentData().toInt()), changed);
         put(text.align, alignment(m_textAlign), changed);
         put(text.frame, m_textFrame->isChecked(), changed);
         put(text.font, font(m_textFont, text.font, tr("Carattere")), changed);
-        put(text.content, m_textContent->toPlainText(), changed);
+        put(text.content, asKept(typedText(m_textContent)), changed);
         const auto columns = [this](const QString &typed) { return DesignerInput::columns(typed, m_textColumns->locale()); };
         QList<TextColumn> typed = take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), columns, text.columns);
         // Columns, or a width, typed that would leave the columns wider than
@@ -729,7 +744,7 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
     }
     case DesignItem::Table: {
         TableObject &table = *project.table;
-        put(table.name, m_tableName->text(), changed);
+        put(table.name, asKept(m_tableName->text()), changed);
         put(table.grid, m_tableGrid->isChecked(), changed);
         put(table.font, font(m_tableFont, table.font, tr("Carattere righe")), changed);
         put(table.headingFont, font(m_headingFont, table.headingFont, tr("Carattere titoli")), changed);
@@ -737,9 +752,9 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
     }
     case DesignItem::Column: {
         TableColumn &column = project.table->columns[m_selection.index];
-        put(column.title, m_columnTitle->text(), changed);
+        put(column.title, asKept(m_columnTitle->text()), changed);
         put(column.align, alignment(m_columnAlign), changed);
-        put(column.content, m_columnContent->text(), changed);
+        put(column.content, asKept(m_columnContent->text()), changed);
         break;
     }
     }
@@ -778,7 +793,7 @@ void ReportDesigner::showWarnings(const BoxReading *live)
     } else {
         warnings = m_document.unreadProblems();
     }
-    warnings << m_document.contentProblems() << m_document.paperProblems();
+    warnings << m_document.contentProblems() << m_document.paperProblems() << m_document.fileProblems();
     const QStringList unknown = m_document.unknownNames();
     if (!unknown.isEmpty())
         warnings << tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", ")));
@@ -840,11 +855,17 @@ bool ReportDesigner::save()
     const QFileInfo info(m_path);
     // What is saved is what the boxes show: a box whose text gives no value
     // stops the save, its text as typed (also one of an object left), and
-    // so do a content that does not read and an object that would print
-    // beyond the paper or out of its box.
+    // so do a content that does not read, an object that would print
+    // beyond the paper or out of its box, what the file could not hold and
+    // a file that would not read back as the project is.
     applyProperties();
-    const QStringList problems =
-        m_document.unreadProblems() + m_document.contentProblems() + m_document.paperProblems();
+    QStringList problems = m_document.unreadProblems() + m_document.contentProblems() + m_document.paperProblems()
+                           + m_document.fileProblems();
+    const QByteArray text = m_document.project().serialize();
+    if (problems.isEmpty()) {
+        if (const QString problem = m_document.readBackProblem(text); !problem.isEmpty())
+            problems << problem;
+    }
     if (!problems.isEmpty()) {
         ui::showMessage(tr("Il progetto di stampa \"%1\" non è stato salvato:\n%2\nCorreggere e salvare di nuovo.")
                             .arg(info.fileName(), problems.join(QLatin1Char('\n'))),
@@ -861,11 +882,13 @@ bool ReportDesigner::save()
                          m_title, ui::Icon::Warning, ui::Button::No, this))
         return false;
     QString error;
-    if (!ReportFolder(info.absolutePath()).save(m_document.project(), info.fileName(), &error)) {
+    if (!ReportFolder(info.absolutePath()).save(text, info.fileName(), &error)) {
         ui::showMessage(error, m_title, ui::Icon::Critical, ui::Button::Ok, ui::Button::Ok, this);
         return false;
     }
     m_document.setModified(false);
+    // The boxes show what the file now holds.
+    loadProperties();
     updateTitle();
     return true;
 }

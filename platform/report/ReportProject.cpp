@@ -19,7 +19,7 @@ namespace {
 constexpr int kFormat = 1;
 constexpr int kMaxTexts = ReportProject::kMaxTexts;
 constexpr int kMaxColumns = ReportProject::kMaxColumns;
-constexpr int kMaxLineLength = 20000;
+constexpr qsizetype kMaxLineLength = ReportProject::kMaxLineLength;
 
 struct Word
 {
@@ -215,7 +215,7 @@ QList<TextColumn> textColumns(const QString &text, Width width)
         return columns;
     const QStringList parts = text.split(QLatin1Char(';'));
     if (parts.size() > kMaxColumns)
-        throw BadLine{QCoreApplication::translate("ReportProject", "troppe colonne")};
+        throw BadLine{QCoreApplication::translate("ReportProject", "troppe colonne (al più %1)").arg(kMaxColumns)};
     for (const QString &part : parts) {
         const QString column = part.trimmed();
         const qsizetype blank = column.indexOf(QLatin1Char(' '));
@@ -416,7 +416,8 @@ private:
             newPart(ProjectLines::Project);
         } else if (key == QLatin1String("testo")) {
             if (project.texts.size() >= kMaxTexts)
-                throw BadLine{QCoreApplication::translate("ReportProject", "troppi oggetti di testo")};
+                throw BadLine{
+                    QCoreApplication::translate("ReportProject", "troppi oggetti di testo (al più %1)").arg(kMaxTexts)};
             project.texts.append(TextObject{});
             m_section = Section::Text;
             project.texts.last().source = newPart(ProjectLines::Text);
@@ -430,7 +431,7 @@ private:
             if (!project.table)
                 throw BadLine{QCoreApplication::translate("ReportProject", "una colonna deve seguire la sezione [Tabella]")};
             if (project.table->columns.size() >= kMaxColumns)
-                throw BadLine{QCoreApplication::translate("ReportProject", "troppe colonne")};
+                throw BadLine{QCoreApplication::translate("ReportProject", "troppe colonne (al più %1)").arg(kMaxColumns)};
             project.table->columns.append(TableColumn{});
             m_section = Section::Column;
             project.table->columns.last().source = newPart(ProjectLines::Column);
@@ -568,8 +569,17 @@ public:
             m_lineEnd = m_source->lineEnd;
     }
 
+    // The values whose lines are longer than a file's line may be.
+    QList<ReportProject::LongLine> longLines()
+    {
+        text();
+        return m_longLines;
+    }
+
     QByteArray text()
     {
+        m_out.clear();
+        m_longLines.clear();
         if (m_source)
             fromSource();
         else
@@ -589,17 +599,26 @@ private:
     QStringList m_out;
     // Whether the last part written is a new one.
     bool m_afterNew = false;
+    // The object whose part is being written, and the lines too long.
+    ProjectObject m_object;
+    QList<ReportProject::LongLine> m_longLines;
 
     void line(const QString &text) { m_out << text + m_lineEnd; }
-    void keyLine(const Key &key) { line(key.name + QStringLiteral(" = ") + escape(key.value)); }
+    void keyLine(const Key &key)
+    {
+        line(key.name + QStringLiteral(" = ") + escape(key.value));
+        if (m_out.last().size() > kMaxLineLength)
+            m_longLines.append({m_object, key.name, m_out.last().size()});
+    }
     void blankLine()
     {
         if (!m_out.isEmpty() && !m_out.last().trimmed().isEmpty())
             line(QString());
     }
 
-    void newPart(const char *name, const Keys &keys)
+    void newPart(const char *name, const ProjectObject &object, const Keys &keys)
     {
+        m_object = object;
         blankLine();
         line(QString::fromLatin1(name));
         for (const Key &key : keys)
@@ -609,19 +628,20 @@ private:
 
     void newTable(const TableObject &table)
     {
-        newPart("[Tabella]", keysOf(table));
-        for (const TableColumn &column : table.columns)
-            newPart("[Colonna]", keysOf(column));
+        newPart("[Tabella]", {ProjectObject::Table}, keysOf(table));
+        for (qsizetype i = 0; i < table.columns.size(); ++i)
+            newPart("[Colonna]", {ProjectObject::Column, int(i)}, keysOf(table.columns.at(i)));
     }
 
     void anew()
     {
         line(QStringLiteral("# Ambrivo V - progetto di stampa"));
         line(QStringLiteral("[Progetto]"));
+        m_object = {ProjectObject::Page};
         for (const Key &key : keysOf(m_project))
             keyLine(key);
-        for (const TextObject &text : m_project.texts)
-            newPart("[Testo]", keysOf(text));
+        for (qsizetype i = 0; i < m_project.texts.size(); ++i)
+            newPart("[Testo]", {ProjectObject::Text, int(i)}, keysOf(m_project.texts.at(i)));
         if (m_project.table)
             newTable(*m_project.table);
     }
@@ -630,8 +650,9 @@ private:
     // whose value did not change stays as it is, one whose value did is
     // written anew, one of a value no longer there goes; the keys the part
     // lacks follow its last key.
-    void part(const ProjectLines::Part &part, const Keys &now)
+    void part(const ProjectLines::Part &part, const ProjectObject &object, const Keys &now)
     {
+        m_object = object;
         if (m_afterNew)
             blankLine();
         m_afterNew = false;
@@ -709,29 +730,29 @@ private:
             const ProjectLines::Part &from = parts.at(p);
             switch (from.kind) {
             case ProjectLines::Project:
-                part(from, keysOf(m_project));
+                part(from, {ProjectObject::Page}, keysOf(m_project));
                 break;
             case ProjectLines::Text:
-                if (texts.contains(p))
-                    part(from, keysOf(m_project.texts.at(texts.value(p))));
+                if (const int i = int(texts.value(p, -1)); i >= 0)
+                    part(from, {ProjectObject::Text, i}, keysOf(m_project.texts.at(i)));
                 break;
             case ProjectLines::Table:
                 if (p == tablePart)
-                    part(from, keysOf(*table));
+                    part(from, {ProjectObject::Table}, keysOf(*table));
                 break;
             case ProjectLines::Column:
-                if (columns.contains(p))
-                    part(from, keysOf(table->columns.at(columns.value(p))));
+                if (const int i = int(columns.value(p, -1)); i >= 0)
+                    part(from, {ProjectObject::Column, i}, keysOf(table->columns.at(i)));
                 break;
             }
             QList<qsizetype> added = addedTexts.values(p);
             std::sort(added.begin(), added.end());
             for (const qsizetype i : std::as_const(added))
-                newPart("[Testo]", keysOf(m_project.texts.at(i)));
+                newPart("[Testo]", {ProjectObject::Text, int(i)}, keysOf(m_project.texts.at(i)));
             added = addedColumns.values(p);
             std::sort(added.begin(), added.end());
             for (const qsizetype i : std::as_const(added))
-                newPart("[Colonna]", keysOf(table->columns.at(i)));
+                newPart("[Colonna]", {ProjectObject::Column, int(i)}, keysOf(table->columns.at(i)));
         }
         if (table && tablePart < 0)
             newTable(*table);
@@ -747,6 +768,12 @@ QString fileLabel(const QString &nameOrPath)
 {
     const QString name = QFileInfo(nameOrPath).fileName();
     return name.isEmpty() ? nameOrPath : name;
+}
+
+QString tooBig()
+{
+    return QCoreApplication::translate("ReportProject", "il file è troppo grande (al più %1 KB)")
+        .arg(QLocale().toString(ReportFolder::kMaxFileSize / 1024));
 }
 
 bool isInside(const QString &canonicalFolder, const QString &canonicalPath)
@@ -821,7 +848,7 @@ std::optional<ReportProject> ReportProject::parse(const QByteArray &data, QStrin
     Parser parser;
     try {
         if (data.size() > ReportFolder::kMaxFileSize)
-            throw BadLine{QCoreApplication::translate("ReportProject", "il file è troppo grande")};
+            throw BadLine{tooBig()};
         if (data.contains('\0'))
             throw BadLine{QCoreApplication::translate("ReportProject", "non è un file di testo")};
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -839,7 +866,8 @@ std::optional<ReportProject> ReportProject::parse(const QByteArray &data, QStrin
         for (const QString &line : std::as_const(lines)) {
             ++parser.lineNumber;
             if (line.size() > kMaxLineLength)
-                throw BadLine{QCoreApplication::translate("ReportProject", "riga troppo lunga")};
+                throw BadLine{QCoreApplication::translate("ReportProject", "riga troppo lunga (al più %1 caratteri)")
+                                  .arg(QLocale().toString(kMaxLineLength))};
             parser.line(parser.lineNumber == 1 && line.startsWith(QChar(0xFEFF)) ? line.mid(1) : line, line);
         }
         parser.lineNumber = parser.sectionLine();
@@ -862,9 +890,19 @@ QString ReportProject::numberText(double value)
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
+QString ReportProject::keptValue(const QString &value)
+{
+    return unescape(escape(value).trimmed());
+}
+
 QByteArray ReportProject::serialize() const
 {
     return FileWriter(*this).text();
+}
+
+QList<ReportProject::LongLine> ReportProject::longLines() const
+{
+    return FileWriter(*this).longLines();
 }
 
 // --- the report folder ------------------------------------------------------------------
@@ -948,9 +986,7 @@ std::optional<ReportProject> ReportFolder::load(const QString &nameOrPath, QStri
     if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QCoreApplication::translate("ReportProject", "Impossibile leggere il progetto di stampa \"%1\": %2")
-                         .arg(label, file.size() > kMaxFileSize
-                                         ? QCoreApplication::translate("ReportProject", "il file è troppo grande")
-                                         : file.errorString());
+                         .arg(label, file.size() > kMaxFileSize ? tooBig() : file.errorString());
         return std::nullopt;
     }
     const QByteArray data = file.read(kMaxFileSize + 1);
@@ -964,12 +1000,17 @@ std::optional<ReportProject> ReportFolder::load(const QString &nameOrPath, QStri
 
 bool ReportFolder::save(const ReportProject &project, const QString &nameOrPath, QString *error) const
 {
+    return save(project.serialize(), nameOrPath, error);
+}
+
+bool ReportFolder::save(const QByteArray &text, const QString &nameOrPath, QString *error) const
+{
     const QString path = resolve(nameOrPath, error);
     if (path.isEmpty())
         return false;
     QDir().mkpath(m_folder);
     QString reason;
-    if (!writeWholeFile(path, project.serialize(), &reason)) {
+    if (!writeWholeFile(path, text, &reason)) {
         if (error)
             *error = QCoreApplication::translate("ReportProject", "Impossibile salvare il progetto di stampa \"%1\": %2")
                          .arg(fileLabel(path), reason);

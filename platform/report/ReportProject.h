@@ -167,6 +167,17 @@ struct AMB_REPORT_EXPORT TableObject
     bool operator==(const TableObject &) const = default;
 };
 
+// An object of a project: its page (the project's own values), a text, the
+// table or a column of it.
+struct AMB_REPORT_EXPORT ProjectObject
+{
+    enum Kind { Page, Text, Table, Column };
+    Kind kind = Page;
+    int index = -1;  // of the text or of the column
+
+    bool operator==(const ProjectObject &) const = default;
+};
+
 struct AMB_REPORT_EXPORT ReportProject
 {
     QString description;
@@ -184,6 +195,8 @@ struct AMB_REPORT_EXPORT ReportProject
     // The most columns a table or a text has, and texts a project.
     static constexpr int kMaxColumns = 60;
     static constexpr int kMaxTexts = 500;
+    // The most characters a line of a project file has.
+    static constexpr qsizetype kMaxLineLength = 20000;
 
     // The paper in millimetres, turned as the orientation says.
     QSizeF pageSize() const;
@@ -199,6 +212,20 @@ struct AMB_REPORT_EXPORT ReportProject
     // How a project file writes a number of millimetres or points: as
     // exactly as the number is kept.
     static QString numberText(double value);
+    // A value (a name, a content, a title) as the file gives it back once
+    // written: a line of the file keeps no blanks at the ends of its value
+    // and no carriage return.
+    static QString keptValue(const QString &value);
+
+    // A value whose line in the project's file would be longer than
+    // kMaxLineLength, which the file's reader refuses.
+    struct LongLine
+    {
+        ProjectObject object;
+        QString key;        // as the file names it ("Contenuto")
+        qsizetype length;   // the line's characters
+    };
+    QList<LongLine> longLines() const;
 
     bool operator==(const ReportProject &) const = default;
 };
@@ -227,6 +254,8 @@ public:
 
     // Writes the project atomically (the old file stays whole if writing fails).
     bool save(const ReportProject &project, const QString &nameOrPath, QString *error) const;
+    // The same with a project's text already made (ReportProject::serialize).
+    bool save(const QByteArray &text, const QString &nameOrPath, QString *error) const;
 
     // The largest project file that is read.
     static constexpr qint64 kMaxFileSize = 1024 * 1024;

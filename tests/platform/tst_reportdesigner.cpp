@@ -704,6 +704,120 @@ private Q_SLOTS:
         }
     }
 
+    // A name, a content or a title is taken as its file keeps it, without
+    // blanks at its ends, and its box shows it so once saved: what the box
+    // shows is what the file gives back.
+    void aTextIsTakenAsItsFileKeepsIt_data()
+    {
+        QTest::addColumn<DesignItem>("item");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a content with blanks at its ends")
+            << text(2) << "txtContenuto" << "  Totale {Doc.Totale|2} " << "Totale {Doc.Totale|2}";
+        QTest::newRow("a content ending in a new line and a blank") << text(2) << "txtContenuto" << "Totale\n " << "Totale\n";
+        QTest::newRow("a text's name") << text(2) << "txtNome" << " Totale finale " << "Totale finale";
+        QTest::newRow("a column's title") << column(0) << "colTitolo" << "Cod. " << "Cod.";
+    }
+
+    void aTextIsTakenAsItsFileKeepsIt()
+    {
+        QFETCH(DesignItem, item);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        const auto designer = openDesigner();
+        designer->select(item);
+        QWidget *widget = designer->findChild<QWidget *>(box);
+        QVERIFY2(widget, qPrintable(box));
+        widget->setFocus();
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        auto *plain = qobject_cast<QPlainTextEdit *>(widget);
+        line ? line->selectAll() : plain->selectAll();
+        QTest::keyClick(widget, Qt::Key_Delete);
+        const QStringList lines = typed.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(widget, Qt::Key_Return);
+            QTest::keyClicks(widget, lines.at(i));
+        }
+        trigger(designer.get(), "actSalva");
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+        QCOMPARE(line ? line->text() : plain->toPlainText(), kept);
+        QCOMPARE(savedProject(), designer->document().project());
+    }
+
+    // What the project's file could not hold, which its reader would refuse,
+    // is not saved: more texts or table columns than a project has, a line
+    // too long, a file too large; nor is a file that would not read back as
+    // the project is. The reason names the object and the limit, and the
+    // file stays as it was.
+    void whatItsFileCouldNotHoldIsNotSaved_data()
+    {
+        QTest::addColumn<int>("texts");          // in the project opened
+        QTest::addColumn<int>("filler");         // characters of the content of each text added to it
+        QTest::addColumn<int>("columns");        // of its table
+        QTest::addColumn<QString>("given");      // the total's content in the project opened; "" as it is
+        QTest::addColumn<QString>("typed");      // in the total's content box; "" nothing
+        QTest::addColumn<QString>("action");     // triggered before the save; "" none
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a text beyond the most")
+            << 500 << 0 << 3 << "" << "" << "actNuovoTesto"
+            << "Il progetto ha 501 testi: un progetto di stampa ne ha al più 500";
+        QTest::newRow("a column beyond the most")
+            << 4 << 0 << 60 << "" << "" << "actNuovaColonna"
+            << "\"Tabella: Tabella\" ha 61 colonne: una tabella ne ha al più 60";
+        QTest::newRow("a content of a line beyond the longest")
+            << 4 << 0 << 3 << "" << QString(19989, QLatin1Char('x')) << ""
+            << "\"Testo: Totale\": il valore di \"Contenuto\" è troppo lungo: nel file sarebbe una riga di 20.001 "
+               "caratteri e una riga ne ha al più 20.000";
+        QTest::newRow("a file beyond the largest")
+            << 58 << 19000 << 3 << "" << QString(19900, QLatin1Char('x')) << ""
+            << "Il file del progetto non si rileggerebbe: il file è troppo grande (al più 1.024 KB)";
+        QTest::newRow("a value its file would not give back")
+            << 4 << 0 << 3 << "Totale {Doc.Totale|2} " << "" << ""
+            << "\"Testo: Totale\" non si rileggerebbe dal file come è ora";
+    }
+
+    void whatItsFileCouldNotHoldIsNotSaved()
+    {
+        QFETCH(int, texts);
+        QFETCH(int, filler);
+        QFETCH(int, columns);
+        QFETCH(QString, given);
+        QFETCH(QString, typed);
+        QFETCH(QString, action);
+        QFETCH(QString, refusal);
+        ReportProject project = invoiceProject();
+        while (project.texts.size() < texts) {
+            TextObject added;
+            added.rect = QRectF(20, 200, 80, 8);
+            added.content = QString(filler, QLatin1Char('y'));
+            project.texts.append(added);
+        }
+        if (columns != project.table->columns.size()) {
+            project.table->columns.clear();
+            for (int i = 0; i < columns; ++i)
+                project.table->columns.append({QStringLiteral("C%1").arg(i), {}, 2.0});
+        }
+        if (!given.isEmpty())
+            project.texts[2].content = given;
+        const auto designer = openDesigner(project);
+        const QByteArray before = fileBytes();
+        QCOMPARE(savedProject().texts.size(), texts);
+        if (!typed.isEmpty()) {
+            designer->select(text(2));
+            designer->findChild<QPlainTextEdit *>(QStringLiteral("txtContenuto"))->setPlainText(typed);
+        }
+        if (!action.isEmpty())
+            trigger(designer.get(), qPrintable(action));
+        trigger(designer.get(), "actSalva");
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Il progetto di stampa \"Fattura.lst\" non è stato "
+                                                                "salvato:\n%1\nCorreggere e salvare di nuovo.")
+                                                     .arg(refusal)});
+        QCOMPARE(fileBytes(), before);
+    }
+
     // What a project file holds the designer shows as its other boxes show
     // numbers and takes back as it is: a file saved with nothing changed
     // is the same file, comments and all, once every object was picked; a
@@ -722,6 +836,10 @@ private Q_SLOTS:
                           "[Tabella]\nPosizione=15;50;180;100\n[Colonna]\nTitolo = Codice\nLarghezza = 30,25\n")
             << QStringList{"geoX=12,345", "geoAltezza=1,5", "txtCarattereDimensione=9,125",
                            "txtColonne=22,5 destra; 40 sinistra"};
+        QTest::newRow("a no-break space, which keeps two words on one line")
+            << QByteArray("[Progetto]\nFormato = 1\n[Testo]\nPosizione = 10; 10; 50; 8\n"
+                          "Contenuto = Totale EUR\xC2\xA0{Doc.Totale|2}\n")
+            << QStringList();
     }
 
     void aFileIsWrittenBackAsItWasButForWhatChanged()
