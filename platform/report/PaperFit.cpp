@@ -94,8 +94,11 @@ ReportProject PaperFit::printed(const ReportProject &project)
         }
     }
     if (fitted.table) {
+        // Columns beyond the paper end where the table's box does, when it
+        // is on the paper: the margin the layout gave the table stays, and
+        // with it the table's last rule.
         TableObject &table = *fitted.table;
-        const double room = paper.width() - table.rect.left();
+        const double room = qMin(table.rect.right(), paper.width()) - table.rect.left();
         if (const double right = columnsRight(table); right > paper.width() + kEpsilon) {
             const double factor = room / (right - table.rect.left());
             for (TableColumn &column : table.columns)

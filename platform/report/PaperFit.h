@@ -37,7 +37,8 @@ struct AMB_REPORT_EXPORT PaperFit
     // The project as it prints, every figure on the paper: a page whose
     // objects go beyond the paper drawn smaller as a whole, until they are
     // on it; a table's columns beyond the paper's right edge narrower, in
-    // proportion, until they end there. A text's columns wider than its box
+    // proportion, until they end where the table's box does (at the paper's
+    // edge, when the box goes beyond it). A text's columns wider than its box
     // share it alike (ListShape). The paper's own objects print as they are.
     static ReportProject printed(const ReportProject &project);
 };

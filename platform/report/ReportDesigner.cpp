@@ -627,6 +627,9 @@ void ReportDesigner::applyProperties()
         m_document.place(m_selection, reading.rect);
     const bool changed = reading.changed || m_document.isModified();
     m_document.setModified(modified || changed);
+    // The page's size follows the sheet and the orientation picked.
+    if (changed && m_selection.kind == DesignItem::Page)
+        loadGeometry();
     if (changed)
         afterChange(m_document.label(m_selection) != label);
     else

@@ -443,6 +443,20 @@ private Q_SLOTS:
         QVERIFY(!designer->findChild<QLineEdit *>(QStringLiteral("geoX"))->isEnabled());
         enter(designer.get(), "geoLarghezza", QStringLiteral("45"));
         QCOMPARE(designer->document().project().table->columns[0].width, 45.0);
+
+        // The sheet picked shows its size at once, turned as it is.
+        designer->select(kPage);
+        const auto shownSize = [&designer] {
+            return QStringList{designer->findChild<QLineEdit *>(QStringLiteral("geoLarghezza"))->text(),
+                               designer->findChild<QLineEdit *>(QStringLiteral("geoAltezza"))->text()};
+        };
+        QCOMPARE(shownSize(), (QStringList{"210", "297"}));
+        auto *sheet = designer->findChild<QComboBox *>(QStringLiteral("pageFoglio"));
+        sheet->setCurrentIndex(sheet->findText(QStringLiteral("A5")));
+        QCOMPARE(shownSize(), (QStringList{"148", "210"}));
+        auto *turn = designer->findChild<QComboBox *>(QStringLiteral("pageOrientamento"));
+        turn->setCurrentIndex(turn->findText(QStringLiteral("Orizzontale")));
+        QCOMPARE(shownSize(), (QStringList{"210", "148"}));
     }
 
     void definedValuesGoWhereTheSelectionIs()

@@ -611,6 +611,21 @@ private Q_SLOTS:
                                   "Totale", "1.234,50", "Pagina 1 di 1"};
         for (const QString &figure : figures)
             QVERIFY2(shown.contains(figure), qPrintable(figure + QStringLiteral(" in ") + shown.join(QLatin1Char('|'))));
+        // Narrower columns end where the table's box does, with the margin
+        // the layout gave it: not at the sheet's edge, where a printer draws
+        // no rule and may lose the last column.
+        if (change == 0) {
+            const double end = project.table->rect.right();
+            for (const ReportPage &page : report.pages) {
+                for (const QLineF &rule : page.rules)
+                    QVERIFY2(qMax(rule.x1(), rule.x2()) <= end + 0.01,
+                             qPrintable(QStringLiteral("a rule to %1 mm").arg(qMax(rule.x1(), rule.x2()))));
+                for (const QRectF &frame : page.frames)
+                    QVERIFY2(frame.right() <= end + 0.01, qPrintable(QStringLiteral("a frame to %1 mm").arg(frame.right())));
+                for (const PlacedText &text : page.texts)
+                    QVERIFY2(inkOf(text).right() <= end + 0.01, qPrintable(text.text));
+            }
+        }
     }
 
     // Every shipped project prints the widest amounts its fields can get
