@@ -19,8 +19,12 @@ QList<CellColumn> cellColumns(const QList<TextColumn> &columns, const QRectF &bo
     double x = box.left();
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const double column = columns[i].width * share;
-        const double left = x + (i > 0 ? kColumnGap / 2 : 0.0);
-        const double right = x + column - (i + 1 < columns.size() ? kColumnGap / 2 : 0.0);
+        // Each column gives half the gap on its sides, never more than a
+        // quarter of its own width a side: a column narrower than the gap,
+        // or made so by its share, keeps half its room for its cells.
+        const double inset = qMin(kColumnGap / 2, column / 4);
+        const double left = x + (i > 0 ? inset : 0.0);
+        const double right = x + column - (i + 1 < columns.size() ? inset : 0.0);
         cells.append({left, qMax(0.0, right - left), columns[i].align});
         x += column;
     }
