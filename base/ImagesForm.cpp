@@ -1,8 +1,11 @@
 #include "ImagesForm.h"
 
+#include "AtomicFile.h"
 #include "Dialogs.h"
+#include "FileHandles.h"
 #include "GroupShare.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,23 +76,68 @@ QStringList ImagesForm::pictures(const IBase &base)
     return paths;
 }
 
-QString ImagesForm::addPicture(const IBase &base, const QString &source)
+QString ImagesForm::addPicture(const IBase &base, const QString &source, QString *why)
 {
-    const QFileInfo from(source);
-    if (!from.isFile() || QImageReader(source).format().isEmpty())
-        return {};
+    const auto refused = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return QString();
+    };
+    // Read whole before anything in the folder changes: what is not a
+    // picture, or cannot be read, changes nothing there.
+    QFile from(source);
+    files::Entry opened;
+    if (!files::openRegularToRead(from, &opened)) {
+        return refused(QStringLiteral("%1: %2.\nScegliere un file di immagine che l'utente possa leggere.")
+                           .arg(files::shown(source), opened.state == files::Entry::State::Absent
+                                                          ? QStringLiteral("file non trovato")
+                                                          : QStringLiteral("impossibile leggerlo (%1)").arg(opened.reason)));
+    }
+    const QByteArray bytes = from.readAll();
+    if (from.error() != QFileDevice::NoError) {
+        return refused(QStringLiteral("%1: impossibile leggerlo (%2).\nScegliere un file di immagine che l'utente "
+                                      "possa leggere.")
+                           .arg(files::shown(source), from.errorString()));
+    }
+    from.close();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (QImageReader(&buffer).format().isEmpty()) {
+        return refused(QStringLiteral("%1: non è un'immagine che il programma sa leggere.\nScegliere un file di "
+                                      "immagine (PNG, JPEG, BMP o GIF).")
+                           .arg(files::shown(source)));
+    }
     // In a program folder its group shares, the folder and the copy are the
     // group's, whatever the picture's own permissions and the user's umask,
     // also a folder an earlier build left its owner's alone.
     const QString pictures = folder(base);
-    GroupShare::makeFolders(pictures);
-    GroupShare::share(pictures);
-    const QString target = QDir(pictures).filePath(from.fileName());
-    if (QFileInfo(target) == from)
+    const QString target = QDir(pictures).filePath(QFileInfo(source).fileName());
+    if (QFileInfo(target) == QFileInfo(source))
         return target;
-    QFile::remove(target);
-    if (!QFile::copy(source, target))
-        return {};
+    const GroupShare::MadeFolders made = GroupShare::makeFolders(pictures);
+    if (!made.made()) {
+        return refused(QStringLiteral("Impossibile creare la cartella delle immagini %1: %2 (errore del sistema: %3).\n"
+                                      "Dare all'utente il permesso di scrivere nella cartella del programma, poi "
+                                      "riprovare.")
+                           .arg(files::shown(pictures), files::shown(made.refusedIn), files::systemError(made.error)));
+    }
+    GroupShare::share(pictures);
+    // The picture of the same name is replaced only by a whole copy.
+    try {
+        ReplacingFile copy(target);
+        QIODevice &out = copy.open();
+        if (out.write(bytes) != bytes.size())
+            throw FileError(files::shown(target), out.errorString());
+        copy.commit();
+    } catch (const FileError &error) {
+        const bool replacing = QFileInfo::exists(target);
+        return refused(QStringLiteral("La cartella delle immagini %1 non accetta la copia: %2.\n%3Dare all'utente il "
+                                      "permesso di scrivere nella cartella, o farvi spazio, poi riprovare.")
+                           .arg(files::shown(pictures), error.reason().isEmpty() ? error.message() : error.reason(),
+                                replacing ? QStringLiteral("L'immagine %1 che vi era è rimasta com'era.\n")
+                                                .arg(QFileInfo(target).fileName())
+                                          : QString()));
+    }
     GroupShare::share(target);
     return target;
 }
@@ -108,8 +156,8 @@ void ImagesForm::add()
         this, {QStringLiteral("Aggiungi Immagine"), QString(), QStringLiteral("Immagini (*.png *.jpg *.jpeg *.bmp *.gif)")});
     if (source.isEmpty())
         return;
-    if (addPicture(*m_base, source).isEmpty())
-        ui::showMessage(QStringLiteral("Impossibile Aggiungere l'Immagine."), m_base->values().appTitle,
+    if (QString why; addPicture(*m_base, source, &why).isEmpty())
+        ui::showMessage(QStringLiteral("Impossibile Aggiungere l'Immagine.\n\n") + why, m_base->values().appTitle,
                         ui::Icon::Warning, ui::Button::Ok, ui::Button::NoButton, this);
     refresh();
 }

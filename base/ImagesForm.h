@@ -21,8 +21,10 @@ public:
 
     static QString folder(const IBase &base);
     static QStringList pictures(const IBase &base);
-    // Copies a picture into the folder; the stored file's path, "" on failure.
-    static QString addPicture(const IBase &base, const QString &source);
+    // Copies a picture into the folder, in the place of one of the same name
+    // only once the copy is whole; the stored file's path, "" on failure,
+    // `why` then naming the file and the reason, with what to do.
+    static QString addPicture(const IBase &base, const QString &source, QString *why = nullptr);
 
     void refresh();
 

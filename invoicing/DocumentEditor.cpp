@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -31,6 +33,9 @@
 namespace amb::invoicing {
 
 namespace {
+
+// The rows of the document the rows grid keeps in sight on any screen.
+constexpr int kRowsAlwaysShown = 5;
 
 // The main toolbar, in order: key and caption.
 const QList<QPair<QString, QString>> kMainButtons = {
@@ -199,6 +204,12 @@ void DocumentEditor::buildPage(const PageLayout &page, QWidget *panel)
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setModel(&m_controller->rows());
         keepTitlesVisible(grid);
+        // On a small screen the row form scrolls before the grid shrinks
+        // under a few rows: the user sees the document's rows around the one
+        // being entered.
+        grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height()
+                               + kRowsAlwaysShown * grid->verticalHeader()->defaultSectionSize()
+                               + grid->horizontalScrollBar()->sizeHint().height() + 2 * grid->frameWidth());
         // A row added widens the columns for itself; the rows shown before
         // are not measured again.
         connect(&m_controller->rows(), &QAbstractItemModel::rowsInserted, grid,

@@ -3,6 +3,7 @@
 #include "ArchiveEdition.h"
 #include "ArchiveFiles.h"
 #include "ArchiveLock.h"
+#include "FileHandles.h"
 #include "IntegrityCheck.h"
 #include "InterruptedWork.h"
 #include "MaintenanceView.h"
@@ -14,6 +15,9 @@
 
 #include <algorithm>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace amb::maint {
 
@@ -178,8 +182,22 @@ ArchiveUpdate::Result ArchiveUpdate::run()
         InterruptedWork::removeAbandonedFolders(parent, QString::fromLatin1(InterruptedWork::kUpdatePrefix), m_password);
         folder.emplace(parent, QString::fromLatin1(InterruptedWork::kUpdatePrefix));
         work = folder->filePath(QFileInfo(ArchiveName::updateWorkOf(m_copy)).fileName());
-        if (!QFile::copy(m_copy, work))
-            throw MaintenanceError(QStringLiteral("%1: copia non riuscita").arg(QDir::toNativeSeparators(work)));
+        // The update copy is named, not the work file: it is the one the
+        // user can mend.
+        files::Entry opened;
+        const int readable = files::openRegular(m_copy, O_RDONLY, &opened);
+        if (readable < 0) {
+            throw UpdateError(QString(), QStringLiteral("%1: l'utente non può leggere l'aggiornamento (errore del "
+                                                        "sistema: %2).\nDare all'utente il permesso di leggere il "
+                                                        "file, poi eseguire di nuovo l'aggiornamento.")
+                                             .arg(files::shown(m_copy), opened.reason));
+        }
+        ::close(readable);
+        if (QFile copy(m_copy); !copy.copy(work)) {
+            throw UpdateError(QString(), QStringLiteral("Impossibile copiare l'aggiornamento %1 nella cartella del "
+                                                        "programma: %2.")
+                                             .arg(files::shown(m_copy), copy.errorString()));
+        }
         {
             QSqlDatabase database = Session::open(kConnection, work, {{kArchive, m_archive}}, m_password);
             const std::optional<QDate> newEdition = readEdition(database, db::Local, m_copy, Absence::Refused);

@@ -4,7 +4,9 @@
 #include "ArchiveLock.h"
 #include "BackupArchive.h"
 #include "Dialogs.h"
+#include "FileHandles.h"
 #include "GroupShare.h"
+#include "HiddenCharacters.h"
 #include "Maintenance.h"
 
 #include <QDir>
@@ -77,7 +79,9 @@ bool BackupController::askCreateFolder(const QString &folder)
     }
     if (!made.made()) {
         ui::showMessage(
-            QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."),
+            QStringLiteral("Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile.\n\n"
+                           "%1: impossibile crearvi una cartella (errore del sistema: %2).")
+                .arg(files::shown(made.refusedIn), files::systemError(made.error)),
             Maintenance::programTitle(), ui::Icon::None, ui::Button::Ok, ui::Button::NoButton, m_view->boxParent());
         return false;
     }
@@ -93,9 +97,30 @@ void BackupController::showWriteDenied(const QString &folder)
                     m_view->boxParent());
 }
 
+QString BackupController::folderRefusal(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("Manca la Directory dell'Archivio: scriverla o sceglierla nell'elenco delle cartelle.");
+    const QString named = QStringLiteral("La Directory dell'Archivio «%1»").arg(files::shownShort(text::withCodesShown(folder)));
+    if (const QString lookAlike = text::lookAlikeProblem(folder); !lookAlike.isEmpty())
+        return QStringLiteral("%1 %2: sarebbe un'altra cartella da quella che si legge.").arg(named, lookAlike);
+    if (!QDir::isAbsolutePath(folder))
+        return QStringLiteral("%1 non è un percorso completo: deve iniziare con «/».").arg(named);
+    const files::Entry place = files::entryAt(folder, files::Entry::Kind::Folder);
+    if (place.state == files::Entry::State::Unusable)
+        return QStringLiteral("%1 non si può usare: %2.").arg(named, place.reason);
+    return {};
+}
+
 void BackupController::create()
 {
     QString folder = m_view->directoryText();
+    // What the user typed is used, or refused with the reason.
+    if (const QString refusal = folderRefusal(folder); !refusal.isEmpty()) {
+        ui::showMessage(refusal + QStringLiteral("\nIl file di Backup non è stato creato."), caption(),
+                        ui::Icon::Warning, ui::Button::Ok, ui::Button::NoButton, m_view->boxParent());
+        return;
+    }
     if (!folder.endsWith(QLatin1Char('/'))) {
         folder += QLatin1Char('/');
         m_view->setDirectoryText(folder);
@@ -104,10 +129,28 @@ void BackupController::create()
         return;
 
     QString fileName = m_view->fileNameText();
-    const bool exists = !fileName.isEmpty() && QFileInfo(folder + fileName).isFile();
-    const QString question = exists ? QStringLiteral("Il File di Backup verrà sovrascritto. Continuare comunque?")
-                                    : QStringLiteral("Si desidera creare il file di Backup?");
-    if (!ui::askYesNo(question, Maintenance::programTitle(), ui::Icon::Question, ui::Button::Yes, m_view->boxParent()))
+    if (fileName.isEmpty()) {
+        ui::showMessage(QStringLiteral("Manca il Nome dell'Archivio: scriverlo, poi premere di nuovo Crea."), caption(),
+                        ui::Icon::Warning, ui::Button::Ok, ui::Button::NoButton, m_view->boxParent());
+        return;
+    }
+    if (fileName.contains(QLatin1Char('/'))) {
+        ui::showMessage(QStringLiteral("Il Nome dell'Archivio non può contenere il carattere '/'."), caption(),
+                        ui::Icon::Warning, ui::Button::Ok, ui::Button::NoButton, m_view->boxParent());
+        return;
+    }
+    // The question names the file the backup writes, so the name it will
+    // have is the one looked for.
+    if (fileName.right(4).toUpper() != QLatin1String(".ZIP")) {
+        fileName += QStringLiteral(".ZIP");
+        m_view->setFileNameText(fileName);
+    }
+    const QString zipPath = folder + fileName;
+    const bool exists = QFileInfo(zipPath).isFile();
+    const QString question = exists ? QStringLiteral("Il File di Backup verrà sovrascritto. Continuare comunque?\n%1")
+                                    : QStringLiteral("Si desidera creare il file di Backup?\n%1");
+    if (!ui::askYesNo(question.arg(files::shown(zipPath)), Maintenance::programTitle(), ui::Icon::Question,
+                      ui::Button::Yes, m_view->boxParent()))
         return;
     if (!ArchiveLock::heldIn(m_maintenance.programFolder()).isEmpty()) {
         ui::showMessage(QStringLiteral("I File di archiviazione non sono attualmente disponibili\n") + kUnavailable,
@@ -121,19 +164,7 @@ void BackupController::create()
                         ui::Button::NoButton, m_view->boxParent());
         return;
     }
-    if (fileName.isEmpty())
-        return;
-    if (fileName.contains(QLatin1Char('/'))) {
-        ui::showMessage(QStringLiteral("Il Nome dell'Archivio non può contenere il carattere '/'."), caption(),
-                        ui::Icon::Warning, ui::Button::Ok, ui::Button::NoButton, m_view->boxParent());
-        return;
-    }
-    if (fileName.right(4).toUpper() != QLatin1String(".ZIP")) {
-        fileName += QStringLiteral(".ZIP");
-        m_view->setFileNameText(fileName);
-    }
 
-    const QString zipPath = folder + fileName;
     if (!QFileInfo(folder).isWritable()) {
         showWriteDenied(folder);
         m_view->refreshFiles();

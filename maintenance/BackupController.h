@@ -43,6 +43,12 @@ public:
     void create();
     void restore();
 
+    // Why the folder `folder`, as the user typed or picked it, takes no
+    // backup: empty, not a full path, a look-alike of the folder one reads,
+    // or something that is not a folder in its place. Empty when it may (a
+    // folder not there is offered for creation).
+    static QString folderRefusal(const QString &folder);
+
 private:
     bool askCreateFolder(const QString &folder);
     // Says that `folder` may not be written, so no backup was made.

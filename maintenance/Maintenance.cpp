@@ -242,7 +242,8 @@ void Maintenance::updateArchives()
         m_view->setProgressValue(0);
         if (!QFileInfo(path(archive.updateCopy)).isFile()) {
             ui::showMessage(QStringLiteral("Impossibile trovare l'archivio utilizzato per l'aggiornamento\n"
-                                           "Ripetere l'installazione"),
+                                           "%1: file non trovato.\nRipetere l'installazione")
+                                .arg(QDir::toNativeSeparators(path(archive.updateCopy))),
                             programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, boxParent());
             continue;
         }
@@ -279,8 +280,11 @@ void Maintenance::updateArchives()
     }
 
     if (failed) {
+        // The archives are held for the whole update, so no client is the
+        // cause: each failure has said its own.
         ui::showMessage(QStringLiteral("Impossibile aggiornare la base di dati alla nuova versione\n"
-                                       "Assicurarsi di chiudere tutti i client prima di rieseguire il programma."),
+                                       "Gli Archivi non aggiornati sono rimasti com'erano: correggere quanto indicato "
+                                       "nel messaggio precedente, poi eseguire di nuovo l'aggiornamento."),
                         programTitle(), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, boxParent());
         endProgress();
         return;

@@ -13,23 +13,45 @@ struct DataSource
     int installType = 0;
 };
 
+// What the start finds in the data-source file.
+struct DataSourceReading
+{
+    enum class State {
+        // No file at the path.
+        Absent,
+        // Both lines read: `source`.
+        Read,
+        // Something that is not a file in its place (a pipe, a folder, a link
+        // that leads nowhere): never opened. `reason` says why.
+        Unusable,
+        // A file the system does not let the user read: `reason` is the
+        // system's.
+        Unreadable,
+        // Line 1 names no folder the program may use: not a full path, not
+        // UTF-8, or with a character that does not show or a blank at an
+        // end, so that it would name a look-alike of the folder one reads.
+        // `folderText` is the line as the user is shown it, `reason` why.
+        FolderRefused,
+        // Line 1 is sound (`source.dataFolder`) but the file says no more, or
+        // line 2 is not a number; an empty file. `reason` says which.
+        Incomplete,
+    };
+    State state = State::Absent;
+    DataSource source;
+    QString folderText;
+    QString reason;
+};
+
 class DataSourceFile
 {
 public:
     static constexpr const char *kFileName = "ambrivov.dat";
 
-    // The file's content; `partial` receives what could be read (line 1) when
-    // the file is there but broken. No value when missing, unreadable or broken.
-    // A data folder that is not a full path (empty, or relative to whatever
-    // folder the program was started from) makes the file broken: `partial`
-    // does not receive it, `refusedFolder` does. Something that is not a file
-    // in its place (a pipe, a folder, a link that leads nowhere) is never
-    // opened: `unusable` then receives why, in Italian, and `exists` false.
-    // A file the system does not let the user read: `unreadable` receives the
-    // system's reason.
-    static std::optional<DataSource> read(const QString &path, DataSource *partial = nullptr, bool *exists = nullptr,
-                                          std::optional<QString> *refusedFolder = nullptr,
-                                          QString *unusable = nullptr, QString *unreadable = nullptr);
+    // Looks at the file and reads it, without ever opening what is not a
+    // file. Line 1 is read as UTF-8 and taken as written.
+    static DataSourceReading examine(const QString &path);
+    // The file's content; no value unless both lines are read.
+    static std::optional<DataSource> read(const QString &path);
     // Replaces the file; false with why, in Italian, when it cannot.
     static bool write(const QString &path, const DataSource &source, QString *error = nullptr);
 };

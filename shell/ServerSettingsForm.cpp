@@ -96,6 +96,11 @@ ServerSettingsForm::ServerSettingsForm(Generale &state, QWidget *parent, const Q
     connect(m_drives, &QComboBox::activated, this, [this](int index) { setDrive(m_drives->itemText(index)); });
     connect(m_folders, &QTreeView::clicked, this, [this](const QModelIndex &index) { setFolder(m_model->filePath(index)); });
     connect(m_path, &QLineEdit::textChanged, this, [this](const QString &text) { m_path->setToolTip(text); });
+    // A folder typed is the one chosen, as one picked in the list.
+    connect(m_path, &QLineEdit::editingFinished, this, [this] {
+        if (QDir::cleanPath(m_path->text()) != m_folder)
+            setFolder(m_path->text());
+    });
     connect(m_ok, &QPushButton::clicked, this, &ServerSettingsForm::confirm);
     connect(cancelButton, &QPushButton::clicked, this, &ServerSettingsForm::cancel);
 
@@ -156,8 +161,11 @@ void ServerSettingsForm::setDrive(const QString &drive)
 {
     const QStorageInfo storage(drive);
     if (!storage.isValid() || !storage.isReady()) {
-        ui::showMessage(QStringLiteral("Il Drive non è al momento disponibile"), QStringLiteral("Ambrivo V - Ricerca Server"),
-                        ui::Icon::Information, ui::Button::Ok, ui::Button::NoButton, this);
+        ui::showMessage(QStringLiteral("Il Drive non è al momento disponibile\n\n%1: il disco non è pronto (non "
+                                       "collegato o non raggiungibile).")
+                            .arg(QDir::toNativeSeparators(drive)),
+                        QStringLiteral("Ambrivo V - Ricerca Server"), ui::Icon::Information, ui::Button::Ok,
+                        ui::Button::NoButton, this);
         return;
     }
     setFolder(storage.rootPath());
@@ -168,7 +176,11 @@ void ServerSettingsForm::confirm()
     DataSource source;
     if (m_server->isChecked()) {
         if (!Shell::isLocalFolder(m_state.programFolder)) {
-            ui::showMessage(QStringLiteral("Il Server Deve Essere Installato e Configurato in Locale!"),
+            ui::showMessage(QStringLiteral("Il Server Deve Essere Installato e Configurato in Locale!\n\nLa cartella "
+                                           "del programma %1 non si trova su un disco di questo computer, dove un "
+                                           "Server tiene gli Archivi. Installare il programma in una cartella locale, "
+                                           "oppure scegliere Client.")
+                                .arg(QDir::toNativeSeparators(m_state.programFolder)),
                             QString::fromLatin1(ui::kProgramTitle), ui::Icon::Critical, ui::Button::Ok, ui::Button::NoButton, this);
             m_done = true;
             ProgramExit::now(1);

@@ -22,6 +22,9 @@
 #include <QStorageInfo>
 #include <QSysInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace amb::shell {
 
 namespace {
@@ -47,6 +50,47 @@ QString placeTakenDetail(const QString &path, const QString &reason)
 }
 
 const QString kNoArchives = QStringLiteral("Attenzione, Impossibile Eseguire il Programma senza Archivi.");
+
+// Why the user may not open the file at `path` with `flags` (O_RDONLY,
+// O_RDWR): the system's reason; empty when they may.
+QString openingRefused(const QString &path, int flags)
+{
+    files::Entry opened;
+    const int fd = files::openRegular(path, flags, &opened);
+    if (fd < 0)
+        return opened.state == files::Entry::State::Absent ? QStringLiteral("file non trovato") : opened.reason;
+    ::close(fd);
+    return {};
+}
+
+// The line under the message of a missing archive: which archive of which
+// folder is not there, the data-source file that names the folder and what
+// to do.
+QString missingArchiveDetail(const QString &archive, const QString &dataFolder, const QString &sourceFile)
+{
+    QString text = QStringLiteral("\n\n%1: file non trovato.\nLa Cartella Archivi %2 è indicata alla riga 1 del "
+                                  "File di Sistema %3.\n")
+                       .arg(files::shown(archive), files::shownShort(dataFolder), files::shown(sourceFile));
+    if (!dataFolder.endsWith(u'/'))
+        return text + QStringLiteral("La riga non termina con «/», e gli Archivi sono cercati come %1: aggiungere "
+                                     "«/» alla fine della riga, poi avviare di nuovo il programma.")
+                          .arg(files::shown(archive));
+    return text + QStringLiteral("Verificare che sia la cartella che contiene gli Archivi (per un Client, la cartella "
+                                 "del programma del Server); correggere la riga 1 del file, oppure toglierlo: al "
+                                 "prossimo avvio il programma chiederà di impostare di nuovo la Cartella Archivi.");
+}
+
+// The same when the Cartella Archivi itself is not there.
+QString missingFolderDetail(const QString &dataFolder, const QString &sourceFile, int installType)
+{
+    return QStringLiteral("\n\nLa Cartella Archivi %1, indicata alla riga 1 del File di Sistema %2, non esiste.\n%3"
+                          "Correggere la riga 1 del file, oppure toglierlo: al prossimo avvio il programma chiederà "
+                          "di impostare di nuovo la Cartella Archivi.")
+        .arg(files::shownShort(dataFolder), files::shown(sourceFile),
+             installType == 0 ? QString()
+                              : QStringLiteral("Se la cartella si trova su un'altra macchina, verificare che sia "
+                                               "raggiungibile da questo computer. "));
+}
 } // namespace
 
 Shell::Shell(const QString &programFolder, const QString &moduleFolder)
@@ -138,11 +182,11 @@ void Shell::showOpenError(int installType, const QString &title, const QString &
 
 void Shell::showMissingSourceError(int installType, const QString &title, const QString &detail)
 {
-    const QString text =
-        installType == 0
-            ? QStringLiteral("Impossibile trovare fonte di dati: potrebbe essere necessario reinstallare il programma.")
-            : QStringLiteral("E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n"
-                             "Assicurarsi che il computer sia connesso correttamente alla rete.");
+    // What is missing, and what to do, is the detail's: neither a new
+    // installation nor the network mends a folder mistyped in the file.
+    const QString text = installType == 0
+                             ? QStringLiteral("Impossibile trovare fonte di dati.")
+                             : QStringLiteral("E' stato riscontrato un errore durante il collegamento alla fonte di dati.");
     ui::showMessage(text + detail, title, ui::Icon::Critical);
 }
 
@@ -206,53 +250,54 @@ void Shell::showSettings(const QString &openedFrom)
 
 bool Shell::readConfigFile(const QString &path)
 {
-    bool exists = false;
-    DataSource partial;
-    std::optional<QString> refusedFolder;
-    QString unusable;
-    QString unreadable;
-    const auto source = DataSourceFile::read(path, &partial, &exists, &refusedFolder, &unusable, &unreadable);
-    if (!unusable.isEmpty()) {
+    using State = DataSourceReading::State;
+    const DataSourceReading reading = DataSourceFile::examine(path);
+    switch (reading.state) {
+    case State::Unusable:
         // The settings window would write over it.
-        ui::showMessage(QStringLiteral("Errore Lettura File di Sistema.") + placeTakenDetail(path, unusable),
+        ui::showMessage(QStringLiteral("Errore Lettura File di Sistema.") + placeTakenDetail(path, reading.reason),
                         m_state.appTitle, ui::Icon::Critical);
         return false;
-    }
-    if (!unreadable.isEmpty()) {
+    case State::Unreadable:
         // Its content is not known, and the settings window could not write
         // over a file the user may not even read.
         ui::showMessage(QStringLiteral("Errore Lettura File di Sistema.\n\n%1: impossibile leggerlo (errore del "
                                        "sistema: %2).\nDare all'utente il permesso di leggere e scrivere il file, poi "
                                        "avviare di nuovo il programma; oppure toglierlo, e all'avvio impostare di "
                                        "nuovo la Cartella Archivi.")
-                            .arg(files::shown(path), unreadable),
+                            .arg(files::shown(path), reading.reason),
                         m_state.appTitle, ui::Icon::Critical);
         return false;
-    }
-    if (!exists) {
+    case State::Absent:
         showSettings(QString());
-    } else if (!source && refusedFolder) {
-        // Nothing is looked for, nor cleaned, in the folder the program
-        // happened to start from.
-        ui::showMessage(QStringLiteral("La Cartella Archivi indicata nel File di Sistema non è valida:\n\"%1\"\n"
-                                       "Deve essere un percorso completo, che inizia con \"/\".\n\n"
-                                       "Impostare Correttamente la Cartella Archivi")
-                            .arg(files::shownShort(*refusedFolder)),
+        break;
+    case State::FolderRefused:
+        // Nothing is looked for, nor cleaned, in the folder the line would
+        // name, nor in the folder the program happened to start from.
+        ui::showMessage(QStringLiteral("La Cartella Archivi indicata nel File di Sistema non è valida.\n\n"
+                                       "%1, riga 1: «%2»\n%3\n\nImpostare Correttamente la Cartella Archivi nella "
+                                       "finestra che segue: il file sarà scritto di nuovo.")
+                            .arg(files::shown(path), files::shownShort(reading.folderText), reading.reason),
                         m_state.appTitle, ui::Icon::Warning);
         showSettings(QString());
-    } else if (!source) {
+        break;
+    case State::Incomplete:
         // Whatever could be read stays set.
-        if (!partial.dataFolder.isEmpty()) {
-            m_state.dataFolder = partial.dataFolder;
-            m_state.dataDbPath = partial.dataFolder + QStringLiteral("data.mdb");
+        if (!reading.source.dataFolder.isEmpty()) {
+            m_state.dataFolder = reading.source.dataFolder;
+            m_state.dataDbPath = reading.source.dataFolder + QStringLiteral("data.mdb");
         }
-        ui::showMessage(QStringLiteral("Errore Lettura File di Sistema. \n\nImpostare Correttamente la Cartella Archivi"),
+        ui::showMessage(QStringLiteral("Errore Lettura File di Sistema. \n\n%1: %2.\n\nImpostare Correttamente la "
+                                       "Cartella Archivi")
+                            .arg(files::shown(path), reading.reason),
                         m_state.appTitle, ui::Icon::Warning);
         showSettings(QString());
-    } else {
-        m_state.dataFolder = source->dataFolder;
-        m_state.dataDbPath = source->dataFolder + QStringLiteral("data.mdb");
-        m_state.installType = source->installType;
+        break;
+    case State::Read:
+        m_state.dataFolder = reading.source.dataFolder;
+        m_state.dataDbPath = reading.source.dataFolder + QStringLiteral("data.mdb");
+        m_state.installType = reading.source.installType;
+        break;
     }
     return !m_state.dataDbPath.isEmpty();
 }
@@ -298,14 +343,27 @@ bool Shell::checkArchives(CurrencySettings *settings)
         }
         const QString shipped = shippedOf(name);
         const files::Entry copy = files::entryAt(shipped);
-        if (copy.state != files::Entry::State::There) {
+        if (copy.state == files::Entry::State::Absent) {
             wait.release();
-            return fail(copy.state == files::Entry::State::Absent ? kNoArchives
-                                                                   : kNoArchives + placeTakenDetail(shipped, copy.reason),
+            return fail(kNoArchives
+                            + QStringLiteral("\n\nNella cartella del programma %1 manca l'archivio %2, e non c'è "
+                                             "neppure la sua copia fornita con il programma, %3.\nRimettere "
+                                             "l'archivio al suo posto (ripristinandolo da un Backup con l'Utility di "
+                                             "Manutenzione) o, per una nuova installazione, riparare l'installazione "
+                                             "del programma; poi avviare di nuovo il programma.")
+                                  .arg(files::shown(m_state.programFolder), QFileInfo(archiveOf(name)).fileName(),
+                                       QFileInfo(shipped).fileName()),
                         ui::Icon::Critical);
         }
+        if (copy.state != files::Entry::State::There) {
+            wait.release();
+            return fail(kNoArchives + placeTakenDetail(shipped, copy.reason), ui::Icon::Critical);
+        }
         // A journal of a start cut short while it added the fiscal year goes first.
-        if (!ArchiveEdition::read(shipped, ArchiveEdition::Journal::PlayedBack))
+        if (const QString refused = openingRefused(shipped, O_RDONLY); !refused.isEmpty())
+            withoutEdition << ShippedFiles::LeftOut{shipped, QStringLiteral("l'utente non può leggerlo (errore del "
+                                                                            "sistema: %1)").arg(refused)};
+        else if (!ArchiveEdition::read(shipped, ArchiveEdition::Journal::PlayedBack))
             withoutEdition << ShippedFiles::withoutEdition(shipped);
         missing << name;
     }
@@ -333,22 +391,52 @@ bool Shell::checkArchives(CurrencySettings *settings)
         try {
             FileSteps::syncFile(shipped);
             FileSteps::replace(shipped, archive);
-        } catch (const FileError &) {
+        } catch (const FileError &error) {
             wait.release();
-            return fail(kNoArchives, ui::Icon::Critical);
+            return fail(kNoArchives
+                            + QStringLiteral("\n\nImpossibile dare alla copia fornita %1 il nome dell'archivio %2:\n%3")
+                                  .arg(files::shown(shipped), QFileInfo(archive).fileName(), error.shown()),
+                        ui::Icon::Critical);
         }
     }
 
+    const QString sourceFile = program.filePath(QString::fromLatin1(DataSourceFile::kFileName));
+    // The folder the data-source file names: a folder that is not there is
+    // said as such, with the line that names it.
+    const QString dataFolder = m_state.dataFolder.endsWith(u'/') && m_state.dataFolder.size() > 1
+                                   ? m_state.dataFolder.chopped(1)
+                                   : m_state.dataFolder;
+    if (files::entryAt(dataFolder, files::Entry::Kind::Folder).state == files::Entry::State::Absent) {
+        wait.release();
+        showMissingSourceError(m_state.installType, m_state.appTitle,
+                               missingFolderDetail(m_state.dataFolder, sourceFile, m_state.installType));
+        return false;
+    }
     const QStringList required = {m_state.dataFolder + QStringLiteral("user.mdb"), m_state.dataDbPath, m_state.localDbPath};
     for (const QString &path : required) {
         const files::Entry archive = files::entryAt(path);
         if (archive.state != files::Entry::State::There) {
             wait.release();
             showMissingSourceError(m_state.installType, m_state.appTitle,
-                                   archive.state == files::Entry::State::Absent
-                                       ? QString()
-                                       : placeTakenDetail(path, archive.reason));
+                                   archive.state != files::Entry::State::Absent
+                                       ? placeTakenDetail(path, archive.reason)
+                                   : path == m_state.localDbPath
+                                       ? QStringLiteral("\n\n%1: file non trovato.").arg(files::shown(path))
+                                       : missingArchiveDetail(path, m_state.dataFolder, sourceFile));
             return false;
+        }
+    }
+    // An archive the user may not read and write is said as such: its data
+    // are sound, and no client holds it.
+    for (const QString &path : required) {
+        if (const QString refused = openingRefused(path, O_RDWR); !refused.isEmpty()) {
+            wait.release();
+            return fail(QStringLiteral("E' stato riscontrato un errore durante l'apertura della fonte di dati.\n\n"
+                                       "%1: l'utente non può leggerlo e scriverlo (errore del sistema: %2).\nDare "
+                                       "all'utente il permesso di leggere e scrivere il file, poi avviare di nuovo "
+                                       "il programma.")
+                            .arg(files::shown(path), refused),
+                        ui::Icon::Warning);
         }
     }
 
@@ -385,15 +473,31 @@ bool Shell::checkArchives(CurrencySettings *settings)
         return false;
     }
 
-    // Only a file is an update: what else stands there is never opened (an
-    // installed start names it among the shipped files).
+    // Only a file the user may read is an update: what else stands there is
+    // never opened (an installed start names it among the shipped files),
+    // and a copy the user may not read is named, left out, and the work
+    // goes on with the archives as they are.
+    ShippedFiles::Damaged unreadable;
+    bool waiting = false;
     for (const char *name : kArchives) {
-        if (files::entryAt(shippedOf(name)).state == files::Entry::State::There) {
-            wait.release();
-            return fail(QStringLiteral("Sono stati rilevati degli Aggiornamenti.\n"
-                                       "Eseguire l'Utility di Manutenzione ed aggiornare gli Archivi!"),
-                        ui::Icon::Information);
+        if (files::entryAt(shippedOf(name)).state != files::Entry::State::There)
+            continue;
+        if (const QString refused = openingRefused(shippedOf(name), O_RDONLY); !refused.isEmpty()) {
+            unreadable.besideArchives << ShippedFiles::LeftOut{
+                shippedOf(name), QStringLiteral("l'utente non può leggerlo (errore del sistema: %1)").arg(refused)};
+        } else {
+            waiting = true;
         }
+    }
+    if (waiting) {
+        wait.release();
+        return fail(QStringLiteral("Sono stati rilevati degli Aggiornamenti.\n"
+                                   "Eseguire l'Utility di Manutenzione ed aggiornare gli Archivi!"),
+                    ui::Icon::Information);
+    }
+    if (!unreadable.besideArchives.isEmpty()) {
+        wait.release();
+        ui::showMessage(ShippedFiles::leftOutText(unreadable), m_state.appTitle, ui::Icon::Warning);
     }
     return true;
 }

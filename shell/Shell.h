@@ -88,8 +88,10 @@ public:
     // The message of an archive that cannot be opened, by installation type.
     // `detail`: what went wrong, in Italian, shown under the message.
     static void showOpenError(int installType, const QString &title, const QString &detail = {});
-    // `detail`: what stands in the place of the archive, when something does.
-    static void showMissingSourceError(int installType, const QString &title, const QString &detail = {});
+    // The message of an archive or a data folder that is not there, by
+    // installation type. `detail`: what is missing or stands in its place,
+    // where, and what to do.
+    static void showMissingSourceError(int installType, const QString &title, const QString &detail);
     // Whether a folder lies on a local file system (not a network share).
     static bool isLocalFolder(const QString &folder);
 

@@ -46,7 +46,7 @@ SplashForm::SplashForm(const QString &programFolder, const QString &title, QWidg
                                        "senza immagine; per riaverla rimettere il file al suo posto, leggibile "
                                        "dall'utente.")
                             .arg(files::shown(path), why),
-                        title, ui::Icon::Critical);
+                        title, ui::Icon::Warning);
         m_picture->setMinimumSize(320, 200);
     } else {
         m_picture->setPixmap(picture);

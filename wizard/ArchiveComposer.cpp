@@ -105,7 +105,7 @@ CompositionResult ArchiveComposer::dispatchComposer(const QSqlDatabase &database
     const DocumentKey composed{Dates::toIso(values.today), values.number};
     const DocumentKey stored{source.dataReg, source.numInt};
     if (kind.composer == Composer::FromInvoice)
-        CreditNoteRows(database, m_base, target, composed).appendInvoiceExpenses(kind, stored, rows);
+        result.uncreditedVat = CreditNoteRows(database, m_base, target, composed).creditInvoice(kind, stored, rows);
     else if (kind.composer == Composer::FromReturnNote)
         result.notice = CreditNoteRows(database, m_base, target, composed).priceReturnedRows(kind, stored);
     // The totals are the new document's own, as its kind's save makes them

@@ -561,8 +561,8 @@ void AutoComp::compose()
     }
     if (request.movementRequested)
         m_flow.movementUsed();
-    if (ui::askYesNo(WizardFlow::finalMessage(request.targetText, result.text, result.notice), WizardFlow::kFinalTitle,
-                     ui::Icon::Question, ui::Button::Yes, this)) {
+    if (ui::askYesNo(WizardFlow::finalMessage(request.targetText, result.text, result.notice, result.uncreditedVat),
+                     WizardFlow::kFinalTitle, ui::Icon::Question, ui::Button::Yes, this)) {
         startAgain();
         return;
     }

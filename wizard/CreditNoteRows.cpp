@@ -6,10 +6,11 @@
 #include "DocumentTotals.h"
 #include "IBase.h"
 #include "ItemPrices.h"
+#include "VatSpread.h"
 #include "WizardKinds.h"
 
+#include <QHash>
 #include <algorithm>
-#include <cmath>
 
 namespace amb::wizard {
 
@@ -25,9 +26,6 @@ const QStringList kPricedColumns = {QStringLiteral("PUnitLit"),   QStringLiteral
                                     QStringLiteral("TotRigaEuro")};
 
 constexpr int kExpenses = 4;
-
-// The most a row's VAT takes of the rounding difference: a cent.
-constexpr double kCent = 0.01;
 
 double round2(double value)
 {
@@ -87,7 +85,7 @@ void CreditNoteRows::update(const NoteRow &row, int riga) const
 }
 
 CreditNoteRows::NoteRow CreditNoteRows::priced(const QString &description, double quantity, double price,
-                                               const QString &vatCode) const
+                                               const QString &vatCode, std::optional<double> rate)
 {
     NoteRow row;
     row.description = description;
@@ -95,13 +93,13 @@ CreditNoteRows::NoteRow CreditNoteRows::priced(const QString &description, doubl
     row.price = price;
     if (!vatCode.isEmpty()) {
         row.vatCode = vatCode;
-        row.rate = vatPercentOf(m_database, vatCode);
+        row.rate = rate;
     }
     row.amounts = computeRowAmounts({quantity, price, 0.0, 0.0, row.rate});
     return row;
 }
 
-void CreditNoteRows::appendInvoiceExpenses(const SourceKind &invoice, const DocumentKey &source, int rows)
+QStringList CreditNoteRows::creditInvoice(const SourceKind &invoice, const DocumentKey &source, int rows)
 {
     const QVariantList sourceKey{source.dataReg, source.numInt};
     const QSqlRecord header =
@@ -110,12 +108,9 @@ void CreditNoteRows::appendInvoiceExpenses(const SourceKind &invoice, const Docu
                      sourceKey)
             .value(0);
     if (header.isEmpty())
-        return;
+        return {};
 
-    // The expense rows, in the order of the expenses; the invoice's rows by
-    // VAT code only when an expense is spread over them.
-    std::optional<RowSums> invoiceRows;
-    QList<NoteRow> added;
+    QList<Expense> expenses;
     for (int n = 1; n <= kExpenses; ++n) {
         const QString i = QString::number(n);
         const QVariant stored = header.value(QStringLiteral("EURSpesa") + i);
@@ -124,79 +119,148 @@ void CreditNoteRows::appendInvoiceExpenses(const SourceKind &invoice, const Docu
         expense.euroText = stored.isNull() ? QString() : Amounts::plainText(stored.toDouble());
         expense.vatCode = header.value(QStringLiteral("IVASpesa") + i).toString();
         expense.weighted = header.value(QStringLiteral("CalcPond") + i).toInt() != 0;
-        const double amount = expense.euro().value_or(0.0);
-        if (amount == 0.0)
-            continue;
-        if (expense.joinsSummary())
-            added << priced(expense.description, 1.0, amount, expense.vatCode);
-        if (!expense.spreadOverGroups())
-            continue;
-        if (!invoiceRows)
-            invoiceRows = DocumentRows(m_database, Sql::table(db::Data, invoice.rowsTable), kKey, sourceKey).sums();
-        const QList<VatGroup> &groups = invoiceRows->groups;
-        if (groups.isEmpty() || invoiceRows->valuesSum <= 0.0)
-            continue; // spread over nothing, the invoice charged none of it
-        double given = 0.0;
-        for (qsizetype g = 0; g < groups.size(); ++g) {
-            const bool last = g + 1 == groups.size();
-            // The last share as the figure a person reads (what the others
-            // leave, without the binary remainder of the subtraction).
-            const double share = last ? Amounts::round(amount - given, 6)
-                                      : round2(groups[g].taxable * amount / invoiceRows->valuesSum);
-            given += share;
-            if (share != 0.0)
-                added << priced(expense.description, 1.0, share, groups[g].code);
-        }
+        expenses << expense;
     }
-    if (added.isEmpty())
-        return;
+    // The invoice's summary, as its totals rule makes it of its rows and expenses.
+    const RowSums invoiceRows =
+        DocumentRows(m_database, Sql::table(db::Data, invoice.rowsTable), kKey, sourceKey).sums();
+    const QSqlDatabase database = m_database;
+    const DocumentTotals charged = rowsAndExpensesTotals(
+        invoiceRows.groups, invoiceRows.valuesSum, invoiceRows.untaxedTaxable, invoiceRows.untaxedVat, expenses,
+        [database](const QString &code) { return vatPercentOf(database, code); });
 
-    const QVariant bookedVat = header.value(QStringLiteral("Imposta%1lEURO").arg(invoice.stem));
-    if (!bookedVat.isNull()) {
-        double vat = Sql::value(m_database,
-                                QStringLiteral("SELECT coalesce(sum(ImpostaEuro), 0) FROM %1 WHERE %2")
-                                    .arg(Sql::table(db::Data, m_note.rowsTable), kKey),
-                                {m_key.dataReg, m_key.numInt})
-                         .toDouble();
-        for (const NoteRow &row : std::as_const(added))
-            vat += row.amounts.vat;
-        settleVat(added, round3(bookedVat.toDouble() - vat));
-    }
+    const QList<NoteRow> added = expenseRows(expenses, charged.slots);
     for (qsizetype i = 0; i < added.size(); ++i)
         insert(added[i], rows + int(i) + 1);
+    return settleVat(charged.slots);
 }
 
-void CreditNoteRows::settleVat(QList<NoteRow> &rows, double difference)
+QList<CreditNoteRows::NoteRow> CreditNoteRows::expenseRows(const QList<Expense> &expenses,
+                                                           const QList<VatSlot> &slots)
 {
-    // The rows that bear VAT, the largest amount first.
-    QList<qsizetype> bearing;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].rate.value_or(0.0) != 0.0)
-            bearing << i;
+    const auto amountOf = [](const Expense &expense) { return expense.euro().value_or(0.0); };
+    // The weighted expenses' shares of each code, and their sum.
+    QList<qsizetype> sharing;
+    for (qsizetype g = 0; g < slots.size(); ++g) {
+        if (slots[g].weightedShare != 0.0)
+            sharing << g;
     }
-    std::stable_sort(bearing.begin(), bearing.end(), [&rows](qsizetype a, qsizetype b) {
-        return std::fabs(rows[a].amounts.taxable) > std::fabs(rows[b].amounts.taxable);
-    });
-    QList<std::pair<qsizetype, double>> settled;
-    double left = difference;
-    for (qsizetype i : std::as_const(bearing)) {
-        if (left == 0.0)
-            break;
-        const double vat = rows[i].amounts.vat;
-        const double step = std::clamp(left, -kCent, kCent);
-        const double moved = round3(vat + step);
-        if ((vat > 0.0 && moved < 0.0) || (vat < 0.0 && moved > 0.0))
+    QList<qsizetype> weighted;
+    double weightedSum = 0.0;
+    for (qsizetype e = 0; e < expenses.size(); ++e) {
+        if (expenses[e].spreadOverGroups() && amountOf(expenses[e]) != 0.0) {
+            weighted << e;
+            weightedSum += amountOf(expenses[e]);
+        }
+    }
+    if (sharing.isEmpty())
+        weighted.clear(); // the invoice charged none of them
+    // What the weighted expenses before the last took of each code's share.
+    QList<double> given(slots.size(), 0.0);
+
+    QList<NoteRow> rows;
+    for (qsizetype e = 0; e < expenses.size(); ++e) {
+        const Expense &expense = expenses[e];
+        const double amount = amountOf(expense);
+        if (amount == 0.0)
             continue;
-        settled.append({i, moved});
-        left = round3(left - step);
+        if (expense.joinsSummary()) {
+            const auto slot = std::find_if(slots.cbegin(), slots.cend(),
+                                           [&expense](const VatSlot &s) { return s.code == expense.vatCode; });
+            rows << priced(expense.description, 1.0, amount, expense.vatCode,
+                           slot != slots.cend() ? slot->percent : std::nullopt);
+        }
+        if (!weighted.contains(e))
+            continue;
+        const bool lastExpense = e == weighted.last();
+        double taken = 0.0;
+        for (qsizetype g : std::as_const(sharing)) {
+            const VatSlot &slot = slots[g];
+            // The figures a person reads, without the binary remainder of a subtraction.
+            double part = 0.0;
+            if (lastExpense)
+                part = Amounts::round(slot.weightedShare - given[g], 6);
+            else if (g == sharing.last())
+                part = Amounts::round(amount - taken, 6);
+            else
+                part = round2(slot.weightedShare * amount / weightedSum);
+            given[g] += part;
+            taken += part;
+            if (part != 0.0)
+                rows << priced(expense.description, 1.0, part, slot.code, slot.percent);
+        }
     }
-    // More than a cent a row is no rounding difference: the rows keep their own VAT.
-    if (left != 0.0)
-        return;
-    for (const auto &[i, vat] : std::as_const(settled)) {
-        rows[i].amounts.vat = vat;
-        rows[i].amounts.total = round2(rows[i].amounts.taxable + vat);
+    return rows;
+}
+
+QStringList CreditNoteRows::settleVat(const QList<VatSlot> &slots) const
+{
+    // The VAT the invoice charged each code that bears it, in the summary's
+    // order; a code in any letter case, as its column compares them.
+    QStringList codes;
+    QHash<QString, QString> shown;
+    QHash<QString, double> charged;
+    for (const VatSlot &slot : slots) {
+        if (!slot.bearsVat())
+            continue;
+        const QString code = slot.code.toCaseFolded();
+        if (!charged.contains(code)) {
+            codes << code;
+            shown.insert(code, slot.code);
+        }
+        charged[code] += slot.vat;
     }
+    struct StoredRow
+    {
+        int riga = 0;
+        SpreadRow amounts;
+    };
+    QHash<QString, QList<StoredRow>> byCode;
+    for (const QSqlRecord &row :
+         Sql::records(m_database,
+                      QStringLiteral("SELECT Riga, CdIva, ValoreEuro, ImpostaEuro FROM %1 WHERE %2 ORDER BY Riga")
+                          .arg(Sql::table(db::Data, m_note.rowsTable), kKey),
+                      {m_key.dataReg, m_key.numInt})) {
+        const QString code = row.value(1).toString().toCaseFolded();
+        if (charged.contains(code))
+            byCode[code].append(StoredRow{row.value(0).toInt(),
+                                          {storedNumber(row.value(2)).value_or(0.0),
+                                           storedNumber(row.value(3)).value_or(0.0)}});
+    }
+
+    QStringList unsettled;
+    std::optional<PreparedStatement> update;
+    for (const QString &code : std::as_const(codes)) {
+        const QList<StoredRow> rows = byCode.value(code);
+        QList<SpreadRow> amounts;
+        double vat = 0.0;
+        for (const StoredRow &row : rows) {
+            amounts << row.amounts;
+            vat += row.amounts.vat;
+        }
+        const double difference = round3(charged.value(code) - vat);
+        const std::optional<QList<int>> moves = spreadThousandths(amounts, difference);
+        if (!moves) {
+            unsettled << QStringLiteral("Codice IVA %1 : IVA della Fattura %2, delle Righe %3")
+                             .arg(shown.value(code), Amounts::groupedText(charged.value(code), 2),
+                                  Amounts::groupedText(vat, 2));
+            continue;
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if ((*moves)[i] == 0)
+                continue;
+            const double taxable = rows[i].amounts.taxable;
+            const double moved = round3(rows[i].amounts.vat + (*moves)[i] / 1000.0);
+            const double total = round2(taxable + moved);
+            if (!update)
+                update.emplace(m_database,
+                               QStringLiteral("UPDATE %1 SET ImpostaEuro = ?, ImpostaLit = ?, TotRigaEuro = ?, "
+                                              "TotRigaLit = ? WHERE %2 AND Riga = ?")
+                                   .arg(Sql::table(db::Data, m_note.rowsTable), kKey));
+            update->run({moved, lire(moved), total, lire(total), m_key.dataReg, m_key.numInt, rows[i].riga});
+        }
+    }
+    return unsettled;
 }
 
 QStringList CreditNoteRows::priceReturnedRows(const SourceKind &returnNote, const DocumentKey &source)
@@ -246,13 +310,15 @@ QStringList CreditNoteRows::priceReturnedRows(const SourceKind &returnNote, cons
         if (item && !item->isNull(prices[1])) {
             // An exempt customer's row takes no VAT code, as in the editor.
             const QString code = exempt ? QString() : item->value(prices[2]).toString();
-            NoteRow fromItem = priced(description, quantity, item->value(prices[1]).toDouble(), code);
+            NoteRow fromItem = priced(description, quantity, item->value(prices[1]).toDouble(), code,
+                                      code.isEmpty() ? std::nullopt : vatPercentOf(m_database, code));
             if (code.isEmpty() || fromItem.rate)
                 row = fromItem;
         }
         const int riga = stored.value(QStringLiteral("Riga")).toInt();
         if (!row) {
-            row = priced(description, quantity, stored.value(QStringLiteral("PUnitEuro")).toDouble(), QString());
+            row = priced(description, quantity, stored.value(QStringLiteral("PUnitEuro")).toDouble(), QString(),
+                         std::nullopt);
             if (letter != QLatin1Char('N') || row->amounts.total != 0.0)
                 unpriced << QStringLiteral("Riga %1 : %2").arg(riga).arg(description);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentTotals.h"
 #include "RowArithmetic.h"
 
 #include <QSqlDatabase>
@@ -33,17 +34,20 @@ class CreditNoteRows
 public:
     CreditNoteRows(QSqlDatabase database, IBase &base, const TargetKind &note, const DocumentKey &key);
 
-    // Adds, after the note's `rows` rows, a row for each expense the invoice
-    // charged: its description, quantity 1 at its amount, its VAT code, as a
-    // text row that moves no stock. A weighted expense gives a row for each
-    // VAT group of the invoice's rows, its share of the expense at the
-    // group's code, the shares in proportion to the groups' taxable amounts
-    // (the last takes what the others leave). The invoice's totals group
-    // their VAT by code, the note's add its rows' VAT: the cent they may
-    // differ by is moved onto the expense rows, a cent a row at most, never
-    // onto a row without VAT and never turning a row's VAT negative, so that
-    // the note's totals are the invoice's.
-    void appendInvoiceExpenses(const SourceKind &invoice, const DocumentKey &source, int rows);
+    // Credits what the invoice charged. Adds, after the note's `rows` rows,
+    // a row for each expense the invoice charged: its description, quantity 1
+    // at its amount, its VAT code at the rate the invoice's summary booked
+    // it, as a text row that moves no stock. A weighted expense gives a row
+    // for each VAT code of the invoice's rows, its part of the share the
+    // invoice's totals gave that code (the weighted expenses share each code's
+    // share in proportion to their amounts, the last taking what the others
+    // leave). Then each code's rows are brought to the VAT the invoice's
+    // summary charges the code: the invoice works out the VAT of a code that
+    // an expense joins on the code's whole taxable, the note adds up its rows'
+    // VAT, and the difference is spread over the code's rows (spreadThousandths).
+    // Gives, one line each, the codes whose difference is more than the rows
+    // can carry, which keep their own VAT.
+    QStringList creditInvoice(const SourceKind &invoice, const DocumentKey &source, int rows);
 
     // Fills the header with the name, address, payment terms and agent of
     // the return note's customer as the editor fills them, and prices each
@@ -66,11 +70,16 @@ private:
         RowAmounts amounts;
     };
 
-    // A row of `quantity` at `price` with the VAT of `vatCode` ("" none, a
-    // code not in the table no VAT), by the row arithmetic.
-    NoteRow priced(const QString &description, double quantity, double price, const QString &vatCode) const;
-    // Moves `difference` (3 decimals) onto the VAT of `rows`, as appendInvoiceExpenses says.
-    static void settleVat(QList<NoteRow> &rows, double difference);
+    // A row of `quantity` at `price`, by the row arithmetic, at `vatCode`
+    // ("" none) with its VAT at `rate` (none: no VAT).
+    static NoteRow priced(const QString &description, double quantity, double price, const QString &vatCode,
+                          std::optional<double> rate);
+    // The rows of the invoice's expenses, as creditInvoice says, from its
+    // expenses and the summary its totals make.
+    static QList<NoteRow> expenseRows(const QList<Expense> &expenses, const QList<VatSlot> &slots);
+    // Brings each code's rows to the VAT of the code's lines of `slots`, as
+    // creditInvoice says; the codes it could not, one line each.
+    QStringList settleVat(const QList<VatSlot> &slots) const;
     double lire(double euro) const;
     QVariantList pricedValues(const NoteRow &row) const;
     void insert(const NoteRow &row, int riga) const;

@@ -53,6 +53,9 @@ struct CompositionResult
     // What the user must still see to in the composed document, one line
     // each (the rows a credit note could not price); none when nothing.
     QStringList notice;
+    // The VAT codes whose VAT a credit note could not bring to what its
+    // invoice charged, one line each with both amounts; none when nothing.
+    QStringList uncreditedVat = {};
 };
 
 // The composition the wizard's "Fine" runs: one new document of the target

@@ -11,6 +11,8 @@ const QString WizardFlow::kExitQuestion =
 const QString WizardFlow::kExitTitle = QStringLiteral("Uscita da Autocomposizione");
 const QString WizardFlow::kNoticeHeading =
     QStringLiteral("Attenzione : Righe senza Prezzo di Vendita in Anagrafica, da Completare a Mano :");
+const QString WizardFlow::kUncreditedVatHeading =
+    QStringLiteral("Attenzione : IVA della Nota di Credito diversa da quella della Fattura, da Verificare :");
 const QString WizardFlow::kNoDocuments = QStringLiteral("Nessun Documento da Elaborare....");
 
 bool WizardFlow::takeFirstActivation()
@@ -51,11 +53,15 @@ QStringList WizardFlow::summary(const QString &sourceText, const QDate &dataReg,
     };
 }
 
-QString WizardFlow::finalMessage(const QString &targetText, const QString &resultText, const QStringList &notice)
+QString WizardFlow::finalMessage(const QString &targetText, const QString &resultText, const QStringList &notice,
+                                const QStringList &uncreditedVat)
 {
     QString text = targetText + QStringLiteral(" Creato in Automatico \n\n") + resultText;
-    if (!notice.isEmpty())
-        text += QStringLiteral("\n\n") + kNoticeHeading + QLatin1Char('\n') + notice.join(QLatin1Char('\n'));
+    for (const auto &[heading, lines] :
+         {std::pair{&kNoticeHeading, &notice}, std::pair{&kUncreditedVatHeading, &uncreditedVat}}) {
+        if (!lines->isEmpty())
+            text += QStringLiteral("\n\n") + *heading + QLatin1Char('\n') + lines->join(QLatin1Char('\n'));
+    }
     return text + QStringLiteral("\n\nSi Desidera Creare altri Documenti ?");
 }
 

@@ -43,10 +43,13 @@ public:
     static QStringList summary(const QString &sourceText, const QDate &dataReg, const QString &numero,
                                const QString &targetText);
     // The question after a composition; `notice` the lines the user must
-    // still see to in the new document, above the question.
+    // still see to in the new document and `uncreditedVat` the VAT codes a
+    // credit note does not credit as its invoice charged them, each under
+    // its heading above the question.
     static QString finalMessage(const QString &targetText, const QString &resultText,
-                                const QStringList &notice = {});
+                                const QStringList &notice = {}, const QStringList &uncreditedVat = {});
     static const QString kNoticeHeading;
+    static const QString kUncreditedVatHeading;
 
     static const QString kComposeQuestion;
     static const QString kFinalTitle;

@@ -77,6 +77,7 @@ DocumentTotals rowsAndExpensesTotals(const QList<VatGroup> &rowGroups, double ro
             const double share = last ? weighted - shares : round2(slot.taxable * factor);
             if (!last)
                 shares += share;
+            slot.weightedShare = share;
             slot.taxable += share;
             slot.vat = vatAt(slot.taxable, percent);
         }

@@ -94,6 +94,8 @@ struct VatSlot
     // False when what the document stored cannot tell the VAT the group was
     // booked with: its VAT is then the one of today's rate.
     bool vatAsBooked = true;
+    // The part of the weighted expenses its taxable holds.
+    double weightedShare = 0.0;
 
     // A group at a rate of 0 (non-taxable, exempt, excluded) or of a code
     // without a rate carries no VAT.
@@ -114,8 +116,9 @@ struct DocumentTotals
 // `untaxedTaxable` and `untaxedVat` sum the rows without a VAT code.
 // Weighted expenses are spread over the groups in proportion to their
 // taxable amounts (the last group takes the remainder, so the shares add up
-// exactly); a plain expense joins the group of its code, whose VAT is then
-// computed again on the group's taxable, or takes a slot of its own.
+// exactly; each slot keeps its share); a plain expense joins the group of
+// its code, whose VAT is then computed again on the group's taxable, or
+// takes a slot of its own.
 AMB_CORE_EXPORT DocumentTotals rowsAndExpensesTotals(const QList<VatGroup> &rowGroups, double rowValuesSum,
                                                      double untaxedTaxable, double untaxedVat,
                                                      const QList<Expense> &expenses,

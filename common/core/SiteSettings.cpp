@@ -1,6 +1,7 @@
 #include "SiteSettings.h"
 
 #include "FileHandles.h"
+#include "HiddenCharacters.h"
 #include "ProgramLocation.h"
 
 #include <QDir>
@@ -40,93 +41,10 @@ struct Naming
     QString value;
 };
 
-// A character that no name shows: a control character (a tab, 0x01), one
-// that only steers the text (a zero-width space, a left-to-right mark, a byte
-// order mark), a separator of lines or paragraphs, a space other than the
-// plain one, or one with no meaning of its own (private, not assigned, half
-// of a pair). A folder's name holding one looks like another folder's.
-bool isInvisible(char32_t code)
-{
-    if (code == U' ')
-        return false;
-    switch (QChar::category(code)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        // A soft hyphen shows only where a line breaks.
-        return code == 0xad;
-    }
-}
-
-// The first character of `text` that no name shows; 0 when there is none.
-char32_t firstInvisible(const QString &text)
-{
-    for (const char32_t code : text.toUcs4()) {
-        if (isInvisible(code))
-            return code;
-    }
-    return 0;
-}
-
-// "U+200B".
-QString codeOf(char32_t code)
-{
-    return QStringLiteral("U+%1").arg(QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
-}
-
-// `code`, an invisible character, as the administrator is told of it.
-QString invisibleNamed(char32_t code)
-{
-    QString name;
-    switch (code) {
-    case 0x09: name = QStringLiteral("una tabulazione"); break;
-    case 0xa0: name = QStringLiteral("uno spazio non separabile"); break;
-    case 0xad: name = QStringLiteral("un trattino facoltativo"); break;
-    case 0x200b: name = QStringLiteral("uno spazio a larghezza zero"); break;
-    case 0x200c: name = QStringLiteral("un non-unione a larghezza zero"); break;
-    case 0x200d: name = QStringLiteral("un unione a larghezza zero"); break;
-    case 0x200e: name = QStringLiteral("un segno da sinistra a destra"); break;
-    case 0x200f: name = QStringLiteral("un segno da destra a sinistra"); break;
-    case 0x2028: name = QStringLiteral("un separatore di riga"); break;
-    case 0x2029: name = QStringLiteral("un separatore di paragrafo"); break;
-    case 0x2060: name = QStringLiteral("un unione di parola"); break;
-    case 0xfeff: name = QStringLiteral("un segno di ordine dei byte, BOM"); break;
-    default:
-        switch (QChar::category(code)) {
-        case QChar::Other_Control: name = QStringLiteral("un carattere di controllo"); break;
-        case QChar::Separator_Space: name = QStringLiteral("uno spazio diverso da quello comune"); break;
-        case QChar::Other_Format: name = QStringLiteral("un carattere di formato"); break;
-        default: name = QStringLiteral("un carattere senza significato proprio"); break;
-        }
-    }
-    return QStringLiteral("%1 (%2), un carattere che non si vede").arg(name, codeOf(code));
-}
-
-// `text` with each character that no name shows written as its code
-// ("<U+200B>"), so that the administrator sees where it is.
-QString visible(const QString &text)
-{
-    QString shown;
-    for (const char32_t code : text.toUcs4()) {
-        if (isInvisible(code))
-            shown += u'<' + codeOf(code) + u'>';
-        else
-            shown += QString::fromUcs4(&code, 1);
-    }
-    return shown;
-}
-
 // A value as the administrator is told of it.
 QString quoted(const QString &value)
 {
-    return value.isEmpty() ? QStringLiteral("un valore vuoto") : QStringLiteral("«%1»").arg(files::shownShort(visible(value)));
+    return value.isEmpty() ? QStringLiteral("un valore vuoto") : QStringLiteral("«%1»").arg(files::shownShort(text::withCodesShown(value)));
 }
 
 // Why the line `number`, `text`, has no place in the file, and what the file
@@ -136,7 +54,7 @@ SiteSettings lineOutOfPlace(int number, const QString &text, const QString &why)
     return unreachable(QStringLiteral("la riga %1, «%2», %3: oltre a commenti e righe vuote, il file contiene solo la "
                                       "riga [%4] e sotto di essa la riga %5= con la cartella")
                            .arg(number)
-                           .arg(files::shownShort(visible(text)), why, kSection, kKey));
+                           .arg(files::shownShort(text::withCodesShown(text)), why, kSection, kKey));
 }
 
 // Why `line`, which starts with "[", is not the line of the one section;
@@ -145,8 +63,8 @@ SiteSettings lineOutOfPlace(int number, const QString &text, const QString &why)
 QString sectionProblem(const QString &line)
 {
     const qsizetype end = line.indexOf(u']');
-    if (const char32_t invisible = firstInvisible(line.left(end < 0 ? line.size() : end + 1)))
-        return QStringLiteral("contiene ") + invisibleNamed(invisible);
+    if (const char32_t invisible = text::firstInvisible(QStringView(line).left(end < 0 ? line.size() : end + 1)))
+        return QStringLiteral("contiene ") + text::invisibleNamed(invisible);
     if (end < 0)
         return QStringLiteral("non chiude la parentesi quadra della sezione");
     const QString after = line.mid(end + 1).trimmed();
@@ -164,8 +82,8 @@ QString sectionProblem(const QString &line)
 // folder with; empty when it is.
 QString keyProblem(const QString &key)
 {
-    if (const char32_t invisible = firstInvisible(key))
-        return QStringLiteral("contiene ") + invisibleNamed(invisible);
+    if (const char32_t invisible = text::firstInvisible(key))
+        return QStringLiteral("contiene ") + text::invisibleNamed(invisible);
     if (key == kKey)
         return {};
     if (key.compare(kKey, Qt::CaseInsensitive) == 0)
@@ -217,10 +135,11 @@ QString pathProblem(const QString &value)
 {
     if (value.isEmpty())
         return {};
-    if (const char32_t invisible = firstInvisible(value)) {
-        return QStringLiteral("vale %1, che contiene %2: la cartella sarebbe un'altra da quella che si legge; il "
-                              "carattere va tolto dal file")
-            .arg(quoted(value), invisibleNamed(invisible));
+    if (const QString lookAlike = text::lookAlikeProblem(value); !lookAlike.isEmpty()) {
+        return QStringLiteral("vale %1, che %2: la cartella sarebbe un'altra da quella che si legge; %3 va tolto "
+                              "dal file")
+            .arg(quoted(value), lookAlike,
+                 text::firstInvisible(value) ? QStringLiteral("il carattere") : QStringLiteral("lo spazio"));
     }
     if (!value.startsWith(u'/')) {
         return QStringLiteral("vale %1, che non è un percorso completo: le impostazioni del sito devono indicare la "

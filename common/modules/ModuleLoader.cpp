@@ -72,9 +72,12 @@ QMap<QString, QString> ModuleRegistry::entries(QString *problem) const
     // Never opened unless it is a file: a pipe would wait for a writer.
     files::Entry opened;
     if (!files::openRegularToRead(file, &opened)) {
-        if (problem && opened.state == files::Entry::State::Unusable)
-            *problem = QStringLiteral("Impossibile leggere il registro dei moduli %1: %2.")
-                           .arg(files::shown(m_path), opened.reason);
+        if (problem) {
+            *problem = opened.state == files::Entry::State::Unusable
+                           ? QStringLiteral("Impossibile leggere il registro dei moduli %1: %2.")
+                                 .arg(files::shown(m_path), opened.reason)
+                           : QStringLiteral("Il registro dei moduli %1 non c'è: file non trovato.").arg(files::shown(m_path));
+        }
         return result;
     }
     QTextStream in(&file);
@@ -87,6 +90,8 @@ QMap<QString, QString> ModuleRegistry::entries(QString *problem) const
             continue;
         result.insert(line.left(equals).trimmed().toLower(), line.mid(equals + 1).trimmed());
     }
+    if (problem && result.isEmpty())
+        *problem = QStringLiteral("Il registro dei moduli %1 è vuoto: non registra alcun modulo.").arg(files::shown(m_path));
     return result;
 }
 

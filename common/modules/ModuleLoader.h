@@ -32,7 +32,8 @@ public:
 
     QString libraryFor(const QString &progId) const; // "" when not registered
     // The entries; none, with `problem` saying why in Italian, when the file
-    // is there but cannot be read (not a file, no permission).
+    // is not there, cannot be read (not a file, no permission) or registers
+    // no module.
     QMap<QString, QString> entries(QString *problem = nullptr) const;
     QString filePath() const { return m_path; }
     bool add(const QString &progId, const QString &libraryFile);

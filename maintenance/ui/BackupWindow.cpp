@@ -1,6 +1,7 @@
 #include "BackupWindow.h"
 
 #include "Dialogs.h"
+#include "FileHandles.h"
 #include "FileNameList.h"
 #include "Maintenance.h"
 #include "NameOnlyIconProvider.h"
@@ -95,7 +96,8 @@ BackupWindow::BackupWindow(Maintenance &maintenance, QWidget *parent)
     auto *form = new QFormLayout;
     m_directory = new QLineEdit(frame);
     m_directory->setObjectName(QStringLiteral("Directory"));
-    m_directory->setReadOnly(true);
+    // The folder typed is the backup's: the lists follow it when it is there.
+    connect(m_directory, &QLineEdit::editingFinished, this, &BackupWindow::folderTyped);
     m_fileName = new QLineEdit(frame);
     m_fileName->setObjectName(QStringLiteral("Filename"));
     form->addRow(QStringLiteral("Directory  dell'Archivio"), m_directory);
@@ -168,7 +170,10 @@ void BackupWindow::chooseDrive(int index)
     const QString root = m_drive->itemData(index).toString();
     const QStorageInfo volume(root);
     if (!volume.isValid() || !volume.isReady() || !QDir(root).isReadable()) {
-        ui::showMessage(QStringLiteral("Il Drive non è al momento disponibile"), BackupController::caption(),
+        ui::showMessage(QStringLiteral("Il Drive non è al momento disponibile\n\n%1: il disco non è pronto (non "
+                                       "collegato, non raggiungibile o che l'utente non può leggere).")
+                            .arg(QDir::toNativeSeparators(root)),
+                        BackupController::caption(),
                         ui::Icon::None, ui::Button::Ok, ui::Button::NoButton, this);
         m_drive->setCurrentIndex(m_driveIndex);
         return;
@@ -181,8 +186,31 @@ void BackupWindow::chooseDrive(int index)
 
 void BackupWindow::folderChanged(const QString &folder)
 {
+    m_shownFolder = folder;
     m_directory->setText(folder);
     listFiles(folder);
+}
+
+void BackupWindow::folderTyped()
+{
+    const QString typed = m_directory->text();
+    if (QDir::cleanPath(typed) == QDir::cleanPath(m_shownFolder))
+        return;
+    if (QDir::isAbsolutePath(typed)
+        && files::entryAt(QDir::cleanPath(typed), files::Entry::Kind::Folder).state == files::Entry::State::There) {
+        showFolder(QDir::cleanPath(typed));
+        m_directory->setText(typed);
+        return;
+    }
+    // Kept as typed: "Crea" offers to make a folder that is not there, or
+    // says why it takes no backup.
+    m_shownFolder = typed;
+    m_files->setStringList({});
+    m_slowListing->stop();
+    const QString refusal = BackupController::folderRefusal(typed);
+    m_fileStatus->setText(!refusal.isEmpty() ? refusal
+                                             : QStringLiteral("La cartella \"%1\" non c'è: Crea chiede se crearla.")
+                                                   .arg(QDir::toNativeSeparators(typed)));
 }
 
 void BackupWindow::listFiles(const QString &folder)

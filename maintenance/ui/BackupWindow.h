@@ -52,6 +52,8 @@ public:
 
 private:
     void folderChanged(const QString &folder);
+    // The folder typed in the "Directory" box, once the user leaves it.
+    void folderTyped();
     void listFiles(const QString &folder);
     void showFiles(const FileNameList &list);
     void fillDrives();
@@ -61,6 +63,8 @@ private:
     QTreeView *m_dirList = nullptr;
     QListView *m_file = nullptr;
     QLineEdit *m_directory = nullptr;
+    // The folder the lists show.
+    QString m_shownFolder;
     QLineEdit *m_fileName = nullptr;
     QProgressBar *m_progress = nullptr;
     QFileSystemModel *m_folders = nullptr;

@@ -1,5 +1,7 @@
 #include "ContinuedLists.h"
 
+#include "PaperFit.h"
+
 #include <QCoreApplication>
 
 namespace amb::report {
@@ -113,7 +115,7 @@ QList<qsizetype> ContinuedLists::fill(QList<Rest> &rests, ReportPage *page, int 
 double ContinuedLists::placeRest(ReportPage *page, Rest &rest, int number, const QRectF &area, bool first) const
 {
     const TextObject &object = m_project.texts.at(rest.object);
-    const QRectF box = object.frame ? area.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2) : area;
+    const QRectF box = PaperFit::textBox(object, area);
     const ListShape shape = ListShape::of(object, box);
     const ListFonts fonts = ListFonts::of(object);
     // A line above the headings says where the list comes from, and one

@@ -1,6 +1,8 @@
 #include "DesignDocument.h"
 
 #include "DesignerInput.h"
+#include "PaperFit.h"
+#include "TextMeasure.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -15,9 +17,54 @@ double snap(double value)
     return std::round(value / DesignDocument::kGrid) * DesignDocument::kGrid;
 }
 
+// The last place of the grid at or before a limit.
+double gridBefore(double limit)
+{
+    return std::floor(limit / DesignDocument::kGrid + layout::kEpsilon) * DesignDocument::kGrid;
+}
+
+// A length in millimetres as a message gives it.
+QString millimetresText(double value)
+{
+    return QLocale().toString(std::round(value * 1000.0) / 1000.0, 'f', QLocale::FloatingPointShortest);
+}
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("DesignDocument", text);
+}
+
+// A name as the list of objects and the messages give it: a long one cut.
+QString shortened(const QString &name)
+{
+    constexpr qsizetype kLongest = 60;
+    return name.size() <= kLongest ? name : name.left(kLongest - 1) + QChar(0x2026);
+}
+
+// Whether an object is the same in two projects.
+bool sameObject(const ReportProject &one, const ReportProject &other, const DesignItem &item)
+{
+    switch (item.kind) {
+    case DesignItem::Page:
+        return one.description == other.description && one.paper == other.paper && one.orientation == other.orientation;
+    case DesignItem::Text:
+        return other.texts.size() > item.index && one.texts.at(item.index) == other.texts.at(item.index);
+    case DesignItem::Table:
+        return other.table && one.table->name == other.table->name && one.table->rect == other.table->rect
+               && one.table->font == other.table->font && one.table->headingFont == other.table->headingFont
+               && one.table->grid == other.table->grid;
+    case DesignItem::Column:
+        return other.table && other.table->columns.size() > item.index
+               && one.table->columns.at(item.index) == other.table->columns.at(item.index);
+    }
+    return false;
+}
+
+// Where a text's columns would reach beyond the end of its box.
+QString columnsReach(double reach, double end)
+{
+    return tr("le colonne arriverebbero a %1 mm e il riquadro finisce a %2 mm")
+        .arg(millimetresText(reach), millimetresText(end));
 }
 
 } // namespace
@@ -67,13 +114,13 @@ QString DesignDocument::label(const DesignItem &item) const
         return tr("Pagina");
     case DesignItem::Text: {
         const TextObject &text = m_project.texts[item.index];
-        const QString name = text.name.isEmpty() ? text.content.left(30) : text.name;
+        const QString name = text.name.isEmpty() ? text.content.left(30) : shortened(text.name);
         return tr("Testo: %1").arg(name);
     }
     case DesignItem::Table:
-        return tr("Tabella: %1").arg(m_project.table->name);
+        return tr("Tabella: %1").arg(shortened(m_project.table->name));
     case DesignItem::Column:
-        return QStringLiteral("    ") + tr("Colonna: %1").arg(m_project.table->columns[item.index].title);
+        return QStringLiteral("    ") + tr("Colonna: %1").arg(shortened(m_project.table->columns[item.index].title));
     }
     return {};
 }
@@ -96,7 +143,7 @@ DesignItem DesignDocument::addTable()
     if (!m_project.table) {
         TableObject table;
         const QSizeF page = m_project.pageSize();
-        table.rect = QRectF(15, 80, page.width() - 30, qMax(kMinSize, page.height() - 120));
+        table.rect = QRectF(15, 80, gridBefore(page.width() - 30), qMax(kMinSize, gridBefore(page.height() - 120)));
         m_project.table = table;
         m_modified = true;
     }
@@ -177,8 +224,12 @@ void DesignDocument::moveTo(const DesignItem &item, const QPointF &topLeft)
         return;
     const QSizeF page = m_project.pageSize();
     const QRectF current = rect(item);
-    const double left = qBound(0.0, snap(topLeft.x()), qMax(0.0, page.width() - current.width()));
-    const double top = qBound(0.0, snap(topLeft.y()), qMax(0.0, page.height() - current.height()));
+    // The table's columns go with it, also beyond its own width.
+    const double across = item.kind == DesignItem::Table
+                              ? qMax(current.width(), PaperFit::columnsRight(*m_project.table) - current.left())
+                              : current.width();
+    const double left = qBound(0.0, snap(topLeft.x()), qMax(0.0, gridBefore(page.width() - across)));
+    const double top = qBound(0.0, snap(topLeft.y()), qMax(0.0, gridBefore(page.height() - current.height())));
     place(item, QRectF(QPointF(left, top), current.size()));
 }
 
@@ -188,8 +239,13 @@ void DesignDocument::resizeTo(const DesignItem &item, const QSizeF &size)
         return;
     const QSizeF page = m_project.pageSize();
     const QRectF current = rect(item);
-    const double width = qBound(kMinSize, snap(size.width()), qMax(kMinSize, page.width() - current.left()));
-    const double height = qBound(kMinSize, snap(size.height()), qMax(kMinSize, page.height() - current.top()));
+    // A column pushes those right of it: they stay on the paper too.
+    const double after = item.kind == DesignItem::Column
+                             ? PaperFit::columnsRight(*m_project.table) - current.right()
+                             : 0.0;
+    const double width =
+        qBound(kMinSize, snap(size.width()), qMax(kMinSize, gridBefore(page.width() - current.left() - after)));
+    const double height = qBound(kMinSize, snap(size.height()), qMax(kMinSize, gridBefore(page.height() - current.top())));
     place(item, QRectF(current.topLeft(), QSizeF(width, height)));
 }
 
@@ -200,26 +256,111 @@ QMap<DesignDocument::Side, QString> DesignDocument::offPaper(const DesignItem &i
         return problems;
     const QSizeF page = m_project.pageSize();
     const QRectF current = rect(item);
-    const QLocale locale;
-    const auto check = [&](double start, double size, double paper, Side first, Side second, double currentStart,
-                           double currentSize, const char *across) {
-        const double end = start + size;
-        if (end <= paper + 0.001)
-            return;
-        const QString why = tr("non entra nel foglio: l'oggetto arriverebbe a %1 mm e il foglio è %2 %3 mm")
-                                .arg(locale.toString(end, 'f', QLocale::FloatingPointShortest), tr(across),
-                                     locale.toString(paper, 'f', QLocale::FloatingPointShortest));
-        if (start != currentStart)
-            problems.insert(first, why);
-        if (size != currentSize)
-            problems.insert(second, why);
+    const auto why = [](const char *what, double end, const char *across, double paper) {
+        return tr("non entra nel foglio: %1 a %2 mm e il foglio è %3 %4 mm")
+            .arg(tr(what), millimetresText(end), tr(across), millimetresText(paper));
     };
-    check(wanted.left(), wanted.width(), page.width(), Side::Left, Side::Width, current.left(), current.width(),
-          QT_TRANSLATE_NOOP("DesignDocument", "largo"));
-    if (item.kind != DesignItem::Column)
-        check(wanted.top(), wanted.height(), page.height(), Side::Top, Side::Height, current.top(), current.height(),
-              QT_TRANSLATE_NOOP("DesignDocument", "alto"));
+    const char *wide = QT_TRANSLATE_NOOP("DesignDocument", "largo");
+    const char *object = QT_TRANSLATE_NOOP("DesignDocument", "l'oggetto arriverebbe");
+    const char *columns = QT_TRANSLATE_NOOP("DesignDocument", "le colonne della tabella arriverebbero");
+    // Each part typed that would take the object off the paper.
+    const auto refuse = [&](Side side, double typed, double kept, const QString &reason) {
+        if (typed != kept)
+            problems.insert(side, reason);
+    };
+    if (item.kind != DesignItem::Column && wanted.right() > page.width() + layout::kEpsilon) {
+        const QString reason = why(object, wanted.right(), wide, page.width());
+        refuse(Side::Left, wanted.left(), current.left(), reason);
+        refuse(Side::Width, wanted.width(), current.width(), reason);
+    }
+    if (item.kind != DesignItem::Column && wanted.bottom() > page.height() + layout::kEpsilon) {
+        const QString reason = why(object, wanted.bottom(), QT_TRANSLATE_NOOP("DesignDocument", "alto"), page.height());
+        refuse(Side::Top, wanted.top(), current.top(), reason);
+        refuse(Side::Height, wanted.height(), current.height(), reason);
+    }
+    // The table's columns start at its left, one beside the other.
+    if (item.kind == DesignItem::Table || item.kind == DesignItem::Column) {
+        const double right = PaperFit::columnsRight(*m_project.table);
+        const double end = item.kind == DesignItem::Table ? right - current.left() + wanted.left()
+                                                          : right - current.width() + wanted.width();
+        if (end > page.width() + layout::kEpsilon && !problems.contains(Side::Left) && !problems.contains(Side::Width)) {
+            const QString reason = why(columns, end, wide, page.width());
+            if (item.kind == DesignItem::Table)
+                refuse(Side::Left, wanted.left(), current.left(), reason);
+            else
+                refuse(Side::Width, wanted.width(), current.width(), reason);
+        }
+    }
     return problems;
+}
+
+QString DesignDocument::columnsBeyondBox(const TextObject &text, const QRectF &place, const QList<TextColumn> &columns)
+{
+    const QRectF box = PaperFit::textBox(text, place);
+    const double reach = box.left() + PaperFit::width(columns);
+    return reach > box.right() + layout::kEpsilon ? columnsReach(reach, box.right()) : QString();
+}
+
+QStringList DesignDocument::paperProblems() const
+{
+    QStringList problems;
+    const QList<PaperFit::Overreach> overreaches = PaperFit::overreaches(m_project);
+    for (const PaperFit::Overreach &over : overreaches) {
+        const DesignItem item = over.text >= 0 ? DesignItem{DesignItem::Text, int(over.text)} : DesignItem{DesignItem::Table, -1};
+        const QString name = label(item).trimmed();
+        const QString reach = millimetresText(over.reach);
+        const QString limit = millimetresText(over.limit);
+        switch (over.what) {
+        case PaperFit::Overreach::Text:
+        case PaperFit::Overreach::Table:
+            problems << (over.across ? tr("\"%1\" non entra nel foglio: arriverebbe a %2 mm e il foglio è largo %3 mm")
+                                     : tr("\"%1\" non entra nel foglio: arriverebbe a %2 mm e il foglio è alto %3 mm"))
+                            .arg(name, reach, limit);
+            break;
+        case PaperFit::Overreach::TableColumns:
+            problems << tr("\"%1\" non entra nel foglio: le sue colonne arriverebbero a %2 mm e il foglio è largo %3 mm")
+                            .arg(name, reach, limit);
+            break;
+        case PaperFit::Overreach::ListColumns:
+            problems << tr("\"%1\" non entra nel suo riquadro: %2").arg(name, columnsReach(over.reach, over.limit));
+            break;
+        }
+    }
+    return problems;
+}
+
+QStringList DesignDocument::fileProblems() const
+{
+    QStringList problems;
+    const QLocale locale;
+    if (m_project.texts.size() > ReportProject::kMaxTexts)
+        problems << tr("Il progetto ha %1 testi: un progetto di stampa ne ha al più %2")
+                        .arg(locale.toString(m_project.texts.size()), locale.toString(ReportProject::kMaxTexts));
+    if (m_project.table && m_project.table->columns.size() > ReportProject::kMaxColumns)
+        problems << tr("\"%1\" ha %2 colonne: una tabella ne ha al più %3")
+                        .arg(label({DesignItem::Table, -1}), locale.toString(m_project.table->columns.size()),
+                             locale.toString(ReportProject::kMaxColumns));
+    for (const ReportProject::LongLine &line : m_project.longLines())
+        problems << tr("\"%1\": il valore di \"%2\" è troppo lungo: nel file sarebbe una riga di %3 caratteri e una "
+                       "riga ne ha al più %4")
+                        .arg(label(line.object).trimmed(), line.key, locale.toString(line.length),
+                             locale.toString(ReportProject::kMaxLineLength));
+    return problems;
+}
+
+QString DesignDocument::readBackProblem(const QByteArray &text) const
+{
+    QString error;
+    const std::optional<ReportProject> read = ReportProject::parse(text, &error);
+    if (!read)
+        return tr("Il file del progetto non si rileggerebbe: %1").arg(error);
+    if (*read == m_project)
+        return {};
+    for (const DesignItem &item : items()) {
+        if (!sameObject(m_project, *read, item))
+            return tr("\"%1\" non si rileggerebbe dal file come è ora").arg(label(item).trimmed());
+    }
+    return tr("Il file del progetto non si rileggerebbe come il progetto è ora");
 }
 
 void DesignDocument::place(const DesignItem &item, const QRectF &placed)

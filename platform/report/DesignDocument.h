@@ -7,14 +7,7 @@
 namespace amb::report {
 
 // One thing of a project the designer can select.
-struct AMB_REPORT_EXPORT DesignItem
-{
-    enum Kind { Page, Text, Table, Column };
-    Kind kind = Page;
-    int index = -1;  // of the text or of the column
-
-    bool operator==(const DesignItem &) const = default;
-};
+using DesignItem = ProjectObject;
 
 // The project the layout designer edits, with the values defined when it was
 // opened; every change the window makes goes through here.
@@ -48,19 +41,33 @@ public:
     // Where the item lies on the page, in millimetres (a column: its strip of the table).
     QRectF rect(const DesignItem &item) const;
     // Moves a text or the table with the mouse: on a half-millimetre grid,
-    // kept on the paper; its size stays.
+    // kept on the paper, the table's columns too; its size stays.
     void moveTo(const DesignItem &item, const QPointF &topLeft);
     // Sizes a text, the table or a column (its width) with the mouse: on a
     // half-millimetre grid, at least 2 mm each way, within the paper from
-    // where it is; its place stays.
+    // where it is, the columns it pushes included; its place stays.
     void resizeTo(const DesignItem &item, const QSizeF &size);
 
     // The parts of a place typed for an item.
     enum class Side { Left, Top, Width, Height };
     // Why a place typed for an item would take it off the paper, for each
-    // part typed (one that differs from the item's) that does so; nothing
-    // moves to make room for another.
+    // part typed (one that differs from the item's) that does so, the
+    // columns of the table it moves or widens included; nothing moves to
+    // make room for another.
     QMap<Side, QString> offPaper(const DesignItem &item, const QRectF &wanted) const;
+    // Why objects would print beyond the paper or out of their box, each
+    // with the object and how far it would reach (PaperFit::overreaches).
+    QStringList paperProblems() const;
+    // What of the project its file could not hold, so that its reader
+    // would refuse the file: more texts or table columns than a project
+    // has, a value whose line would be too long; each with its object and
+    // the limit.
+    QStringList fileProblems() const;
+    // Why a project file's text would not read back as the project it was
+    // written from; "" when it does.
+    QString readBackProblem(const QByteArray &text) const;
+    // Why columns would be wider than a text's box at a place; "" when they fit.
+    static QString columnsBeyondBox(const TextObject &text, const QRectF &place, const QList<TextColumn> &columns);
     // Puts a text or the table at a place typed, as it is (a column takes its width).
     void place(const DesignItem &item, const QRectF &rect);
 

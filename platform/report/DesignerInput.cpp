@@ -41,9 +41,6 @@ DesignerInput::Reading<double> DesignerInput::number(const QString &shown, const
     const double value = plain ? locale.toDouble(text, &ok) : 0.0;
     if (!ok || !std::isfinite(value) || value < box.minimum || value > box.maximum)
         return refused<double>(tr("\"%1\" non è un numero %2").arg(shown.trimmed(), range));
-    const qsizetype point = text.indexOf(decimalPoint);
-    if (point >= 0 && text.size() - point - decimalPoint.size() > box.decimals)
-        return refused<double>(tr("\"%1\" ha più di %2 decimali").arg(shown.trimmed()).arg(box.decimals));
     return {value, {}};
 }
 
@@ -52,12 +49,24 @@ QString DesignerInput::numberText(double value, const QLocale &locale)
     return locale.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
-DesignerInput::Reading<QList<TextColumn>> DesignerInput::columns(const QString &text)
+DesignerInput::Reading<QList<TextColumn>> DesignerInput::columns(const QString &text, const QLocale &locale)
 {
+    const auto width = [&locale](const QString &shown, QString *problem) {
+        Reading<double> reading = number(shown, kSize, locale);
+        *problem = reading.problem;
+        return reading.value;
+    };
     QString problem;
-    if (auto columns = TextObject::columnsFromText(text, &problem))
+    if (auto columns = TextObject::columnsFromText(text, width, &problem))
         return {std::move(columns), {}};
     return refused<QList<TextColumn>>(problem);
+}
+
+QString DesignerInput::columnsText(const QList<TextColumn> &columns, const QLocale &locale)
+{
+    TextObject object;
+    object.columns = columns;
+    return object.columnsText([&locale](double width) { return numberText(width, locale); });
 }
 
 DesignerInput::Reading<QString> DesignerInput::fontFamily(const QString &text)

@@ -23,30 +23,34 @@ public:
         QString problem;  // why the text gives no value; "" when it gives one
     };
 
-    // A box of numbers: the values it takes, the most decimals a project
-    // keeps of them and the unit its text may end with.
+    // A box of numbers: the values it takes, which are those a project file
+    // takes, and the unit its text may end with. A project keeps a number
+    // as exactly as it is typed or read, so a box takes any decimals.
     struct NumberBox
     {
         double minimum;
         double maximum;
-        int decimals;
         const char *suffix;
     };
     // A place on the paper.
-    static constexpr NumberBox kMillimetres{0.0, ReportProject::kMaxMillimetres, 2, " mm"};
-    // A size on the paper: an object is at least 2 mm each way.
-    static constexpr NumberBox kSize{2.0, ReportProject::kMaxMillimetres, 2, " mm"};
+    static constexpr NumberBox kMillimetres{0.0, ReportProject::kMaxMillimetres, " mm"};
+    // A size on the paper, of an object or a column.
+    static constexpr NumberBox kSize{ReportProject::kMinSize, ReportProject::kMaxMillimetres, " mm"};
     // A font's size in points.
-    static constexpr NumberBox kFontSize{FontSpec::kMinSize, FontSpec::kMaxSize, 2, ""};
+    static constexpr NumberBox kFontSize{FontSpec::kMinSize, FontSpec::kMaxSize, ""};
 
     // A number of a box of `box` as typed in `locale` ("12,5", "12,5 mm",
     // "2.000"): digits, the locale's separators and nothing else, so that a
-    // typo ("3O", "1e9", "8 5", "-5") is no number rather than another one.
+    // typo ("3O", "1e9", "8 5", "-5", "+3") is no number rather than another one.
     static Reading<double> number(const QString &shown, const NumberBox &box, const QLocale &locale);
-    // The text a box of numbers shows for a value, without its unit.
+    // The text a box of numbers shows for a value, without its unit: the
+    // value as it is kept, which the box reads back the same.
     static QString numberText(double value, const QLocale &locale);
-    // A text's columns ("70 sinistra; 22 destra"); none for an empty text.
-    static Reading<QList<TextColumn>> columns(const QString &text);
+    // A text's columns ("70 sinistra; 22,5 destra"), each width read as a
+    // box of sizes reads it; none for an empty text.
+    static Reading<QList<TextColumn>> columns(const QString &text, const QLocale &locale);
+    // The text the box of a text's columns shows for them.
+    static QString columnsText(const QList<TextColumn> &columns, const QLocale &locale);
     // A font's family as a project keeps it.
     static Reading<QString> fontFamily(const QString &text);
     // A content, a title included, with its references and their formats ("{Doc.Totale|2}").

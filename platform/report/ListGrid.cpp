@@ -1,5 +1,7 @@
 #include "ListGrid.h"
 
+#include "PaperFit.h"
+
 namespace amb::report {
 
 namespace {
@@ -7,15 +9,20 @@ namespace {
 // The room between the cells of two columns of a text, in millimetres.
 constexpr double kColumnGap = 1.0;
 
+// Columns wider together than the box share it as their widths do, so that
+// each keeps its part of the room and no cell is left without any.
 QList<CellColumn> cellColumns(const QList<TextColumn> &columns, const QRectF &box)
 {
+    const double width = PaperFit::width(columns);
+    const double share = width > box.width() + layout::kEpsilon ? box.width() / width : 1.0;
     QList<CellColumn> cells;
     double x = box.left();
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const double left = qMin(x + (i > 0 ? kColumnGap / 2 : 0.0), box.right());
-        const double right = qMin(x + columns[i].width - (i + 1 < columns.size() ? kColumnGap / 2 : 0.0), box.right());
+        const double column = columns[i].width * share;
+        const double left = x + (i > 0 ? kColumnGap / 2 : 0.0);
+        const double right = x + column - (i + 1 < columns.size() ? kColumnGap / 2 : 0.0);
         cells.append({left, qMax(0.0, right - left), columns[i].align});
-        x += columns[i].width;
+        x += column;
     }
     return cells;
 }

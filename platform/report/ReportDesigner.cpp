@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -91,6 +92,17 @@ void setNumber(QLineEdit *box, double value)
     const QString text = DesignerInput::numberText(value, box->locale());
     if (box->text() != text)
         box->setText(text);
+}
+
+// The text of a box of several lines as typed: its lines parted by "\n",
+// and every other character as it is (a no-break space, which keeps two
+// words on one line, included).
+QString typedText(const QPlainTextEdit *box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 // The last part of a dotted name, as a column's title.
@@ -459,6 +471,15 @@ void ReportDesigner::buildUi()
     connect(insert, &QPushButton::clicked, this, &ReportDesigner::insertDefinition);
     m_warnings = named(new QLabel, "lblAvvisi");
     m_warnings->setWordWrap(true);
+    m_warnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // However many objects a change leaves off the paper, the warnings keep
+    // to a few lines of the window and scroll.
+    m_warningsArea = named(new QScrollArea, "avvisi");
+    m_warningsArea->setWidget(m_warnings);
+    m_warningsArea->setWidgetResizable(true);
+    m_warningsArea->setFrameShape(QFrame::NoFrame);
+    m_warningsArea->setMaximumHeight(8 * m_warnings->fontMetrics().lineSpacing());
+    m_warningsArea->hide();
 
     auto *right = new QWidget;
     auto *rightLayout = new QVBoxLayout(right);
@@ -467,7 +488,7 @@ void ReportDesigner::buildUi()
     rightLayout->addWidget(new QLabel(tr("Variabili e campi definiti")));
     rightLayout->addWidget(m_definitions, 1);
     rightLayout->addWidget(insert, 0, Qt::AlignRight);
-    rightLayout->addWidget(m_warnings);
+    rightLayout->addWidget(m_warningsArea);
 
     auto *splitter = new QSplitter;
     splitter->addWidget(m_objects);
@@ -561,11 +582,11 @@ void ReportDesigner::loadProperties()
         setComboValue(m_textAlign, int(text.align));
         m_textFrame->setChecked(text.frame);
         m_textFont->setFont(text.font);
-        if (m_textContent->toPlainText() != text.content)
+        if (typedText(m_textContent) != text.content)
             m_textContent->setPlainText(text.content);
         // Columns typed in another form of the same stay as typed.
-        if (DesignerInput::columns(m_textColumns->text()).value != text.columns)
-            m_textColumns->setText(text.columnsText());
+        if (DesignerInput::columns(m_textColumns->text(), m_textColumns->locale()).value != text.columns)
+            m_textColumns->setText(DesignerInput::columnsText(text.columns, m_textColumns->locale()));
         break;
     }
     case DesignItem::Table:
@@ -606,6 +627,9 @@ void ReportDesigner::applyProperties()
         m_document.place(m_selection, reading.rect);
     const bool changed = reading.changed || m_document.isModified();
     m_document.setModified(modified || changed);
+    // The page's size follows the sheet and the orientation picked.
+    if (changed && m_selection.kind == DesignItem::Page)
+        loadGeometry();
     if (changed)
         afterChange(m_document.label(m_selection) != label);
     else
@@ -684,27 +708,46 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
 
     bool &changed = reading.changed;
     const auto alignment = [](const QComboBox *box) { return Align(box->currentData().toInt()); };
+    // A name, a content or a title as its file keeps it (the box shows it
+    // so once saved or picked again).
+    const auto asKept = [](const QString &typed) { return ReportProject::keptValue(typed); };
     switch (m_selection.kind) {
     case DesignItem::Page:
-        put(project.description, m_description->text(), changed);
+        put(project.description, asKept(m_description->text()), changed);
         put(project.paper, QPageSize::PageSizeId(m_paper->currentData().toInt()), changed);
         put(project.orientation, QPageLayout::Orientation(m_orientation->currentData().toInt()), changed);
         break;
     case DesignItem::Text: {
         TextObject &text = project.texts[m_selection.index];
-        put(text.name, m_textName->text(), changed);
+        put(text.name, asKept(m_textName->text()), changed);
         put(text.pages, PageSet(m_textPages->currentData().toInt()), changed);
         put(text.align, alignment(m_textAlign), changed);
         put(text.frame, m_textFrame->isChecked(), changed);
         put(text.font, font(m_textFont, text.font, tr("Carattere")), changed);
-        put(text.content, m_textContent->toPlainText(), changed);
-        put(text.columns, take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), DesignerInput::columns, text.columns),
-            changed);
+        put(text.content, asKept(typedText(m_textContent)), changed);
+        const auto columns = [this](const QString &typed) { return DesignerInput::columns(typed, m_textColumns->locale()); };
+        QList<TextColumn> typed = take(m_textColumns, m_textColumns->objectName(), tr("Colonne"), columns, text.columns);
+        // Columns, or a width, typed that would leave the columns wider than
+        // the box keep the text's, with why.
+        const auto refuse = [&](QLineEdit *box, const QString &label, const QString &why) {
+            reading.read.removeAll(box->objectName());
+            reading.refused.append({box->objectName(), label, box->text(), why});
+        };
+        if (const QString why = DesignDocument::columnsBeyondBox(text, reading.rect, typed); !why.isEmpty() && typed != text.columns) {
+            refuse(m_textColumns, tr("Colonne"), why);
+            typed = text.columns;
+        }
+        if (const QString why = DesignDocument::columnsBeyondBox(text, reading.rect, typed);
+            !why.isEmpty() && reading.rect.width() != kept.width()) {
+            refuse(m_width, tr("Larghezza"), why);
+            reading.rect.setWidth(kept.width());
+        }
+        put(text.columns, typed, changed);
         break;
     }
     case DesignItem::Table: {
         TableObject &table = *project.table;
-        put(table.name, m_tableName->text(), changed);
+        put(table.name, asKept(m_tableName->text()), changed);
         put(table.grid, m_tableGrid->isChecked(), changed);
         put(table.font, font(m_tableFont, table.font, tr("Carattere righe")), changed);
         put(table.headingFont, font(m_headingFont, table.headingFont, tr("Carattere titoli")), changed);
@@ -712,9 +755,9 @@ ReportDesigner::BoxReading ReportDesigner::readBoxes(ReportProject &project) con
     }
     case DesignItem::Column: {
         TableColumn &column = project.table->columns[m_selection.index];
-        put(column.title, m_columnTitle->text(), changed);
+        put(column.title, asKept(m_columnTitle->text()), changed);
         put(column.align, alignment(m_columnAlign), changed);
-        put(column.content, m_columnContent->text(), changed);
+        put(column.content, asKept(m_columnContent->text()), changed);
         break;
     }
     }
@@ -753,11 +796,12 @@ void ReportDesigner::showWarnings(const BoxReading *live)
     } else {
         warnings = m_document.unreadProblems();
     }
-    warnings << m_document.contentProblems();
+    warnings << m_document.contentProblems() << m_document.paperProblems() << m_document.fileProblems();
     const QStringList unknown = m_document.unknownNames();
     if (!unknown.isEmpty())
         warnings << tr("Non definiti in questa stampa: %1").arg(unknown.join(QStringLiteral(", ")));
     m_warnings->setText(warnings.join(QLatin1Char('\n')));
+    m_warningsArea->setVisible(!warnings.isEmpty());
 }
 
 void ReportDesigner::addItem(const DesignItem &item)
@@ -814,9 +858,17 @@ bool ReportDesigner::save()
     const QFileInfo info(m_path);
     // What is saved is what the boxes show: a box whose text gives no value
     // stops the save, its text as typed (also one of an object left), and
-    // so does a content that does not read.
+    // so do a content that does not read, an object that would print
+    // beyond the paper or out of its box, what the file could not hold and
+    // a file that would not read back as the project is.
     applyProperties();
-    const QStringList problems = m_document.unreadProblems() + m_document.contentProblems();
+    QStringList problems = m_document.unreadProblems() + m_document.contentProblems() + m_document.paperProblems()
+                           + m_document.fileProblems();
+    const QByteArray text = m_document.project().serialize();
+    if (problems.isEmpty()) {
+        if (const QString problem = m_document.readBackProblem(text); !problem.isEmpty())
+            problems << problem;
+    }
     if (!problems.isEmpty()) {
         ui::showMessage(tr("Il progetto di stampa \"%1\" non è stato salvato:\n%2\nCorreggere e salvare di nuovo.")
                             .arg(info.fileName(), problems.join(QLatin1Char('\n'))),
@@ -833,11 +885,13 @@ bool ReportDesigner::save()
                          m_title, ui::Icon::Warning, ui::Button::No, this))
         return false;
     QString error;
-    if (!ReportFolder(info.absolutePath()).save(m_document.project(), info.fileName(), &error)) {
+    if (!ReportFolder(info.absolutePath()).save(text, info.fileName(), &error)) {
         ui::showMessage(error, m_title, ui::Icon::Critical, ui::Button::Ok, ui::Button::Ok, this);
         return false;
     }
     m_document.setModified(false);
+    // The boxes show what the file now holds.
+    loadProperties();
     updateTitle();
     return true;
 }

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QScrollArea;
 class QStackedWidget;
 class QTreeWidget;
 
@@ -108,7 +109,8 @@ public:
 
 public Q_SLOTS:
     // Writes the project file atomically, with what the boxes show; a box
-    // whose text gives no value, a content that does not read or a failure
+    // whose text gives no value, a content that does not read, an object
+    // that would print beyond the paper or out of its box, or a failure
     // gets a message and writes nothing.
     bool save();
     // Puts a reference to the value chosen in the list of definitions where
@@ -168,6 +170,7 @@ private:
     DesignCanvas *m_canvas = nullptr;
     QTreeWidget *m_definitions = nullptr;
     QLabel *m_warnings = nullptr;
+    QScrollArea *m_warningsArea = nullptr;
     QStackedWidget *m_stack = nullptr;
     QLineEdit *m_x = nullptr;
     QLineEdit *m_y = nullptr;

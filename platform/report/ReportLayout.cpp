@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "ContinuedLists.h"
 #include "Dates.h"
+#include "PaperFit.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -563,8 +564,7 @@ struct ReportLayoutEngine::Private
     {
         const TextObject &object = project.texts.at(index);
         const Lookup values = lookup(variables, fields, page.number);
-        const QRectF box = object.frame ? object.rect.adjusted(kFramePad, kFramePad / 2, -kFramePad, -kFramePad / 2)
-                                        : object.rect;
+        const QRectF box = PaperFit::textBox(object);
         if (!object.columns.isEmpty()) {
             placeList(page, index, expandRows(object.content, values, listNames), box, goesOn);
         } else if (textRepeats.at(index)) {
@@ -715,14 +715,6 @@ struct ReportLayoutEngine::Private
         cursor += height;
     }
 
-    double tableWidth() const
-    {
-        double width = 0.0;
-        for (const TableColumn &column : project.table->columns)
-            width += column.width;
-        return width;
-    }
-
     void placeHeadings(ReportPage &page, const Definitions &variables, const Definitions &fields)
     {
         const TableObject &table = *project.table;
@@ -732,7 +724,7 @@ struct ReportLayoutEngine::Private
             titles << title.fill(values);
         placeRow(page, row(titles, table.headingFont), table.headingFont, table.rect.bottom());
         if (!table.grid)
-            page.rules.append(QLineF(table.rect.left(), cursor, table.rect.left() + tableWidth(), cursor));
+            page.rules.append(QLineF(table.rect.left(), cursor, PaperFit::columnsRight(table), cursor));
         page.headings = true;
     }
 
@@ -771,7 +763,7 @@ struct ReportLayoutEngine::Private
 ReportLayoutEngine::ReportLayoutEngine(const ReportProject &project, std::shared_ptr<PageStore> store)
     : d(std::make_unique<Private>())
 {
-    d->project = project;
+    d->project = PaperFit::printed(project);
     QStringList contents;
     for (const TextObject &object : d->project.texts) {
         contents << object.content;

@@ -1,6 +1,8 @@
 // The base module's windows: look-ups, the code-table editor, the registry
 // windows and the sibling modules' document windows, driven as a user would.
+#include "AsAnOrdinaryUser.h"
 #include "BaseFixture.h"
+#include "FileSizeLimit.h"
 #include "Database.h"
 #include "ImagesForm.h"
 #include "LookupDialog.h"
@@ -13,6 +15,7 @@
 #include "ScriptedDialogs.h"
 #include "SiblingModules.h"
 #include "TableEditorForm.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,11 +26,15 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -675,6 +682,72 @@ private Q_SLOTS:
         QCOMPARE(form->statusText(), QString());
         QCOMPARE(stock(), before + 40);
         form->close();
+    }
+
+    // A picture that cannot be added says which file and why, and a picture
+    // of the same name stays as it was until a whole copy replaces it.
+    void aPictureThatCannotBeAddedSaysWhyAndKeepsTheOldOne_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a picture") << "text";
+        QTest::newRow("not readable by the user") << "closed";
+        QTest::newRow("a copy cut short by the file-size limit") << "cut short";
+    }
+
+    void aPictureThatCannotBeAddedSaysWhyAndKeepsTheOldOne()
+    {
+        QFETCH(QString, kind);
+        const QString pictures = QDir(m_folder->folder()).filePath(QStringLiteral("immagini"));
+        QVERIFY(QDir().mkpath(pictures));
+        const QString kept = QDir(pictures).filePath(QStringLiteral("logo.png"));
+        QImage old(4, 4, QImage::Format_RGB32);
+        old.fill(Qt::darkBlue);
+        QVERIFY(old.save(kept, "PNG"));
+        const QByteArray before = testfiles::readFile(kept);
+
+        QTemporaryDir own;
+        const QString source = own.filePath(QStringLiteral("logo.png"));
+        QString why;
+        if (kind == QLatin1String("text")) {
+            testfiles::writeFile(source, "non un'immagine");
+            why = QStringLiteral("%1: non è un'immagine che il programma sa leggere.\nScegliere un file di immagine "
+                                 "(PNG, JPEG, BMP o GIF).")
+                      .arg(source);
+        } else {
+            // Noise does not pack: the picture is larger than the limit.
+            QImage picture(64, 64, QImage::Format_RGB32);
+            QRandomGenerator noise(7);
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.setPixel(x, y, noise.generate() | 0xff000000u);
+            }
+            QVERIFY(picture.save(source, "PNG"));
+            QVERIFY(QFileInfo(source).size() > 4096);
+            if (kind == QLatin1String("closed")) {
+                QVERIFY(::chmod(QFile::encodeName(source).constData(), 0) == 0);
+                why = QStringLiteral("%1: impossibile leggerlo (%2).\nScegliere un file di immagine che l'utente possa "
+                                     "leggere.")
+                          .arg(source, QString::fromLocal8Bit(std::strerror(EACCES)));
+            } else {
+                why = QStringLiteral("La cartella delle immagini %1 non accetta la copia: %2.\nL'immagine logo.png che "
+                                     "vi era è rimasta com'era.\nDare all'utente il permesso di scrivere nella "
+                                     "cartella, o farvi spazio, poi riprovare.")
+                          .arg(pictures, QString::fromLocal8Bit(std::strerror(EFBIG)));
+            }
+        }
+        base::ImagesForm form(m_base.get());
+        m_dialogs->answerFile(source);
+        {
+            testfiles::AsAnOrdinaryUser ordinary;
+            std::optional<testfiles::FileSizeLimit> limit;
+            if (kind == QLatin1String("cut short"))
+                limit.emplace(4096);
+            form.findChild<QPushButton *>(QStringLiteral("BNuovo"))->click();
+        }
+        QCOMPARE(testfiles::readFile(kept), before);
+        QCOMPARE(QDir(pictures).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("logo.png")});
+        QCOMPARE(m_dialogs->last().text, QStringLiteral("Impossibile Aggiungere l'Immagine.\n\n") + why);
     }
 
     // In a program folder its group shares (group-owned, set-group-ID), a

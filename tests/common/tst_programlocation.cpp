@@ -534,6 +534,18 @@ private Q_SLOTS:
             {"a byte order mark", "\xef\xbb\xbf", "FEFF", "un segno di ordine dei byte, BOM"},
             {"the control character 0x01", "\x01", "0001", "un carattere di controllo"},
             {"a no-break space", "\xc2\xa0", "00A0", "uno spazio non separabile"},
+            // Left undrawn, or drawn as a blank, whatever their category.
+            {"a combining grapheme joiner", "\xcd\x8f", "034F", "un segno di unione di grafemi"},
+            {"the variation selector 1", "\xef\xb8\x80", "FE00", "un selettore di variante"},
+            {"the variation selector 16", "\xef\xb8\x8f", "FE0F", "un selettore di variante"},
+            {"the Hangul filler", "\xe3\x85\xa4", "3164", "un riempitivo hangul"},
+            {"the Hangul choseong filler", "\xe1\x85\x9f", "115F", "un riempitivo hangul"},
+            {"the halfwidth Hangul filler", "\xef\xbe\xa0", "FFA0", "un riempitivo hangul a mezza larghezza"},
+            {"the Braille blank", "\xe2\xa0\x80", "2800", "una cella braille vuota"},
+            {"a tag", "\xf3\xa0\x81\x81", "E0041", "un carattere di etichetta (tag)"},
+            {"a zero-width joiner", "\xe2\x80\x8d", "200D", "un'unione a larghezza zero"},
+            {"a zero-width non-joiner", "\xe2\x80\x8c", "200C", "una non-unione a larghezza zero"},
+            {"a word joiner", "\xe2\x81\xa0", "2060", "un'unione di parola"},
         };
         const QString invisible = key + QStringLiteral(", alla riga 2, vale «%1<U+%2>%3», che contiene %4 (U+%2), un "
                                                        "carattere che non si vede: la cartella sarebbe un'altra da "

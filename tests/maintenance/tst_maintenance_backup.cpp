@@ -16,6 +16,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -27,8 +29,15 @@ using namespace amb;
 using namespace amb::maint;
 
 namespace {
-const QString kCreate = QStringLiteral("Si desidera creare il file di Backup?");
-const QString kOverwrite = QStringLiteral("Il File di Backup verrà sovrascritto. Continuare comunque?");
+// The questions before a backup, naming the file it writes.
+QString createQuestion(const QString &zipPath)
+{
+    return QStringLiteral("Si desidera creare il file di Backup?\n") + zipPath;
+}
+QString overwriteQuestion(const QString &zipPath)
+{
+    return QStringLiteral("Il File di Backup verrà sovrascritto. Continuare comunque?\n") + zipPath;
+}
 const QString kRestore = QStringLiteral("Non sarà possibile Annullare tale Operazione. Continuare comunque?");
 const QStringList kArchives = {QStringLiteral("data.mdb"), QStringLiteral("locdata.mdb"), QStringLiteral("user.mdb")};
 
@@ -219,7 +228,7 @@ private Q_SLOTS:
         m_dialogs->answer(ui::Button::Yes);
         controller.create();
 
-        QCOMPARE(m_dialogs->texts(), QStringList({kCreate}));
+        QCOMPARE(m_dialogs->texts(), QStringList({createQuestion(m_target.filePath(QStringLiteral("Copia.ZIP")))}));
         QCOMPARE(m_dialogs->boxes().at(0).title, Maintenance::programTitle());
         QCOMPARE(window.directory, m_target.path() + QLatin1Char('/'));
         QCOMPARE(window.fileName, QStringLiteral("Copia.ZIP"));
@@ -252,19 +261,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("existing");
-        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("overwrites");
         QTest::addColumn<QString>("written");
-        QTest::newRow("lower-case extension kept") << "copia.zip" << "" << kCreate << "copia.zip";
-        QTest::newRow("existing archive") << "Backup.zip" << "Backup.zip" << kOverwrite << "Backup.zip";
-        QTest::newRow("typed without extension beside NAME.ZIP") << "Sett" << "Sett.ZIP" << kCreate << "Sett.ZIP";
-        QTest::newRow("other letter case than the existing") << "backup.zip" << "Backup.zip" << kCreate << "backup.zip";
+        QTest::newRow("lower-case extension kept") << "copia.zip" << "" << false << "copia.zip";
+        QTest::newRow("existing archive") << "Backup.zip" << "Backup.zip" << true << "Backup.zip";
+        // The question is of the file written, whose name has the extension.
+        QTest::newRow("typed without extension beside NAME.ZIP") << "Sett" << "Sett.ZIP" << true << "Sett.ZIP";
+        QTest::newRow("other letter case than the existing") << "backup.zip" << "Backup.zip" << false << "backup.zip";
     }
 
     void theNameRulesOfTheBackup()
     {
         QFETCH(QString, typed);
         QFETCH(QString, existing);
-        QFETCH(QString, question);
+        QFETCH(bool, overwrites);
         QFETCH(QString, written);
         MaintenanceFolder folder;
         if (!existing.isEmpty())
@@ -277,7 +287,8 @@ private Q_SLOTS:
         BackupController controller(maintenance, &window);
         m_dialogs->answer(ui::Button::Yes);
         controller.create();
-        QCOMPARE(m_dialogs->texts(), QStringList({question}));
+        const QString zipPath = m_target.filePath(written);
+        QCOMPARE(m_dialogs->texts(), QStringList({overwrites ? overwriteQuestion(zipPath) : createQuestion(zipPath)}));
         QCOMPARE(window.fileName, written);
         zip::ZipReader reader(m_target.filePath(written));
         QCOMPARE(reader.entries().size(), 3);
@@ -291,18 +302,36 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QStringList>("texts");
         const QString missing = QStringLiteral("La Directory '%1/nuova/' Non Esiste.\nSi desidera Crearla?");
-        QTest::newRow("No to the question") << 0 << QStringList{"No"} << QStringList{kCreate};
-        QTest::newRow("empty name") << 1 << QStringList{"Yes"} << QStringList{kCreate};
+        const QString create = createQuestion(QStringLiteral("%1/Backup.zip"));
+        QTest::newRow("No to the question") << 0 << QStringList{"No"} << QStringList{create};
+        QTest::newRow("empty name") << 1 << QStringList{}
+                                    << QStringList{"Manca il Nome dell'Archivio: scriverlo, poi premere di nuovo Crea."};
         QTest::newRow("archives in use")
             << 2 << QStringList{"Yes"}
-            << QStringList{kCreate, "I File di archiviazione non sono attualmente disponibili\n"
-                                    "Riavviare il Programma prima di eseguire il Backup"};
+            << QStringList{create, "I File di archiviazione non sono attualmente disponibili\n"
+                                   "Riavviare il Programma prima di eseguire il Backup"};
+        // What the user typed is taken, or refused with the reason.
+        QTest::newRow("a folder typed that is not a whole path")
+            << 5 << QStringList{}
+            << QStringList{"La Directory dell'Archivio «copie» non è un percorso completo: deve iniziare con «/».\n"
+                           "Il file di Backup non è stato creato."};
+        QTest::newRow("a folder typed with a character that does not show")
+            << 6 << QStringList{}
+            << QStringList{"La Directory dell'Archivio «%1/copie<U+200B>» contiene uno spazio a larghezza zero "
+                           "(U+200B), un carattere che non si vede: sarebbe un'altra cartella da quella che si legge.\n"
+                           "Il file di Backup non è stato creato."};
+        QTest::newRow("a file typed for the folder")
+            << 7 << QStringList{}
+            << QStringList{"La Directory dell'Archivio «%1/copie» non si può usare: %1/copie non è una cartella.\n"
+                           "Il file di Backup non è stato creato."};
         QTest::newRow("missing folder, not created") << 3 << QStringList{"No"} << QStringList{missing};
         // The outer folder is made, the inner one cannot be: neither is left.
         QTest::newRow("missing folder that cannot be made")
             << 4 << QStringList{"Yes"}
             << QStringList{QStringLiteral("La Directory '%1/nuova/%2/' Non Esiste.\nSi desidera Crearla?"),
-                           "Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile."};
+                           "Non è stato possibile creare la Directory. Verificare che l'Unità sia disponibile.\n\n"
+                           "%1/nuova: impossibile crearvi una cartella (errore del sistema: "
+                               + QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)) + ")."};
     }
 
     void theBackupStopsWhereTheWindowSays()
@@ -325,6 +354,15 @@ private Q_SLOTS:
         const QString tooLong(300, QLatin1Char('x'));
         if (setup == 4)
             window.directory = m_target.filePath(QStringLiteral("nuova/") + tooLong);
+        if (setup == 5)
+            window.directory = QStringLiteral("copie");
+        if (setup == 6)
+            window.directory = m_target.filePath(QStringLiteral("copie\u200b"));
+        const bool file = setup == 7;
+        if (file) {
+            window.directory = m_target.filePath(QStringLiteral("copie"));
+            writeFile(window.directory, "not a folder");
+        }
         BackupController controller(maintenance, &window);
         for (const QString &answer : answers)
             m_dialogs->answer(answer == QLatin1String("Yes") ? ui::Button::Yes : ui::Button::No);
@@ -336,11 +374,13 @@ private Q_SLOTS:
                 text = text.arg(m_target.path());
         }
         QCOMPARE(m_dialogs->texts(), texts);
-        // The program's boxes share its title.
-        for (const auto &box : m_dialogs->boxes())
-            QCOMPARE(box.title, Maintenance::programTitle());
+        // The program's boxes share its title, the window's refusals its caption.
+        for (const auto &box : m_dialogs->boxes()) {
+            QCOMPARE(box.title, box.icon == ui::Icon::Warning ? BackupController::caption()
+                                                               : Maintenance::programTitle());
+        }
         QCOMPARE(QDir(m_target.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList());
+                 file ? QStringList{QStringLiteral("copie")} : QStringList());
     }
 
     void aMissingFolderIsCreatedOnRequest()
@@ -396,7 +436,7 @@ private Q_SLOTS:
         controller.create();
 
         QCOMPARE(m_dialogs->boxes().size(), 2);
-        QCOMPARE(m_dialogs->boxes().at(0).text, kOverwrite);
+        QCOMPARE(m_dialogs->boxes().at(0).text, overwriteQuestion(zipPath));
         if (archiveMissing) {
             QCOMPARE(m_dialogs->last().text, QStringLiteral("Il File %1\n non è attualmente disponibile\n"
                                                             "Riavviare il Programma prima di eseguire il Backup")

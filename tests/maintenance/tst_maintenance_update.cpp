@@ -2,12 +2,17 @@
 // update copies, the edition check, failures that change nothing and runs
 // that can be repeated.
 #include "ArchiveLock.h"
+#include "AsAnOrdinaryUser.h"
 #include "LogCapture.h"
 #include "Maintenance.h"
 #include "MaintenanceFixture.h"
 #include "ScriptedDialogs.h"
 
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 using namespace amb;
 using namespace amb::maint;
@@ -17,7 +22,8 @@ const QString kQuestion = QStringLiteral("E' presente l'aggiornamento di un arch
                                          "l'archivio alla nuova versione.\n\nSi desidera iniziare ora l'aggiornamento?");
 const QString kSuccess = QStringLiteral("L'Operazione è avvenuta con Successo");
 const QString kFailure = QStringLiteral("Impossibile aggiornare la base di dati alla nuova versione\n"
-                                        "Assicurarsi di chiudere tutti i client prima di rieseguire il programma.");
+                                        "Gli Archivi non aggiornati sono rimasti com'erano: correggere quanto indicato "
+                                        "nel messaggio precedente, poi eseguire di nuovo l'aggiornamento.");
 const QString kOlder = QStringLiteral("E' stata installata una versione antecedente all'attuale. "
                                       "Impossibile continuare con l'aggiornamento.");
 const QString kData = QStringLiteral("data.mdb");
@@ -307,6 +313,33 @@ private Q_SLOTS:
         const WorkstationSave after = saveFromAnotherWorkstation(folder, save);
         QVERIFY2(after.saved, qPrintable(after.refusal));
         QCOMPARE(folder.value(kData, saved).toInt(), 1);
+    }
+
+    // An update copy the user may not read: the box names it, not a work
+    // file of the update, with the system's reason and what mends it, and
+    // nothing changes.
+    void anUpdateCopyTheUserMayNotReadIsNamed()
+    {
+        MaintenanceFolder folder;
+        folder.addUpdateCopy(QStringLiteral("data"));
+        const QString copy = folder.path(QStringLiteral("data2.mdb"));
+        QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0) == 0);
+        const auto before = folder.digests();
+        m_dialogs->answer(ui::Button::Yes);
+        {
+            testfiles::AsAnOrdinaryUser ordinary;
+            run(folder);
+        }
+        QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0644) == 0);
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList({kQuestion,
+                              QStringLiteral("Aggiornamento di Data.mdb non riuscito:\n%1: l'utente non può leggere "
+                                             "l'aggiornamento (errore del sistema: %2).\nDare all'utente il permesso "
+                                             "di leggere il file, poi eseguire di nuovo l'aggiornamento.\nL'archivio e "
+                                             "il suo aggiornamento non sono stati modificati.")
+                                  .arg(copy, QString::fromLocal8Bit(std::strerror(EACCES))),
+                              kFailure}));
+        QCOMPARE(folder.digests(), before);
     }
 
     void nothingToUpdateNoConsentOrArchivesInUse_data()

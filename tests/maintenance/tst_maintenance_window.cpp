@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QLineEdit>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -272,8 +274,9 @@ private Q_SLOTS:
             shown->runCommand(QStringLiteral("BEsci"));
         });
         confirm(window);
-        QCOMPARE(m_dialogs->texts(), QStringList({"Si desidera creare il file di Backup?",
-                                                  "Non sarà possibile Annullare tale Operazione. Continuare comunque?"}));
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList({QStringLiteral("Si desidera creare il file di Backup?\n") + folder.path(QStringLiteral("Backup.zip")),
+                              "Non sarà possibile Annullare tale Operazione. Continuare comunque?"}));
         QCOMPARE(parents, QStringList(2, QStringLiteral("Backup")));
     }
 
@@ -288,9 +291,43 @@ private Q_SLOTS:
         // "Crea" there packs the archives into the folder itself.
         m_dialogs->answer(ui::Button::Yes);
         backup.runCommand(QStringLiteral("BCrea"));
-        QCOMPARE(m_dialogs->texts(), QStringList({"Si desidera creare il file di Backup?"}));
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList({QStringLiteral("Si desidera creare il file di Backup?\n") + folder.path(QStringLiteral("Backup.zip"))}));
         QVERIFY(QFileInfo(folder.path(QStringLiteral("Backup.zip"))).isFile());
         QVERIFY(backup.isEnabled());
+    }
+
+    // A folder typed in "Directory dell'Archivio" and left with Tab is the
+    // backup's: the lists follow it, and "Crea" asks for the file there and
+    // writes it there.
+    void theBackupGoesToTheFolderTyped()
+    {
+        MaintenanceFolder folder;
+        RecordingView view;
+        Maintenance maintenance(folder.folder(), &view);
+        QTemporaryDir home;
+        QTemporaryDir typed;
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto back = qScopeGuard([&] { qputenv("HOME", homeBefore); });
+        BackupWindow backup(maintenance);
+        backup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backup));
+        auto *directory = backup.findChild<QLineEdit *>(QStringLiteral("Directory"));
+        directory->setFocus();
+        directory->selectAll();
+        QTest::keyClicks(directory, typed.path());
+        QTest::keyClick(directory, Qt::Key_Tab);
+        QCOMPARE(backup.directoryText(), typed.path());
+        const auto *tree = backup.findChild<QTreeView *>(QStringLiteral("DirList"));
+        const auto *model = static_cast<const QFileSystemModel *>(tree->model());
+        QCOMPARE(model->filePath(tree->currentIndex()), typed.path());
+        m_dialogs->answer(ui::Button::Yes);
+        backup.runCommand(QStringLiteral("BCrea"));
+        const QString written = QDir(typed.path()).filePath(QStringLiteral("Backup.zip"));
+        QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("Si desidera creare il file di Backup?\n") + written}));
+        QVERIFY(QFileInfo(written).isFile());
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     // The file list shows a folder's zip archive, and the folder tree the

@@ -7,6 +7,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,29 @@ private:
         return designer;
     }
 
+    // The designer on a project file as it is written.
+    std::unique_ptr<ReportDesigner> openDesigner(const QByteArray &file)
+    {
+        m_folder->write(QStringLiteral("Fattura.lst"), file);
+        QString error;
+        const auto project = ReportFolder(m_folder->folder()).load(QStringLiteral("Fattura.lst"), &error);
+        if (!project)
+            qFatal("%s", qPrintable(error));
+        DesignerRequest request;
+        request.title = QStringLiteral("Modifica Stampa");
+        request.path = m_folder->path(QStringLiteral("Fattura.lst"));
+        request.project = *project;
+        auto designer = std::make_unique<ReportDesigner>(request);
+        designer->show();
+        return designer;
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(m_folder->path(QStringLiteral("Fattura.lst")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     ReportProject savedProject() const
     {
         QString error;
@@ -166,6 +190,7 @@ private Q_SLOTS:
         QTest::newRow("too small") << text(0) << false << QRectF(0, 0, 0.4, -3) << QRectF(15, 10, 2, 2);
         QTest::newRow("wider than the paper") << text(0) << false << QRectF(0, 0, 500, 8.2) << QRectF(15, 10, 195, 8);
         QTest::newRow("a column") << column(1) << false << QRectF(0, 0, 80.2, 5) << QRectF(45, 50, 80, 120);
+        QTest::newRow("a column that pushes the others") << column(0) << false << QRectF(0, 0, 100, 5) << QRectF(15, 50, 45, 120);
     }
 
     void theMouseKeepsObjectsOnThePaperAndOnTheGrid()
@@ -226,10 +251,14 @@ private Q_SLOTS:
         QTest::newRow("columns") << "Colonne" << "70 sinistra; 22 destra; 12" << "70 sinistra; 22 destra; 12 sinistra" << "";
         QTest::newRow("no columns") << "Colonne" << " " << "" << "";
         QTest::newRow("columns, a letter O for a zero")
-            << "Colonne" << "60 sinistra; 3O destra" << "" << "misura non valida \"3O\"";
+            << "Colonne" << "60 sinistra; 3O destra" << "" << "colonna 2: \"3O\" non è un numero da 0,1 a 2.000 mm";
+        QTest::newRow("columns in powers of ten") << "Colonne" << "1e1 sinistra; 2e1" << "" << "colonna 1: \"1e1\" non è un numero";
+        QTest::newRow("columns with a sign") << "Colonne" << "+3 destra" << "" << "colonna 1: \"+3\" non è un numero";
+        QTest::newRow("columns with the decimal comma") << "Colonne" << "22,5 destra; 3" << "22.5 destra; 3 sinistra" << "";
+        QTest::newRow("columns with a point for the comma") << "Colonne" << "3.5 destra" << "" << "colonna 1: \"3.5\" non è un numero";
         QTest::newRow("columns, an alignment no text has")
             << "Colonne" << "70 sopra; 22 destra" << "" << "valore \"sopra\" non ammesso (ammessi: sinistra, centro, destra)";
-        QTest::newRow("columns, one of no width") << "Colonne" << "70 sinistra; ; 22" << "" << "misura non valida \"\"";
+        QTest::newRow("columns, one of no width") << "Colonne" << "70 sinistra; ; 22" << "" << "colonna 2: manca il numero";
         QTest::newRow("a place") << "mm" << "12,5 mm" << "12.5" << "";
         QTest::newRow("a place emptied") << "mm" << " mm" << "" << "manca il numero (da 0 a 2.000 mm)";
         QTest::newRow("a place off the paper's bounds") << "mm" << "2.000,5 mm" << "" << "\"2.000,5 mm\" non è un numero da 0 a 2.000 mm";
@@ -238,9 +267,9 @@ private Q_SLOTS:
         QTest::newRow("a place with a blank inside") << "mm" << "12 5" << "" << "\"12 5\" non è un numero";
         QTest::newRow("a place below nothing") << "mm" << "-5" << "" << "\"-5\" non è un numero";
         QTest::newRow("a place grouped") << "mm" << "1.000" << "1000" << "";
-        QTest::newRow("a place of more decimals than kept") << "mm" << "12,345" << "" << "\"12,345\" ha più di 2 decimali";
-        QTest::newRow("a size of nothing") << "dimensione" << "0" << "" << "\"0\" non è un numero da 2 a 2.000 mm";
-        QTest::newRow("a size") << "dimensione" << "2" << "2" << "";
+        QTest::newRow("a place of three decimals") << "mm" << "12,345" << "12.345" << "";
+        QTest::newRow("a size of nothing") << "dimensione" << "0" << "" << "\"0\" non è un numero da 0,1 a 2.000 mm";
+        QTest::newRow("a size") << "dimensione" << "1,5" << "1.5" << "";
         QTest::newRow("a font size too large") << "punti" << "500" << "" << "\"500\" non è un numero da 2 a 200";
         QTest::newRow("a font size with a blank inside") << "punti" << "8 5" << "" << "\"8 5\" non è un numero";
         QTest::newRow("a size") << "punti" << "9,5" << "9.5" << "";
@@ -275,7 +304,7 @@ private Q_SLOTS:
         const auto number = [](double n) { return QString::number(n); };
         const auto same = [](const QString &t) { return t; };
         if (box == QLatin1String("Colonne"))
-            check(DesignerInput::columns(text), [](const QList<TextColumn> &columns) {
+            check(DesignerInput::columns(text, italian), [](const QList<TextColumn> &columns) {
                 TextObject object;
                 object.columns = columns;
                 return object.columnsText();
@@ -304,6 +333,7 @@ private Q_SLOTS:
             const auto project = ReportFolder(folder).load(name, &error);
             QVERIFY2(project, qPrintable(error));
             QCOMPARE(DesignDocument(*project, {}, {}).contentProblems(), QStringList());
+            QCOMPARE(DesignDocument(*project, {}, {}).paperProblems(), QStringList());
         }
         DesignDocument bad(invoiceProject(), {}, {});
         bad.edit().table->columns[2].content = QStringLiteral("{Riga.Importo|x}");
@@ -413,6 +443,20 @@ private Q_SLOTS:
         QVERIFY(!designer->findChild<QLineEdit *>(QStringLiteral("geoX"))->isEnabled());
         enter(designer.get(), "geoLarghezza", QStringLiteral("45"));
         QCOMPARE(designer->document().project().table->columns[0].width, 45.0);
+
+        // The sheet picked shows its size at once, turned as it is.
+        designer->select(kPage);
+        const auto shownSize = [&designer] {
+            return QStringList{designer->findChild<QLineEdit *>(QStringLiteral("geoLarghezza"))->text(),
+                               designer->findChild<QLineEdit *>(QStringLiteral("geoAltezza"))->text()};
+        };
+        QCOMPARE(shownSize(), (QStringList{"210", "297"}));
+        auto *sheet = designer->findChild<QComboBox *>(QStringLiteral("pageFoglio"));
+        sheet->setCurrentIndex(sheet->findText(QStringLiteral("A5")));
+        QCOMPARE(shownSize(), (QStringList{"148", "210"}));
+        auto *turn = designer->findChild<QComboBox *>(QStringLiteral("pageOrientamento"));
+        turn->setCurrentIndex(turn->findText(QStringLiteral("Orizzontale")));
+        QCOMPARE(shownSize(), (QStringList{"210", "148"}));
     }
 
     void definedValuesGoWhereTheSelectionIs()
@@ -486,20 +530,34 @@ private Q_SLOTS:
         };
         QTest::newRow("columns with a letter O for a zero")
             << text(2) << "txtColonne" << "60 sinistra; 3O destra" << false
-            << ofTotal("Colonne", "misura non valida \"3O\"") << totals;
+            << ofTotal("Colonne", "colonna 2: \"3O\" non è un numero da 0,1 a 2.000 mm") << totals;
+        QTest::newRow("columns in powers of ten")
+            << text(2) << "txtColonne" << "1e1 sinistra; 30 destra" << false
+            << ofTotal("Colonne", "colonna 1: \"1e1\" non è un numero da 0,1 a 2.000 mm") << totals;
+        QTest::newRow("columns wider than their box")
+            << text(2) << "txtColonne" << "50 sinistra; 30 destra" << false
+            << ofTotal("Colonne", "le colonne arriverebbero a 205 mm e il riquadro finisce a 195 mm") << totals;
+        QTest::newRow("a box narrower than its columns")
+            << text(2) << "geoLarghezza" << "60" << false
+            << ofTotal("Larghezza", "le colonne arriverebbero a 195 mm e il riquadro finisce a 185 mm") << place;
+        QTest::newRow("a frame that leaves its columns no room")
+            << text(2) << "txtCornice" << "" << false
+            << refused(QStringLiteral("\"Testo: Totale\" non entra nel suo riquadro: le colonne arriverebbero a "
+                                      "196 mm e il riquadro finisce a 194 mm"))
+            << "Cornice = no";
         QTest::newRow("columns with an alignment no text has")
             << text(2) << "txtColonne" << "70 sopra; 22 destra" << false
             << ofTotal("Colonne", "valore \"sopra\" non ammesso (ammessi: sinistra, centro, destra)") << totals;
         QTest::newRow("columns that do not read, left for another object")
-            << text(2) << "txtColonne" << "60 sinistra; 3O destra" << true << ofTotal("Colonne", "misura non valida \"3O\"")
-            << totals;
+            << text(2) << "txtColonne" << "60 sinistra; 3O destra" << true
+            << ofTotal("Colonne", "colonna 2: \"3O\" non è un numero da 0,1 a 2.000 mm") << totals;
         QTest::newRow("columns typed and not yet entered")
-            << text(2) << "txtColonne" << "60 sinistra; 35 destra" << false << "" << "Colonne = 60 sinistra; 35 destra";
+            << text(2) << "txtColonne" << "40 sinistra; 27,5 destra" << false << "" << "Colonne = 40 sinistra; 27.5 destra";
         QTest::newRow("a width typed and not yet entered")
-            << text(2) << "geoLarghezza" << "45" << false << "" << "Posizione = 125; 160; 45; 8";
+            << text(2) << "geoLarghezza" << "75" << false << "" << "Posizione = 125; 160; 75; 8";
         QTest::newRow("a place with decimals") << text(2) << "geoX" << "12,25" << false << "" << "Posizione = 12.25; 160; 70; 8";
         QTest::newRow("a width emptied")
-            << text(2) << "geoLarghezza" << "" << false << ofTotal("Larghezza", "manca il numero (da 2 a 2.000 mm)") << place;
+            << text(2) << "geoLarghezza" << "" << false << ofTotal("Larghezza", "manca il numero (da 0,1 a 2.000 mm)") << place;
         QTest::newRow("a place with a letter O for a zero")
             << text(2) << "geoX" << "3O" << false << ofTotal("Sinistra", "\"3O\" non è un numero da 0 a 2.000 mm") << place;
         QTest::newRow("a place with a letter, left for another object")
@@ -507,12 +565,12 @@ private Q_SLOTS:
         QTest::newRow("a place in powers of ten")
             << text(2) << "geoX" << "1e9" << false << ofTotal("Sinistra", "\"1e9\" non è un numero da 0 a 2.000 mm") << place;
         QTest::newRow("a height with a blank inside")
-            << text(2) << "geoAltezza" << "12 5" << false << ofTotal("Altezza", "\"12 5\" non è un numero da 2 a 2.000 mm")
+            << text(2) << "geoAltezza" << "12 5" << false << ofTotal("Altezza", "\"12 5\" non è un numero da 0,1 a 2.000 mm")
             << place;
         QTest::newRow("a place below the paper's edge")
             << text(2) << "geoY" << "-5" << false << ofTotal("Alto", "\"-5\" non è un numero da 0 a 2.000 mm") << place;
         QTest::newRow("a width of nothing")
-            << text(2) << "geoLarghezza" << "0" << false << ofTotal("Larghezza", "\"0\" non è un numero da 2 a 2.000 mm")
+            << text(2) << "geoLarghezza" << "0" << false << ofTotal("Larghezza", "\"0\" non è un numero da 0,1 a 2.000 mm")
             << place;
         QTest::newRow("a width beyond the paper's edge")
             << text(2) << "geoLarghezza" << "100" << false
@@ -523,8 +581,24 @@ private Q_SLOTS:
         QTest::newRow("a column wider than the paper")
             << column(2) << "geoLarghezza" << "80" << false
             << refused(QStringLiteral("Valore non valido in \"Larghezza\" di \"Colonna: Importo\": non entra nel foglio: "
-                                      "l'oggetto arriverebbe a 235 mm e il foglio è largo 210 mm"))
+                                      "le colonne della tabella arriverebbero a 235 mm e il foglio è largo 210 mm"))
             << "Larghezza = 40";
+        QTest::newRow("a column that pushes the others off the paper")
+            << column(0) << "geoLarghezza" << "60" << false
+            << refused(QStringLiteral("Valore non valido in \"Larghezza\" di \"Colonna: Codice\": non entra nel foglio: "
+                                      "le colonne della tabella arriverebbero a 225 mm e il foglio è largo 210 mm"))
+            << "Larghezza = 30";
+        QTest::newRow("a smaller sheet")
+            << kPage << "pageFoglio" << "A5" << false
+            << refused(QStringLiteral(
+                   "\"Testo: Cliente\" non entra nel foglio: arriverebbe a 195 mm e il foglio è largo 148 mm\n"
+                   "\"Testo: Totale\" non entra nel foglio: arriverebbe a 195 mm e il foglio è largo 148 mm\n"
+                   "\"Testo: Piede\" non entra nel foglio: arriverebbe a 195 mm e il foglio è largo 148 mm\n"
+                   "\"Testo: Piede\" non entra nel foglio: arriverebbe a 286 mm e il foglio è alto 210 mm\n"
+                   "\"Tabella: Tabella\" non entra nel foglio: arriverebbe a 195 mm e il foglio è largo 148 mm\n"
+                   "\"Tabella: Tabella\" non entra nel foglio: le sue colonne arriverebbero a 195 mm e il foglio è "
+                   "largo 148 mm"))
+            << "Foglio = A4";
         QTest::newRow("a font size below the least")
             << text(2) << "txtCarattereDimensione" << "1" << false
             << ofTotal("Carattere", "\"1\" non è un numero da 2 a 200") << "Carattere = DejaVu Sans; 9";
@@ -574,13 +648,22 @@ private Q_SLOTS:
         totals.content = QStringLiteral("Totale\t{Doc.Totale|2}");
         totals.columns = {{40, Align::Left}, {30, Align::Right}};
         const auto designer = openDesigner(project);
+        const QByteArray before = fileBytes();
         designer->select(item);
         QWidget *widget = designer->findChild<QWidget *>(box);
         QVERIFY2(widget, qPrintable(box));
-        // Typed key by key into the box, as a user does, with the focus there.
+        // Typed key by key into the box, as a user does, with the focus there;
+        // a list of choices is picked from.
         widget->setFocus();
         QWidget *edit = widget;
-        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        auto *combo = qobject_cast<QComboBox *>(widget);
+        if (combo && !combo->isEditable()) {
+            combo->setCurrentIndex(combo->findText(typed));
+            edit = nullptr;
+        } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+            check->toggle();
+            edit = nullptr;
+        } else if (combo) {
             combo->lineEdit()->selectAll();
             edit = combo->lineEdit();
         } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
@@ -588,13 +671,17 @@ private Q_SLOTS:
         } else {
             qobject_cast<QPlainTextEdit *>(widget)->selectAll();
         }
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, typed);
+        if (edit) {
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, typed);
+        }
         const auto shownText = [&] {
             if (auto *combo = qobject_cast<QComboBox *>(widget))
                 return combo->currentText();
             if (auto *line = qobject_cast<QLineEdit *>(widget))
                 return line->text();
+            if (qobject_cast<QCheckBox *>(widget))
+                return QString();
             return qobject_cast<QPlainTextEdit *>(widget)->toPlainText();
         };
         if (leave)
@@ -612,13 +699,14 @@ private Q_SLOTS:
         }
         QCOMPARE(m_dialogs->texts(), QStringList{refusal});
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Modifica Stampa"));
-        QCOMPARE(savedProject(), project);
+        QCOMPARE(fileBytes(), before);
         // The text typed stays in its box, also when its object is picked again.
         designer->select(item);
         QCOMPARE(shownText(), typed);
         // Nothing else moved to make room for it.
-        QCOMPARE(designer->document().project().texts[2].rect, project.texts[2].rect);
-        if (refusal.contains(QLatin1String("Valore non valido")))
+        if (!refusal.contains(QLatin1String("\"Testo: Totale\" non entra nel suo riquadro")))
+            QCOMPARE(designer->document().project().texts[2].rect, project.texts[2].rect);
+        if (refusal.startsWith(QLatin1String("Il progetto di stampa \"Fattura.lst\" non è stato salvato")))
             QVERIFY(designer->findChild<QLabel *>(QStringLiteral("lblAvvisi"))
                         ->text()
                         .contains(refusal.section(QLatin1Char('\n'), 1, 1)));
@@ -628,6 +716,174 @@ private Q_SLOTS:
             trigger(designer.get(), "actSalva");
             QCOMPARE(savedProject().texts[2].content, typed);
         }
+    }
+
+    // A name, a content or a title is taken as its file keeps it, without
+    // blanks at its ends, and its box shows it so once saved: what the box
+    // shows is what the file gives back.
+    void aTextIsTakenAsItsFileKeepsIt_data()
+    {
+        QTest::addColumn<DesignItem>("item");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a content with blanks at its ends")
+            << text(2) << "txtContenuto" << "  Totale {Doc.Totale|2} " << "Totale {Doc.Totale|2}";
+        QTest::newRow("a content ending in a new line and a blank") << text(2) << "txtContenuto" << "Totale\n " << "Totale\n";
+        QTest::newRow("a text's name") << text(2) << "txtNome" << " Totale finale " << "Totale finale";
+        QTest::newRow("a column's title") << column(0) << "colTitolo" << "Cod. " << "Cod.";
+    }
+
+    void aTextIsTakenAsItsFileKeepsIt()
+    {
+        QFETCH(DesignItem, item);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        const auto designer = openDesigner();
+        designer->select(item);
+        QWidget *widget = designer->findChild<QWidget *>(box);
+        QVERIFY2(widget, qPrintable(box));
+        widget->setFocus();
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        auto *plain = qobject_cast<QPlainTextEdit *>(widget);
+        line ? line->selectAll() : plain->selectAll();
+        QTest::keyClick(widget, Qt::Key_Delete);
+        const QStringList lines = typed.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(widget, Qt::Key_Return);
+            QTest::keyClicks(widget, lines.at(i));
+        }
+        trigger(designer.get(), "actSalva");
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+        QCOMPARE(line ? line->text() : plain->toPlainText(), kept);
+        QCOMPARE(savedProject(), designer->document().project());
+    }
+
+    // What the project's file could not hold, which its reader would refuse,
+    // is not saved: more texts or table columns than a project has, a line
+    // too long, a file too large; nor is a file that would not read back as
+    // the project is. The reason names the object and the limit, and the
+    // file stays as it was.
+    void whatItsFileCouldNotHoldIsNotSaved_data()
+    {
+        QTest::addColumn<int>("texts");          // in the project opened
+        QTest::addColumn<int>("filler");         // characters of the content of each text added to it
+        QTest::addColumn<int>("columns");        // of its table
+        QTest::addColumn<QString>("given");      // the total's content in the project opened; "" as it is
+        QTest::addColumn<QString>("typed");      // in the total's content box; "" nothing
+        QTest::addColumn<QString>("action");     // triggered before the save; "" none
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a text beyond the most")
+            << 500 << 0 << 3 << "" << "" << "actNuovoTesto"
+            << "Il progetto ha 501 testi: un progetto di stampa ne ha al più 500";
+        QTest::newRow("a column beyond the most")
+            << 4 << 0 << 60 << "" << "" << "actNuovaColonna"
+            << "\"Tabella: Tabella\" ha 61 colonne: una tabella ne ha al più 60";
+        QTest::newRow("a content of a line beyond the longest")
+            << 4 << 0 << 3 << "" << QString(19989, QLatin1Char('x')) << ""
+            << "\"Testo: Totale\": il valore di \"Contenuto\" è troppo lungo: nel file sarebbe una riga di 20.001 "
+               "caratteri e una riga ne ha al più 20.000";
+        QTest::newRow("a file beyond the largest")
+            << 58 << 19000 << 3 << "" << QString(19900, QLatin1Char('x')) << ""
+            << "Il file del progetto non si rileggerebbe: il file è troppo grande (al più 1.024 KB)";
+        QTest::newRow("a value its file would not give back")
+            << 4 << 0 << 3 << "Totale {Doc.Totale|2} " << "" << ""
+            << "\"Testo: Totale\" non si rileggerebbe dal file come è ora";
+    }
+
+    void whatItsFileCouldNotHoldIsNotSaved()
+    {
+        QFETCH(int, texts);
+        QFETCH(int, filler);
+        QFETCH(int, columns);
+        QFETCH(QString, given);
+        QFETCH(QString, typed);
+        QFETCH(QString, action);
+        QFETCH(QString, refusal);
+        ReportProject project = invoiceProject();
+        while (project.texts.size() < texts) {
+            TextObject added;
+            added.rect = QRectF(20, 200, 80, 8);
+            added.content = QString(filler, QLatin1Char('y'));
+            project.texts.append(added);
+        }
+        if (columns != project.table->columns.size()) {
+            project.table->columns.clear();
+            for (int i = 0; i < columns; ++i)
+                project.table->columns.append({QStringLiteral("C%1").arg(i), {}, 2.0});
+        }
+        if (!given.isEmpty())
+            project.texts[2].content = given;
+        const auto designer = openDesigner(project);
+        const QByteArray before = fileBytes();
+        QCOMPARE(savedProject().texts.size(), texts);
+        if (!typed.isEmpty()) {
+            designer->select(text(2));
+            designer->findChild<QPlainTextEdit *>(QStringLiteral("txtContenuto"))->setPlainText(typed);
+        }
+        if (!action.isEmpty())
+            trigger(designer.get(), qPrintable(action));
+        trigger(designer.get(), "actSalva");
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Il progetto di stampa \"Fattura.lst\" non è stato "
+                                                                "salvato:\n%1\nCorreggere e salvare di nuovo.")
+                                                     .arg(refusal)});
+        QCOMPARE(fileBytes(), before);
+    }
+
+    // What a project file holds the designer shows as its other boxes show
+    // numbers and takes back as it is: a file saved with nothing changed
+    // is the same file, comments and all, once every object was picked; a
+    // value changed rewrites its own line alone.
+    void aFileIsWrittenBackAsItWasButForWhatChanged_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("shown");  // box=text, of the first text
+        QFile shipped(QStringLiteral(AMB_TEST_DATA_SOURCE_DIR "/report/FatVe.lst"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QTest::newRow("the shipped sales invoice") << shipped.readAll() << QStringList();
+        QTest::newRow("numbers as a hand writes them")
+            << QByteArray("# Scritto a mano\n[Progetto]\nFormato = 1\n\n[Testo]\nNome = Totale\n"
+                          "Posizione = 12.345; 160; 70; 1.5\n# il carattere\nCarattere = DejaVu Sans; 9.125\n"
+                          "Contenuto = {Doc.Totale|2}\\tEUR\nColonne = 22.5 destra; 40 sinistra\n\n"
+                          "[Tabella]\nPosizione=15;50;180;100\n[Colonna]\nTitolo = Codice\nLarghezza = 30,25\n")
+            << QStringList{"geoX=12,345", "geoAltezza=1,5", "txtCarattereDimensione=9,125",
+                           "txtColonne=22,5 destra; 40 sinistra"};
+        QTest::newRow("a no-break space, which keeps two words on one line")
+            << QByteArray("[Progetto]\nFormato = 1\n[Testo]\nPosizione = 10; 10; 50; 8\n"
+                          "Contenuto = Totale EUR\xC2\xA0{Doc.Totale|2}\n")
+            << QStringList();
+    }
+
+    void aFileIsWrittenBackAsItWasButForWhatChanged()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, shown);
+        const auto designer = openDesigner(file);
+        const QList<DesignItem> items = designer->document().items();
+        for (const DesignItem &item : items)
+            designer->select(item);
+        designer->select(text(0));
+        for (const QString &box : shown)
+            QCOMPARE(boxText(designer.get(), qPrintable(box.section(QLatin1Char('='), 0, 0))), box.section(QLatin1Char('='), 1));
+        trigger(designer.get(), "actSalva");
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+        QCOMPARE(fileBytes(), file);
+
+        enter(designer.get(), "geoX", QStringLiteral("20"));
+        trigger(designer.get(), "actSalva");
+        QVERIFY2(m_dialogs->boxes().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+        const QList<QByteArray> before = file.split('\n');
+        const QList<QByteArray> after = fileBytes().split('\n');
+        QCOMPARE(after.size(), before.size());
+        QStringList changed;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (after[i] != before[i])
+                changed << QString::fromUtf8(before[i] + " -> " + after[i]);
+        }
+        QCOMPARE(changed.size(), 1);
+        QVERIFY2(changed.first().contains(QLatin1String("-> Posizione = 20; ")), qPrintable(changed.first()));
     }
 
     // A window that goes with a value being typed in one of its boxes (its

@@ -570,6 +570,64 @@ private Q_SLOTS:
         }
     }
 
+    // A project written by hand that takes figures off the paper or out of
+    // their box, which the designer does not save, still prints each of
+    // them whole on the paper: the table's columns narrower, a list's
+    // columns sharing its box, a page beyond its sheet drawn smaller.
+    void aProjectBeyondItsPaperPrintsEveryFigure_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("a column pushes the table off the paper") << 0;
+        QTest::newRow("a list's columns wider than its box") << 1;
+        QTest::newRow("a sheet smaller than the page") << 2;
+    }
+
+    void aProjectBeyondItsPaperPrintsEveryFigure()
+    {
+        QFETCH(int, change);
+        ReportProject project = invoiceProject();
+        TextObject &total = project.texts[2];
+        total.content = QStringLiteral("Totale\t{Doc.Totale|2}");
+        total.columns = {{40, Align::Left}, {30, Align::Right}};
+        if (change == 0)
+            project.table->columns[0].width = 60;
+        else if (change == 1)
+            total.columns = {{70, Align::Left}, {30, Align::Right}};
+        else
+            project.paper = QPageSize::A5;
+        const QSizeF paper = project.pageSize();
+        const LaidOutReport report = laidOut(project, invoiceVariables(), invoiceLines(3));
+        QStringList shown;
+        for (const ReportPage &page : report.pages) {
+            for (const PlacedText &text : page.texts) {
+                const QRectF ink = inkOf(text);
+                QVERIFY2(ink.left() >= -0.01 && ink.right() <= paper.width() + 0.01 && ink.bottom() <= paper.height() + 0.01,
+                         qPrintable(QStringLiteral("%1 at %2..%3").arg(text.text).arg(ink.left()).arg(ink.right())));
+                QVERIFY2(!text.text.contains(QChar(0x2026)), qPrintable(text.text));
+                shown << text.text;
+            }
+        }
+        const QStringList figures{"Fattura n. 7", "Codice", "Descrizione", "Importo", "R001", "Articolo 3", "3,50",
+                                  "Totale", "1.234,50", "Pagina 1 di 1"};
+        for (const QString &figure : figures)
+            QVERIFY2(shown.contains(figure), qPrintable(figure + QStringLiteral(" in ") + shown.join(QLatin1Char('|'))));
+        // Narrower columns end where the table's box does, with the margin
+        // the layout gave it: not at the sheet's edge, where a printer draws
+        // no rule and may lose the last column.
+        if (change == 0) {
+            const double end = project.table->rect.right();
+            for (const ReportPage &page : report.pages) {
+                for (const QLineF &rule : page.rules)
+                    QVERIFY2(qMax(rule.x1(), rule.x2()) <= end + 0.01,
+                             qPrintable(QStringLiteral("a rule to %1 mm").arg(qMax(rule.x1(), rule.x2()))));
+                for (const QRectF &frame : page.frames)
+                    QVERIFY2(frame.right() <= end + 0.01, qPrintable(QStringLiteral("a frame to %1 mm").arg(frame.right())));
+                for (const PlacedText &text : page.texts)
+                    QVERIFY2(inkOf(text).right() <= end + 0.01, qPrintable(text.text));
+            }
+        }
+    }
+
     // Every shipped project prints the widest amounts its fields can get
     // whole, each on one line: a large company's year in its totals and a
     // large document in its rows, in euro and, where the project prints in

@@ -1,4 +1,5 @@
 // Report project files: the text format, and finding them in the report folder.
+#include "FileSizeLimit.h"
 #include "ProgramFixture.h"
 #include "ReportTestSupport.h"
 
@@ -13,33 +14,7 @@ namespace {
 const QByteArray kHead = "[Progetto]\nFormato = 1\n";
 } // namespace
 
-namespace {
-// While it lives, no file of this process may grow past `bytes`: a write
-// beyond fails (EFBIG) instead of stopping the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_signal)(int) = nullptr;
-};
-} // namespace
+using testfiles::FileSizeLimit;
 
 class TestReportProject : public QObject
 {
@@ -67,6 +42,46 @@ private Q_SLOTS:
         QCOMPARE(*read, project);
         // Written twice, the same text: the designer's saves do not drift.
         QCOMPARE(read->serialize(), project.serialize());
+    }
+
+    // A project read from a file is written back as the file has it, its
+    // comments, spacing, numbers and line ends included, but for what
+    // changed: a value changed rewrites its line, one the file lacks follows
+    // the part's last key, an object removed goes with its part and one
+    // added follows the last of its kind.
+    void aFileReadIsWrittenBackButForWhatChanged()
+    {
+        const QByteArray file = "\xEF\xBB\xBF# Prova\r\n[Progetto]\r\nformato=1\r\n\r\n"
+                                "[Testo]\r\nNome = Uno\r\nPosizione = 10,5; 20; 30; 1.5   \r\n# il carattere\r\n"
+                                "Carattere = ; 9.125\r\n\r\n"
+                                "[Testo]\r\nNome = Due\r\nPosizione = 10; 40; 30; 5\r\n\r\n"
+                                "[Tabella]\r\nPosizione = 15; 60; 180; 100\r\n[Colonna]\r\nTitolo = A\r\nLarghezza = 12.345\r\n";
+        QString error;
+        auto project = ReportProject::parse(file, &error);
+        QVERIFY2(project, qPrintable(error));
+        QCOMPARE(project->serialize(), file);
+
+        project->texts[0].font.size = 10;
+        project->texts[0].frame = true;
+        project->texts.removeAt(1);
+        TextObject added;
+        added.rect = QRectF(20, 20, 80, 8);
+        added.content = QStringLiteral("Nuovo");
+        project->texts.append(added);
+        project->table->columns.first().width = 12.3456;
+        project->table->columns.prepend(TableColumn{QStringLiteral("Z"), QString(), 7.25, Align::Right});
+        const QByteArray written = project->serialize();
+        QCOMPARE(written, QByteArray("\xEF\xBB\xBF# Prova\r\n[Progetto]\r\nformato=1\r\n\r\n"
+                                     "[Testo]\r\nNome = Uno\r\nPosizione = 10,5; 20; 30; 1.5   \r\n# il carattere\r\n"
+                                     "Carattere = DejaVu Sans; 10\r\nCornice = si\r\n\r\n"
+                                     "[Testo]\r\nPosizione = 20; 20; 80; 8\r\nPagine = tutte\r\nCarattere = DejaVu Sans; 9\r\n"
+                                     "Allineamento = sinistra\r\nCornice = no\r\nContenuto = Nuovo\r\n\r\n"
+                                     "[Tabella]\r\nPosizione = 15; 60; 180; 100\r\n\r\n"
+                                     "[Colonna]\r\nTitolo = Z\r\nLarghezza = 7.25\r\nAllineamento = destra\r\nContenuto = \r\n\r\n"
+                                     "[Colonna]\r\nTitolo = A\r\nLarghezza = 12.3456\r\n"));
+        const auto read = ReportProject::parse(written, &error);
+        QVERIFY2(read, qPrintable(error));
+        QCOMPARE(*read, *project);
     }
 
     void handWrittenFileIsRead()

@@ -2,6 +2,7 @@
 // reports of every shipped project always did, with the right page count
 // on every page and the totals a page carries over from the one before.
 #include "AtomicFile.h"
+#include "FileSizeLimit.h"
 #include "FullDisk.h"
 #include "ReportEngine.h"
 #include "ReportLayout.h"
@@ -137,30 +138,7 @@ ShippedCheck checkShipped(const ProjectPages &recording, const ProjectPages &pri
     return check;
 }
 
-// Limits the size of the files the process writes, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        ::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_before{};
-    sighandler_t m_signal = nullptr;
-};
+using testfiles::FileSizeLimit;
 
 // The texts of every page of a document, each page headed by its number.
 QStringList pageTexts(const ReportDocument &document)

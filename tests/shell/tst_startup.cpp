@@ -56,6 +56,15 @@ void serverDataSource(const ProgramFixture &folder)
     writeDataSource(folder, (folder.folder() + QStringLiteral("/\r\n0\r\n")).toLocal8Bit());
 }
 
+// The box of a data folder the data-source file names that the start refuses.
+QString refusedFolderText(const ProgramFixture &folder, const QString &shown, const QString &reason)
+{
+    return QStringLiteral("La Cartella Archivi indicata nel File di Sistema non è valida.\n\n%1, riga 1: «%2»\n%3\n\n"
+                          "Impostare Correttamente la Cartella Archivi nella finestra che segue: il file sarà scritto "
+                          "di nuovo.")
+        .arg(folder.path(QStringLiteral("ambrivov.dat")), shown, reason);
+}
+
 void dropModule(const ProgramFixture &folder, const QString &progId)
 {
     QVERIFY(ModuleRegistry(folder.folder()).remove(progId));
@@ -72,6 +81,21 @@ private:
     int m_exits = 0;
 
     QString lastText() const { return m_dialogs->boxes().isEmpty() ? QString() : m_dialogs->last().text; }
+
+    // Starts over `folder`, whose data-source file the start refuses, and
+    // cancels the settings window: whether it was shown. The start ends.
+    bool startCancellingTheSettings(const ProgramFixture &folder)
+    {
+        bool shown = false;
+        Shell shell(folder.folder());
+        shell.runSettingsWindow = [&](ServerSettingsForm &form) {
+            shown = true;
+            form.cancel();
+        };
+        if (shell.start())
+            QTest::qFail("the start went on", __FILE__, __LINE__);
+        return shown;
+    }
 
 private Q_SLOTS:
     void init()
@@ -263,12 +287,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("setup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no archives") << 0 << "Attenzione, Impossibile Eseguire il Programma senza Archivi.";
+        // Which archive, and where.
+        QTest::newRow("no archives")
+            << 0 << "Attenzione, Impossibile Eseguire il Programma senza Archivi.\n\nNella cartella del programma %p "
+                    "manca l'archivio user.mdb, e non c'è neppure la sua copia fornita con il programma, user2.mdb.\n"
+                    "Rimettere l'archivio al suo posto (ripristinandolo da un Backup con l'Utility di Manutenzione) o, "
+                    "per una nuova installazione, riparare l'installazione del programma; poi avviare di nuovo il "
+                    "programma.";
         QTest::newRow("update copy waiting")
             << 1 << "Sono stati rilevati degli Aggiornamenti.\nEseguire l'Utility di Manutenzione ed aggiornare gli Archivi!";
+        // The folder, the file that names it and what to do.
         QTest::newRow("client without its server data")
-            << 2 << "E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n"
-                    "Assicurarsi che il computer sia connesso correttamente alla rete.";
+            << 2 << "E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n\nLa Cartella "
+                    "Archivi %s/elsewhere/, indicata alla riga 1 del File di Sistema %p/ambrivov.dat, non esiste.\n"
+                    "Se la cartella si trova su un'altra macchina, verificare che sia raggiungibile da questo "
+                    "computer. Correggere la riga 1 del file, oppure toglierlo: al prossimo avvio il programma "
+                    "chiederà di impostare di nuovo la Cartella Archivi.";
         // Under the message, what went wrong.
         QTest::newRow("company without a row")
             << 3 << kOpenErrorServer + "\n\nL'archivio user.mdb non contiene i dati dell'Azienda.";
@@ -295,15 +329,14 @@ private Q_SLOTS:
         QFETCH(QString, message);
         ProgramFixture folder(setup == 0 ? ProgramFixture::Databases::None : ProgramFixture::Databases::Demo);
         serverDataSource(folder);
+        QTemporaryDir server;
         switch (setup) {
         case 1:
             QFile::copy(ProgramFixture::builtProgramFolder() + QStringLiteral("/data2.mdb"), folder.path(QStringLiteral("data2.mdb")));
             break;
-        case 2: {
-            QTemporaryDir server;
+        case 2:
             writeDataSource(folder, (server.path() + QStringLiteral("/elsewhere/\r\n1\r\n")).toLocal8Bit());
             break;
-        }
         case 3:
         case 4: {
             {
@@ -336,7 +369,9 @@ private Q_SLOTS:
         QCOMPARE(lastText(), QString(message)
                                  .replace(QStringLiteral("%1"), folder.path(QStringLiteral("ambrivo.ini")))
                                  .replace(QStringLiteral("%2"), folder.path(QStringLiteral("data.mdb")))
-                                 .replace(QStringLiteral("%3"), folder.path(QStringLiteral("modules.ini"))));
+                                 .replace(QStringLiteral("%3"), folder.path(QStringLiteral("modules.ini")))
+                                 .replace(QStringLiteral("%p"), folder.folder())
+                                 .replace(QStringLiteral("%s"), server.path()));
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
     }
 
@@ -404,6 +439,12 @@ private Q_SLOTS:
             << QStringLiteral("Errore Caricamento Modulo Base!\n\nImpossibile leggere il registro dei moduli %p: "
                               "%e.\nRimettere al suo posto il file indicato, leggibile dall'utente, oppure "
                               "reinstallare il programma; poi avviare di nuovo il programma.");
+        // Its data are sound and no client holds it: neither is said.
+        QTest::newRow("an archive")
+            << "data.mdb"
+            << QStringLiteral("E' stato riscontrato un errore durante l'apertura della fonte di dati.\n\n%p: l'utente "
+                              "non può leggerlo e scriverlo (errore del sistema: %e).\nDare all'utente il permesso di "
+                              "leggere e scrivere il file, poi avviare di nuovo il programma.");
         QTest::newRow("an archive's lock file")
             << "data.ldb"
             << kOpenErrorServer + QStringLiteral("\n\nImpossibile aprire il file di blocco %p: l'utente non può "
@@ -478,6 +519,8 @@ private Q_SLOTS:
                                             "dall'utente.")
                                  .arg(place, why));
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Ambrivo V"));
+        // The program goes on: no icon of an error that stops it.
+        QCOMPARE(m_dialogs->last().icon, ui::Icon::Warning);
         delete splash;
     }
 
@@ -663,9 +706,167 @@ private Q_SLOTS:
         QVERIFY(shell.start());
         QVERIFY(settingsShown);
         QCOMPARE(m_dialogs->boxes().first().text,
-                 QStringLiteral("Errore Lettura File di Sistema. \n\nImpostare Correttamente la Cartella Archivi"));
+                 QStringLiteral("Errore Lettura File di Sistema. \n\n%1: la riga 2, «Server», non è un numero: vi va il "
+                                "tipo di installazione (0 per un Server, 1 per un Client).\n\nImpostare Correttamente "
+                                "la Cartella Archivi")
+                     .arg(folder.path(QStringLiteral("ambrivov.dat"))));
         QCOMPARE(shell.state().installType, 0);
         QCOMPARE(m_exits, 0);
+    }
+
+    // A data folder whose name holds a character that does not show, a
+    // blank at its end or bytes that are not UTF-8 would name a look-alike
+    // of the folder one reads there: the start refuses it, naming the file,
+    // the line as it is and why, and looks at no folder.
+    void aLookAlikeDataFolderIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("reason");
+        const QString hidden = QStringLiteral("Contiene %1 (U+%2), un carattere che non si vede: la cartella sarebbe "
+                                              "un'altra da quella che si legge.");
+        const struct
+        {
+            const char *row;
+            QByteArray bytes;
+            const char *code;
+            const char *name;
+        } characters[] = {
+            {"a zero-width space", "\xe2\x80\x8b", "200B", "uno spazio a larghezza zero"},
+            {"a combining grapheme joiner", "\xcd\x8f", "034F", "un segno di unione di grafemi"},
+            {"a variation selector", "\xef\xb8\x8f", "FE0F", "un selettore di variante"},
+            {"the Hangul filler", "\xe3\x85\xa4", "3164", "un riempitivo hangul"},
+            {"the Braille blank", "\xe2\xa0\x80", "2800", "una cella braille vuota"},
+            {"a tab", "\t", "0009", "una tabulazione"},
+        };
+        for (const auto &character : characters) {
+            QTest::addRow("%s", character.row)
+                << QByteArray("/srv/ditta" + character.bytes + "/")
+                << QStringLiteral("/srv/ditta<U+%1>/").arg(QLatin1String(character.code))
+                << hidden.arg(QString::fromUtf8(character.name), QLatin1String(character.code));
+        }
+        QTest::newRow("a blank at the end")
+            << QByteArray("/srv/ditta/ ") << QStringLiteral("/srv/ditta/ ")
+            << QStringLiteral("Termina con uno spazio, che non si vede: la cartella sarebbe un'altra da quella che si "
+                              "legge.");
+        QTest::newRow("a Latin-1 byte")
+            << QByteArray("/srv/citt\xe0/") << QStringLiteral("/srv/citt\uFFFD/")
+            << QStringLiteral("Non è scritta nella codifica UTF-8, la sola che il programma vi legge: vi sono byte di "
+                              "un'altra codifica (come Latin-1), e la cartella sarebbe un'altra da quella che si "
+                              "legge.");
+    }
+
+    void aLookAlikeDataFolderIsRefused()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QString, shown);
+        QFETCH(QString, reason);
+        ProgramFixture folder;
+        writeDataSource(folder, written + "\r\n0\r\n");
+        QVERIFY(startCancellingTheSettings(folder));
+        QCOMPARE(m_dialogs->boxes().first().text, refusedFolderText(folder, shown, reason));
+        QCOMPARE(m_dialogs->boxes().first().icon, ui::Icon::Warning);
+        QCOMPARE(lastText(), QStringLiteral("Non è possibile iniziare a lavorare senza aver impostato una fonte di dati."));
+    }
+
+    // Every other refusal of the start names its file or folder and the
+    // reason, with what to do about that reason.
+    void aRefusalNamesItsFileAndReason_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("starts");
+        // %p: the program folder; %d: a folder of archives; %e: the system's
+        // reason for a permission refused.
+        QTest::addColumn<QString>("message");
+        const QString dat = QStringLiteral("%p/ambrivov.dat");
+        const QString retype = QStringLiteral("Correggere la riga 1 del file, oppure toglierlo: al prossimo avvio il "
+                                              "programma chiederà di impostare di nuovo la Cartella Archivi.");
+        QTest::newRow("a data folder not there, on a Server")
+            << "server folder" << false
+            << QStringLiteral("Impossibile trovare fonte di dati.\n\nLa Cartella Archivi %d/manca/, indicata alla riga "
+                              "1 del File di Sistema %1, non esiste.\n%2")
+                   .arg(dat, retype);
+        QTest::newRow("an archive missing from the data folder")
+            << "empty folder" << false
+            << QStringLiteral("E' stato riscontrato un errore durante il collegamento alla fonte di dati.\n\n"
+                              "%d/user.mdb: file non trovato.\nLa Cartella Archivi %d/ è indicata alla riga 1 del "
+                              "File di Sistema %1.\nVerificare che sia la cartella che contiene gli Archivi (per un "
+                              "Client, la cartella del programma del Server); correggere la riga 1 del file, oppure "
+                              "toglierlo: al prossimo avvio il programma chiederà di impostare di nuovo la Cartella "
+                              "Archivi.")
+                   .arg(dat);
+        QTest::newRow("a data folder without its final slash")
+            << "no slash" << false
+            << QStringLiteral("Impossibile trovare fonte di dati.\n\n%puser.mdb: file non trovato.\nLa Cartella "
+                              "Archivi %p è indicata alla riga 1 del File di Sistema %1.\nLa riga non termina con «/», "
+                              "e gli Archivi sono cercati come %puser.mdb: aggiungere «/» alla fine della riga, poi "
+                              "avviare di nuovo il programma.")
+                   .arg(dat);
+        QTest::newRow("a data-source file of one line")
+            << "one line" << true
+            << QStringLiteral("Errore Lettura File di Sistema. \n\n%1: manca la riga 2, il tipo di installazione (0 "
+                              "per un Server, 1 per un Client).\n\nImpostare Correttamente la Cartella Archivi")
+                   .arg(dat);
+        const QString noBase = QStringLiteral("Errore Caricamento Modulo Base!\n\n%1\nRimettere al suo posto il file "
+                                              "indicato, leggibile dall'utente, oppure reinstallare il programma; poi "
+                                              "avviare di nuovo il programma.");
+        QTest::newRow("the module registry missing")
+            << "no registry" << false
+            << noBase.arg(QStringLiteral("Il registro dei moduli %p/modules.ini non c'è: file non trovato."));
+        QTest::newRow("the module registry empty")
+            << "empty registry" << false
+            << noBase.arg(QStringLiteral("Il registro dei moduli %p/modules.ini è vuoto: non registra alcun modulo."));
+        // Left out, and said why, once: no update is waiting.
+        QTest::newRow("an update copy the user may not read")
+            << "closed update" << true
+            << QStringLiteral("Attenzione: l'aggiornamento degli Archivi fornito con il programma non si può usare e "
+                              "non è stato usato:\n%p/data2.mdb: l'utente non può leggerlo (errore del sistema: %e)\n"
+                              "Si continua a lavorare con gli Archivi attuali. Per avere l'aggiornamento chiedere "
+                              "all'amministratore del sistema di riparare l'installazione del programma "
+                              "(reinstallarlo).");
+    }
+
+    void aRefusalNamesItsFileAndReason()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, starts);
+        QFETCH(QString, message);
+        ProgramFixture folder;
+        QTemporaryDir server;
+        const QString archives = QDir(server.path()).filePath(QStringLiteral("archivi"));
+        QVERIFY(QDir().mkdir(archives));
+        serverDataSource(folder);
+        std::optional<testfiles::AsAnOrdinaryUser> ordinary;
+        if (setup == QLatin1String("server folder"))
+            writeDataSource(folder, QFile::encodeName(archives) + "/manca/\r\n0\r\n");
+        else if (setup == QLatin1String("empty folder"))
+            writeDataSource(folder, QFile::encodeName(archives) + "/\r\n1\r\n");
+        else if (setup == QLatin1String("no slash"))
+            writeDataSource(folder, QFile::encodeName(folder.folder()) + "\r\n0\r\n");
+        else if (setup == QLatin1String("one line"))
+            writeDataSource(folder, QFile::encodeName(folder.folder()) + "/\r\n");
+        else if (setup == QLatin1String("no registry"))
+            QVERIFY(QFile::remove(folder.path(QStringLiteral("modules.ini"))));
+        else if (setup == QLatin1String("empty registry"))
+            testfiles::writeFile(folder.path(QStringLiteral("modules.ini")), "# ProgID = module library\n");
+        if (setup == QLatin1String("closed update")) {
+            const QString copy = folder.path(QStringLiteral("data2.mdb"));
+            QVERIFY(QFile::copy(ProgramFixture::builtProgramFolder() + QStringLiteral("/data2.mdb"), copy));
+            QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0) == 0);
+            ordinary.emplace();
+        }
+        Shell shell(folder.folder());
+        shell.runSettingsWindow = [](ServerSettingsForm &form) { form.cancel(); };
+        const bool started = shell.start();
+        ordinary.reset();
+        QCOMPARE(started, starts);
+        QVERIFY(!m_dialogs->boxes().isEmpty());
+        QCOMPARE(m_dialogs->boxes().first().text,
+                 QString(message)
+                     .replace(QStringLiteral("%p"), folder.folder())
+                     .replace(QStringLiteral("%d"), archives)
+                     .replace(QStringLiteral("%e"), QString::fromLocal8Bit(std::strerror(EACCES))));
+        QCOMPARE(m_dialogs->boxes().first().title, QStringLiteral("Ambrivo V"));
     }
 
     // An empty or relative data folder would be taken from the folder the
@@ -695,25 +896,18 @@ private Q_SLOTS:
             file.write("del utente");
         }
         writeDataSource(folder, (dataFolder + QStringLiteral("\r\n0\r\n")).toLocal8Bit());
-        bool settingsShown = false;
-        {
-            Shell shell(folder.folder());
-            shell.runSettingsWindow = [&](ServerSettingsForm &form) {
-                settingsShown = true;
-                form.cancel();
-            };
-            QVERIFY(!shell.start());
-        }
+        const bool settingsShown = startCancellingTheSettings(folder);
         QDir::setCurrent(previous);
         QVERIFY(QFile::exists(looked.filePath(QStringLiteral("data3.mdb"))));
         QVERIFY(QFile::exists(looked.filePath(QStringLiteral("user2.mdb.tmp"))));
         QVERIFY(settingsShown);
         QVERIFY(m_dialogs->boxes().size() >= 1);
         QCOMPARE(m_dialogs->boxes().first().text,
-                 QStringLiteral("La Cartella Archivi indicata nel File di Sistema non è valida:\n\"%1\"\n"
-                                "Deve essere un percorso completo, che inizia con \"/\".\n\n"
-                                "Impostare Correttamente la Cartella Archivi")
-                     .arg(dataFolder));
+                 refusedFolderText(folder, dataFolder,
+                                   dataFolder.isEmpty()
+                                       ? QStringLiteral("La riga è vuota: deve indicare la Cartella Archivi con il suo "
+                                                        "percorso completo, che inizia con «/».")
+                                       : QStringLiteral("Non è un percorso completo: deve iniziare con «/».")));
         QCOMPARE(m_dialogs->boxes().first().icon, ui::Icon::Warning);
         QCOMPARE(lastText(), QStringLiteral("Non è possibile iniziare a lavorare senza aver impostato una fonte di dati."));
         QCOMPARE(m_exits, 1);

@@ -1,7 +1,8 @@
 // Every window the main window opens, on a laptop's screen: a child window
 // of the main window (which the window manager keeps above it), its frame
 // on the screen and its error lines inside it. The screen's size comes from
-// AMB_TEST_SCREEN ("1366x768" unless given).
+// AMB_TEST_SCREEN ("1366x768" unless given); every editor's rows grid shows
+// several rows.
 #include "DocumentKinds.h"
 #include "MainWindow.h"
 #include "MenuDispatcher.h"
@@ -15,10 +16,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -166,6 +169,49 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         for (const QPointer<QWidget> &window : std::as_const(opened))
             delete window.data();
+    }
+
+    // On the screen of a small laptop every editor's rows grid shows several
+    // rows: the row form above it scrolls first.
+    void everyEditorsRowsGridShowsSeveralRows_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (int i = 0; i < DocumentKinds::count; ++i) {
+            const QString key = QString::fromLatin1(DocumentKinds::at(i).key.data(), qsizetype(DocumentKinds::at(i).key.size()));
+            QTest::newRow(key.toUtf8().constData()) << key;
+        }
+    }
+
+    void everyEditorsRowsGridShowsSeveralRows()
+    {
+        QFETCH(QString, key);
+        constexpr int kSeveral = 4;
+        MainWindow main(m_shell->state());
+        main.showAsLastLeft();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        main.dispatcher().run(key);
+        QPointer<QWidget> editor;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!before.contains(window) && window->isVisible() && window->findChild<QTableView *>(QStringLiteral("GridLoc")))
+                editor = window;
+        }
+        QVERIFY2(editor, qPrintable(key + QStringLiteral(" opened no editor with rows")));
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        auto *grid = editor->findChild<QTableView *>(QStringLiteral("GridLoc"));
+        auto *pages = editor->findChild<QTabWidget *>(QStringLiteral("TabDoc"));
+        for (int page = 0; page < pages->count(); ++page) {
+            if (pages->widget(page)->isAncestorOf(grid))
+                pages->setCurrentIndex(page);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(grid->isVisible());
+        const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+        QVERIFY2(rows >= kSeveral, qPrintable(QStringLiteral("%1: %2 rows in sight, in a window %3 pixels high")
+                                                  .arg(key)
+                                                  .arg(rows)
+                                                  .arg(editor->height())));
+        delete editor.data();
     }
 };
 

@@ -8,8 +8,10 @@
 // of its header and rows, and the agent summary counts it the same; with
 // one row's quantity changed there, that row keeps its discount. The
 // warehouse movement written with a discounted document keeps its figures
-// in the movements window; a credit note credits its invoice's expenses;
-// one from a return note is priced as its editor prices it.
+// in the movements window; a credit note credits each VAT code what its
+// invoice charged, expenses included, at any length of the invoice, and in
+// part what the goods given back are worth; one from a return note is
+// priced as its editor prices it.
 #include "AgentSummary.h"
 #include "Amounts.h"
 #include "ArchiveComposer.h"
@@ -53,6 +55,9 @@ const QList<SourceRow> kRows = {
     {QStringLiteral("Manuale d'uso"), QStringLiteral("1"), QStringLiteral("14,37"), QString(), QStringLiteral("10"),
      QStringLiteral("PRE16A")},
 };
+// A row of goods a partial credit gives back in part.
+const SourceRow kThermostats = {QStringLiteral("Termostato ambiente digitale"), QStringLiteral("4"),
+                                QStringLiteral("56,5"), QStringLiteral("10"), QStringLiteral("22"), QString()};
 const QString kDocumentDiscount = QStringLiteral("5");
 constexpr int kSourceNumInt = 900;
 constexpr qint64 kCustomer = 1; // C001, of agent AG01
@@ -190,17 +195,23 @@ private:
             insert(kind.rowsTable, row);
     }
 
-    // A sales invoice as its editor saves it, with the rows above and two
-    // expenses: 20 of transport at 22 % and 5,70 of packing at 10 % or, with
-    // `weighted`, spread over the rows' VAT codes. With `causal` its rows
-    // are the demo's articles, moved under that causal.
-    void storeInvoice(bool weighted = false, const QString &causal = QString())
+    // The expenses of an invoice: 20 of transport at 22 % and 5,70 of
+    // packing at 10 %, or the packing spread over the rows' VAT codes, or two
+    // of 4,34 both spread.
+    enum class Expenses { TwoCodes, OneWeighted, TwoWeighted };
+
+    // A sales invoice as its editor saves it, with the rows above and
+    // `expenses`; with `thermostats`, four thermostats at 56,50 less 10 % as
+    // its last row. With `causal` its rows are the demo's articles, moved
+    // under that causal.
+    void storeInvoice(Expenses expenses = Expenses::TwoCodes, const QString &causal = QString(),
+                      bool thermostats = false)
     {
         auto c = makeController(&base(), DocumentKinds::of("FATVE"));
         newDocument(*c, invoiceNumber(), QStringLiteral("C001"), causal, shown(2, 1));
         c->model().setText(QStringLiteral("tSconto"), kDocumentDiscount);
         c->fieldEvent(QStringLiteral("tSconto"), DocumentController::FieldEvent::Left);
-        for (const SourceRow &source : kRows) {
+        for (const SourceRow &source : thermostats ? kRows + QList<SourceRow>{kThermostats} : kRows) {
             ServiceRow row;
             row.type = causal.isEmpty() ? QStringLiteral("N") : QStringLiteral("A");
             row.code = causal.isEmpty() ? source.description : source.article;
@@ -211,10 +222,87 @@ private:
             row.vat = source.vat;
             addRow(*c, row);
         }
-        setExpense(*c, 1, QStringLiteral("Trasporto"), QStringLiteral("20"), QStringLiteral("22"), false);
-        setExpense(*c, 2, QStringLiteral("Imballo"), QStringLiteral("5,7"), weighted ? QString() : QStringLiteral("10"),
-                   weighted);
+        switch (expenses) {
+        case Expenses::TwoCodes:
+        case Expenses::OneWeighted: {
+            const bool weighted = expenses == Expenses::OneWeighted;
+            setExpense(*c, 1, QStringLiteral("Trasporto"), QStringLiteral("20"), QStringLiteral("22"), false);
+            setExpense(*c, 2, QStringLiteral("Imballo"), QStringLiteral("5,7"),
+                       weighted ? QString() : QStringLiteral("10"), weighted);
+            break;
+        }
+        case Expenses::TwoWeighted:
+            setExpense(*c, 1, QStringLiteral("Trasporto"), QStringLiteral("4,34"), QString(), true);
+            setExpense(*c, 2, QStringLiteral("Imballo"), QStringLiteral("4,34"), QString(), true);
+            break;
+        }
         save(*c);
+    }
+
+    // A sales invoice of `count` rows with 20 of transport and 15,50 of
+    // packing at 22 %, saved in its editor: its first row entered there, the
+    // others written as the editor prices them, and the invoice saved again
+    // there, which totals it. The rows: 1 to 3 of 10,02 to 11,97, whose VAT at
+    // 22 % mostly rounds down, every fourth less 10 %, every tenth at 10 %.
+    void storeLongInvoice(int count)
+    {
+        struct LongRow
+        {
+            double quantity, price, discount;
+            QString vat;
+        };
+        const auto rowAt = [](int i) {
+            return LongRow{double(1 + i % 3), Amounts::round(10.02 + (i % 40) * 0.05, 2), i % 4 == 0 ? 10.0 : 0.0,
+                           i % 10 == 0 ? QStringLiteral("10") : QStringLiteral("22")};
+        };
+        auto c = makeController(&base(), DocumentKinds::of("FATVE"));
+        newDocument(*c, invoiceNumber(), QStringLiteral("C001"), QString(), shown(2, 1));
+        const LongRow first = rowAt(0);
+        ServiceRow entered;
+        entered.type = QStringLiteral("N");
+        entered.code = QStringLiteral("Articolo 1");
+        entered.quantity = Amounts::plainText(first.quantity);
+        entered.price = Amounts::plainText(first.price);
+        entered.discount = Amounts::plainText(first.discount);
+        entered.vat = first.vat;
+        addRow(*c, entered);
+        setExpense(*c, 1, QStringLiteral("Trasporto"), QStringLiteral("20"), QStringLiteral("22"), false);
+        setExpense(*c, 2, QStringLiteral("Imballo"), QStringLiteral("15,5"), QStringLiteral("22"), false);
+        save(*c);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QSqlRecord head = storedInvoice();
+        const auto lire = [this](double euro) {
+            return Amounts::euroToLire(euro, base().values().euroRate, base().values().baseDecimals);
+        };
+        Transaction transaction(database());
+        for (int i = 1; i < count; ++i) {
+            const LongRow row = rowAt(i);
+            const RowAmounts a =
+                computeRowAmounts({row.quantity, row.price, row.discount, 0.0, vatPercentOf(database(), row.vat)});
+            insert(QStringLiteral("FATVERig"),
+                   {{QStringLiteral("DataReg"), head.value(QStringLiteral("DataReg"))},
+                    {QStringLiteral("NumInt"), head.value(QStringLiteral("NumInt"))},
+                    {QStringLiteral("Riga"), i + 1},
+                    {QStringLiteral("TipoRiga"), QStringLiteral("N")},
+                    {QStringLiteral("idArticolo"), 0},
+                    {QStringLiteral("Descrizione"), QStringLiteral("Articolo %1").arg(i + 1)},
+                    {QStringLiteral("CdIva"), row.vat},
+                    {QStringLiteral("Quantita"), row.quantity},
+                    {QStringLiteral("PUnitLit"), lire(row.price)},
+                    {QStringLiteral("PUnitEuro"), row.price},
+                    {QStringLiteral("Sconto"), row.discount},
+                    {QStringLiteral("TotScontiEuro"), a.discounts},
+                    {QStringLiteral("ValoreLit"), lire(a.taxable)},
+                    {QStringLiteral("ValoreEuro"), a.taxable},
+                    {QStringLiteral("ImpostaLit"), lire(a.vat)},
+                    {QStringLiteral("ImpostaEuro"), a.vat},
+                    {QStringLiteral("TotRigaLit"), lire(a.total)},
+                    {QStringLiteral("TotRigaEuro"), a.total}});
+        }
+        transaction.commit();
+        saveInEditor(DocumentKinds::of("FATVE"), invoiceNumber());
     }
 
     static QString invoiceNumber() { return QStringLiteral("T%1").arg(kSourceNumInt); }
@@ -351,10 +439,11 @@ private:
     // The document in its kind's editor: Modifica, the quantity of row
     // `riga` changed when one is given (Modifica on the row, the quantity
     // typed and left, Salva on the row), Salva.
-    void saveInEditor(const DocumentKind &kind, qint32 number, int riga = 0, const QString &quantity = QString())
+    void saveInEditor(const DocumentKind &kind, const QString &numero, int riga = 0,
+                      const QString &quantity = QString())
     {
         auto c = makeController(&base(), kind);
-        QVERIFY(show(*c, QString::number(number)));
+        QVERIFY(show(*c, numero));
         QVERIFY(c->runCommand(QStringLiteral("BModifica")).done);
         if (riga > 0) {
             using E = DocumentController::FieldEvent;
@@ -396,7 +485,7 @@ private:
     void saveInItsWindow(const TargetKind &target, qint32 number, int riga = 0, const QString &quantity = QString())
     {
         if (const DocumentKind *kind = invoicingKind(target)) {
-            saveInEditor(*kind, number, riga, quantity);
+            saveInEditor(*kind, QString::number(number), riga, quantity);
             return;
         }
         saveInWindow(siblings::SiblingForms::document(
@@ -429,6 +518,64 @@ private:
             figures.rows << values;
         }
         return figures;
+    }
+
+    // The credit note's header totals are the invoice's, in euro and in lire.
+    static void compareTotals(const QSqlRecord &credited, const QSqlRecord &invoice)
+    {
+        const TargetKind &note = *WizardKinds::target(4);
+        for (const QString &part : std::as_const(note.totals)) {
+            QCOMPARE(credited.value(note.euroTotal(part)).toDouble(),
+                     invoice.value(part + QStringLiteral("FATVElEURO")).toDouble());
+            QCOMPARE(credited.value(note.lireTotal(part)).toDouble(),
+                     invoice.value(part + QStringLiteral("FATVELire")).toDouble());
+        }
+    }
+
+    // A line of a VAT summary, its amounts to the thousandth.
+    static QString summaryLine(const QString &code, double taxable, double vat)
+    {
+        return QStringLiteral("%1 %2 %3").arg(code, Amounts::groupedText(taxable, 3), Amounts::groupedText(vat, 3));
+    }
+
+    // The VAT summary the invoice's print shows, a line a code.
+    QStringList invoiceSummary()
+    {
+        auto c = makeController(&base(), DocumentKinds::of("FATVE"));
+        if (!show(*c, invoiceNumber()))
+            return {QStringLiteral("no invoice")};
+        const QList<ReportVariable> print = c->behaviour().printVariables(PrintCurrency::euro());
+        const auto variable = [&print](const QString &name) {
+            for (const ReportVariable &printed : print) {
+                if (printed.first == name)
+                    return printed.second;
+            }
+            return QString();
+        };
+        QStringList lines;
+        for (int k = 1;; ++k) {
+            const QString code = variable(QStringLiteral("RIEP_IVA.Codice_IVA_%1").arg(k));
+            if (code.isEmpty())
+                return lines;
+            const auto amount = [&variable, k](const char *name) {
+                return Amounts::parse(variable(QStringLiteral("RIEP_IVA.%1_%2").arg(QLatin1String(name)).arg(k)))
+                    .value_or(0.0);
+            };
+            lines << summaryLine(code, amount("Impon"), amount("Impos"));
+        }
+    }
+
+    // The credit note's rows added up by VAT code, as its own rule adds them.
+    QStringList noteSummary(qint32 number)
+    {
+        QStringList lines;
+        for (const QSqlRecord &code :
+             Sql::records(database(),
+                          QStringLiteral("SELECT CdIva, SUM(ValoreEuro), SUM(ImpostaEuro) FROM data.FATNCRig "
+                                         "WHERE DataReg = ? AND NumInt = ? AND CdIva <> '' GROUP BY CdIva ORDER BY CdIva"),
+                          {today(), number}))
+            lines << summaryLine(code.value(0).toString(), code.value(1).toDouble(), code.value(2).toDouble());
+        return lines;
     }
 
     // The agent summary of the composition's day: each kind's euro sums.
@@ -560,7 +707,7 @@ private Q_SLOTS:
             QVERIFY(numInt > 0);
             link = header(invoice, numInt);
         } else {
-            storeInvoice(false, QStringLiteral("VEN"));
+            storeInvoice(Expenses::TwoCodes, QStringLiteral("VEN"));
             link = storedInvoice();
         }
         QVERIFY(link.value(QStringLiteral("MMNumInt")).toInt() > 0);
@@ -582,30 +729,37 @@ private Q_SLOTS:
     // charged: each expense becomes a text row of its own, a weighted one a
     // row for each VAT code of the rows (its share in proportion to their
     // taxable amounts); an expense without a description, which the invoice
-    // does not charge, becomes none. Its totals are the invoice's.
+    // does not charge, becomes none. Each code's rows carry what their VAT,
+    // added up, lacks of the invoice's VAT of the code, as thinly as they
+    // can from the largest down. Its totals are the invoice's.
     void creditNoteCreditsTheInvoice_data()
     {
         QTest::addColumn<bool>("weighted");
-        QTest::addColumn<QStringList>("expenseRows");
-        // The invoice's VAT by code is 24,86 + 1,94 = 26,80, its rows' VAT
-        // adds up to 26,793 (with 4,40 and 0,57 for the expenses): the 0,007
-        // goes onto the largest expense row.
+        QTest::addColumn<QStringList>("noteRows");
+        const QString cable = QStringLiteral("N Cavo tripolare 3 x 12.603 22: 37.81 + ");
+        const QString box = QStringLiteral("N Scatola di derivazione 2 x 27.59 22: 55.18 + ");
+        const QString manual = QStringLiteral("N Manuale d'uso 1 x 13.65 10: 13.65 + ");
+        const QString transport = QStringLiteral("N Trasporto 1 x 20 22: 20 + 4.4");
+        // The invoice charges 24,86 at 22 % and 1,94 at 10 %; the rows' VAT
+        // adds up to 24,858 (8,318 + 12,14 + 4,4) and 1,935 (1,365 + 0,57).
         QTest::newRow("two expenses") << false
-                                      << QStringList{QStringLiteral("N Trasporto 1 x 20 22: 20 + 4.407"),
-                                                     QStringLiteral("N Imballo 1 x 5.7 10: 5.7 + 0.57")};
-        // Spread: 0,73 at 10 % and 4,97 at 22 %; the invoice's VAT is 1,44 +
-        // 25,95 = 27,39, its rows' 27,389: 0,001 goes onto the largest row.
+                                      << QStringList{cable + QStringLiteral("8.319"), box + QStringLiteral("12.141"),
+                                                     manual + QStringLiteral("1.368"), transport,
+                                                     QStringLiteral("N Imballo 1 x 5.7 10: 5.7 + 0.572")};
+        // Spread: 0,73 at 10 % and 4,97 at 22 %; the invoice charges 1,44 and
+        // 25,95, the rows' VAT adds up to 1,438 and 25,951.
         QTest::newRow("a weighted expense") << true
-                                            << QStringList{QStringLiteral("N Trasporto 1 x 20 22: 20 + 4.401"),
-                                                           QStringLiteral("N Imballo 1 x 0.73 10: 0.73 + 0.073"),
+                                            << QStringList{cable + QStringLiteral("8.318"), box + QStringLiteral("12.139"),
+                                                           manual + QStringLiteral("1.366"), transport,
+                                                           QStringLiteral("N Imballo 1 x 0.73 10: 0.73 + 0.074"),
                                                            QStringLiteral("N Imballo 1 x 4.97 22: 4.97 + 1.093")};
     }
 
     void creditNoteCreditsTheInvoice()
     {
         QFETCH(bool, weighted);
-        QFETCH(QStringList, expenseRows);
-        storeInvoice(weighted);
+        QFETCH(QStringList, noteRows);
+        storeInvoice(weighted ? Expenses::OneWeighted : Expenses::TwoCodes);
         // An amount without a description, as an archive edited elsewhere may hold.
         Sql::exec(database(),
                   QStringLiteral("UPDATE data.FATVETes SET EURSpesa4 = 3, IVASpesa4 = '22' WHERE Numero = ?"),
@@ -616,25 +770,112 @@ private Q_SLOTS:
             numberOf(composeFrom(*WizardKinds::source(4), note, invoice.value(QStringLiteral("NumInt")).toInt()));
         QVERIFY(numInt > 0);
 
-        const QSqlRecord credited = header(note, numInt);
-        for (const QString &part : std::as_const(note.totals)) {
-            QCOMPARE(credited.value(note.euroTotal(part)).toDouble(),
-                     invoice.value(part + QStringLiteral("FATVElEURO")).toDouble());
-            QCOMPARE(credited.value(note.lireTotal(part)).toDouble(),
-                     invoice.value(part + QStringLiteral("FATVELire")).toDouble());
-        }
+        compareTotals(header(note, numInt), invoice);
+        if (QTest::currentTestFailed())
+            return;
         QStringList rows;
         for (const QSqlRecord &row :
              Sql::records(database(),
                           QStringLiteral("SELECT TipoRiga, Descrizione, Quantita, PUnitEuro, CdIva, ValoreEuro, ImpostaEuro "
-                                         "FROM data.%1 WHERE DataReg = ? AND NumInt = ? AND Riga > 3 ORDER BY Riga")
+                                         "FROM data.%1 WHERE DataReg = ? AND NumInt = ? ORDER BY Riga")
                               .arg(note.rowsTable),
                           {today(), numInt}))
             rows << QStringLiteral("%1 %2 %3 x %4 %5: %6 + %7")
                         .arg(row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
                              row.value(3).toString(), row.value(4).toString(), row.value(5).toString(),
                              row.value(6).toString());
-        QCOMPARE(rows, expenseRows);
+        QCOMPARE(rows, noteRows);
+    }
+
+    // A credit note composed from an invoice credits, code by code, what the
+    // invoice's summary charges (its rows' VAT added up by code is the
+    // invoice's VAT of the code) and the invoice's header totals, in euro and
+    // in lire, at any length and with expenses at a code or weighted; saved
+    // again unchanged in its window it keeps every figure. On a long invoice
+    // no row carries more than a thousandth beyond its own VAT.
+    void creditNoteCreditsEachCode_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("expenses");
+        // 24,86 at 22 % and 1,94 at 10 %, where the rows' VAT adds up to
+        // 24,858 and 1,935.
+        QTest::newRow("a few rows") << 0 << int(Expenses::TwoCodes);
+        // Spread as one, 1,11 at 10 % and 7,57 at 22 %; each alone 0,56 and 3,78.
+        QTest::newRow("two weighted expenses") << 0 << int(Expenses::TwoWeighted);
+        QTest::newRow("300 rows") << 300 << int(Expenses::TwoCodes);
+        QTest::newRow("3,000 rows") << 3000 << int(Expenses::TwoCodes);
+    }
+
+    void creditNoteCreditsEachCode()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, expenses);
+        if (rows > 0)
+            storeLongInvoice(rows);
+        else
+            storeInvoice(Expenses(expenses));
+        if (QTest::currentTestFailed())
+            return;
+        const QSqlRecord invoice = storedInvoice();
+        const QStringList charged = invoiceSummary();
+        const TargetKind &note = *WizardKinds::target(4);
+        const CompositionResult result =
+            composeFrom(*WizardKinds::source(4), note, invoice.value(QStringLiteral("NumInt")).toInt());
+        const qint32 numInt = numberOf(result);
+        QVERIFY(numInt > 0);
+        QCOMPARE(result.uncreditedVat, QStringList());
+
+        QCOMPARE(noteSummary(numInt), charged);
+        compareTotals(header(note, numInt), invoice);
+        if (QTest::currentTestFailed())
+            return;
+        if (rows >= 300) {
+            for (const QSqlRecord &row : Sql::records(
+                     database(),
+                     QStringLiteral("SELECT r.Riga, r.ValoreEuro, r.ImpostaEuro, Iva.Perc FROM data.FATNCRig AS r "
+                                    "JOIN data.Iva ON r.CdIva = Iva.Codice WHERE r.DataReg = ? AND r.NumInt = ?"),
+                     {today(), numInt})) {
+                const double own = Amounts::round(row.value(1).toDouble() * row.value(3).toDouble() / 100.0, 3);
+                QVERIFY2(std::fabs(row.value(2).toDouble() - own) < 0.0011,
+                         qPrintable(QStringLiteral("row %1: VAT %2 of its own %3")
+                                        .arg(row.value(0).toInt())
+                                        .arg(row.value(2).toDouble())
+                                        .arg(own)));
+            }
+        }
+
+        const Stored composed = stored(note, numInt);
+        saveInItsWindow(note, numInt);
+        if (QTest::currentTestFailed())
+            return;
+        const Stored unchanged = stored(note, numInt);
+        QVERIFY2(unchanged == composed,
+                 qPrintable(QStringLiteral("composed:\n%1\nsaved again:\n%2").arg(composed.text(), unchanged.text())));
+    }
+
+    // A partial credit charges what its goods are worth: two of the four
+    // thermostats credited in the note's window total, within a cent, what
+    // the invoice's window charges for the same goods.
+    void partialCreditChargesWhatItsGoodsAreWorth()
+    {
+        storeInvoice(Expenses::TwoCodes, QString(), true);
+        if (QTest::currentTestFailed())
+            return;
+        const TargetKind &note = *WizardKinds::target(4);
+        const qint32 numInt =
+            numberOf(composeFrom(*WizardKinds::source(4), note, storedInvoice().value(QStringLiteral("NumInt")).toInt()));
+        QVERIFY(numInt > 0);
+        const int thermostats = int(kRows.size()) + 1;
+        saveInItsWindow(note, numInt, thermostats, QStringLiteral("2"));
+        if (QTest::currentTestFailed())
+            return;
+        saveInEditor(DocumentKinds::of("FATVE"), invoiceNumber(), thermostats, QStringLiteral("2"));
+        if (QTest::currentTestFailed())
+            return;
+        const double credited = euro(note, numInt).last();
+        const double charged = storedInvoice().value(QStringLiteral("TotFATVElEURO")).toDouble();
+        QVERIFY2(std::fabs(credited - charged) < 0.0101,
+                 qPrintable(QStringLiteral("credited %1, charged %2").arg(credited).arg(charged)));
     }
 
     // A credit note composed from a return note is ready to check and

@@ -397,11 +397,18 @@ private Q_SLOTS:
         QTest::newRow("quote -> customer order")
             << 3 << 8 << fromQuote + totals(QStringLiteral("ORDVE"), kSix) << allRows();
 
+        // A row's VAT may carry a share of its code's difference between
+        // the invoice's rule and the note's.
+        const QStringList vatAndTotal = {QStringLiteral("ImpostaLit"), QStringLiteral("ImpostaEuro"),
+                                         QStringLiteral("TotRigaLit"), QStringLiteral("TotRigaEuro")};
+        Expected creditedRows = netRows(kDiscounts + vatAndTotal);
+        for (const QString &column : vatAndTotal)
+            creditedRows << column + QStringLiteral("=@computed");
         QTest::newRow("invoice -> credit note")
             << 4 << 4
             << opening + customer() + Expected{note} + payment + Expected{agent}
                    + totals(QStringLiteral("FATNC"), kSix)
-            << netRows(kDiscounts);
+            << creditedRows;
         // Rows that name no item keep their price, with the amounts the
         // credit note's rule makes of it; no customer has the id.
         QTest::newRow("return note -> credit note")

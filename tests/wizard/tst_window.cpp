@@ -513,6 +513,7 @@ private Q_SLOTS:
         // What the user must still see to comes before the question.
         m_dialogs->clear();
         m_composer->answer.notice = {QStringLiteral("Riga 2 : Riparazione in garanzia")};
+        m_composer->answer.uncreditedVat = {QStringLiteral("Codice IVA 22 : IVA della Fattura 2,20, delle Righe 7,20")};
         m_dialogs->answer(ui::Button::Yes);
         m_dialogs->answer(ui::Button::Yes);
         click(QStringLiteral("CMD12"));
@@ -534,8 +535,12 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->last().text, QStringLiteral("Fattura Immediata Creato in Automatico \n\nDocumento N. 3"
                                                         "\n\nAttenzione : Righe senza Prezzo di Vendita in Anagrafica, "
                                                         "da Completare a Mano :\nRiga 2 : Riparazione in garanzia"
+                                                        "\n\nAttenzione : IVA della Nota di Credito diversa da quella "
+                                                        "della Fattura, da Verificare :\nCodice IVA 22 : IVA della "
+                                                        "Fattura 2,20, delle Righe 7,20"
                                                         "\n\nSi Desidera Creare altri Documenti ?"));
         m_composer->answer.notice.clear();
+        m_composer->answer.uncreditedVat.clear();
         QCOMPARE(m_dialogs->last().title, QStringLiteral("Documento Creato in Automatico"));
         QCOMPARE(step(), 2);
         QVERIFY(m_window->page(1)->isVisible() && !m_window->page(4)->isEnabled());
