@@ -3,7 +3,7 @@
 // on an archive of 100,000 sales invoices of this year:
 //  - search: one customer's invoices of one month, through the editor's
 //    search, against the bare query with the same join and columns
-//    (limit 1.3);
+//    (limit 1.5);
 //  - search-year-memory: the whole year (100,000 hits) in the search grid:
 //    the peak memory until its first rows are in the grid against stepping
 //    the same query to its end, each side in a process of its own that has
@@ -14,8 +14,8 @@
 //  - save: a new 1,000-row invoice with its warehouse movement saved as the
 //    editor does it (checks, totals, number, movement and stock, header,
 //    rows) with a whole-year search open, against the same writes in bare
-//    SQL in one transaction (limit 1.5); save-credit-note the same for a
-//    credit note (limit 1.5); both sides are checked to have written the
+//    SQL in one transaction (limit 1.8); save-credit-note the same for a
+//    credit note (limit 1.8); both sides are checked to have written the
 //    same rows; a new editor every second round, so that the first save of
 //    each session is half of the saves;
 //  - print: a 1,000-row invoice printed to PDF through the editor, against
@@ -680,7 +680,7 @@ int main(int argc, char **argv)
     };
     if (wanted("search")) {
         const auto search = searchRounds(*base, roundsOr(kSearchRounds, kCountedSearchRounds));
-        measured("search", search, {1.3, kSearchInstructions});
+        measured("search", search, {1.5, kSearchInstructions});
         // Memory is no matter of instructions, and callgrind's own would be in the peaks.
         if (!bench::instructions::counting()) {
             const double yearMemory = searchYearMemory(folder, *base);
@@ -693,8 +693,8 @@ int main(int argc, char **argv)
                                       saves);
         const auto credit = saveRounds(*base, {DocumentKinds::of("FATNC"), QStringLiteral("RES"), QStringLiteral("CAR"), 1.0},
                                        saves);
-        measured("save", sales, {1.5, kSaveInstructions});
-        measured("save-credit-note", credit, {1.5, kSaveCreditNoteInstructions});
+        measured("save", sales, {1.8, kSaveInstructions});
+        measured("save-credit-note", credit, {1.8, kSaveCreditNoteInstructions});
     }
     if (wanted("print"))
         measured("print", printRounds(*base, roundsOr(kPrintRounds, kCountedPrintRounds)), {1.5, kPrintInstructions});

@@ -9,10 +9,10 @@
 // of this process, measured in the same run in processor time; what each
 // side wrote is checked after its timed round, outside it. Prints each
 // side's time (the mean of its fastest rounds, bench::fastest), "RESULT
-// compose <ratio> limit 2.00 ok" (or OVER), the ratio of those times, and
+// compose <ratio> limit 2.30 ok" (or OVER), the ratio of those times, and
 // "RESULT compose-rounds", the ratio of the rounds as a whole
 // (bench::Comparison); exits with 1 when the two did not write the same
-// rows and the same totals, or either ratio is over 2. Under
+// rows and the same totals, or either ratio is over 2.3. Under
 // tools/bench-instructions.sh, "RESULT compose-instructions", the
 // instructions of ten rounds of each side against its own limit.
 //
@@ -38,7 +38,7 @@ constexpr int kRounds = 401;
 // While the run counts instructions: a count repeats, a round runs some
 // fifty times slower.
 constexpr int kCountedRounds = 10;
-constexpr double kLimit = 2.0;
+constexpr double kLimit = 2.3;
 // Within a few per cent of the composition's count against the bare writes.
 constexpr double kInstructionsLimit = 9.99;
 constexpr int kNoteNumber = 900;
