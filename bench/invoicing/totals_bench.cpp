@@ -42,7 +42,9 @@ constexpr int kRepeats = 20;
 constexpr int kCountedRounds = 2;
 constexpr int kCountedRepeats = 3;
 constexpr double kLimit = 1.5;
-constexpr double kInstructionsLimit = 9.99;
+// The most the large document may run in instructions against its bare
+// limit: a few per cent above what the code counts today, which repeats.
+constexpr double kInstructionsLimit = 0.86;
 constexpr int kSizes[] = {250, 500, 1000};
 
 // The working copy's rows: four VAT codes and, every seventh row, none.
