@@ -16,7 +16,7 @@
 // Then "RESULT report-job": a short job kept as a preview against the
 // engine's layout alone on the same lines, where what a job costs beyond its
 // pages shows (its project read among it): in time 1.6 to 1.9 at load 40 to
-// 55, limit 2.50; in instructions 1.262 to 1.266, limit 1.30.
+// 55, limit 2.50; in instructions 1.262 to 1.270, limit 1.30.
 // Exits with 1 when the pages differ or a ratio is over its limit.
 //
 //   build/bench/bench_report [rounds]      (offscreen: it runs unattended)
