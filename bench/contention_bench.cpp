@@ -18,7 +18,7 @@
 // another waited that had been refused meanwhile and stood out of the
 // processors' queue, in hundredths of all the grants (limit 1.5: a fair
 // queue has none, the program up to one in a hundred; a holder that takes
-// the record again at once, whoever waits, has more than two in a hundred
+// the record again at once, whoever waits, has two or more in a hundred
 // at any load, and the numbers' write lock in memory more than twenty); and
 // the give-ups, double grants and wrong numbers against 0. Its measures are
 // counts of grants, not of work: what a take executes is mostly its waiting
