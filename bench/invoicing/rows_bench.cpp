@@ -66,8 +66,10 @@ constexpr int kEnteredRounds = 9;
 constexpr int kNotesRounds = 21;
 constexpr int kCountedRounds = 1;
 constexpr double kLimit = 1.5;
-constexpr double kEnteredInstructions = 9.99;
-constexpr double kNotesInstructions = 9.99;
+// The most each measure may run in instructions against its bare limit: a
+// few per cent above what the code counts today, which repeats.
+constexpr double kEnteredInstructions = 1.05;
+constexpr double kNotesInstructions = 1.04;
 // The rows of a delivery note, and with its reference row in the invoice.
 constexpr int kNoteRows = 49;
 constexpr int kRowsPerNote = kNoteRows + 1;

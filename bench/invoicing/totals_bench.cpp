@@ -42,7 +42,9 @@ constexpr int kRepeats = 20;
 constexpr int kCountedRounds = 2;
 constexpr int kCountedRepeats = 3;
 constexpr double kLimit = 1.5;
-constexpr double kInstructionsLimit = 9.99;
+// The most the large document may run in instructions against its bare
+// limit: a few per cent above what the code counts today, which repeats.
+constexpr double kInstructionsLimit = 0.86;
 constexpr int kSizes[] = {250, 500, 1000};
 
 // The working copy's rows: four VAT codes and, every seventh row, none.
@@ -125,13 +127,22 @@ int main(int argc, char **argv)
                 }
             }
         }
+        // Each size's figure: the fastest recomputes' time, or while the run
+        // counts the mean instructions of a recompute.
+        const bool counting = bench::instructions::counting();
+        const auto figure = [&](int size) {
+            return counting ? bench::Comparison::sum(counts[size]) / qMax<qsizetype>(1, counts[size].size())
+                            : bench::fastest(times[size]);
+        };
         for (int size = 0; size < 3; ++size) {
             recompute(editor, kSizes[size]);
-            std::printf("%5d righe: %.3f ms di processore (totale %s euro)\n", kSizes[size], bench::fastest(times[size]),
+            std::printf(counting ? "%5d righe: %.0f istruzioni (totale %s euro)\n"
+                                 : "%5d righe: %.3f ms di processore (totale %s euro)\n",
+                        kSizes[size], figure(size),
                         qPrintable(editor.findChild<QLineEdit *>(QStringLiteral("tTotFattEuro"))->text()));
         }
-        std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", bench::Comparison{times[0], times[1]}.ratio());
-        std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", bench::Comparison{times[1], times[2]}.ratio());
+        std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", figure(1) / qMax(1e-9, figure(0)));
+        std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", figure(2) / qMax(1e-9, figure(1)));
         // Four times the rows, against four times the small document's time.
         QList<double> linear, linearCounts;
         for (double ms : times[0])

@@ -40,7 +40,7 @@ constexpr int kRounds = 401;
 constexpr int kCountedRounds = 10;
 constexpr double kLimit = 2.3;
 // Within a few per cent of the composition's count against the bare writes.
-constexpr double kInstructionsLimit = 9.99;
+constexpr double kInstructionsLimit = 1.83;
 constexpr int kNoteNumber = 900;
 
 const char *const kRowColumns = "Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, "
