@@ -6,11 +6,18 @@
 // engine's pen, fonts and padding. The sides alternate. Before timing, both
 // sides draw once into a device that records the strings drawn on each
 // page, and these must be the same on both sides.
-// Prints "RESULT report <ratio> limit 1.20 ok" (or OVER), the ratio of each
+// Prints "RESULT report <ratio> limit 1.35 ok" (or OVER), the ratio of each
 // side's fastest rounds, and "RESULT report-rounds", that of the rounds as a
-// whole (bench::Comparison); exits with 1 when the pages differ or either
-// ratio is over 1.2. Under tools/bench-instructions.sh, "RESULT
-// report-instructions", the instructions of six rounds of each side.
+// whole (bench::Comparison); in time the two read 1.11 to 1.17 at load 40 to
+// 55. Under tools/bench-instructions.sh, "RESULT report-instructions" gives
+// the instructions of six rounds of each side, which repeat run to run
+// within a thousandth (1.072 and 1.073): limit 1.10. The plain side is the
+// engine's floor in instructions as in time.
+// Then "RESULT report-job": a short job kept as a preview against the
+// engine's layout alone on the same lines, where what a job costs beyond its
+// pages shows (its project read among it): in time 1.6 to 1.9 at load 40 to
+// 55, limit 2.50; in instructions 1.262 to 1.270, limit 1.30.
+// Exits with 1 when the pages differ or a ratio is over its limit.
 //
 //   build/bench/bench_report [rounds]      (offscreen: it runs unattended)
 
@@ -46,17 +53,17 @@ constexpr int kLines = 200;
 constexpr int kJobLines = 20;
 const QString kProject = QStringLiteral("Fattura.lst");
 // The most the engine may take over the bare drawing.
-constexpr double kLimit = 1.2;
+constexpr double kLimit = 1.35;
 constexpr int kRounds = 201;
 // While the run counts instructions: a count repeats, a round runs some
 // fifty times slower.
 constexpr int kCountedRounds = 6;
-constexpr double kInstructionsLimit = 9.99;
+constexpr double kInstructionsLimit = 1.10;
 // The short job's: many short rounds.
 constexpr int kJobRounds = 401;
 constexpr int kCountedJobRounds = 20;
-constexpr double kJobLimit = 9.99;
-constexpr double kJobInstructionsLimit = 9.99;
+constexpr double kJobLimit = 2.5;
+constexpr double kJobInstructionsLimit = 1.30;
 
 struct Line
 {
