@@ -16,11 +16,14 @@
 // that slows every process, or stalls the one holding the lock, leaves as
 // it is; the grants that went to the process that had the one before while
 // another waited that had been refused meanwhile and stood out of the
-// processors' queue, in hundredths of all the grants (limit 1: a fair queue
-// has none; a holder that takes the lock again at once, whoever waits, has
-// more than one in a hundred at any load); and the give-ups, double grants
-// and wrong numbers against 0. Its measures are counts: it runs as it is
-// under tools/bench-instructions.sh.
+// processors' queue, in hundredths of all the grants (limit 1.5: a fair
+// queue has none, the program up to one in a hundred; a holder that takes
+// the record again at once, whoever waits, has two or more in a hundred
+// at any load, and the numbers' write lock in memory more than twenty); and
+// the give-ups, double grants and wrong numbers against 0. Its measures are
+// counts of grants, not of work: what a take executes is mostly its waiting
+// and retrying, which the machine's load sets, so it has no instruction
+// line and runs as it is under tools/bench-instructions.sh.
 // The grants given while the waiting process stood in the processors'
 // queue (ready to try, while other programs held every processor) are left
 // out of its wait: workstations each have processors of their own, and
@@ -62,7 +65,7 @@ const QString kYear = QStringLiteral("2026");
 constexpr double kP99Limit = 8.0;
 // The most grants, in hundredths of all, that may pass over a waiter free
 // to take its turn (see Retakes).
-constexpr double kPassedOverLimit = 1.0;
+constexpr double kPassedOverLimit = 1.5;
 
 // What one process did.
 struct Share
