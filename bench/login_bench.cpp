@@ -27,7 +27,7 @@ using namespace amb;
 namespace {
 
 // The most the check may run in instructions against libcrypto's alone.
-constexpr double kInstructionsLimit = 9.99;
+constexpr double kInstructionsLimit = 1.02;
 
 bool bareCheck(const QByteArray &password, const QByteArray &salt, int iterations, const QByteArray &expected)
 {

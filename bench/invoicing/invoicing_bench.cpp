@@ -101,10 +101,10 @@ constexpr int kCountedSaveRounds = 16;
 constexpr int kCountedPrintRounds = 3;
 // The most each measure may run in instructions against its bare side: a
 // few per cent above the unchanged code's count, which repeats run to run.
-constexpr double kSearchInstructions = 9.99;
-constexpr double kSaveInstructions = 9.99;
-constexpr double kSaveCreditNoteInstructions = 9.99;
-constexpr double kPrintInstructions = 9.99;
+constexpr double kSearchInstructions = 0.87;
+constexpr double kSaveInstructions = 1.83;
+constexpr double kSaveCreditNoteInstructions = 1.63;
+constexpr double kPrintInstructions = 1.38; // its count moved by 6 % between runs
 // The saves of each editor session: a new editor (a user opening the
 // window again) every second round, so that what the first save of a
 // session pays weighs on half of our rounds.

@@ -60,10 +60,11 @@ int roundCount()
 {
     return bench::rounds(kRounds, kCountedRounds);
 }
-// The most each measure may run in instructions against its bare side.
-constexpr double kLastInstructions = 9.99;
-constexpr double kDeepInstructions = 9.99;
-constexpr double kYearInstructions = 9.99;
+// The most each measure may run in instructions against its bare side: a
+// few per cent above what the code counts today, which repeats.
+constexpr double kLastInstructions = 1.15;
+constexpr double kDeepInstructions = 1.07;
+constexpr double kYearInstructions = 1.15;
 constexpr int kPage = PagedRecordModel::kDefaultPageSize;
 
 // 1,000,000 sales invoices of this year over 500 customers, a few thousand

@@ -44,7 +44,7 @@ constexpr int kCountedRepeats = 3;
 constexpr double kLimit = 1.5;
 // The most the large document may run in instructions against its bare
 // limit: a few per cent above what the code counts today, which repeats.
-constexpr double kInstructionsLimit = 0.86;
+constexpr double kInstructionsLimit = 0.87;
 constexpr int kSizes[] = {250, 500, 1000};
 
 // The working copy's rows: four VAT codes and, every seventh row, none.

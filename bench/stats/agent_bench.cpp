@@ -58,7 +58,7 @@ constexpr int kRounds = 41;
 // While the run counts instructions, which repeat: a few rounds.
 constexpr int kCountedRounds = 3;
 // The most the summary may run in instructions against its bare SQL.
-constexpr double kInstructionsLimit = 9.99;
+constexpr double kInstructionsLimit = 1.07;
 
 void fillArchive(const QSqlDatabase &db)
 {

@@ -71,8 +71,9 @@ constexpr int kAgent = 1;
 // slower: one round, on a tenth of the archive (some 170 pages).
 constexpr int kCountedInvoices = 10000;
 constexpr int kCountedRounds = 1;
-// The most the long print may run in instructions against the engine alone.
-constexpr double kInstructionsLimit = 9.99;
+// The most the long print may run in instructions against the engine alone:
+// a few per cent above what it counts (1.294, 212 pages).
+constexpr double kInstructionsLimit = 1.33;
 
 
 // --- the sides ---------------------------------------------------------------------------
