@@ -1,8 +1,11 @@
 #pragma once
 
-// Shared by every benchmark: rounds that take both sides in turn, and two
-// ratios of the two sides over those rounds: that of each side's fastest
-// rounds, and that of the rounds as a whole.
+// Shared by every benchmark: rounds that take both sides in turn, and the
+// ratios of the two sides over those rounds: in time, that of each side's
+// fastest rounds and that of the rounds as a whole; in instructions, when
+// the run counts them (BenchInstructions.h), that of all the rounds' counts.
+#include "BenchInstructions.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -30,6 +33,8 @@ inline double median(QList<double> values)
 // least from a quiet machine to a busy one.
 inline double fastest(QList<double> values)
 {
+    if (values.isEmpty())
+        return 0.0;
     std::sort(values.begin(), values.end());
     const qsizetype count = qMax<qsizetype>(1, values.size() / 4);
     double sum = 0.0;
@@ -124,6 +129,47 @@ inline double cpuMillis(const std::function<void()> &work)
     return cost(work).cpuMs;
 }
 
+// One run of a side's work: the processor time it cost or, when the run
+// counts instructions, the instructions it ran (callgrind makes time
+// meaningless there).
+struct Sample
+{
+    double ms = 0.0;
+    double instructions = 0.0;
+};
+
+inline Sample sample(const std::function<void()> &work)
+{
+    Sample taken;
+    if (instructions::counting())
+        taken.instructions = instructions::count(work);
+    else
+        taken.ms = cpuMillis(work);
+    return taken;
+}
+
+// A measure's size (its rows, its archive, its repeats): the timed run's,
+// or a smaller one while the run counts instructions, which it runs some
+// fifty times slower and which repeat without the many rounds time asks.
+template<typename T>
+T timedOrCounted(T timed, T counted)
+{
+    return instructions::counting() ? counted : timed;
+}
+
+// The rounds of a measure: its own count, or while the run counts
+// instructions `counted` (a round then runs some fifty times slower, and a
+// count repeats without the many rounds a busy machine asks of time);
+// AMB_BENCH_ROUND_COUNT sets them for every measure.
+inline int rounds(int timed, int counted)
+{
+    bool given = false;
+    const int asked = qEnvironmentVariableIntValue("AMB_BENCH_ROUND_COUNT", &given);
+    if (given && asked > 0)
+        return asked;
+    return timedOrCounted(timed, counted);
+}
+
 // One round of both sides: the bare one first in even rounds, ours first in
 // odd ones, so that neither side always follows the other's writes.
 inline void inTurn(int round, const std::function<void()> &bare, const std::function<void()> &ours)
@@ -149,10 +195,43 @@ inline void inTurn(int round, const std::function<void()> &bare, const std::func
 //    both, so this holds on a busy machine too; and a cost that only some
 //    rounds pay (every second save, the first save of each session), which
 //    the fastest rounds leave out, weighs here with its share of the rounds.
+//  - instructionsRatio(): while the run counts instructions, those of all
+//    our rounds over those of all the bare side's: a cost paid in one
+//    round of sixteen counts for what it costs.
 struct Comparison
 {
     QList<double> bareMs;
     QList<double> oursMs;
+    QList<double> bareInstructions = {};
+    QList<double> oursInstructions = {};
+
+    void addBare(const Sample &taken)
+    {
+        bareMs << taken.ms;
+        bareInstructions << taken.instructions;
+    }
+    void addOurs(const Sample &taken)
+    {
+        oursMs << taken.ms;
+        oursInstructions << taken.instructions;
+    }
+    // Leaves out the first round of both sides, which warmed the caches.
+    void dropFirstRound()
+    {
+        for (QList<double> *side : {&bareMs, &oursMs, &bareInstructions, &oursInstructions}) {
+            if (!side->isEmpty())
+                side->removeFirst();
+        }
+    }
+
+    static double sum(const QList<double> &values)
+    {
+        double total = 0.0;
+        for (double value : values)
+            total += value;
+        return total;
+    }
+    double instructionsRatio() const { return sum(oursInstructions) / qMax(1.0, sum(bareInstructions)); }
 
     double ratio() const
     {
@@ -171,13 +250,13 @@ struct Comparison
     double roundsRatio() const { return trimmedMean(roundRatios()); }
 };
 
-// Times `rounds` rounds of both sides; each side does its work and answers
-// the milliseconds it measured (bench::millis of the whole, or of its part).
-inline Comparison compare(int rounds, const std::function<double()> &bare, const std::function<double()> &ours)
+// Measures `rounds` rounds of both sides; each side does its work and
+// answers what it measured (bench::sample of the whole, or of its part).
+inline Comparison compare(int rounds, const std::function<Sample()> &bare, const std::function<Sample()> &ours)
 {
     Comparison measured;
     for (int round = 0; round < rounds; ++round)
-        inTurn(round, [&] { measured.bareMs << bare(); }, [&] { measured.oursMs << ours(); });
+        inTurn(round, [&] { measured.addBare(bare()); }, [&] { measured.addOurs(ours()); });
     return measured;
 }
 
@@ -207,15 +286,38 @@ inline void keepRounds(const char *name, const Comparison &measured)
                    + QByteArray::number(measured.oursMs.at(round), 'f', 4) + '\n');
 }
 
-// The two lines of a timed measure, both against its limit: "<name>", the
-// ratio of each side's fastest rounds, and "<name>-rounds", that of the
-// rounds as a whole (see Comparison); false when either is over.
-inline bool result(const char *name, const Comparison &measured, double limit)
+// The line of an instruction measure, "<name>-instructions", the ratio of
+// our count to the bare side's against its limit, the two counts beside it.
+inline bool instructionsResult(const char *name, double ours, double bare, double limit)
 {
+    const double ratio = ours / qMax(1.0, bare);
+    const bool ok = ratio <= limit;
+    std::printf("RESULT %s-instructions %.3f limit %.3f %s ours %.0f bare %.0f\n", name, ratio, limit,
+                ok ? "ok" : "OVER", ours, bare);
+    std::fflush(stdout);
+    return ok;
+}
+
+// A measure's limits: in time, and in instructions.
+struct Limits
+{
+    double time;
+    double instructions;
+};
+
+// The lines of a measure against its limits; false when one is over. In a
+// timed run "<name>", the ratio of each side's fastest rounds, and
+// "<name>-rounds", that of the rounds as a whole (see Comparison); in a run
+// that counts, "<name>-instructions".
+inline bool result(const char *name, const Comparison &measured, Limits limits)
+{
+    if (instructions::counting())
+        return instructionsResult(name, Comparison::sum(measured.oursInstructions),
+                                  Comparison::sum(measured.bareInstructions), limits.instructions);
     keepRounds(name, measured);
-    const bool fastestOk = result(name, measured.ratio(), limit);
+    const bool fastestOk = result(name, measured.ratio(), limits.time);
     const QByteArray rounds = QByteArray(name) + "-rounds";
-    return result(rounds.constData(), measured.roundsRatio(), limit) && fastestOk;
+    return result(rounds.constData(), measured.roundsRatio(), limits.time) && fastestOk;
 }
 
 } // namespace bench

@@ -14,7 +14,16 @@
 // the N-1 grants a take waits for at most in a queue that serves the N
 // processes in turn (limit 8): an order of events, which a busy machine
 // that slows every process, or stalls the one holding the lock, leaves as
-// it is; and the give-ups, double grants and wrong numbers against 0.
+// it is; the grants that went to the process that had the one before while
+// another waited that had been refused meanwhile and stood out of the
+// processors' queue, in hundredths of all the grants (limit 1.5: a fair
+// queue has none, the program up to one in a hundred; a holder that takes
+// the record again at once, whoever waits, has two or more in a hundred
+// at any load, and the numbers' write lock in memory more than twenty); and
+// the give-ups, double grants and wrong numbers against 0. Its measures are
+// counts of grants, not of work: what a take executes is mostly its waiting
+// and retrying, which the machine's load sets, so it has no instruction
+// line and runs as it is under tools/bench-instructions.sh.
 // The grants given while the waiting process stood in the processors'
 // queue (ready to try, while other programs held every processor) are left
 // out of its wait: workstations each have processors of their own, and
@@ -40,6 +49,7 @@
 #include <chrono>
 #include <random>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <limits>
 #include <unistd.h>
@@ -53,6 +63,9 @@ const QString kRegister = QStringLiteral("BENCH");
 const QString kYear = QStringLiteral("2026");
 // The most a take's p99 wait may be, in the rounds of a fair queue.
 constexpr double kP99Limit = 8.0;
+// The most grants, in hundredths of all, that may pass over a waiter free
+// to take its turn (see Retakes).
+constexpr double kPassedOverLimit = 1.5;
 
 // What one process did.
 struct Share
@@ -64,6 +77,10 @@ struct Share
     QList<double> numberWaits; // ms of each take of a number
     QList<qint64> lockTimes; // when each grant came (the machine's monotonic clock, microseconds)
     QList<qint64> numberTimes;
+    QList<qint64> releaseTimes; // when each record granted was let go
+    // When it tried and was refused: a take of the record refused, or a
+    // wait for the database's write lock (each of which the lock files note).
+    QList<qint64> refusals;
     QList<qint32> numbers;
     // The stretches the process stood ready to run while the processors
     // ran other programs (see QueuedStretches): when each ended and how long
@@ -75,13 +92,15 @@ struct Share
 QDataStream &operator<<(QDataStream &out, const Share &share)
 {
     return out << share.grants << share.giveUps << share.doubleGrants << share.lockWaits << share.numberWaits
-               << share.lockTimes << share.numberTimes << share.numbers << share.queuedEnds << share.queuedLengths;
+               << share.lockTimes << share.numberTimes << share.releaseTimes << share.refusals << share.numbers
+               << share.queuedEnds << share.queuedLengths;
 }
 
 QDataStream &operator>>(QDataStream &in, Share &share)
 {
     return in >> share.grants >> share.giveUps >> share.doubleGrants >> share.lockWaits >> share.numberWaits
-           >> share.lockTimes >> share.numberTimes >> share.numbers >> share.queuedEnds >> share.queuedLengths;
+           >> share.lockTimes >> share.numberTimes >> share.releaseTimes >> share.refusals >> share.numbers
+           >> share.queuedEnds >> share.queuedLengths;
 }
 
 LockRequest recordLock()
@@ -173,7 +192,10 @@ int runChild(const QString &folder, int index, int takes)
         const QByteArray held = QFile::encodeName(dir.filePath(QStringLiteral("held")));
 
         QueuedStretches queued(share);
-        Session::setBusyHook([&queued](int) { queued.mark(); });
+        Session::setBusyHook([&queued, &share](int) {
+            queued.mark();
+            share.refusals << clockMicros();
+        });
         touch(dir.filePath(QStringLiteral("ready-%1").arg(index)));
         waitForFile(dir.filePath(QStringLiteral("go-locks")));
         QElapsedTimer timer;
@@ -188,8 +210,10 @@ int runChild(const QString &folder, int index, int takes)
                 } catch (const DbError &) {
                     ++share.giveUps;
                 }
-                if (!granted)
+                if (!granted) {
+                    share.refusals << clockMicros();
                     QThread::usleep(std::uniform_int_distribution<int>(500, 1500)(random));
+                }
             }
             share.lockWaits << double(timer.nsecsElapsed()) / 1e6;
             share.lockTimes << clockMicros();
@@ -214,6 +238,8 @@ int runChild(const QString &folder, int index, int takes)
             } catch (const DbError &) {
                 ++share.giveUps;
             }
+            share.releaseTimes << clockMicros();
+            queued.mark();
         }
 
         touch(dir.filePath(QStringLiteral("locks-done-%1").arg(index)));
@@ -356,6 +382,90 @@ double p99AgainstFairQueue(const QueueWaits &measured, qsizetype processes, cons
     return p99 / double(processes - 1);
 }
 
+// A holder's grant that followed its own last one while another process
+// waited that had tried and been refused while the holder held, and that
+// stood out of the processors' queue from the holder's letting go to its
+// taking again: free to take its turn, it was passed over. A fair queue
+// serves such a waiter first; so does the program, which has the holder
+// that sees a waiter noted let it in first. A waiter the machine held back
+// (standing in the queue) is not counted, so that the count is the
+// program's order alone, which the machine's load does not make.
+struct Retakes
+{
+    qsizetype grants = 0;       // while all were taking
+    qsizetype ownAgain = 0;     // grants that followed the same process's last
+    qsizetype passedOver = 0;   // of those, with a waiter passed over
+
+    // The grants that passed a waiter over, in hundredths of all of them.
+    double percent() const { return grants > 0 ? 100.0 * double(passedOver) / double(grants) : 0.0; }
+};
+
+// Whether `share` stood in the processors' queue at some moment of [from, to].
+bool queuedDuring(const Share &share, qint64 from, qint64 to)
+{
+    for (qsizetype at = 0; at < share.queuedEnds.size(); ++at) {
+        const qint64 end = share.queuedEnds.at(at);
+        const qint64 start = end - share.queuedLengths.at(at);
+        if (start <= to && end >= from)
+            return true;
+    }
+    return false;
+}
+
+// Whether `share` was refused at some moment of [from, to].
+bool refusedDuring(const Share &share, qint64 from, qint64 to)
+{
+    const auto first = std::lower_bound(share.refusals.cbegin(), share.refusals.cend(), from);
+    return first != share.refusals.cend() && *first <= to;
+}
+
+// `held` gives when the holder of the grant at `take` held what the
+// others were refused: a record from its grant to its release; a number's
+// write lock from its asking (where it looked for noted waiters) to its grant.
+Retakes retakesPassingOver(const QList<Share> &shares, QList<qint64> Share::*times, QList<double> Share::*waits,
+                           const std::function<std::pair<qint64, qint64>(const Share &, qsizetype take)> &held)
+{
+    const qint64 cut = lastWhileAllTook(shares, times);
+    struct Grant
+    {
+        qint64 at;
+        int process;
+        qsizetype take;
+    };
+    QList<Grant> grants;
+    for (int process = 0; process < shares.size(); ++process) {
+        const QList<qint64> &granted = shares.at(process).*times;
+        for (qsizetype take = 0; take < granted.size() && granted.at(take) <= cut; ++take)
+            grants.append({granted.at(take), process, take});
+    }
+    std::sort(grants.begin(), grants.end(), [](const Grant &a, const Grant &b) { return a.at < b.at; });
+    Retakes found;
+    found.grants = grants.size();
+    for (qsizetype i = 1; i < grants.size(); ++i) {
+        const Grant &before = grants.at(i - 1);
+        const Grant &again = grants.at(i);
+        if (before.process != again.process)
+            continue;
+        ++found.ownAgain;
+        const auto [heldFrom, letGo] = held(shares.at(before.process), before.take);
+        for (int other = 0; other < shares.size(); ++other) {
+            const Share &share = shares.at(other);
+            const QList<qint64> &granted = share.*times;
+            // Its take under way from before the holder let go to after it took again.
+            const auto next = std::lower_bound(granted.cbegin(), granted.cend(), again.at);
+            if (other == again.process || next == granted.cend())
+                continue;
+            const qint64 asked = *next - qint64((share.*waits).at(next - granted.cbegin()) * 1e3);
+            if (asked <= letGo && refusedDuring(share, qMax(asked, heldFrom), letGo)
+                && !queuedDuring(share, letGo, again.at)) {
+                ++found.passedOver;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 void waitForAll(const QDir &dir, const QString &pattern, int processes, QList<QProcess *> &children)
 {
     for (int i = 0; i < processes; ++i) {
@@ -459,7 +569,23 @@ int main(int argc, char **argv)
         p99AgainstFairQueue(whileAllTook(shares, &Share::lockTimes, &Share::lockWaits), processes, "lock");
     const double numberP99 =
         p99AgainstFairQueue(whileAllTook(shares, &Share::numberTimes, &Share::numberWaits), processes, "number");
+    const Retakes lockRetakes =
+        retakesPassingOver(shares, &Share::lockTimes, &Share::lockWaits, [](const Share &share, qsizetype take) {
+            return std::pair(share.lockTimes.at(take), share.releaseTimes.value(take));
+        });
+    const Retakes numberRetakes =
+        retakesPassingOver(shares, &Share::numberTimes, &Share::numberWaits, [](const Share &share, qsizetype take) {
+            return std::pair(share.numberTimes.at(take) - qint64(share.numberWaits.at(take) * 1e3),
+                             share.numberTimes.at(take));
+        });
+    for (const auto &[what, retakes] : {std::pair("lock", lockRetakes), std::pair("number", numberRetakes)}) {
+        std::printf("%s: %lld grants, %lld to the same process again, %lld of them passing over a waiter that was "
+                    "refused while it held and stood out of the processors' queue\n",
+                    what, qlonglong(retakes.grants), qlonglong(retakes.ownAgain), qlonglong(retakes.passedOver));
+    }
     ok = bench::result("contention-lock-p99", lockP99, kP99Limit) && ok;
+    ok = bench::result("contention-lock-passed-over", lockRetakes.percent(), kPassedOverLimit) && ok;
+    ok = bench::result("contention-number-passed-over", numberRetakes.percent(), kPassedOverLimit) && ok;
     ok = bench::result("contention-number-p99", numberP99, kP99Limit) && ok;
     ok = bench::result("contention-give-ups", giveUps, 0.0) && ok;
     ok = bench::result("contention-double-grants", doubleGrants, 0.0) && ok;

@@ -6,7 +6,8 @@
 // Both are work of the processor in this process, each timed by the
 // processor time it took. Prints "RESULT login" (the ratio of each side's
 // fastest rounds) and "RESULT login-rounds" (that of the rounds as a whole,
-// bench::Comparison), limit 1.2.
+// bench::Comparison), limit 1.2; under tools/bench-instructions.sh "RESULT
+// login-instructions", the instructions of two rounds of each side.
 //
 //   build/bench/bench_login [rounds]
 
@@ -25,6 +26,9 @@ using namespace amb;
 
 namespace {
 
+// The most the check may run in instructions against libcrypto's alone.
+constexpr double kInstructionsLimit = 1.02;
+
 bool bareCheck(const QByteArray &password, const QByteArray &salt, int iterations, const QByteArray &expected)
 {
     unsigned char key[32];
@@ -40,10 +44,12 @@ bool bareCheck(const QByteArray &password, const QByteArray &salt, int iteration
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     QCoreApplication app(argc, argv);
     // Rounds enough that the fastest quarter of each side holds still on a
-    // machine whose other programs cut every check into many time slices.
-    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 61;
+    // machine whose other programs cut every check into many time slices;
+    // while the run counts instructions, which repeat, a few.
+    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::rounds(61, 2);
     const QString password = QStringLiteral("Perù è bello!");
     const QString stored = PasswordHash::make(password);
     const QStringList parts = stored.split(QLatin1Char('$'));
@@ -60,11 +66,11 @@ int main(int argc, char **argv)
 
     bool accepted = true;
     const bench::Comparison measured = bench::compare(
-        rounds, [&] { return bench::cpuMillis([&] { accepted &= bareCheck(bytes, salt, iterations, expected); }); },
-        [&] { return bench::cpuMillis([&] { accepted &= PasswordHash::verify(password, stored); }); });
+        rounds, [&] { return bench::sample([&] { accepted &= bareCheck(bytes, salt, iterations, expected); }); },
+        [&] { return bench::sample([&] { accepted &= PasswordHash::verify(password, stored); }); });
     if (!accepted)
         return 1;
     std::printf("password check, %d iterations, fastest of %d rounds: %.1f ms CPU, libcrypto alone %.1f ms CPU\n",
                 iterations, rounds, measured.oursFastest(), measured.bareFastest());
-    return bench::result("login", measured, 1.2) ? 0 : 1;
+    return bench::result("login", measured, {1.2, kInstructionsLimit}) ? 0 : 1;
 }

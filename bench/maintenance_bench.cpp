@@ -15,7 +15,10 @@
 // against its limit. Prints those times with their spread and the machine's
 // load, and the RESULT lines (bench::result); exits with 1 when a ratio is
 // over its limit or when the two sides did not do the same work. Both sides
-// run in one process, set up as Torvane sets up its own.
+// run in one process, set up as Torvane sets up its own. Under
+// tools/bench-instructions.sh each measure counts instead the instructions
+// of two rounds of each side on an archive of 10 MB, zip's counted whole
+// ("<name>-instructions"; the compaction's once).
 //
 //   build/bench/bench_maintenance [backup] [compaction] [update]
 #include "ArchiveCompaction.h"
@@ -49,6 +52,15 @@ constexpr int kRounds = 21;
 // The compaction's rounds are a fraction of a second: more of them.
 constexpr int kCompactionRounds = 41;
 constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
+// While the run counts instructions, a round runs some fifty times slower
+// and a count repeats: a few rounds, on an archive of 10 MB.
+constexpr int kCountedRounds = 2;
+constexpr qint64 kCountedTargetBytes = 10LL * 1024 * 1024;
+// The most each measure may run in instructions against its bare side.
+constexpr double kBackupInstructions = 9.99;
+constexpr double kCompactionInstructions = 9.99;
+constexpr double kUpdateInstructions = 9.99;
+
 
 QByteArray digest(const QString &path)
 {
@@ -78,7 +90,8 @@ void grow(const QString &path, const QString &password)
             "'LOCALITA ' || (i % 900), 'IT', 'MB', '20900', '039 ' || (100000 + i), "
             "printf('%011d', i * 7), printf('CF%014d', i), 'cliente' || i || '@esempio.it', "
             "'Note del cliente ' || hex(randomblob(10)), i % 20, i * 10 FROM n"));
-        for (int batch = 1; QFileInfo(path).size() < kTargetBytes; ++batch) {
+        const qint64 target = bench::timedOrCounted(kTargetBytes, kCountedTargetBytes);
+        for (int batch = 1; QFileInfo(path).size() < target; ++batch) {
             Sql::exec(database, QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
                 "INSERT INTO main.FATVERig (DataReg, NumInt, Riga, Deposito, TipoRiga, idArticolo, Descrizione, UM, "
@@ -138,16 +151,15 @@ QList<QPair<QString, qint64>> zipContent(const QString &path)
     return content;
 }
 
-bool report(const char *what, const QList<double> &oursTimes, const QList<double> &bareTimes, double limit)
+bool report(const char *what, const bench::Comparison &measured, bench::Limits limits)
 {
-    const double ours = bench::fastest(oursTimes);
-    const double bare = bench::fastest(bareTimes);
-    const bench::Comparison measured{bareTimes, oursTimes};
-    const auto [oursLeast, oursMost] = std::minmax_element(oursTimes.begin(), oursTimes.end());
-    const auto [bareLeast, bareMost] = std::minmax_element(bareTimes.begin(), bareTimes.end());
-    std::printf("%-15s ours %7.1f ms (%.0f..%.0f)   bare %7.1f ms (%.0f..%.0f)\n", what, ours, *oursLeast, *oursMost,
-                bare, *bareLeast, *bareMost);
-    return bench::result(what, measured, limit);
+    if (!bench::instructions::counting()) {
+        const auto [oursLeast, oursMost] = std::minmax_element(measured.oursMs.begin(), measured.oursMs.end());
+        const auto [bareLeast, bareMost] = std::minmax_element(measured.bareMs.begin(), measured.bareMs.end());
+        std::printf("%-15s ours %7.1f ms (%.0f..%.0f)   bare %7.1f ms (%.0f..%.0f)\n", what, measured.oursFastest(),
+                    *oursLeast, *oursMost, measured.bareFastest(), *bareLeast, *bareMost);
+    }
+    return bench::result(what, measured, limits);
 }
 
 void printLoad(const char *when)
@@ -161,9 +173,14 @@ void printLoad(const char *when)
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     if (!Session::useFromSeveralThreads())
         fail(QStringLiteral("SQLite was set up before the benchmark began"));
     QCoreApplication app(argc, argv);
+    const int rounds = bench::rounds(kRounds, kCountedRounds);
+    // An odd count: the last round takes the bare copy first and compacts
+    // after it, as the check of the two files below asks.
+    const int compactionRounds = bench::rounds(kCompactionRounds, kCountedRounds) | 1;
     printLoad("at the start");
     const QString built = QStringLiteral(AMB_BENCH_PROGRAM_DIR);
     const QString demo = QStringLiteral(AMB_BENCH_DEMO_DIR);
@@ -190,29 +207,30 @@ int main(int argc, char **argv)
     if (wanted("backup")) {
         const QString ours = folder.filePath(QStringLiteral("ours.zip"));
         const QString bare = folder.filePath(QStringLiteral("bare.zip"));
-        QList<double> oursTimes, bareTimes;
-        for (int round = 0; round < kRounds; ++round) {
+        bench::Comparison measured;
+        const auto zipCommand = bench::instructions::countedProgram(
+            QStringLiteral("zip"), {QStringLiteral("-6"), QStringLiteral("-q"), bare, QStringLiteral("data.mdb"),
+                                    QStringLiteral("locdata.mdb"), QStringLiteral("user.mdb")});
+        for (int round = 0; round < rounds; ++round) {
             inTurn(
                 round,
                 [&] {
                     QFile::remove(bare);
-                    bareTimes << bench::cpuMillis([&] {
+                    measured.addBare(bench::sample([&] {
                         QProcess zip;
                         zip.setWorkingDirectory(folder.path());
-                        zip.start(QStringLiteral("zip"), {QStringLiteral("-6"), QStringLiteral("-q"), bare,
-                                                          QStringLiteral("data.mdb"), QStringLiteral("locdata.mdb"),
-                                                          QStringLiteral("user.mdb")});
+                        zip.start(zipCommand.first, zipCommand.second);
                         if (!zip.waitForFinished(-1) || zip.exitCode() != 0)
                             fail(QStringLiteral("zip failed"));
-                    });
+                    }));
                 },
-                [&] { oursTimes << bench::cpuMillis([&] { BackupArchive::create(folder.path(), ours); }); });
+                [&] { measured.addOurs(bench::sample([&] { BackupArchive::create(folder.path(), ours); })); });
         }
         if (zipContent(ours) != zipContent(bare))
             fail(QStringLiteral("backup: the two archives differ in content"));
         std::printf("backup: ours %.1f MB, zip -6 %.1f MB\n", double(QFileInfo(ours).size()) / 1048576.0,
                     double(QFileInfo(bare).size()) / 1048576.0);
-        within &= report("backup", oursTimes, bareTimes, 1.25);
+        within &= report("backup", measured, {1.25, kBackupInstructions});
         QFile::remove(ours);
         QFile::remove(bare);
     }
@@ -226,16 +244,31 @@ int main(int argc, char **argv)
         const QString bareNew = folder.filePath(QStringLiteral("bare-new.mdb"));
         // The first round's bare copy has a file to replace, as ours has.
         QFile::copy(data, bare);
-        QList<double> oursTimes, bareTimes, oursCpu, bareCpu;
-        const auto keep = [](const bench::Cost &spent, QList<double> &times, QList<double> &cpu) {
-            times << spent.unqueuedMs();
-            cpu << spent.cpuMs;
+        // In time less the queue and in processor time; or in instructions.
+        bench::Comparison time, cpu;
+        const auto keep = [](const std::function<void()> &work, bench::Comparison &time, bench::Comparison &cpu,
+                             bool bare) {
+            bench::Sample unqueued, processor;
+            if (bench::instructions::counting()) {
+                processor.instructions = bench::instructions::count(work);
+            } else {
+                const bench::Cost spent = bench::cost(work);
+                unqueued.ms = spent.unqueuedMs();
+                processor.ms = spent.cpuMs;
+            }
+            if (bare) {
+                time.addBare(unqueued);
+                cpu.addBare(processor);
+            } else {
+                time.addOurs(unqueued);
+                cpu.addOurs(processor);
+            }
         };
-        for (int round = 0; round < kCompactionRounds; ++round) {
+        for (int round = 0; round < compactionRounds; ++round) {
             inTurn(
                 round,
                 [&] {
-                    keep(bench::cost([&] {
+                    keep([&] {
                              {
                                  QSqlDatabase database = Session::open(QStringLiteral("vacuum"), data, {}, password);
                                  Sql::exec(database, QStringLiteral("VACUUM main INTO ?"), {bareNew});
@@ -247,16 +280,20 @@ int main(int argc, char **argv)
                              if (fd < 0 || ::fsync(fd) != 0)
                                  fail(QStringLiteral("compaction: the folder was not synced"));
                              ::close(fd);
-                         }),
-                         bareTimes, bareCpu);
+                         },
+                         time, cpu, true);
                 },
-                [&] { keep(bench::cost([&] { ArchiveCompaction::compact(data, copy, password); }), oursTimes, oursCpu); });
+                [&] { keep([&] { ArchiveCompaction::compact(data, copy, password); }, time, cpu, false); });
         }
         // The archive was compact already: both sides wrote the same file.
         if (digest(data) != digest(bare))
             fail(QStringLiteral("compaction: the compacted archive and the bare copy differ"));
-        within &= report("compaction-cpu", oursCpu, bareCpu, 1.2);
-        within &= report("compaction-time", oursTimes, bareTimes, 1.2);
+        if (bench::instructions::counting()) {
+            within &= report("compaction", cpu, {1.2, kCompactionInstructions});
+        } else {
+            within &= report("compaction-cpu", cpu, {1.2, kCompactionInstructions});
+            within &= report("compaction-time", time, {1.2, kCompactionInstructions});
+        }
         QFile::remove(bare);
     }
 
@@ -278,26 +315,26 @@ int main(int argc, char **argv)
         const QString bare = folder.filePath(QStringLiteral("bare.mdb"));
         const qint64 expected = rows(data, password);
         SilentView view;
-        QList<double> oursTimes, bareTimes;
-        for (int round = 0; round < kRounds; ++round) {
+        bench::Comparison measured;
+        for (int round = 0; round < rounds; ++round) {
             inTurn(
                 round,
                 [&] {
                     QFile::remove(bare);
                     QFile::copy(pristine, bare);
-                    bareTimes << bench::cpuMillis([&] { bareUpdate(bare, data, password); });
+                    measured.addBare(bench::sample([&] { bareUpdate(bare, data, password); }));
                 },
                 [&] {
                     QFile::copy(pristine, copy);
-                    oursTimes << bench::cpuMillis([&] {
+                    measured.addOurs(bench::sample([&] {
                         if (ArchiveUpdate(data, copy, password, &view).run() != ArchiveUpdate::Result::Updated)
                             fail(QStringLiteral("update refused"));
-                    });
+                    }));
                 });
         }
         if (rows(data, password) != expected || rows(bare, password) != expected)
             fail(QStringLiteral("update: the rows carried differ"));
-        within &= report("update", oursTimes, bareTimes, 2.0);
+        within &= report("update", measured, {2.0, kUpdateInstructions});
     }
     printLoad("at the end");
     return within ? 0 : 1;

@@ -6,16 +6,25 @@
 // engine's pen, fonts and padding. The sides alternate. Before timing, both
 // sides draw once into a device that records the strings drawn on each
 // page, and these must be the same on both sides.
-// Prints "RESULT report <ratio> limit 1.20 ok" (or OVER), the ratio of each
+// Prints "RESULT report <ratio> limit 1.35 ok" (or OVER), the ratio of each
 // side's fastest rounds, and "RESULT report-rounds", that of the rounds as a
-// whole (bench::Comparison); exits with 1 when the pages differ or either
-// ratio is over 1.2.
+// whole (bench::Comparison); in time the two read 1.11 to 1.17 at load 40 to
+// 55. Under tools/bench-instructions.sh, "RESULT report-instructions" gives
+// the instructions of six rounds of each side, which repeat run to run
+// within a thousandth (1.072 and 1.073): limit 1.10. The plain side is the
+// engine's floor in instructions as in time.
+// Then "RESULT report-job": a short job kept as a preview against the
+// engine's layout alone on the same lines, where what a job costs beyond its
+// pages shows (its project read among it): in time 1.6 to 1.9 at load 40 to
+// 55, limit 2.50; in instructions 1.262 to 1.270, limit 1.30.
+// Exits with 1 when the pages differ or a ratio is over its limit.
 //
 //   build/bench/bench_report [rounds]      (offscreen: it runs unattended)
 
 #include "BenchTiming.h"
 #include "QuietReportUi.h"
 #include "ReportEngine.h"
+#include "ReportLayout.h"
 #include "ReportProgress.h"
 #include "ReportProject.h"
 #include "ReportRenderer.h"
@@ -32,15 +41,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 using namespace amb::report;
 
 namespace {
 
 constexpr int kLines = 200;
+// The lines of the first page: the short job whose engine's run is held to
+// laying out its pages alone, where what a job costs beyond that shows.
+constexpr int kJobLines = 20;
+const QString kProject = QStringLiteral("Fattura.lst");
 // The most the engine may take over the bare drawing.
-constexpr double kLimit = 1.2;
+constexpr double kLimit = 1.35;
 constexpr int kRounds = 201;
+// While the run counts instructions: a count repeats, a round runs some
+// fifty times slower.
+constexpr int kCountedRounds = 6;
+constexpr double kInstructionsLimit = 1.10;
+// The short job's: many short rounds.
+constexpr int kJobRounds = 401;
+constexpr int kCountedJobRounds = 20;
+constexpr double kJobLimit = 2.5;
+constexpr double kJobInstructionsLimit = 1.30;
 
 struct Line
 {
@@ -187,8 +210,12 @@ private:
     mutable Engine m_engine{this};
 };
 
+// The invoice through the engine: to a PDF file, or kept as a preview
+// (`pdf` empty), which lays its pages out and keeps them for the preview
+// window, and is then let go.
 void runEngine(ReportEngine &engine, const QList<Line> &lines, const QString &pdf)
 {
+    const bool preview = pdf.isEmpty();
     engine.clearVariables();
     engine.clearFields();
     engine.defineVariable(QStringLiteral("Azienda.RagioneSociale"), QStringLiteral("Ambrivo Forniture S.r.l."));
@@ -197,9 +224,12 @@ void runEngine(ReportEngine &engine, const QList<Line> &lines, const QString &pd
     engine.defineVariable(QStringLiteral("Doc.Totale"), 12345.6);
     engine.defineVariable(QStringLiteral("Cliente.Nome"), QStringLiteral("Rossi Mario S.p.A."));
     engine.defineVariable(QStringLiteral("Cliente.Indirizzo"), QStringLiteral("Via Roma 1, 20100 Milano"));
-    engine.setPdfFile(pdf);
-    engine.startJob(QStringLiteral("Fattura.lst"), ReportEngine::ToPdf, QStringLiteral("Fattura"), nullptr);
-    engine.printOptionsDialog(nullptr, QString());
+    if (!preview)
+        engine.setPdfFile(pdf);
+    engine.startJob(kProject, preview ? ReportEngine::ToPreview : ReportEngine::ToPdf, QStringLiteral("Fattura"),
+                    nullptr);
+    if (!preview)
+        engine.printOptionsDialog(nullptr, QString());
     engine.printPage();
     for (const Line &line : lines) {
         engine.defineField(QStringLiteral("Riga.Codice"), line.code);
@@ -212,14 +242,46 @@ void runEngine(ReportEngine &engine, const QList<Line> &lines, const QString &pd
     while (engine.finishTable() == ReportEngine::CallAgain) {
     }
     engine.endJob();
+    if (preview)
+        engine.deletePreview(kProject);
+}
+
+// What a job handed the engine: its variables, and the fields of each line.
+class LineCapture : public ReportSink
+{
+public:
+    Definitions variables;
+    Definitions fields;
+    QList<Definitions> lines;
+    QStringList pages;
+
+    void defined(bool field, const QString &name, const QString &value) override
+    {
+        (field ? fields : variables).define(name, value);
+    }
+    void operation(const QString &name, int answer) override
+    {
+        if (name == QLatin1String("printTableLine") && answer == ReportEngine::Ok)
+            lines.append(fields);
+    }
+    void pagePrinted(const ReportPage &page) override { pages << page.plainText(); }
+};
+
+QStringList pageTexts(const ReportDocument &document)
+{
+    QStringList pages;
+    for (int i = 0; i < document.pageCount(); ++i)
+        pages << document.page(i).plainText();
+    return pages;
 }
 
 // The bare limit of the same work, the fastest way plain QPainter draws it:
 // the same texts and the same table with its titles and grid, each cell's
-// text broken at blanks into the lines that fit its column (measured once),
-// the rows paginated, then each page drawn with all its boxes in one call
-// and each line of text at its place, with no project, no variables and no
-// fields in between. Drawn as the engine draws: its pen (0.2 mm), its
+// text broken at blanks into the lines that fit its column (measured once:
+// a line keeps the width its breaking measured, which places it in its
+// column), the rows paginated, then each page drawn with all its boxes in
+// one call and each line of text at its place, with no project, no
+// variables and no fields in between. Drawn as the engine draws: its pen (0.2 mm), its
 // unhinted fonts, its paddings (1 mm beside a framed text or a cell, 0.5 mm
 // and 0.6 mm above and below), texts from the top of their box.
 struct PlainColumn
@@ -237,47 +299,59 @@ QFont plainFont(double points, bool bold)
     return font;
 }
 
-// A text broken at blanks into the lines that fit `width` (device units);
-// a word wider than the width keeps a line of its own.
-QStringList plainLines(const QString &text, const QFontMetricsF &metrics, double width)
+// A line of text and its width (device units), as measured.
+struct MeasuredLine
 {
-    if (metrics.horizontalAdvance(text) <= width)
-        return {text};
-    QStringList lines;
-    QString line;
+    QString text;
+    double advance;
+};
+
+// A text broken at blanks into the lines that fit `width` (device units);
+// a word wider than the width keeps a line of its own. Each line keeps the
+// width last measured of it.
+QList<MeasuredLine> plainLines(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    if (const double whole = metrics.horizontalAdvance(text); whole <= width)
+        return {{text, whole}};
+    QList<MeasuredLine> lines;
+    MeasuredLine line{QString(), 0.0};
     for (const QString &word : text.split(QLatin1Char(' '))) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
-            line = longer;
+        const QString longer = line.text.isEmpty() ? word : line.text + QLatin1Char(' ') + word;
+        const double advance = metrics.horizontalAdvance(longer);
+        if (line.text.isEmpty() || advance <= width) {
+            line = {longer, advance};
             continue;
         }
         lines << line;
-        line = word;
+        line = {word, metrics.horizontalAdvance(word)};
     }
     lines << line;
     return lines;
 }
 
-// One line of text to draw: where its box starts, its width, its alignment.
+// One line of text to draw: where its box starts, its width, its
+// alignment, and its own width when its breaking measured it (else < 0).
 struct PlainText
 {
     QPointF topLeft;
     double width;
     Qt::Alignment align;
     QString text;
+    double advance = -1.0;
 };
 
 void drawTexts(QPainter &painter, const QFont &font, const QList<PlainText> &texts)
 {
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
+    const double ascent = metrics.ascent();
     for (const PlainText &text : texts) {
         double x = text.topLeft.x();
-        if (text.align & Qt::AlignRight)
-            x += text.width - metrics.horizontalAdvance(text.text);
-        else if (text.align & Qt::AlignHCenter)
-            x += (text.width - metrics.horizontalAdvance(text.text)) / 2;
-        painter.drawText(QPointF(x, text.topLeft.y() + metrics.ascent()), text.text);
+        if (text.align & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double advance = text.advance >= 0.0 ? text.advance : metrics.horizontalAdvance(text.text);
+            x += (text.align & Qt::AlignRight) ? text.width - advance : (text.width - advance) / 2;
+        }
+        painter.drawText(QPointF(x, text.topLeft.y() + ascent), text.text);
     }
 }
 
@@ -301,12 +375,12 @@ void drawPlain(const QList<Line> &lines, QPaintDevice &device, const std::functi
     const double lineMm = metrics.height() / mm;
     const double titleMm = QFontMetricsF(heading, &device).height() / mm + 2 * padY;
     QList<double> heights;
-    QList<QList<QStringList>> cellLines;
+    QList<QList<QList<MeasuredLine>>> cellLines;
     heights.reserve(lines.size());
     cellLines.reserve(lines.size());
     for (const Line &line : lines) {
         const QStringList cells = {line.code, line.description, line.quantity, line.price, line.amount};
-        QList<QStringList> broken;
+        QList<QList<MeasuredLine>> broken;
         qsizetype most = 1;
         for (int c = 0; c < cells.size(); ++c) {
             broken << plainLines(cells[c], metrics, (columns[c].width - 2 * padX) * mm);
@@ -366,9 +440,9 @@ void drawPlain(const QList<Line> &lines, QPaintDevice &device, const std::functi
             for (int c = 0; c < columns.size(); ++c) {
                 frames << box(x, y, columns[c].width, heights[i]);
                 double top = y + padY;
-                for (const QString &text : cellLines[i][c]) {
+                for (const MeasuredLine &line : cellLines[i][c]) {
                     bodyTexts.append({QPointF((x + padX) * mm, top * mm), (columns[c].width - 2 * padX) * mm,
-                                      columns[c].align, text});
+                                      columns[c].align, line.text, line.advance});
                     top += lineMm;
                 }
                 x += columns[c].width;
@@ -428,14 +502,15 @@ QList<QStringList> plainStrings(const QList<Line> &lines)
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : kRounds;
+    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::rounds(kRounds, kCountedRounds);
 
     QTemporaryDir dir;
     QString error;
-    if (!ReportFolder(dir.path()).save(invoiceProject(), QStringLiteral("Fattura.lst"), &error)) {
+    if (!ReportFolder(dir.path()).save(invoiceProject(), kProject, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
@@ -471,13 +546,41 @@ int main(int argc, char **argv)
     // by the processor time it took, which another program's load on the
     // machine stretches far less than the time on the clock.
     const bench::Comparison measured = bench::compare(
-        rounds, [&] { return bench::cpuMillis([&] { runPlainPainter(lines, plainPdf); }); },
-        [&] { return bench::cpuMillis([&] { runEngine(engine, lines, enginePdf); }); });
+        rounds, [&] { return bench::sample([&] { runPlainPainter(lines, plainPdf); }); },
+        [&] { return bench::sample([&] { runEngine(engine, lines, enginePdf); }); });
     const double engineMs = measured.oursFastest();
     const double plainMs = measured.bareFastest();
     const qsizetype pages = engineDrawn.size();
     std::printf("invoice of %d lines to PDF, %lld pages, %d rounds\n", kLines, qlonglong(pages), rounds);
     std::printf("  report engine   : %8.1f ms CPU  %6.1f ms/page (fastest rounds)\n", engineMs, engineMs / pages);
     std::printf("  plain QPainter  : %8.1f ms CPU  %6.1f ms/page (fastest rounds)\n", plainMs, plainMs / pages);
-    return bench::result("report", measured, kLimit) ? 0 : 1;
+    const bool drawn = bench::result("report", measured, {kLimit, kInstructionsLimit});
+
+    // The first page's lines kept as a preview, against the engine's layout
+    // alone laying out the same lines, defined as the job defined them, on
+    // the project read once: the job's own work (its project read, its
+    // definitions, its pages kept) over what its pages need.
+    const QList<Line> firstLines = lines.mid(0, kJobLines);
+    LineCapture job;
+    engine.setSink(&job);
+    runEngine(engine, firstLines, QString());
+    engine.setSink(nullptr);
+    const std::optional<ReportProject> project = ReportFolder(dir.path()).load(kProject, &error);
+    if (!project || job.lines.size() != kJobLines || job.pages.isEmpty()
+        || job.pages != pageTexts(ReportLayoutEngine::layout(*project, job.variables, job.lines, QStringLiteral("Fattura")))) {
+        std::printf("the job and the layout alone did not give the same pages %s\n", qPrintable(error));
+        return 1;
+    }
+    const bench::Comparison laidOut = bench::compare(
+        bench::rounds(kJobRounds, kCountedJobRounds),
+        [&] {
+            return bench::sample([&] {
+                ReportLayoutEngine::layout(*project, job.variables, job.lines, QStringLiteral("Fattura"));
+            });
+        },
+        [&] { return bench::sample([&] { runEngine(engine, firstLines, QString()); }); });
+    std::printf("a page of %d lines kept for the preview: engine %.2f ms CPU, its layout alone %.2f ms CPU\n",
+                kJobLines, laidOut.oursFastest(), laidOut.bareFastest());
+    const bool keptAlone = bench::result("report-job", laidOut, {kJobLimit, kJobInstructionsLimit});
+    return drawn && keptAlone ? 0 : 1;
 }

@@ -16,7 +16,9 @@
 // Both sizes are checked to end with every row in the grid and the same
 // totals a row's amounts make. Prints each size's time and the two RESULT
 // lines of each measure (the fastest quarter, and "-rounds", the rounds as a
-// whole); exits with 1 when a ratio is over its limit.
+// whole); exits with 1 when a ratio is over its limit. Under
+// tools/bench-instructions.sh, "<name>-instructions", the same ratio in
+// instructions, on documents of 50, 100 and 400 rows, one round.
 //
 //   build/bench/bench_rows [entered] [notes] [--rounds N]
 // runs the measures named (both when none is), with N rounds instead of
@@ -47,13 +49,27 @@ using namespace amb::invoicing;
 
 namespace {
 
-constexpr int kSizes[] = {250, 1000, 4000};
+constexpr int kTimedSizes[] = {250, 1000, 4000};
+// While the run counts instructions a row costs some fifty times as much:
+// smaller documents, four times as long as each other again.
+constexpr int kCountedSizes[] = {50, 100, 400};
 constexpr int kSizeCount = 3;
+// The sizes of this run.
+const int *sizes()
+{
+    return bench::timedOrCounted<const int *>(kTimedSizes, kCountedSizes);
+}
 constexpr int kShort = 1; // the 1,000-row document
 constexpr int kLong = 2;  // the 4,000-row document
 // Rounds of each measure: a round enters 5,250 rows one by one.
 constexpr int kEnteredRounds = 9;
 constexpr int kNotesRounds = 21;
+constexpr int kCountedRounds = 1;
+constexpr double kLimit = 1.5;
+// The most each measure may run in instructions against its bare limit: a
+// few per cent above what the code counts today, which repeats.
+constexpr double kEnteredInstructions = 1.05;
+constexpr double kNotesInstructions = 1.04;
 // The rows of a delivery note, and with its reference row in the invoice.
 constexpr int kNoteRows = 49;
 constexpr int kRowsPerNote = kNoteRows + 1;
@@ -124,17 +140,17 @@ QString enteredTaxable(int rows)
     return Amounts::plainText(32.0 * rows + 32.0 * (rows / 2));
 }
 
-// The processor milliseconds of a document of `rows` rows entered one by one.
-double enterDocument(DocumentEditor &editor, QComboBox *types, int rows)
+// What a document of `rows` rows entered one by one cost.
+bench::Sample enterDocument(DocumentEditor &editor, QComboBox *types, int rows)
 {
     newInvoice(editor);
-    const double ms = bench::cpuMillis([&] {
+    const bench::Sample taken = bench::sample([&] {
         for (int riga = 1; riga <= rows; ++riga)
             enterRow(editor, types, riga);
     });
     checkShown(editor, rows, enteredTaxable(rows));
     abandon(editor);
-    return ms;
+    return taken;
 }
 
 // The delivery notes of customer 1, yesterday, numbered from 1: as many as
@@ -142,7 +158,7 @@ double enterDocument(DocumentEditor &editor, QComboBox *types, int rows)
 QList<ChosenNote> storeNotes(const QSqlDatabase &database)
 {
     const QDate day = Clock::today().addDays(-1);
-    const int notes = kSizes[kLong] / kRowsPerNote;
+    const int notes = sizes()[kLong] / kRowsPerNote;
     QList<ChosenNote> chosen;
     Transaction transaction(database);
     for (int note = 1; note <= notes; ++note) {
@@ -164,43 +180,60 @@ QList<ChosenNote> storeNotes(const QSqlDatabase &database)
     return chosen;
 }
 
-// The processor milliseconds of a document of `rows` rows brought in from
-// delivery notes.
-double importDocument(DocumentEditor &editor, const QList<ChosenNote> &notes, int rows)
+// What a document of `rows` rows brought in from delivery notes cost.
+bench::Sample importDocument(DocumentEditor &editor, const QList<ChosenNote> &notes, int rows)
 {
     newInvoice(editor);
     DeliveryNoteImportPart *part = editor.controller().behaviour().find<DeliveryNoteImportPart>();
     const QList<ChosenNote> chosen = notes.mid(0, rows / kRowsPerNote);
-    const double ms = bench::cpuMillis([&] { part->appendRows(chosen); });
+    const bench::Sample taken = bench::sample([&] { part->appendRows(chosen); });
     checkShown(editor, rows, Amounts::plainText(5.0 * kNoteRows * double(chosen.size())));
     abandon(editor);
-    return ms;
+    return taken;
 }
 
 // Rounds of the three sizes, each round taking them in another order; the
 // long document's times against four times the short one's.
-bench::Comparison measure(const char *name, int rounds, const std::function<double(int rows)> &document)
+bench::Comparison measure(const char *name, int rounds, const std::function<bench::Sample(int rows)> &document)
 {
-    QList<double> times[kSizeCount];
+    QList<bench::Sample> taken[kSizeCount];
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < kSizeCount; ++step) {
             const int size = (round + step) % kSizeCount;
-            times[size] << document(kSizes[size]);
+            taken[size] << document(sizes()[size]);
         }
     }
-    for (int size = 0; size < kSizeCount; ++size)
-        std::printf("%s: %5d righe in %.1f ms di processore (%.3f ms a riga)\n", name, kSizes[size],
-                    bench::fastest(times[size]), bench::fastest(times[size]) / kSizes[size]);
-    QList<double> linear;
-    for (double ms : times[kShort])
-        linear << ms * kSizes[kLong] / kSizes[kShort];
-    return bench::Comparison{linear, times[kLong]};
+    QList<double> times[kSizeCount];
+    for (int size = 0; size < kSizeCount; ++size) {
+        double instructions = 0.0;
+        for (const bench::Sample &one : taken[size]) {
+            times[size] << one.ms;
+            instructions += one.instructions;
+        }
+        if (bench::instructions::counting())
+            std::printf("%s: %5d righe, %.0f istruzioni a riga\n", name, sizes()[size],
+                        instructions / double(taken[size].size()) / sizes()[size]);
+        else
+            std::printf("%s: %5d righe in %.1f ms di processore (%.3f ms a riga)\n", name, sizes()[size],
+                        bench::fastest(times[size]), bench::fastest(times[size]) / sizes()[size]);
+    }
+    // The long document against the short one's cost as many times over as
+    // it is longer.
+    const double longer = double(sizes()[kLong]) / sizes()[kShort];
+    bench::Comparison measured;
+    for (qsizetype round = 0; round < taken[kShort].size(); ++round) {
+        const bench::Sample &one = taken[kShort].at(round);
+        measured.addBare({one.ms * longer, one.instructions * longer});
+        measured.addOurs(taken[kLong].at(round));
+    }
+    return measured;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     bench::Application app(argc, argv);
     QStringList wanted;
     int rounds = 0;
@@ -221,15 +254,17 @@ int main(int argc, char **argv)
         editor.show();
         auto *types = editor.findChild<QComboBox *>(QStringLiteral("CBTipoRiga"));
         if (runs("entered")) {
-            const bench::Comparison measured = measure("righe inserite", rounds > 0 ? rounds : kEnteredRounds,
-                                         [&](int rows) { return enterDocument(editor, types, rows); });
-            ok = bench::result("rows-entered", measured, 1.5) && ok;
+            const bench::Comparison measured =
+                measure("righe inserite", rounds > 0 ? rounds : bench::rounds(kEnteredRounds, kCountedRounds),
+                        [&](int rows) { return enterDocument(editor, types, rows); });
+            ok = bench::result("rows-entered", measured, {kLimit, kEnteredInstructions}) && ok;
         }
         if (runs("notes")) {
             const QList<ChosenNote> notes = storeNotes(base->database());
-            const bench::Comparison measured = measure("righe dalle bolle", rounds > 0 ? rounds : kNotesRounds,
-                                         [&](int rows) { return importDocument(editor, notes, rows); });
-            ok = bench::result("rows-from-notes", measured, 1.5) && ok;
+            const bench::Comparison measured =
+                measure("righe dalle bolle", rounds > 0 ? rounds : bench::rounds(kNotesRounds, kCountedRounds),
+                        [&](int rows) { return importDocument(editor, notes, rows); });
+            ok = bench::result("rows-from-notes", measured, {kLimit, kNotesInstructions}) && ok;
         }
     }
     base.reset();

@@ -11,8 +11,10 @@
 // Both sides of each measure are checked to read the same documents, and
 // take turns; each is timed in processor time, the measure the ratio of each
 // side's fastest rounds and, in its "-rounds" line, that of the rounds as a
-// whole (bench::Comparison), both against its limit. Prints the RESULT
-// lines; exits with 1 when a ratio is over its limit.
+// whole (bench::Comparison), both against its limit; under
+// tools/bench-instructions.sh, the instructions of twenty rounds of each
+// side ("<name>-instructions") on 200,000 invoices. Prints the RESULT lines;
+// exits with 1 when a ratio is over its limit.
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Clock.h"
@@ -38,11 +40,31 @@ using bench::millis;
 
 namespace {
 
-constexpr int kInvoices = 1000000;
+constexpr int kTimedInvoices = 1000000;
+// While the run counts instructions, which it runs some fifty times slower.
+constexpr int kCountedInvoices = 200000;
+
+int invoiceCount()
+{
+    return bench::timedOrCounted(kTimedInvoices, kCountedInvoices);
+}
 constexpr int kCustomers = 500;
 // Each measure takes a fraction of a millisecond: enough rounds that some
 // of each side run undisturbed on a busy machine.
 constexpr int kRounds = 201;
+// While the run counts instructions: a count repeats, a round runs some
+// fifty times slower.
+constexpr int kCountedRounds = 20;
+// How many rounds of this run.
+int roundCount()
+{
+    return bench::rounds(kRounds, kCountedRounds);
+}
+// The most each measure may run in instructions against its bare side: a
+// few per cent above what the code counts today, which repeats.
+constexpr double kLastInstructions = 1.15;
+constexpr double kDeepInstructions = 1.07;
+constexpr double kYearInstructions = 1.15;
 constexpr int kPage = PagedRecordModel::kDefaultPageSize;
 
 // 1,000,000 sales invoices of this year over 500 customers, a few thousand
@@ -64,7 +86,7 @@ void fillArchive(const QSqlDatabase &database)
                              "TotFATVELire, TotFATVElEURO) "
                              "SELECT date(?, '+' || (i * 365 / ?) || ' days'), 1000 + i, 1000 + i, 'VEN', ?, "
                              "100 + i % ?, 193627, 100 FROM n"),
-              {kInvoices, QStringLiteral("%1-01-01").arg(year), kInvoices, QString::number(year), kCustomers});
+              {invoiceCount(), QStringLiteral("%1-01-01").arg(year), invoiceCount(), QString::number(year), kCustomers});
     transaction.commit();
     Sql::exec(database, QStringLiteral("PRAGMA data.cache_size = -2000"));
     Sql::exec(database, QStringLiteral("ANALYZE data"));
@@ -146,11 +168,11 @@ std::optional<bench::Comparison> searchLast(base::BaseClass &base)
         std::reverse(rows.begin(), rows.end());
         bareLast = numbers(rows);
     };
-    QList<double> bareTimes, ourTimes;
-    for (int round = 0; round <= kRounds; ++round) {
+    bench::Comparison measured;
+    for (int round = 0; round <= roundCount(); ++round) {
         controller->search(true); // back on the first page, not measured
-        bench::inTurn(round, [&] { bareTimes << bench::cpuMillis(bare); },
-                      [&] { ourTimes << bench::cpuMillis([&] { controller->runCommand(QStringLiteral("BUltimo")); }); });
+        bench::inTurn(round, [&] { measured.addBare(bench::sample(bare)); },
+                      [&] { measured.addOurs(bench::sample([&] { controller->runCommand(QStringLiteral("BUltimo")); })); });
         last = numbers(list.records());
         const QString current = controller->searchList().currentRecord().value(QStringLiteral("NumInt")).toString();
         if (last != bareLast || bareLast.size() != kPage || current != bareLast.last()) {
@@ -159,11 +181,9 @@ std::optional<bench::Comparison> searchLast(base::BaseClass &base)
         }
     }
     // The first round warms the caches.
-    bareTimes.removeFirst();
-    ourTimes.removeFirst();
-    const bench::Comparison measured{bareTimes, ourTimes};
+    measured.dropFirstRound();
     const double bareMs = measured.bareFastest(), ourMs = measured.oursFastest();
-    std::printf("\"Ultimo\" su %d fatture: %.3f ms, ultima pagina letta da sola %.3f ms\n", kInvoices, ourMs, bareMs);
+    std::printf("\"Ultimo\" su %d fatture: %.3f ms, ultima pagina letta da sola %.3f ms\n", invoiceCount(), ourMs, bareMs);
     return measured;
 }
 
@@ -176,7 +196,7 @@ std::optional<bench::Comparison> searchDeep(base::BaseClass &base)
     PagedRecordModel &list = controller->searchList().result();
     controller->runCommand(QStringLiteral("BUltimo"));
     // Paged back from the end to 90% of the list (not measured).
-    while (list.rowCount() < kInvoices / 10)
+    while (list.rowCount() < invoiceCount() / 10)
         list.readPageBefore();
     QStringList bareRows;
     QVariantList edge;
@@ -187,22 +207,20 @@ std::optional<bench::Comparison> searchDeep(base::BaseClass &base)
         std::reverse(rows.begin(), rows.end());
         bareRows = numbers(rows);
     };
-    QList<double> bareTimes, ourTimes;
-    for (int round = 0; round <= kRounds; ++round) {
+    bench::Comparison measured;
+    for (int round = 0; round <= roundCount(); ++round) {
         edge = list.keyOf(list.record(0));
         int read = 0;
-        bench::inTurn(round, [&] { bareTimes << bench::cpuMillis(bare); },
-                      [&] { ourTimes << bench::cpuMillis([&] { read = list.readPageBefore(); }); });
+        bench::inTurn(round, [&] { measured.addBare(bench::sample(bare)); },
+                      [&] { measured.addOurs(bench::sample([&] { read = list.readPageBefore(); })); });
         if (read != kPage || numbers(list.records(), 0, kPage) != bareRows) {
             std::fprintf(stderr, "la pagina al 90%% non e' quella letta con la ricerca diretta\n");
             return std::nullopt;
         }
     }
-    bareTimes.removeFirst();
-    ourTimes.removeFirst();
-    const bench::Comparison measured{bareTimes, ourTimes};
+    measured.dropFirstRound();
     const double bareMs = measured.bareFastest(), ourMs = measured.oursFastest();
-    std::printf("pagina al 90%% di %d fatture: %.3f ms, la stessa pagina letta da sola %.3f ms\n", kInvoices, ourMs,
+    std::printf("pagina al 90%% di %d fatture: %.3f ms, la stessa pagina letta da sola %.3f ms\n", invoiceCount(), ourMs,
                 bareMs);
     return measured;
 }
@@ -222,16 +240,15 @@ std::optional<bench::Comparison> searchYear(base::BaseClass &base)
     QStringList ours, bareFirst;
     auto bare = [&] { bareFirst = numbers(plainRows(database, first.sql, first.values)).mid(0, kPage); };
     auto run = [&] { model.setQuery(database, query); };
-    QList<double> bareTimes, ourTimes;
-    for (int round = 0; round <= kRounds; ++round) {
-        bench::inTurn(round, [&] { bareTimes << bench::cpuMillis(bare); }, [&] { ourTimes << bench::cpuMillis(run); });
+    bench::Comparison measured;
+    for (int round = 0; round <= roundCount(); ++round) {
+        bench::inTurn(round, [&] { measured.addBare(bench::sample(bare)); }, [&] { measured.addOurs(bench::sample(run)); });
         if (numbers(model.records()) != bareFirst || bareFirst.size() != kPage) {
             std::fprintf(stderr, "la prima pagina del modello non e' quella della query\n");
             return std::nullopt;
         }
     }
-    bareTimes.removeFirst();
-    ourTimes.removeFirst();
+    measured.dropFirstRound();
 
     // What a user waits for: the search run and its first rows painted.
     QTableView grid;
@@ -240,17 +257,16 @@ std::optional<bench::Comparison> searchYear(base::BaseClass &base)
     grid.resize(900, 600);
     grid.show();
     QList<double> shownTimes;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < roundCount(); ++round) {
         shownTimes << millis([&] {
             controller->search(true);
             grid.viewport()->repaint();
         });
     }
-    const bench::Comparison measured{bareTimes, ourTimes};
     const double bareMs = measured.bareFastest(), ourMs = measured.oursFastest();
     std::printf("prima pagina dell'anno (%d fatture): modello %.3f ms, query da sola %.3f ms; "
                 "prime righe mostrate in %.3f ms\n",
-                kInvoices, ourMs, bareMs, median(shownTimes));
+                invoiceCount(), ourMs, bareMs, median(shownTimes));
     return measured;
 }
 
@@ -258,6 +274,7 @@ std::optional<bench::Comparison> searchYear(base::BaseClass &base)
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     bench::Application app(argc, argv);
 
     ProgramFixture folder;
@@ -265,14 +282,14 @@ int main(int argc, char **argv)
     QElapsedTimer filling;
     filling.start();
     fillArchive(base->database());
-    std::printf("archivio di %d fatture scritto in %.1f s\n", kInvoices, double(filling.elapsed()) / 1000.0);
+    std::printf("archivio di %d fatture scritto in %.1f s\n", invoiceCount(), double(filling.elapsed()) / 1000.0);
     const auto last = searchLast(*base);
     const auto deep = searchDeep(*base);
     const auto year = searchYear(*base);
     bool within = last && deep && year;
-    within = last && bench::result("search-last", *last, 2.0) && within;
-    within = deep && bench::result("search-deep", *deep, 2.0) && within;
-    within = year && bench::result("search-year", *year, 1.5) && within;
+    within = last && bench::result("search-last", *last, {2.0, kLastInstructions}) && within;
+    within = deep && bench::result("search-deep", *deep, {2.0, kDeepInstructions}) && within;
+    within = year && bench::result("search-year", *year, {1.5, kYearInstructions}) && within;
     base.reset();
     return within ? 0 : 1;
 }

@@ -12,7 +12,9 @@
 // large document against a row in the small one (limit 1.5: a row of the
 // large document may cost half as much again, no more), and
 // "RESULT totals-rows-rounds", the same over the recomputes as a whole
-// (bench::Comparison); exits with 1 when either is over.
+// (bench::Comparison); exits with 1 when either is over. Under
+// tools/bench-instructions.sh, "RESULT totals-rows-instructions", the same
+// ratio in the instructions of two rounds of three recomputes.
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Clock.h"
@@ -35,6 +37,14 @@ namespace {
 // recomputes timed in each size of a round.
 constexpr int kRounds = 41;
 constexpr int kRepeats = 20;
+// While the run counts instructions: a count repeats, a recompute runs some
+// fifty times slower.
+constexpr int kCountedRounds = 2;
+constexpr int kCountedRepeats = 3;
+constexpr double kLimit = 1.5;
+// The most the large document may run in instructions against its bare
+// limit: a few per cent above what the code counts today, which repeats.
+constexpr double kInstructionsLimit = 0.87;
 constexpr int kSizes[] = {250, 500, 1000};
 
 // The working copy's rows: four VAT codes and, every seventh row, none.
@@ -61,9 +71,9 @@ void setText(DocumentEditor &editor, const char *name, const QString &text)
 }
 
 // The editor's totals recomputed on `rows` rows just written: the processor
-// milliseconds of each of a few recomputes after a first one, each reading
-// the rows from the table, as a save does.
-QList<double> recompute(DocumentEditor &editor, int rows)
+// milliseconds (or instructions) of each of a few recomputes after a first
+// one, each reading the rows from the table, as a save does.
+QList<bench::Sample> recompute(DocumentEditor &editor, int rows)
 {
     fillRows(editor.workingCopy().database(), rows);
     TotalsPart &totals = editor.controller().behaviour().totals();
@@ -72,9 +82,10 @@ QList<double> recompute(DocumentEditor &editor, int rows)
         totals.refreshTotals();
     };
     fromTheTable();
-    QList<double> times;
-    for (int repeat = 0; repeat < kRepeats; ++repeat)
-        times << bench::cpuMillis(fromTheTable);
+    QList<bench::Sample> times;
+    const int repeats = bench::timedOrCounted(kRepeats, kCountedRepeats);
+    for (int repeat = 0; repeat < repeats; ++repeat)
+        times << bench::sample(fromTheTable);
     return times;
 }
 
@@ -82,6 +93,7 @@ QList<double> recompute(DocumentEditor &editor, int rows)
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     bench::Application app(argc, argv);
 
     ProgramFixture folder;
@@ -105,26 +117,41 @@ int main(int argc, char **argv)
         // The sizes of a round in turn, so that none always runs first; the
         // ratios are those of the sizes' fastest recomputes.
         QList<double> times[3];
-        for (int round = 0; round < kRounds; ++round) {
+        QList<double> counts[3];
+        for (int round = 0; round < bench::rounds(kRounds, kCountedRounds); ++round) {
             for (int step = 0; step < 3; ++step) {
                 const int size = (round + step) % 3;
-                times[size] += recompute(editor, kSizes[size]);
+                for (const bench::Sample &taken : recompute(editor, kSizes[size])) {
+                    times[size] << taken.ms;
+                    counts[size] << taken.instructions;
+                }
             }
         }
+        // Each size's figure: the fastest recomputes' time, or while the run
+        // counts the mean instructions of a recompute.
+        const bool counting = bench::instructions::counting();
+        const auto figure = [&](int size) {
+            return counting ? bench::Comparison::sum(counts[size]) / qMax<qsizetype>(1, counts[size].size())
+                            : bench::fastest(times[size]);
+        };
         for (int size = 0; size < 3; ++size) {
             recompute(editor, kSizes[size]);
-            std::printf("%5d righe: %.3f ms di processore (totale %s euro)\n", kSizes[size], bench::fastest(times[size]),
+            std::printf(counting ? "%5d righe: %.0f istruzioni (totale %s euro)\n"
+                                 : "%5d righe: %.3f ms di processore (totale %s euro)\n",
+                        kSizes[size], figure(size),
                         qPrintable(editor.findChild<QLineEdit *>(QStringLiteral("tTotFattEuro"))->text()));
         }
-        std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", bench::Comparison{times[0], times[1]}.ratio());
-        std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", bench::Comparison{times[1], times[2]}.ratio());
+        std::printf("rapporto 500/250 righe: %.2f (righe x2)\n", figure(1) / qMax(1e-9, figure(0)));
+        std::printf("rapporto 1000/500 righe: %.2f (righe x2)\n", figure(2) / qMax(1e-9, figure(1)));
         // Four times the rows, against four times the small document's time.
-        QList<double> linear;
+        QList<double> linear, linearCounts;
         for (double ms : times[0])
             linear << 4.0 * ms;
-        measured = bench::Comparison{linear, times[2]};
+        for (double count : counts[0])
+            linearCounts << 4.0 * count;
+        measured = bench::Comparison{linear, times[2], linearCounts, counts[2]};
         Sql::exec(base->database(), QStringLiteral("DELETE FROM main.FATVERig"));
     }
     base.reset();
-    return bench::result("totals-rows", measured, 1.5) ? 0 : 1;
+    return bench::result("totals-rows", measured, {kLimit, kInstructionsLimit}) ? 0 : 1;
 }

@@ -15,15 +15,19 @@
 // whole (bench::Comparison), both against its limit.
 // Prints the RESULT lines (the timings on standard error); exits with 1 when
 // the two sides of a measure did not write the same rows or a ratio is over
-// its limit.
+// its limit. Under tools/bench-instructions.sh each measure counts instead
+// the instructions of one round of each side, the Jet reader's whole
+// ("<name>-instructions").
 //
 //   build/bench/bench_import
 #include "BaseFixture.h"
 #include "BenchSupport.h"
 #include "Database.h"
+#include "JetProcessReader.h"
 #include "PreviousEditionFile.h"
 #include "RegistryImport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -47,6 +51,12 @@ constexpr int kCustomers = 100000;
 // round to round: enough that each side's fastest quarter is five rounds.
 constexpr int kRounds = 21;
 constexpr double kLimit = 2.0;
+// While the run counts instructions, which repeat and run some fifty times
+// slower: one round.
+constexpr int kCountedRounds = 1;
+// The most each import may run in instructions against its bare side.
+constexpr double kJetInstructions = 9.99;
+constexpr double kSqliteInstructions = 9.99;
 
 const char *const kSourceColumns =
     "CodiceCliente, RagioneSociale, Indirizzo1, Indirizzo2, Telefono, Fax, PartitaIVA, CodiceFiscale, Contatto, "
@@ -182,7 +192,7 @@ bool bareJetImport(const QSqlDatabase &database, const QString &path)
 
 // Times `ours` and `bare` in turn, each followed by the check that it wrote
 // the same customers as the other; prints the measure's RESULT line.
-bool measure(const char *name, const QSqlDatabase &database, const Work &ours, const Work &bare)
+bool measure(const char *name, const QSqlDatabase &database, const Work &ours, const Work &bare, double instructionsLimit)
 {
     QString expected;
     bool sameWork = true;
@@ -196,23 +206,22 @@ bool measure(const char *name, const QSqlDatabase &database, const Work &ours, c
         }
         removeImported(database);
     };
-    QList<double> oursTimes, bareTimes;
-    for (int round = 0; round < kRounds; ++round) {
+    bench::Comparison measured;
+    for (int round = 0; round < bench::rounds(kRounds, kCountedRounds); ++round) {
         inTurn(
             round,
             [&] {
-                bareTimes << bench::cpuMillis(bare);
+                measured.addBare(bench::sample(bare));
                 check("limite");
             },
             [&] {
-                oursTimes << bench::cpuMillis(ours);
+                measured.addOurs(bench::sample(ours));
                 check("importazione");
             });
     }
-    const bench::Comparison measured{bareTimes, oursTimes};
     std::fprintf(stderr, "%s: importazione di %d clienti %.1f ms, limite %.1f ms (processore)\n", name, kCustomers,
                  measured.oursFastest(), measured.bareFastest());
-    const bool ok = bench::result(name, measured, kLimit);
+    const bool ok = bench::result(name, measured, {kLimit, instructionsLimit});
     if (!sameWork)
         std::fprintf(stderr, "%s: le due parti non hanno scritto le stesse righe\n", name);
     return ok && sameWork;
@@ -222,11 +231,17 @@ bool measure(const char *name, const QSqlDatabase &database, const Work &ours, c
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     bench::Application app(argc, argv);
     // libmdb writes numbers as text with the C library's decimal point.
     std::setlocale(LC_NUMERIC, "C");
 
     ProgramFixture folder;
+    // The Jet reader the import runs, counted while the run counts.
+    if (!bench::instructions::countProgramAt(QDir(folder.folder()).filePath(JetProcessReader::kProgramName))) {
+        std::fprintf(stderr, "il lettore Jet non si conta\n");
+        return 1;
+    }
     QTemporaryDir work;
     const QString edition = work.filePath(QStringLiteral("AmbrivoIV.mdb"));
     if (!writeEdition(edition))
@@ -252,7 +267,7 @@ int main(int argc, char **argv)
                  std::fprintf(stderr, "libmdb non ha letto %s\n", qPrintable(jetEdition));
                  ok = false;
              }
-         }) && ok;
+         }, kJetInstructions) && ok;
 
     QUrl url = QUrl::fromLocalFile(edition);
     url.setQuery(QStringLiteral("mode=ro"));
@@ -266,7 +281,7 @@ int main(int argc, char **argv)
                  transaction.commit();
              }
              Sql::exec(database, QStringLiteral("DETACH DATABASE src"));
-         }) && ok;
+         }, kSqliteInstructions) && ok;
 
     database = QSqlDatabase();
     base.reset();

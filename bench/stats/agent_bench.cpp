@@ -17,7 +17,9 @@
 // and "RESULT agent-summary <ratio> limit 1.50 ok" (or OVER), the ratio of
 // those times, and "RESULT agent-summary-rounds", that of the rounds as a
 // whole (bench::Comparison); exits with 1 when either is over 1.5, or when
-// the two sides differ.
+// the two sides differ. Under tools/bench-instructions.sh, "RESULT
+// agent-summary-instructions", the instructions of three rounds of each
+// side on a fifth of the archive.
 #include "AgentArchive.h"
 #include "AgentSummary.h"
 #include "BaseFixture.h"
@@ -37,13 +39,30 @@ namespace {
 
 constexpr int kInvoices = 100000;
 constexpr int kOtherDocuments = 10000;
+// While the run counts instructions, which it runs some fifty times slower:
+// a fifth of the archive.
+constexpr int kCountedInvoices = 20000;
+constexpr int kCountedOtherDocuments = 2000;
+
+int invoiceCount()
+{
+    return bench::timedOrCounted(kInvoices, kCountedInvoices);
+}
+int otherCount()
+{
+    return bench::timedOrCounted(kOtherDocuments, kCountedOtherDocuments);
+}
 // Rounds enough that the fastest quarter of each side holds still on a busy
 // machine.
 constexpr int kRounds = 41;
+// While the run counts instructions, which repeat: a few rounds.
+constexpr int kCountedRounds = 3;
+// The most the summary may run in instructions against its bare SQL.
+constexpr double kInstructionsLimit = 1.07;
 
 void fillArchive(const QSqlDatabase &db)
 {
-    fillAgentArchive(db, kInvoices, kOtherDocuments, AgentArchiveDates::Scattered);
+    fillAgentArchive(db, invoiceCount(), otherCount(), AgentArchiveDates::Scattered);
 }
 
 AgentSummaryCriteria criteria()
@@ -179,6 +198,7 @@ QStringList workTable(const QSqlDatabase &db)
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     bench::Application app(argc, argv);
 
     ProgramFixture folder;
@@ -188,8 +208,8 @@ int main(int argc, char **argv)
     {
         const QSqlDatabase db = base->database();
         const double filling = millis([&] { fillArchive(db); });
-        std::printf("Archivio: %d fatture di vendita, %d di servizi, %d note di credito, scritte in %.0f ms\n", kInvoices,
-                    kOtherDocuments, kOtherDocuments, filling);
+        std::printf("Archivio: %d fatture di vendita, %d di servizi, %d note di credito, scritte in %.0f ms\n",
+                    invoiceCount(), otherCount(), otherCount(), filling);
 
         const QStringList ours = describe(db, summary(db));
         const QStringList ourTable = workTable(db);
@@ -204,18 +224,15 @@ int main(int argc, char **argv)
                     ours == plain ? "uguali" : "DIVERSI", qlonglong(ourTable.size()),
                     ourTable == plainTable ? "uguale" : "DIVERSA");
 
-        QList<double> runs;
-        QList<double> limits;
         QList<double> sums;
-        for (int round = 0; round < kRounds; ++round) {
-            inTurn(round, [&] { limits << cpuMillis([&] { bare(db); }); },
-                   [&] { runs << cpuMillis([&] { summary(db); }); });
+        for (int round = 0; round < bench::rounds(kRounds, kCountedRounds); ++round) {
+            inTurn(round, [&] { measured.addBare(bench::sample([&] { bare(db); })); },
+                   [&] { measured.addOurs(bench::sample([&] { summary(db); })); });
             sums << cpuMillis([&] { sumsOnly(db); });
         }
-        measured = bench::Comparison{limits, runs};
         const double ratio = measured.ratio();
-        std::printf("Elaborazione %.0f ms, limite in SQL semplice %.0f ms (processore), rapporto %.2f\n", fastest(runs),
-                    fastest(limits), ratio);
+        std::printf("Elaborazione %.0f ms, limite in SQL semplice %.0f ms (processore), rapporto %.2f\n",
+                    measured.oursFastest(), measured.bareFastest(), ratio);
         std::printf("Solo le somme sui documenti (senza copia ne' elenchi): %.1f ms\n", fastest(sums));
     }
     base.reset();
@@ -223,5 +240,5 @@ int main(int argc, char **argv)
         std::printf("DIVERSI: il riepilogo e il limite non hanno fatto lo stesso lavoro\n");
         return 1;
     }
-    return bench::result("agent-summary", measured, 1.5) ? 0 : 1;
+    return bench::result("agent-summary", measured, {1.5, kInstructionsLimit}) ? 0 : 1;
 }

@@ -34,7 +34,11 @@
 // about two minutes at 1,000,000 invoices once the archive is written
 // (about 15 s, the first time).
 // `bench_agent_window 10000 100000 1000000` prints the figures of each size;
-// the RESULT lines are those of the largest.
+// the RESULT lines are those of the largest. Under
+// tools/bench-instructions.sh each process counts instead the instructions
+// of its work ("agent-window-time-instructions" and
+// "agent-window-scroll-instructions"; two rounds of three scrolls, at
+// 100,000 invoices unless told) and the memory is not measured.
 #include "AgentArchive.h"
 #include "AgentSummary.h"
 #include "AgentSummaryWindow.h"
@@ -71,6 +75,23 @@ constexpr double kScrollLimit = 2.2;
 // The scrolls to the list's end in each process, a few milliseconds each:
 // enough that some run undisturbed on a busy machine.
 constexpr int kScrolls = 21;
+// While the run counts instructions, which repeat and run some fifty times
+// slower: a few rounds, a few scrolls, on an archive of 100,000 invoices.
+constexpr int kRounds = 15;
+constexpr int kCountedRounds = 2;
+constexpr int kCountedScrolls = 3;
+constexpr int kCountedInvoices = 100000;
+// The most each time measure may run in instructions against its bare side.
+constexpr double kTimeInstructions = 9.99;
+constexpr double kScrollInstructions = 9.99;
+
+// What a side's work cost as the run measures it: processor milliseconds,
+// or instructions while it counts them.
+double measuredCost(const std::function<void()> &work)
+{
+    const bench::Sample taken = bench::sample(work);
+    return bench::instructions::counting() ? taken.instructions : taken.ms;
+}
 
 // The archive's folder, one for each size, under the build folder or under
 // AMB_BENCH_DATA_DIR when it is set (a folder in memory, for instance); its
@@ -287,10 +308,10 @@ int runSide(const QString &side, const QString &folder, const GridShape &grid)
         box("tAgente")->setText(QStringLiteral("AG01"));
         QCoreApplication::processEvents();
         beforeKb = memoryKb("VmRSS:");
-        ms = bench::cpuMillis([&] {
-                 window.action(QStringLiteral("BElabora"))->trigger();
-                 QCoreApplication::processEvents();
-             });
+        ms = measuredCost([&] {
+            window.action(QStringLiteral("BElabora"))->trigger();
+            QCoreApplication::processEvents();
+        });
         for (const char *stem : {"VE", "SE", "NC"}) {
             for (int j = 1; j <= 3; ++j)
                 sums << box(qPrintable(QStringLiteral("Tot%1%2").arg(QLatin1String(stem)).arg(j)))->text();
@@ -300,10 +321,10 @@ int runSide(const QString &side, const QString &folder, const GridShape &grid)
         auto *grid = window.findChild<QTableView *>(QStringLiteral("GridVE"));
         QCoreApplication::processEvents();
         QScrollBar *bar = WindowedGrid::around(grid)->scrollBar();
-        for (int scroll = 0; scroll < kScrolls; ++scroll) {
+        for (int scroll = 0; scroll < bench::timedOrCounted(kScrolls, kCountedScrolls); ++scroll) {
             bar->setValue(bar->minimum()); // back to the top, not measured
             grid->viewport()->repaint();
-            scrolls << bench::cpuMillis([&] {
+            scrolls << measuredCost([&] {
                 bar->setValue(bar->maximum());
                 grid->viewport()->repaint();
             });
@@ -317,7 +338,7 @@ int runSide(const QString &side, const QString &folder, const GridShape &grid)
         summary.clear(); // as the window's first activation
         beforeKb = memoryKb("VmRSS:");
         AgentSummaryResult result;
-        ms = bench::cpuMillis([&] { result = summary.run({QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt}); });
+        ms = measuredCost([&] { result = summary.run({QDate(2002, 1, 1), QDate(2002, 12, 31), 1, std::nullopt}); });
         for (const SummaryTotals &totals : result.totals)
             sums << Amounts::plainText(totals.taxable) << Amounts::plainText(totals.tax) << Amounts::plainText(totals.total);
         peakKb = memoryKb("VmHWM:");
@@ -326,10 +347,10 @@ int runSide(const QString &side, const QString &folder, const GridShape &grid)
         setUpPlainTable(table, page);
         plainLastPage(db, page, table);
         fitPlainTable(table, grid);
-        for (int scroll = 0; scroll < kScrolls; ++scroll) {
+        for (int scroll = 0; scroll < bench::timedOrCounted(kScrolls, kCountedScrolls); ++scroll) {
             page.setRows({}); // back to nothing, not measured
             table.viewport()->repaint();
-            scrolls << bench::cpuMillis([&] { last = plainLastPage(db, page, table); });
+            scrolls << measuredCost([&] { last = plainLastPage(db, page, table); });
         }
         GridShape drawn{table.viewport()->size(), {}};
         for (int column = 0; column < PlainPage::kColumns; ++column)
@@ -431,7 +452,7 @@ struct Figures
 Figures measure(int invoices)
 {
     const QString folder = archiveFolder(invoices);
-    constexpr int rounds = 15;
+    const int rounds = bench::rounds(kRounds, kCountedRounds);
     const GridShape grid = gridShape(folder);
     SideSamples window, library;
     for (int round = 0; round < rounds; ++round) {
@@ -443,8 +464,14 @@ Figures measure(int invoices)
     figures.windowMb = median(window.peakMb);
     figures.libraryMb = median(library.peakMb);
     figures.memoryRatio = bench::MemoryComparison{library.peakMb, window.peakMb}.ratio();
-    figures.time = {library.ms, window.ms};
-    figures.scroll = {library.scrollMs, window.scrollMs};
+    // A child's figures are milliseconds, or instructions while the run counts.
+    if (bench::instructions::counting()) {
+        figures.time = {{}, {}, library.ms, window.ms};
+        figures.scroll = {{}, {}, library.scrollMs, window.scrollMs};
+    } else {
+        figures.time = {library.ms, window.ms};
+        figures.scroll = {library.scrollMs, window.scrollMs};
+    }
     figures.same = window.ok && library.ok && window.check == library.check && !window.check.isEmpty() && !grid.isEmpty();
     std::printf("%d fatture: finestra %.2f s, picco %.0f MB (+%.0f MB durante Elabora); libreria da sola %.2f s, "
                 "picco %.0f MB (+%.0f MB)\n  somme e tabella di lavoro: finestra %s\n"
@@ -463,6 +490,7 @@ Figures measure(int invoices)
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     bench::Application app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QLatin1String("--side")) {
@@ -475,7 +503,7 @@ int main(int argc, char **argv)
     for (const QString &argument : arguments)
         sizes << argument.toInt();
     if (sizes.isEmpty())
-        sizes << kDefaultInvoices;
+        sizes << bench::timedOrCounted(kDefaultInvoices, kCountedInvoices);
     std::sort(sizes.begin(), sizes.end());
     Figures largest;
     for (const int invoices : sizes) {
@@ -489,8 +517,10 @@ int main(int argc, char **argv)
         std::printf("DIVERSI: la finestra e la libreria non hanno dato le stesse somme e la stessa tabella\n");
         return 1;
     }
-    const bool memoryOk = bench::result("agent-window-memory", largest.memoryRatio, 1.3);
-    const bool timeOk = bench::result("agent-window-time", largest.time, 1.5);
-    const bool scrollOk = bench::result("agent-window-scroll", largest.scroll, kScrollLimit);
+    // Memory is no matter of instructions, and callgrind's own would be in the peaks.
+    const bool memoryOk =
+        bench::instructions::counting() || bench::result("agent-window-memory", largest.memoryRatio, 1.3);
+    const bool timeOk = bench::result("agent-window-time", largest.time, {1.5, kTimeInstructions});
+    const bool scrollOk = bench::result("agent-window-scroll", largest.scroll, {kScrollLimit, kScrollInstructions});
     return memoryOk && timeOk && scrollOk ? 0 : 1;
 }

@@ -24,7 +24,9 @@
 // against VmRSS before it, once the peak was reset (/proc/self/clear_refs)
 // and the freed memory given back (malloc_trim); the measure, which another
 // program's load does not move, is the median of the rounds' own ratios
-// (bench::MemoryComparison).
+// (bench::MemoryComparison). Under tools/bench-instructions.sh,
+// "long-print-instructions": the instructions of one round of each side, on
+// a tenth of the archive (some 170 pages); the memory is not measured.
 //
 // With "--figures N ..." it prints instead, for archives of N sales invoices
 // each (with a tenth of N service invoices and credit notes), the time, the
@@ -65,6 +67,14 @@ namespace {
 
 constexpr int kInvoices = 100000;
 constexpr int kAgent = 1;
+// While the run counts instructions, which repeat and run some fifty times
+// slower: one round, on a tenth of the archive (some 170 pages).
+constexpr int kCountedInvoices = 10000;
+constexpr int kCountedRounds = 1;
+// The most the long print may run in instructions against the engine alone:
+// a few per cent above what it counts (1.294, 212 pages).
+constexpr double kInstructionsLimit = 1.33;
+
 
 // --- the sides ---------------------------------------------------------------------------
 
@@ -212,6 +222,7 @@ int figures(const QStringList &sizes)
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     bench::Application app(argc, argv);
     ReportUi::install(std::make_unique<QuietReportUi>());
     const QStringList args = app.arguments().mid(1);
@@ -219,14 +230,15 @@ int main(int argc, char **argv)
         return figures(args.mid(1));
     if (args.value(0) == kMemorySide)
         return memorySide(args.value(1), args.value(2));
-    const int rounds = args.isEmpty() ? 5 : qMax(1, args.first().toInt());
+    const int rounds = args.isEmpty() ? bench::rounds(5, kCountedRounds) : qMax(1, args.first().toInt());
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     QTemporaryDir dir;
     const Station station{*base, dir.filePath(QStringLiteral("riepilogo.pdf"))};
     const QString barePdf = dir.filePath(QStringLiteral("limite.pdf"));
-    fillAgentArchive(base->database(), kInvoices, kInvoices / 10, AgentArchiveDates::Scattered);
+    const int invoices = bench::timedOrCounted(kInvoices, kCountedInvoices);
+    fillAgentArchive(base->database(), invoices, invoices / 10, AgentArchiveDates::Scattered);
     const ReportProject project =
         *ReportFolder(QDir(base->values().programFolder).filePath(QStringLiteral("report")))
              .load(AgentSummaryReport::projectFile(), nullptr);
@@ -245,8 +257,10 @@ int main(int argc, char **argv)
     std::printf("Stampa lunga: %lld righe, %d pagine; stampa di un mese: %d pagine; limite: pagine %s\n",
                 qlonglong(capture.lines.size()), printed.pages, month.pages,
                 printed.hash.result() == bareDigest ? "uguali" : "DIVERSE");
-    if (printed.hash.result() != bareDigest || printed.pages < 1500) {
-        std::printf("DIVERSE: la stampa e il limite non danno le stesse pagine (o sono meno di 1.500)\n");
+    // About 1,700 pages at 100,000 invoices.
+    if (printed.hash.result() != bareDigest || printed.pages < invoices * 15 / 1000) {
+        std::printf("DIVERSE: la stampa e il limite non danno le stesse pagine (o sono meno di %d)\n",
+                    invoices * 15 / 1000);
         return 1;
     }
 
@@ -254,7 +268,8 @@ int main(int argc, char **argv)
     // month's and the year's in turn.
     bench::MemoryComparison memory{{}, {}, 1024.0};
     bool memoryRead = true;
-    for (int round = 0; round < rounds; ++round) {
+    // Memory is no matter of instructions, and callgrind's own would be in the peaks.
+    for (int round = 0; round < rounds && !bench::instructions::counting(); ++round) {
         const auto side = [&](const char *period, QList<double> &grown) {
             const std::optional<QByteArray> line =
                 bench::runAgain({kMemorySide, QLatin1String(period), folder.folder()}, "PEAK ");
@@ -267,22 +282,23 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
 
-    QList<double> longMs, bareMs;
+    bench::Comparison time;
     station.run(kYearFrom, kYearTo);
     for (int round = 0; round < rounds; ++round) {
         inTurn(
             round,
             [&] {
-                bareMs << bench::cpuMillis([&] {
+                time.addBare(bench::sample([&] {
                     ReportRenderer::writePdf(bareDocument(project, variables, capture.lines), barePdf, nullptr);
-                });
+                }));
             },
-            [&] { longMs << bench::cpuMillis([&] { station.print(kYearFrom, kYearTo); }); });
-        std::printf("  giro %d: stampa lunga %.1f s, limite %.1f s\n", round + 1, longMs.last() / 1000,
-                    bareMs.last() / 1000);
+            [&] { time.addOurs(bench::sample([&] { station.print(kYearFrom, kYearTo); })); });
+        std::printf("  giro %d: stampa lunga %.1f s, limite %.1f s\n", round + 1, time.oursMs.last() / 1000,
+                    time.bareMs.last() / 1000);
         std::fflush(stdout);
     }
-    const bench::Comparison time{bareMs, longMs};
+    if (bench::instructions::counting())
+        return bench::result("long-print", time, {1.5, kInstructionsLimit}) ? 0 : 1;
     std::printf("Memoria aggiunta al picco: stampa lunga %.1f MB, stampa di un mese %.1f MB\n",
                 median(memory.ourPeaks) / 1024, median(memory.barePeaks) / 1024);
     std::printf("Tempo di processore: stampa lunga %.1f s, il motore sulle stesse righe in memoria %.1f s\n",
@@ -292,6 +308,6 @@ int main(int argc, char **argv)
         return 1;
     }
     const bool memoryOk = bench::result("long-print-memory", memory.ratio(), 1.5);
-    const bool timeOk = bench::result("long-print", time, 1.5);
+    const bool timeOk = bench::result("long-print", time, {1.5, kInstructionsLimit});
     return memoryOk && timeOk ? 0 : 1;
 }

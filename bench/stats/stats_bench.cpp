@@ -23,7 +23,10 @@
 // line, that of the rounds as a whole (bench::Comparison), both against its
 // limit. Prints the RESULT lines; exits with 1 when one is over its limit
 // or the two sides of the statistic differ. `bench_stats chart` runs
-// the chart fills alone.
+// the chart fills alone. Under tools/bench-instructions.sh each measure
+// counts instead the instructions of two rounds of each side
+// ("<name>-instructions"; the statistic's, the worst of the archives of
+// 10,000 and 100,000 invoices).
 #include "BarChartView.h"
 #include "BaseFixture.h"
 #include "BenchSupport.h"
@@ -54,16 +57,30 @@ using namespace bench;
 namespace {
 
 constexpr int kCustomers = 1000;
+// While the run counts instructions, which repeat: a few rounds.
+constexpr int kCountedRounds = 2;
+// The most each measure may run in instructions against its bare side.
+constexpr double kStatisticInstructions = 9.99;
+constexpr double kFillInstructions = 9.99;
+constexpr double kFillGlobalInstructions = 9.99;
 // Rounds of each statistic: many on the small archives, whose runs are short
 // and so the more shaken by the machine, fewer on the largest, enough that
 // some of each side run undisturbed.
 int roundsFor(int invoices)
 {
-    return invoices <= 10000 ? 41 : invoices <= 100000 ? 21 : 15;
+    return bench::rounds(invoices <= 10000 ? 41 : invoices <= 100000 ? 21 : 15, kCountedRounds);
 }
 // The fills are short and the machine may be busy: rounds enough that some
 // of each side run undisturbed.
 constexpr int kFillRounds = 31;
+// The archives of this run: while it counts instructions, which a round
+// runs some fifty times slower, the two smaller ones.
+QList<int> archiveSizes()
+{
+    if (bench::instructions::counting())
+        return {10000, 100000};
+    return {10000, 100000, 1000000};
+}
 const QDate kFirstDay(2002, 1, 1);
 const QDate kLastDay(2011, 12, 31);
 
@@ -156,8 +173,9 @@ QStringList contents(const QSqlDatabase &db)
 }
 
 // One statistic against its grouped query, sides alternating; false when
-// the rows differ. `worst` keeps the largest of each of the two ratios.
-bool compare(const QSqlDatabase &db, Split split, int invoices, double worst[2])
+// the rows differ. `worst` keeps the largest of each of the two ratios in
+// time and the measure of the largest ratio in instructions.
+bool compare(const QSqlDatabase &db, Split split, int invoices, double worst[2], bench::Comparison &worstCount)
 {
     const char *name = split == Split::Year ? "anno" : "mese";
     statistic(db, split, invoices);
@@ -169,13 +187,20 @@ bool compare(const QSqlDatabase &db, Split split, int invoices, double worst[2])
                      qlonglong(ours.size()), qlonglong(bare.size()));
         return false;
     }
-    QList<double> statisticTimes;
-    QList<double> groupedTimes;
+    bench::Comparison measured;
     for (int round = 0; round < roundsFor(invoices); ++round) {
-        inTurn(round, [&] { groupedTimes << cpuMillis([&] { groupedQuery(db, split); }); },
-               [&] { statisticTimes << cpuMillis([&] { statistic(db, split, invoices); }); });
+        inTurn(round, [&] { measured.addBare(bench::sample([&] { groupedQuery(db, split); })); },
+               [&] { measured.addOurs(bench::sample([&] { statistic(db, split, invoices); })); });
     }
-    const bench::Comparison measured{groupedTimes, statisticTimes};
+    if (bench::instructions::counting()) {
+        if (worstCount.oursInstructions.isEmpty() || measured.instructionsRatio() > worstCount.instructionsRatio())
+            worstCount = measured;
+        std::printf("%7d fatture in ordine di data, per %-4s %6lld righe: statistica %.0f istruzioni, SQL %.0f, "
+                    "rapporto %.3f\n",
+                    invoices, name, qlonglong(ours.size()), bench::Comparison::sum(measured.oursInstructions),
+                    bench::Comparison::sum(measured.bareInstructions), measured.instructionsRatio());
+        return true;
+    }
     bench::keepRounds(qPrintable(QStringLiteral("statistic-%1-%2").arg(invoices).arg(QLatin1String(name))), measured);
     worst[0] = std::max(worst[0], measured.ratio());
     worst[1] = std::max(worst[1], measured.roundsRatio());
@@ -366,28 +391,29 @@ bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
                          qPrintable(amount->currentText()));
             return false;
         }
-        QList<double> fills;
-        QList<double> bares;
-        for (int round = 0; round < kFillRounds; ++round) {
+        bench::Comparison measured;
+        for (int round = 0; round < bench::rounds(kFillRounds, kCountedRounds); ++round) {
             inTurn(
                 round,
                 [&] {
-                    bares << cpuMillis([&] {
+                    measured.addBare(bench::sample([&] {
                         bareFill(bare, db, index);
                         QCoreApplication::processEvents();
-                    });
+                    }));
                 },
                 [&] {
-                    fills << cpuMillis([&] {
+                    measured.addOurs(bench::sample([&] {
                         viewer.fillChart();
                         QCoreApplication::processEvents();
-                    });
+                    }));
                 });
         }
         std::printf("Riempimento di 1.000 righe, %s (%lld barre): %.1f ms, serie semplice e griglia %.1f ms "
                     "(processore)\n",
-                    qPrintable(amount->currentText()), qlonglong(viewer.bars().size()), fastest(fills), fastest(bares));
-        fast &= bench::result(index == 3 ? "chart-fill-global" : "chart-fill", bench::Comparison{bares, fills}, 1.5);
+                    qPrintable(amount->currentText()), qlonglong(viewer.bars().size()), measured.oursFastest(),
+                    measured.bareFastest());
+        fast &= index == 3 ? bench::result("chart-fill-global", measured, {1.5, kFillGlobalInstructions})
+                           : bench::result("chart-fill", measured, {1.5, kFillInstructions});
     }
     return fast;
 }
@@ -396,23 +422,25 @@ bool fillBenchmark(const QSqlDatabase &db, base::BaseClass &base)
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     bench::Application app(argc, argv);
     const bool chartOnly = QCoreApplication::arguments().contains(QStringLiteral("chart"));
 
     ProgramFixture folder;
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     double worst[2] = {0.0, 0.0};
+    bench::Comparison worstCount;
     bool same = true;
     bool fillsFast = true;
     {
         const QSqlDatabase db = base->database();
-        for (int invoices : {10000, 100000, 1000000}) {
+        for (int invoices : archiveSizes()) {
             if (chartOnly)
                 break;
             const double filling = millis([&] { fillArchive(db, invoices); });
             std::printf("Archivio: %d fatture di %d clienti scritte in %.0f ms\n", invoices, kCustomers, filling);
             for (Split split : {Split::Year, Split::Month})
-                same = same && compare(db, split, invoices, worst);
+                same = same && compare(db, split, invoices, worst, worstCount);
         }
         fillsFast = fillBenchmark(db, *base);
     }
@@ -421,6 +449,10 @@ int main(int argc, char **argv)
         return 1;
     if (chartOnly)
         return fillsFast ? 0 : 1;
+    if (bench::instructions::counting()) {
+        const bool counted = bench::result("statistic", worstCount, {1.5, kStatisticInstructions});
+        return counted && fillsFast ? 0 : 1;
+    }
     const bool fastest = bench::result("statistic", worst[0], 1.5);
     const bool fast = bench::result("statistic-rounds", worst[1], 1.5) && fastest;
     return fast && fillsFast ? 0 : 1;

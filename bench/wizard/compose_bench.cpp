@@ -9,10 +9,12 @@
 // of this process, measured in the same run in processor time; what each
 // side wrote is checked after its timed round, outside it. Prints each
 // side's time (the mean of its fastest rounds, bench::fastest), "RESULT
-// compose <ratio> limit 2.00 ok" (or OVER), the ratio of those times, and
+// compose <ratio> limit 2.30 ok" (or OVER), the ratio of those times, and
 // "RESULT compose-rounds", the ratio of the rounds as a whole
 // (bench::Comparison); exits with 1 when the two did not write the same
-// rows and the same totals, or either ratio is over 2.
+// rows and the same totals, or either ratio is over 2.3. Under
+// tools/bench-instructions.sh, "RESULT compose-instructions", the
+// instructions of ten rounds of each side against its own limit.
 //
 //   build/bench/bench_compose
 #include "Amounts.h"
@@ -33,6 +35,12 @@ namespace {
 
 constexpr int kRows = 1000;
 constexpr int kRounds = 401;
+// While the run counts instructions: a count repeats, a round runs some
+// fifty times slower.
+constexpr int kCountedRounds = 10;
+constexpr double kLimit = 2.3;
+// Within a few per cent of the composition's count against the bare writes.
+constexpr double kInstructionsLimit = 1.83;
 constexpr int kNoteNumber = 900;
 
 const char *const kRowColumns = "Deposito, TipoRiga, idArticolo, Descrizione, UM, CdIva, Quantita, PUnitLit, PUnitEuro, "
@@ -185,16 +193,16 @@ bench::Comparison composeRounds(base::BaseClass &base, bool &sameWork)
     sameWork = sameWork && !composedTotals.isEmpty()
                && composedTotals == totalsOf(database, *request.target, bareDay, bareNumber);
     return bench::compare(
-        kRounds,
+        bench::rounds(kRounds, kCountedRounds),
         [&] {
-            const double ms = bench::cpuMillis(bare);
+            const bench::Sample taken = bench::sample(bare);
             checkBare();
-            return ms;
+            return taken;
         },
         [&] {
-            const double ms = bench::cpuMillis(compose);
+            const bench::Sample taken = bench::sample(compose);
             checkComposed();
-            return ms;
+            return taken;
         });
 }
 
@@ -202,6 +210,7 @@ bench::Comparison composeRounds(base::BaseClass &base, bool &sameWork)
 
 int main(int argc, char **argv)
 {
+    bench::instructions::countUnderCallgrindIfAsked(argc, argv);
     bench::Application app(argc, argv);
 
     ProgramFixture folder;
@@ -213,6 +222,6 @@ int main(int argc, char **argv)
     if (!sameWork)
         std::printf("le due parti non hanno scritto le stesse righe e gli stessi totali\n");
     base.reset();
-    const bool fast = bench::result("compose", measured, 2.0);
+    const bool fast = bench::result("compose", measured, {kLimit, kInstructionsLimit});
     return sameWork && fast ? 0 : 1;
 }

@@ -103,6 +103,22 @@ private Q_SLOTS:
         QCOMPARE(measured.roundsRatio() > kLimit, over);
     }
 
+    // The instructions of every round count, each for what it ran: a save
+    // that costs as much again once in sixteen rounds moves the ratio by
+    // its share, however the other rounds went.
+    void theInstructionsRatioCountsEveryRound()
+    {
+        bench::Comparison measured;
+        for (int round = 0; round < 32; ++round) {
+            measured.addBare({0.0, 1000.0});
+            measured.addOurs({0.0, round % 16 == 15 ? 2400.0 : 1200.0});
+        }
+        QCOMPARE(measured.instructionsRatio(), 1.2 + 1.2 / 16);
+        measured.dropFirstRound();
+        QCOMPARE(measured.oursInstructions.size(), 31);
+        QCOMPARE(measured.instructionsRatio(), (1200.0 * 29 + 2400.0 * 2) / (1000.0 * 31));
+    }
+
     // A memory measure is the median of the rounds' own ratios; a bare peak
     // below the floor counts as the floor.
     void aMemoryMeasureIsTheMedianOfTheRoundsRatios()

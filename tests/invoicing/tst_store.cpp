@@ -216,8 +216,10 @@ private Q_SLOTS:
         QCOMPARE(listed(*m_copy), (QStringList{"2:a", "3.5:mezza", "5:b", "5:b bis", "7:c", "x:testo"}));
         QCOMPARE(listed(*m_copy), asRead());
         QCOMPARE(m_copy->currentRow(), 3);
+        const std::optional<QList<QSqlRecord>> since = m_copy->rowsAddedSince(start);
+        QVERIFY(since);
         QStringList told;
-        for (const QSqlRecord &row : *m_copy->rowsAddedSince(start))
+        for (const QSqlRecord &row : *since)
             told << row.value(QStringLiteral("Descrizione")).toString();
         QCOMPARE(told, (QStringList{"c", "a", "b", "mezza", "testo", "b bis"}));
         QCOMPARE(m_copy->rowsAddedSince(m_copy->rowsRevision())->size(), 0);
