@@ -17,7 +17,7 @@
 // over its limit or when the two sides did not do the same work. Both sides
 // run in one process, set up as Torvane sets up its own. Under
 // tools/bench-instructions.sh each measure counts instead the instructions
-// of two rounds of each side on an archive of 10 MB, zip's counted whole
+// of two rounds of each side on an archive of 3 MB (10,000 customers), zip's counted whole
 // ("<name>-instructions"; the compaction's once).
 //
 //   build/bench/bench_maintenance [backup] [compaction] [update]
@@ -52,10 +52,12 @@ constexpr int kRounds = 21;
 // The compaction's rounds are a fraction of a second: more of them.
 constexpr int kCompactionRounds = 41;
 constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
+constexpr int kCustomers = 60000;
 // While the run counts instructions, a round runs some fifty times slower
-// and a count repeats: a few rounds, on an archive of 10 MB.
+// and a count repeats: a few rounds, on an archive of 3 MB.
 constexpr int kCountedRounds = 2;
-constexpr qint64 kCountedTargetBytes = 10LL * 1024 * 1024;
+constexpr int kCountedCustomers = 10000;
+constexpr qint64 kCountedTargetBytes = 3LL * 1024 * 1024;
 // The most each measure may run in instructions against its bare side.
 constexpr double kBackupInstructions = 9.99;
 constexpr double kCompactionInstructions = 9.99;
@@ -83,13 +85,14 @@ void grow(const QString &path, const QString &password)
     {
         QSqlDatabase database = Session::open(QStringLiteral("grow"), path, {}, password);
         Sql::exec(database, QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
             "INSERT INTO main.Clienti (Codice, Denominazione, Indirizzo1, Localita1, idStato1, idPv1, idCAP1, "
             "Telefono1, Piva, CodFiscale, EMAIL, Note, Sconto, Fido) "
             "SELECT 'B' || i, 'Cliente ' || i || ' ' || hex(randomblob(6)), 'Via Roma ' || (i % 300), "
             "'LOCALITA ' || (i % 900), 'IT', 'MB', '20900', '039 ' || (100000 + i), "
             "printf('%011d', i * 7), printf('CF%014d', i), 'cliente' || i || '@esempio.it', "
-            "'Note del cliente ' || hex(randomblob(10)), i % 20, i * 10 FROM n"));
+            "'Note del cliente ' || hex(randomblob(10)), i % 20, i * 10 FROM n"),
+            {bench::timedOrCounted(kCustomers, kCountedCustomers)});
         const qint64 target = bench::timedOrCounted(kTargetBytes, kCountedTargetBytes);
         for (int batch = 1; QFileInfo(path).size() < target; ++batch) {
             Sql::exec(database, QStringLiteral(
