@@ -37,7 +37,26 @@
 
 #include <clocale>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
+
+// The import starts its Jet reader with no room to write files. Counted,
+// the reader runs under valgrind, which writes small files of its own as it
+// starts and would stop on SIGXFSZ: while this run counts, the file size
+// limit is left as it is, every other limit set as asked. Runs between fork
+// and exec too, so only a system call here.
+namespace {
+volatile bool keepFileSizeLimit = false;
+}
+
+extern "C" int setrlimit(__rlimit_resource_t resource, const struct rlimit *limit) noexcept
+{
+    if (keepFileSizeLimit && resource == RLIMIT_FSIZE)
+        return 0;
+    return int(::syscall(SYS_prlimit64, 0, int(resource), limit, nullptr));
+}
 
 using namespace amb;
 using namespace amb::settings;
@@ -246,6 +265,7 @@ int main(int argc, char **argv)
 
     ProgramFixture folder;
     // The Jet reader the import runs, counted while the run counts.
+    keepFileSizeLimit = bench::instructions::counting();
     if (!bench::instructions::countProgramAt(QDir(folder.folder()).filePath(JetProcessReader::kProgramName))) {
         std::fprintf(stderr, "il lettore Jet non si conta\n");
         return 1;
