@@ -59,9 +59,9 @@ constexpr int kCountedRounds = 2;
 constexpr int kCountedCustomers = 10000;
 constexpr qint64 kCountedTargetBytes = 3LL * 1024 * 1024;
 // The most each measure may run in instructions against its bare side.
-constexpr double kBackupInstructions = 9.99;
-constexpr double kCompactionInstructions = 9.99;
-constexpr double kUpdateInstructions = 9.99;
+constexpr double kBackupInstructions = 1.46;
+constexpr double kCompactionInstructions = 1.09;
+constexpr double kUpdateInstructions = 1.65;
 
 
 QByteArray digest(const QString &path)

@@ -77,8 +77,8 @@ constexpr double kLimit = 2.0;
 // slower: one round.
 constexpr int kCountedRounds = 1;
 // The most each import may run in instructions against its bare side.
-constexpr double kJetInstructions = 9.99;
-constexpr double kSqliteInstructions = 9.99;
+constexpr double kJetInstructions = 1.01;
+constexpr double kSqliteInstructions = 1.34;
 
 const char *const kSourceColumns =
     "CodiceCliente, RagioneSociale, Indirizzo1, Indirizzo2, Telefono, Fax, PartitaIVA, CodiceFiscale, Contatto, "

@@ -82,8 +82,8 @@ constexpr int kCountedRounds = 2;
 constexpr int kCountedScrolls = 3;
 constexpr int kCountedInvoices = 20000;
 // The most each time measure may run in instructions against its bare side.
-constexpr double kTimeInstructions = 9.99;
-constexpr double kScrollInstructions = 9.99;
+constexpr double kTimeInstructions = 1.11;
+constexpr double kScrollInstructions = 1.25;
 
 // What a side's work cost as the run measures it: processor milliseconds,
 // or instructions while it counts them.

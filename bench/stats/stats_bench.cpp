@@ -60,9 +60,9 @@ constexpr int kCustomers = 1000;
 // While the run counts instructions, which repeat: a few rounds.
 constexpr int kCountedRounds = 2;
 // The most each measure may run in instructions against its bare side.
-constexpr double kStatisticInstructions = 9.99;
-constexpr double kFillInstructions = 9.99;
-constexpr double kFillGlobalInstructions = 9.99;
+constexpr double kStatisticInstructions = 1.01;
+constexpr double kFillInstructions = 1.03;
+constexpr double kFillGlobalInstructions = 0.85;
 // Rounds of each statistic: many on the small archives, whose runs are short
 // and so the more shaken by the machine, fewer on the largest, enough that
 // some of each side run undisturbed.
