@@ -6,6 +6,7 @@
 // the run counts them (BenchInstructions.h), that of all the rounds' counts.
 #include "BenchInstructions.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -260,14 +261,33 @@ inline Comparison compare(int rounds, const std::function<Sample()> &bare, const
     return measured;
 }
 
+// A figure of a RESULT line, with a decimal point whatever the C library's
+// locale (an application takes LC_NUMERIC from the environment, and an
+// Italian one would write a comma where the scripts that read these lines
+// look for a point).
+inline QByteArray resultFigure(double value, int decimals)
+{
+    return QByteArray::number(value, 'f', decimals);
+}
+
 // The one line every measure prints: the ratio of our work to the bare limit
 // of the same work, against the highest ratio we accept.
+inline QByteArray resultLine(const char *name, double ratio, double limit)
+{
+    return "RESULT " + QByteArray(name) + ' ' + resultFigure(ratio, 2) + " limit " + resultFigure(limit, 2)
+           + (ratio <= limit ? " ok" : " OVER");
+}
+
+inline void printResult(const QByteArray &line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
 inline bool result(const char *name, double ratio, double limit)
 {
-    const bool ok = ratio <= limit;
-    std::printf("RESULT %s %.2f limit %.2f %s\n", name, ratio, limit, ok ? "ok" : "OVER");
-    std::fflush(stdout);
-    return ok;
+    printResult(resultLine(name, ratio, limit));
+    return ratio <= limit;
 }
 
 // With AMB_BENCH_ROUNDS naming a folder, each measure's rounds are written
@@ -288,14 +308,18 @@ inline void keepRounds(const char *name, const Comparison &measured)
 
 // The line of an instruction measure, "<name>-instructions", the ratio of
 // our count to the bare side's against its limit, the two counts beside it.
-inline bool instructionsResult(const char *name, double ours, double bare, double limit)
+inline QByteArray instructionsLine(const char *name, double ours, double bare, double limit)
 {
     const double ratio = ours / qMax(1.0, bare);
-    const bool ok = ratio <= limit;
-    std::printf("RESULT %s-instructions %.3f limit %.3f %s ours %.0f bare %.0f\n", name, ratio, limit,
-                ok ? "ok" : "OVER", ours, bare);
-    std::fflush(stdout);
-    return ok;
+    return "RESULT " + QByteArray(name) + "-instructions " + resultFigure(ratio, 3) + " limit "
+           + resultFigure(limit, 3) + (ratio <= limit ? " ok" : " OVER") + " ours " + resultFigure(ours, 0)
+           + " bare " + resultFigure(bare, 0);
+}
+
+inline bool instructionsResult(const char *name, double ours, double bare, double limit)
+{
+    printResult(instructionsLine(name, ours, bare, limit));
+    return ours / qMax(1.0, bare) <= limit;
 }
 
 // A measure's limits: in time, and in instructions.

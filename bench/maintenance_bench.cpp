@@ -17,7 +17,7 @@
 // over its limit or when the two sides did not do the same work. Both sides
 // run in one process, set up as Torvane sets up its own. Under
 // tools/bench-instructions.sh each measure counts instead the instructions
-// of two rounds of each side on an archive of 10 MB, zip's counted whole
+// of two rounds of each side on an archive of 3 MB (10,000 customers), zip's counted whole
 // ("<name>-instructions"; the compaction's once).
 //
 //   build/bench/bench_maintenance [backup] [compaction] [update]
@@ -52,14 +52,16 @@ constexpr int kRounds = 21;
 // The compaction's rounds are a fraction of a second: more of them.
 constexpr int kCompactionRounds = 41;
 constexpr qint64 kTargetBytes = 50LL * 1024 * 1024;
+constexpr int kCustomers = 60000;
 // While the run counts instructions, a round runs some fifty times slower
-// and a count repeats: a few rounds, on an archive of 10 MB.
+// and a count repeats: a few rounds, on an archive of 3 MB.
 constexpr int kCountedRounds = 2;
-constexpr qint64 kCountedTargetBytes = 10LL * 1024 * 1024;
+constexpr int kCountedCustomers = 10000;
+constexpr qint64 kCountedTargetBytes = 3LL * 1024 * 1024;
 // The most each measure may run in instructions against its bare side.
-constexpr double kBackupInstructions = 9.99;
-constexpr double kCompactionInstructions = 9.99;
-constexpr double kUpdateInstructions = 9.99;
+constexpr double kBackupInstructions = 1.42;
+constexpr double kCompactionInstructions = 1.10;
+constexpr double kUpdateInstructions = 1.67;
 
 
 QByteArray digest(const QString &path)
@@ -77,19 +79,23 @@ QByteArray digest(const QString &path)
     std::exit(2);
 }
 
-// Customers and invoice rows until data.mdb holds about 50 MB.
+// Customers and invoice rows until data.mdb holds about 50 MB, their text
+// scattered as a hash scatters it but the same in every run, so that the
+// archive's pages, and what zip and the compaction make of them, are the
+// same from run to run.
 void grow(const QString &path, const QString &password)
 {
     {
         QSqlDatabase database = Session::open(QStringLiteral("grow"), path, {}, password);
         Sql::exec(database, QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
             "INSERT INTO main.Clienti (Codice, Denominazione, Indirizzo1, Localita1, idStato1, idPv1, idCAP1, "
             "Telefono1, Piva, CodFiscale, EMAIL, Note, Sconto, Fido) "
-            "SELECT 'B' || i, 'Cliente ' || i || ' ' || hex(randomblob(6)), 'Via Roma ' || (i % 300), "
+            "SELECT 'B' || i, 'Cliente ' || i || ' ' || printf('%012X', i * 2654435761 % 281474976710656), 'Via Roma ' || (i % 300), "
             "'LOCALITA ' || (i % 900), 'IT', 'MB', '20900', '039 ' || (100000 + i), "
             "printf('%011d', i * 7), printf('CF%014d', i), 'cliente' || i || '@esempio.it', "
-            "'Note del cliente ' || hex(randomblob(10)), i % 20, i * 10 FROM n"));
+            "'Note del cliente ' || printf('%010X%010X', i * 2246822519 % 1099511627776, i * 3266489917 % 1099511627776), i % 20, i * 10 FROM n"),
+            {bench::timedOrCounted(kCustomers, kCountedCustomers)});
         const qint64 target = bench::timedOrCounted(kTargetBytes, kCountedTargetBytes);
         for (int batch = 1; QFileInfo(path).size() < target; ++batch) {
             Sql::exec(database, QStringLiteral(
@@ -98,9 +104,9 @@ void grow(const QString &path, const QString &password)
                 "CdIva, Quantita, PUnitLit, PUnitEuro, Sconto, ValoreLit, ValoreEuro, ImpostaLit, ImpostaEuro, "
                 "TotRigaLit, TotRigaEuro) "
                 "SELECT '2026-' || printf('%02d', 1 + i % 12) || '-15', ? * 10000 + i / 20, i % 20 + 1, 'DEP', 'A', "
-                "i % 500, 'Articolo ' || (i % 500) || ' ' || hex(randomblob(4)), 'PZ', '22', i % 9 + 1, "
+                "i % 500, 'Articolo ' || (i % 500) || ' ' || printf('%08X', (? * 50000 + i) * 2654435761 % 4294967296), 'PZ', '22', i % 9 + 1, "
                 "19363 * (i % 50), 10 * (i % 50), 0, 38725, 20 + i % 7, 8520, 4.4, 47245, 24.4 FROM n"),
-                {batch});
+                {batch, batch});
         }
     }
     Session::close(QStringLiteral("grow"));

@@ -16,8 +16,8 @@
 // Prints the RESULT lines (the timings on standard error); exits with 1 when
 // the two sides of a measure did not write the same rows or a ratio is over
 // its limit. Under tools/bench-instructions.sh each measure counts instead
-// the instructions of one round of each side, the Jet reader's whole
-// ("<name>-instructions").
+// the instructions of one round of each side, the Jet reader's whole, on
+// 10,000 customers ("<name>-instructions").
 //
 //   build/bench/bench_import
 #include "BaseFixture.h"
@@ -37,7 +37,26 @@
 
 #include <clocale>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
+
+// The import starts its Jet reader with no room to write files. Counted,
+// the reader runs under valgrind, which writes small files of its own as it
+// starts and would stop on SIGXFSZ: while this run counts, the file size
+// limit is left as it is, every other limit set as asked. Runs between fork
+// and exec too, so only a system call here.
+namespace {
+volatile bool keepFileSizeLimit = false;
+}
+
+extern "C" int setrlimit(__rlimit_resource_t resource, const struct rlimit *limit) noexcept
+{
+    if (keepFileSizeLimit && resource == RLIMIT_FSIZE)
+        return 0;
+    return int(::syscall(SYS_prlimit64, 0, int(resource), limit, nullptr));
+}
 
 using namespace amb;
 using namespace amb::settings;
@@ -47,6 +66,9 @@ using Work = std::function<void()>;
 namespace {
 
 constexpr int kCustomers = 100000;
+// While the run counts instructions, which run some fifty times slower and
+// grow with the rows alike on both sides: 10,000 customers.
+constexpr int kCountedCustomers = 10000;
 // Rounds of a second or two each, and the machine's own speed moves from
 // round to round: enough that each side's fastest quarter is five rounds.
 constexpr int kRounds = 21;
@@ -55,8 +77,8 @@ constexpr double kLimit = 2.0;
 // slower: one round.
 constexpr int kCountedRounds = 1;
 // The most each import may run in instructions against its bare side.
-constexpr double kJetInstructions = 9.99;
-constexpr double kSqliteInstructions = 9.99;
+constexpr double kJetInstructions = 1.01;
+constexpr double kSqliteInstructions = 1.34;
 
 const char *const kSourceColumns =
     "CodiceCliente, RagioneSociale, Indirizzo1, Indirizzo2, Telefono, Fax, PartitaIVA, CodiceFiscale, Contatto, "
@@ -64,7 +86,12 @@ const char *const kSourceColumns =
 const char *const kTargetColumns = "Codice, Denominazione, Indirizzo1, Indirizzo2, Telefono1, Fax, Piva, CodFiscale, "
                                    "ContattoCogn, EMAIL, HTTP, Sconto, Fido, ProvvAg, EsenteIVA, Esente, Note";
 
-// The previous edition's file with kCustomers customers, codes B000001 on.
+int customerCount()
+{
+    return bench::timedOrCounted(kCustomers, kCountedCustomers);
+}
+
+// The previous edition's file with customerCount() customers, codes B000001 on.
 bool writeEdition(const QString &path)
 {
     const QString connection = QStringLiteral("bench-edition");
@@ -82,7 +109,7 @@ bool writeEdition(const QString &path)
                       && query.exec(QStringLiteral("BEGIN"));
             query.prepare(QStringLiteral("INSERT INTO clienti VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                          "'MILANO', '20100')"));
-            for (int i = 1; written && i <= kCustomers; ++i) {
+            for (int i = 1; written && i <= customerCount(); ++i) {
                 const QVariantList values = {
                     QStringLiteral("B%1").arg(i, 6, 10, QLatin1Char('0')),
                     QStringLiteral("Cliente di prova numero %1 S.r.l.").arg(i),
@@ -200,7 +227,7 @@ bool measure(const char *name, const QSqlDatabase &database, const Work &ours, c
         const QString now = imported(database);
         if (expected.isEmpty())
             expected = now;
-        if (now != expected || !now.startsWith(QString::number(kCustomers) + QLatin1Char('|'))) {
+        if (now != expected || !now.startsWith(QString::number(customerCount()) + QLatin1Char('|'))) {
             std::fprintf(stderr, "%s, %s: %s invece di %s\n", name, side, qPrintable(now), qPrintable(expected));
             sameWork = false;
         }
@@ -219,7 +246,7 @@ bool measure(const char *name, const QSqlDatabase &database, const Work &ours, c
                 check("importazione");
             });
     }
-    std::fprintf(stderr, "%s: importazione di %d clienti %.1f ms, limite %.1f ms (processore)\n", name, kCustomers,
+    std::fprintf(stderr, "%s: importazione di %d clienti %.1f ms, limite %.1f ms (processore)\n", name, customerCount(),
                  measured.oursFastest(), measured.bareFastest());
     const bool ok = bench::result(name, measured, {kLimit, instructionsLimit});
     if (!sameWork)
@@ -238,6 +265,7 @@ int main(int argc, char **argv)
 
     ProgramFixture folder;
     // The Jet reader the import runs, counted while the run counts.
+    keepFileSizeLimit = bench::instructions::counting();
     if (!bench::instructions::countProgramAt(QDir(folder.folder()).filePath(JetProcessReader::kProgramName))) {
         std::fprintf(stderr, "il lettore Jet non si conta\n");
         return 1;
@@ -246,7 +274,8 @@ int main(int argc, char **argv)
     const QString edition = work.filePath(QStringLiteral("AmbrivoIV.mdb"));
     if (!writeEdition(edition))
         return 1;
-    const QString jetEdition = QStringLiteral(AMB_BENCH_JET_CUSTOMERS);
+    const QString jetEdition = bench::timedOrCounted(QStringLiteral(AMB_BENCH_JET_CUSTOMERS),
+                                                     QStringLiteral(AMB_BENCH_JET_COUNTED_CUSTOMERS));
     auto base = makeBase(folder, QStringLiteral("ADMIN"), QStringLiteral("PC1"));
     QSqlDatabase database = base->database();
     const QList<ImportTable> customers = {*PreviousEdition::table(QStringLiteral("OpClienti"))};

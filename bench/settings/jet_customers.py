@@ -1,7 +1,7 @@
-"""Writes the previous edition's Jet 4 file with 100,000 customers for the import's benchmark: the same rows
-as the benchmark's SQLite edition (codes B000001 on).
+"""Writes the previous edition's Jet 4 file with 100,000 customers (or as many as told) for the import's
+benchmark: the same rows as the benchmark's SQLite edition (codes B000001 on).
 
-    python3 jet_customers.py <output.mdb> <a Jet 4 file whose first page is taken>
+    python3 jet_customers.py <output.mdb> <a Jet 4 file whose first page is taken> [customers]
 """
 import os
 import sys
@@ -29,4 +29,5 @@ def customer(i):
 
 
 if __name__ == '__main__':
-    write(sys.argv[1], [Table('clienti', COLUMNS, [customer(i) for i in range(1, CUSTOMERS + 1)])], sys.argv[2])
+    customers = int(sys.argv[3]) if len(sys.argv) > 3 else CUSTOMERS
+    write(sys.argv[1], [Table('clienti', COLUMNS, [customer(i) for i in range(1, customers + 1)])], sys.argv[2])

@@ -38,7 +38,7 @@
 // tools/bench-instructions.sh each process counts instead the instructions
 // of its work ("agent-window-time-instructions" and
 // "agent-window-scroll-instructions"; two rounds of three scrolls, at
-// 100,000 invoices unless told) and the memory is not measured.
+// 20,000 invoices unless told) and the memory is not measured.
 #include "AgentArchive.h"
 #include "AgentSummary.h"
 #include "AgentSummaryWindow.h"
@@ -76,14 +76,14 @@ constexpr double kScrollLimit = 2.2;
 // enough that some run undisturbed on a busy machine.
 constexpr int kScrolls = 21;
 // While the run counts instructions, which repeat and run some fifty times
-// slower: a few rounds, a few scrolls, on an archive of 100,000 invoices.
+// slower: a few rounds, a few scrolls, on an archive of 20,000 invoices.
 constexpr int kRounds = 15;
 constexpr int kCountedRounds = 2;
 constexpr int kCountedScrolls = 3;
-constexpr int kCountedInvoices = 100000;
+constexpr int kCountedInvoices = 20000;
 // The most each time measure may run in instructions against its bare side.
-constexpr double kTimeInstructions = 9.99;
-constexpr double kScrollInstructions = 9.99;
+constexpr double kTimeInstructions = 1.11;
+constexpr double kScrollInstructions = 1.25;
 
 // What a side's work cost as the run measures it: processor milliseconds,
 // or instructions while it counts them.

@@ -72,8 +72,8 @@ constexpr int kAgent = 1;
 constexpr int kCountedInvoices = 10000;
 constexpr int kCountedRounds = 1;
 // The most the long print may run in instructions against the engine alone:
-// a few per cent above what it counts (1.294, 212 pages).
-constexpr double kInstructionsLimit = 1.33;
+// a few per cent above what it counts (1.294 and 1.295, 212 pages).
+constexpr double kInstructionsLimit = 1.35;
 
 
 // --- the sides ---------------------------------------------------------------------------

@@ -25,8 +25,8 @@
 // or the two sides of the statistic differ. `bench_stats chart` runs
 // the chart fills alone. Under tools/bench-instructions.sh each measure
 // counts instead the instructions of two rounds of each side
-// ("<name>-instructions"; the statistic's, the worst of the archives of
-// 10,000 and 100,000 invoices).
+// ("<name>-instructions"; the statistic's on the archive of 10,000
+// invoices, by year and by month, the worse of the two).
 #include "BarChartView.h"
 #include "BaseFixture.h"
 #include "BenchSupport.h"
@@ -60,9 +60,9 @@ constexpr int kCustomers = 1000;
 // While the run counts instructions, which repeat: a few rounds.
 constexpr int kCountedRounds = 2;
 // The most each measure may run in instructions against its bare side.
-constexpr double kStatisticInstructions = 9.99;
-constexpr double kFillInstructions = 9.99;
-constexpr double kFillGlobalInstructions = 9.99;
+constexpr double kStatisticInstructions = 1.01;
+constexpr double kFillInstructions = 1.03;
+constexpr double kFillGlobalInstructions = 0.85;
 // Rounds of each statistic: many on the small archives, whose runs are short
 // and so the more shaken by the machine, fewer on the largest, enough that
 // some of each side run undisturbed.
@@ -74,11 +74,11 @@ int roundsFor(int invoices)
 // of each side run undisturbed.
 constexpr int kFillRounds = 31;
 // The archives of this run: while it counts instructions, which a round
-// runs some fifty times slower, the two smaller ones.
+// runs some fifty times slower, the smallest one.
 QList<int> archiveSizes()
 {
     if (bench::instructions::counting())
-        return {10000, 100000};
+        return {10000};
     return {10000, 100000, 1000000};
 }
 const QDate kFirstDay(2002, 1, 1);

@@ -6,6 +6,10 @@
 
 #include <QTest>
 
+#include <clocale>
+#include <cstdio>
+#include <string>
+
 namespace {
 
 // `count` rounds of a side that costs `ms` each, every `every`-th one of
@@ -135,6 +139,26 @@ private Q_SLOTS:
         for (int round = 0; round < 3; ++round)
             bench::inTurn(round, [&] { order << QStringLiteral("bare"); }, [&] { order << QStringLiteral("ours"); });
         QCOMPARE(order, (QStringList{"bare", "ours", "ours", "bare", "bare", "ours"}));
+    }
+
+    // The RESULT lines, which scripts read, write their figures with a
+    // decimal point also where the C library's numbers are Italian, as an
+    // application started under LC_ALL=it_IT.UTF-8 makes them.
+    void theResultLinesWriteADecimalPointInAnyLocale()
+    {
+        const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+        if (!std::setlocale(LC_NUMERIC, "it_IT.UTF-8"))
+            QSKIP("the Italian locale is not installed");
+        char italian[16];
+        std::snprintf(italian, sizeof italian, "%.2f", 1.09);
+        const QByteArray time = bench::resultLine("report", 1.09, 1.35);
+        const QByteArray over = bench::resultLine("report", 1.4, 1.35);
+        const QByteArray counted = bench::instructionsLine("save", 86056267, 48451240, 9.99);
+        std::setlocale(LC_NUMERIC, before.c_str());
+        QCOMPARE(QByteArray(italian), QByteArray("1,09"));
+        QCOMPARE(time, QByteArray("RESULT report 1.09 limit 1.35 ok"));
+        QCOMPARE(over, QByteArray("RESULT report 1.40 limit 1.35 OVER"));
+        QCOMPARE(counted, QByteArray("RESULT save-instructions 1.776 limit 9.990 ok ours 86056267 bare 48451240"));
     }
 };
 
