@@ -102,8 +102,8 @@ constexpr int kCountedPrintRounds = 3;
 // The most each measure may run in instructions against its bare side: a
 // few per cent above the unchanged code's count, which repeats run to run.
 constexpr double kSearchInstructions = 0.87;
-constexpr double kSaveInstructions = 1.83;
-constexpr double kSaveCreditNoteInstructions = 1.63;
+constexpr double kSaveInstructions = 1.78;
+constexpr double kSaveCreditNoteInstructions = 1.58;
 constexpr double kPrintInstructions = 1.38; // its count moved by 6 % between runs
 // The saves of each editor session: a new editor (a user opening the
 // window again) every second round, so that what the first save of a
